@@ -1,0 +1,7 @@
+#include "app/shell/MainFrm.h"
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Trellik"));
+    resize(1024, 768);
+}
