@@ -13,14 +13,15 @@ namespace platform {
 
 enum class FileDialogMode { Open, Save };
 
+// Members have initialisers so that designated initialisers may leave any of them out.
 struct FileDialogRequest
 {
     FileDialogMode mode = FileDialogMode::Open;
-    std::string title;            // Empty: the dialog's usual title ("Open" / "Save As").
-    std::string filter;           // "Label (*.x)|*.x||"; empty: every file.
-    std::string defaultExtension; // Without the dot ("mat"), added to a typed name without one.
-    std::string initialName;      // The name (or path) the dialog starts with.
-    bool severalFiles = false;    // Open only: the user may choose more than one file.
+    std::string title{};            // Empty: the dialog's usual title ("Open" / "Save As").
+    std::string filter{};           // "Label (*.x)|*.x||"; empty: every file.
+    std::string defaultExtension{}; // Without the dot ("mat"), added to a typed name without one.
+    std::string initialName{};      // The name (or path) the dialog starts with.
+    bool severalFiles = false;      // Open only: the user may choose more than one file.
 };
 
 struct FileDialogResult

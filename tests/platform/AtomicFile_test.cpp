@@ -2,9 +2,9 @@
 
 #include "support/TempDir.h"
 
-#include <filesystem>
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,8 +14,7 @@
 using namespace platform;
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 std::vector<std::string> Names(const fs::path& folder)
 {

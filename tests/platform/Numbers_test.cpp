@@ -9,8 +9,7 @@
 
 using namespace platform;
 
-namespace
-{
+namespace {
 
 // Switches the process to a decimal-comma locale for one test and back afterwards.
 class DecimalCommaLocale

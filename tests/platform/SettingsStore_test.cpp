@@ -11,8 +11,7 @@
 using namespace platform;
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 const std::string kKey = "SOFTWARE\\KORVANE\\QUORVEL";
 const std::string kCameraKey = "SOFTWARE\\KORVANE\\QUORVEL\\Camera";
@@ -274,9 +273,9 @@ TEST_F(SettingsStoreTest, TwoProcessesWritingDifferentValuesLoseNeither)
         if (children[child] == 0) {
             bool ok = true;
             for (int i = 0; i < kWrites; i++)
-                ok = SettingsStore::WriteDword(kKey, "P" + std::to_string(child) + "_" +
-                                                         std::to_string(i),
-                                               uint32_t(child * 1000 + i)) &&
+                ok = SettingsStore::WriteDword(
+                         kKey, "P" + std::to_string(child) + "_" + std::to_string(i),
+                         uint32_t(child * 1000 + i)) &&
                      ok;
             _exit(ok ? 0 : 1);
         }
