@@ -43,8 +43,8 @@ TEST(AngleConversion, AllAnglesAgreeWithReference)
         ASSERT_TRUE(back == a || back == ts_angle(a - 1)) << a;
         short_by_one += back != a;
     }
-    // The double factors were chosen so that the round trip is exact almost everywhere.
-    EXPECT_LT(short_by_one, 65536 / 2);
+    // With the two double factors only 8 of the 65536 angles come back one unit short.
+    EXPECT_EQ(short_by_one, 8);
 }
 
 TEST(AngleConversion, DegreesThroughFixedPointRoundTripEveryAngle)
