@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // The framework state that resource memory and registries need, set up as the framework's begin
 // does, for the length of one benchmark.

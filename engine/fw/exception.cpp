@@ -10,8 +10,8 @@ static void* thrown_value;
 
 ts_exception_frame* _TsExceptionBegin(void)
 {
-    ts_exception_frame* frame = (ts_exception_frame*)TsResAllocate(
-        NULL, sizeof(ts_exception_frame), TS_MEMORY_EXCEPTION_HANDLER);
+    ts_exception_frame* frame = (ts_exception_frame*)TsResAllocate(NULL, sizeof(ts_exception_frame),
+                                                                   TS_MEMORY_EXCEPTION_HANDLER);
     if (frame == NULL)
         return NULL;
     frame->next = frame_top;

@@ -85,20 +85,20 @@ extern const ts_allocator fw_std_allocator;
 // [SECTION] Argument checks
 // An assertion that also leaves the function with the given result, so that a handler that
 // returns from the report never lets the function go on with a bad argument or state.
-#define FW_CHECK(e, ...)                                   \
-    do {                                                   \
-        if (!(e)) {                                        \
-            _TsAssert(#e, TS_SOURCE_NAME, __LINE__);       \
-            return __VA_ARGS__;                            \
-        }                                                  \
+#define FW_CHECK(e, ...)                                                                           \
+    do {                                                                                           \
+        if (!(e)) {                                                                                \
+            _TsAssert(#e, TS_SOURCE_NAME, __LINE__);                                               \
+            return __VA_ARGS__;                                                                    \
+        }                                                                                          \
     } while (0)
 
-#define FW_UCHECK(e, ...)                                  \
-    do {                                                   \
-        if (!(e)) {                                        \
-            _TsUAssert(#e, TS_SOURCE_NAME, __LINE__);      \
-            return __VA_ARGS__;                            \
-        }                                                  \
+#define FW_UCHECK(e, ...)                                                                          \
+    do {                                                                                           \
+        if (!(e)) {                                                                                \
+            _TsUAssert(#e, TS_SOURCE_NAME, __LINE__);                                              \
+            return __VA_ARGS__;                                                                    \
+        }                                                                                          \
     } while (0)
 
 // [SECTION] Locale

@@ -89,7 +89,10 @@ void TsPoolEmpty(ts_pool* pool)
 
 void TsPoolFree(ts_pool* pool)
 {
+    // The condition's text is part of the report: keep it as it is.
+    // clang-format off
     FW_UCHECK(TsResCheck(pool,1));
+    // clang-format on
     FW_UCHECK(TsResClass(pool) == TS_MEMORY_POOL);
     FW_UCHECK(pool != NULL);
     TsResFree(pool);

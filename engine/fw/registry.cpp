@@ -38,7 +38,7 @@ int TsNamePatternMatch(const char* pattern, const char* name)
         return 0;
     const char* p = pattern;
     const char* n = name;
-    const char* star = NULL; // pattern just behind the last "*" seen
+    const char* star = NULL;  // pattern just behind the last "*" seen
     const char* retry = NULL; // where the name resumes when that "*" takes one more character
     while (*n != 0) {
         char pc = pattern_char(p);

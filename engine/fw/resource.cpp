@@ -35,15 +35,15 @@
 
 struct res_header
 {
-    ts_snode link; // in the parent's children
-    ts_slist children; // headers of the children, the newest first
+    ts_snode link;       // in the parent's children
+    ts_slist children;   // headers of the children, the newest first
     uint32_t size_words; // header and block together, in 4-byte words
     uint8_t res_class;
     uint8_t mem_offset; // bytes from the allocator's memory to the header
     uint8_t unused[2];
     res_header* self;
     uint32_t block_pad; // zero bytes between header and block
-    uint32_t magic; // last: its last byte is never zero
+    uint32_t magic;     // last: its last byte is never zero
 };
 
 static_assert(offsetof(res_header, magic) + sizeof(uint32_t) == sizeof(res_header),

@@ -48,16 +48,46 @@ int fw_vsnprintf(char* buffer, size_t size, const char* format, va_list args)
 
 // [SECTION] Memory and strings
 
-int TsMemCmp(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n); }
-void* TsMemCpy(void* dst, const void* src, size_t n) { return std::memcpy(dst, src, n); }
-void* TsMemSet(void* dst, int c, size_t n) { return std::memset(dst, c, n); }
-char* TsStrCat(char* dst, const char* src) { return std::strcat(dst, src); }
-int TsStrCmp(const char* a, const char* b) { return std::strcmp(a, b); }
-char* TsStrCpy(char* dst, const char* src) { return std::strcpy(dst, src); }
-size_t TsStrLen(const char* s) { return std::strlen(s); }
-int TsStrNCmp(const char* a, const char* b, size_t n) { return std::strncmp(a, b, n); }
-char* TsStrNCpy(char* dst, const char* src, size_t n) { return std::strncpy(dst, src, n); }
-char* TsStrRChr(const char* s, int c) { return const_cast<char*>(std::strrchr(s, c)); }
+int TsMemCmp(const void* a, const void* b, size_t n)
+{
+    return std::memcmp(a, b, n);
+}
+void* TsMemCpy(void* dst, const void* src, size_t n)
+{
+    return std::memcpy(dst, src, n);
+}
+void* TsMemSet(void* dst, int c, size_t n)
+{
+    return std::memset(dst, c, n);
+}
+char* TsStrCat(char* dst, const char* src)
+{
+    return std::strcat(dst, src);
+}
+int TsStrCmp(const char* a, const char* b)
+{
+    return std::strcmp(a, b);
+}
+char* TsStrCpy(char* dst, const char* src)
+{
+    return std::strcpy(dst, src);
+}
+size_t TsStrLen(const char* s)
+{
+    return std::strlen(s);
+}
+int TsStrNCmp(const char* a, const char* b, size_t n)
+{
+    return std::strncmp(a, b, n);
+}
+char* TsStrNCpy(char* dst, const char* src, size_t n)
+{
+    return std::strncpy(dst, src, n);
+}
+char* TsStrRChr(const char* s, int c)
+{
+    return const_cast<char*>(std::strrchr(s, c));
+}
 
 static int fold_lower(unsigned char c)
 {
@@ -85,8 +115,14 @@ int TsStrNICmp(const char* a, const char* b, size_t n)
 
 // [SECTION] Process
 
-void TsAbort(void) { std::abort(); }
-char* TsGetEnv(const char* name) { return std::getenv(name); }
+void TsAbort(void)
+{
+    std::abort();
+}
+char* TsGetEnv(const char* name)
+{
+    return std::getenv(name);
+}
 
 // [SECTION] Conversions
 
@@ -96,8 +132,14 @@ double TsStrToD(const char* text, char** end)
     return loc ? strtod_l(text, end, loc) : std::strtod(text, end);
 }
 
-float TsStrToF(const char* text, char** end) { return (float)TsStrToD(text, end); }
-long TsStrToL(const char* text, char** end, int base) { return std::strtol(text, end, base); }
+float TsStrToF(const char* text, char** end)
+{
+    return (float)TsStrToD(text, end);
+}
+long TsStrToL(const char* text, char** end, int base)
+{
+    return std::strtol(text, end, base);
+}
 
 unsigned long TsStrToUL(const char* text, char** end, int base)
 {
@@ -202,11 +244,26 @@ void TsQsort(void* base, size_t count, size_t size, int (*compare)(const void*, 
         std::qsort(base, count, size, compare);
 }
 
-float TsFloatFloor(float f) { return std::floor(f); }
-float TsFloatCeil(float f) { return std::ceil(f); }
-float TsFloatSqrt(float f) { return std::sqrt(f); }
-float TsFloatPow(float a, float b) { return std::pow(a, b); }
-float TsFloatAtan2(float y, float x) { return std::atan2(y, x); }
+float TsFloatFloor(float f)
+{
+    return std::floor(f);
+}
+float TsFloatCeil(float f)
+{
+    return std::ceil(f);
+}
+float TsFloatSqrt(float f)
+{
+    return std::sqrt(f);
+}
+float TsFloatPow(float a, float b)
+{
+    return std::pow(a, b);
+}
+float TsFloatAtan2(float y, float x)
+{
+    return std::atan2(y, x);
+}
 
 // [SECTION] Byte order
 // Files are big-endian; only a little-endian host has anything to reverse.

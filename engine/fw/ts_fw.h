@@ -1,5 +1,5 @@
-// Tessera Framework: diagnostics, resource memory, allocators, lists, registries, files, tokens, devices.
-// Public API of this subsystem; reached through tessera.h.
+// Tessera Framework: diagnostics, resource memory, allocators, lists, registries, files, tokens,
+// devices. Public API of this subsystem; reached through tessera.h.
 //
 // Conventions of every function below:
 // - Arguments the caller must get right (non-NULL pointers, valid resource blocks, registered
@@ -165,7 +165,8 @@ void _TsExceptionEnd(void);
 // Pops and frees the top frame and resumes at its saved context, where setjmp returns type (1 for
 // a type of 0). With no frame, reports "Unhandled exception: <type>" and returns.
 void _TsExceptionThrow(int type, void* value);
-// Stores the value last thrown through value when type is not 0 and value is not NULL; returns type.
+// Stores the value last thrown through value when type is not 0 and value is not NULL; returns
+// type.
 int _TsExceptionValueFetch(int type, void** value);
 // The top frame (NULL when none): a parent for resources that must die with it.
 void* _TsExceptionResource(void);
@@ -389,8 +390,8 @@ char* TsMemStrDup(const char* str);
 // handed out again keeps its old contents; chunks go only when the pool is freed.
 struct ts_pool
 {
-    void* free; // first free block; each free block's first word points to the next
-    uint32_t block_size; // the requested size, at least 4, rounded up to a multiple of 8
+    void* free;           // first free block; each free block's first word points to the next
+    uint32_t block_size;  // the requested size, at least 4, rounded up to a multiple of 8
     uint32_t block_chunk; // blocks per chunk
     uint32_t chunk_class;
 };

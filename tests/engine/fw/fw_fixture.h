@@ -30,7 +30,7 @@ struct DiagRecord
 };
 
 inline const ts_diaghandler kRecordingHandler = {"Recording handler", DiagRecord::Warning,
-                                                  DiagRecord::Failure};
+                                                 DiagRecord::Failure};
 
 // Sets up and clears the framework state around each test.
 inline void FwSetUpMinimal()

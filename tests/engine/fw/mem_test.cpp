@@ -27,8 +27,14 @@ static void* FailingAllocate(size_t, uint8_t)
     return nullptr;
 }
 
-static void PlainFree(void* block) { std::free(block); }
-static size_t Inquire(uint8_t res_class) { return 1000u + res_class; }
+static void PlainFree(void* block)
+{
+    std::free(block);
+}
+static size_t Inquire(uint8_t res_class)
+{
+    return 1000u + res_class;
+}
 
 static const ts_allocator kDirtyAllocator = {"dirty", DirtyAllocate, PlainFree, Inquire, nullptr};
 static const ts_allocator kFailingAllocator = {"failing", FailingAllocate, PlainFree, Inquire,

@@ -33,7 +33,11 @@ static char* NewestChunk(ts_pool* pool)
 
 TEST_F(PoolTest, BlockSizeIsAtLeastFourRoundedUpToEight)
 {
-    struct Case { size_t request; uint32_t size; };
+    struct Case
+    {
+        size_t request;
+        uint32_t size;
+    };
     static const Case kCases[] = {{124, 128}, {1, 8}, {0, 8}, {8, 8}, {9, 16}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.request);

@@ -8,7 +8,13 @@
 
 TEST(NamePattern, MatchesTheTableOfCases)
 {
-    struct Case { const char* name; const char* pattern; const char* text; int match; };
+    struct Case
+    {
+        const char* name;
+        const char* pattern;
+        const char* text;
+        int match;
+    };
     static const Case kCases[] = {
         {"star matches empty", "*", "", 1},
         {"star matches anything", "*", "WHEEL", 1},
@@ -80,7 +86,8 @@ TEST(NamePattern, AgreesWithTheRecursiveDefinition)
     const std::vector<std::string> names = AllStrings("abA", 5);
     for (const std::string& p : patterns)
         for (const std::string& n : names)
-            ASSERT_EQ(TsNamePatternMatch(p.c_str(), n.c_str()), ReferenceMatch(p.c_str(), n.c_str()))
+            ASSERT_EQ(TsNamePatternMatch(p.c_str(), n.c_str()),
+                      ReferenceMatch(p.c_str(), n.c_str()))
                 << "pattern \"" << p << "\" name \"" << n << "\"";
 }
 

@@ -68,9 +68,18 @@ static void OffsetFree(void* block)
     std::free(base);
 }
 
-static size_t NoInquire(uint8_t) { return 0; }
-static uint32_t Align4(uint8_t) { return 4; }
-static uint32_t Align16(uint8_t) { return 16; }
+static size_t NoInquire(uint8_t)
+{
+    return 0;
+}
+static uint32_t Align4(uint8_t)
+{
+    return 4;
+}
+static uint32_t Align16(uint8_t)
+{
+    return 16;
+}
 
 static const ts_allocator kAlign4Allocator = {"align4", OffsetAllocate, OffsetFree, NoInquire,
                                               Align4};
@@ -81,7 +90,11 @@ static const ts_allocator kLyingAllocator = {"lying", OffsetAllocate, OffsetFree
 
 TEST_F(ResourceTest, SizeIsTheRequestRoundedUpToFour)
 {
-    struct Case { size_t request; size_t size; };
+    struct Case
+    {
+        size_t request;
+        size_t size;
+    };
     static const Case kCases[] = {{0, 0}, {1, 4}, {3, 4}, {4, 4}, {5, 8}, {124, 124}, {1001, 1004}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.request);
@@ -121,7 +134,8 @@ TEST_F(ResourceTest, WeaklyAlignedAllocatorGetsThePadForTheClassAlignment)
     size_t poolRequest = g_lastRequest;
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(pool, nullptr);
-    EXPECT_EQ(poolRequest - plainRequest, 8u); // 12 bytes of pad in all, 4 of them before the header
+    EXPECT_EQ(poolRequest - plainRequest,
+              8u); // 12 bytes of pad in all, 4 of them before the header
     EXPECT_EQ((uintptr_t)pool % 16, 0u);
     EXPECT_EQ(TsResSize(pool), 16u);
     EXPECT_EQ(TsResClass(pool), TS_MEMORY_POOL);
@@ -277,8 +291,16 @@ TEST_F(ResourceTreeTest, SizeTotalAddsTheSubtree)
 
 // Counts what goes through the allocator, to see a tree go back whole.
 static int g_allocs, g_frees;
-static void* CountAllocate(size_t size, uint8_t) { g_allocs++; return std::malloc(size); }
-static void CountFree(void* block) { g_frees++; std::free(block); }
+static void* CountAllocate(size_t size, uint8_t)
+{
+    g_allocs++;
+    return std::malloc(size);
+}
+static void CountFree(void* block)
+{
+    g_frees++;
+    std::free(block);
+}
 static const ts_allocator kCountingAllocator = {"counting", CountAllocate, CountFree, NoInquire,
                                                 Align16};
 
@@ -315,7 +337,8 @@ static std::string MaskAddresses(const std::string& line)
     std::string out;
     for (size_t i = 0; i < line.size();) {
         size_t j = i + 2;
-        while (line.compare(i, 2, "0x") == 0 && j < line.size() && std::isxdigit((unsigned char)line[j]))
+        while (line.compare(i, 2, "0x") == 0 && j < line.size() &&
+               std::isxdigit((unsigned char)line[j]))
             j++;
         if (line.compare(i, 2, "0x") == 0 && j - i - 2 >= 8) {
             out += "ADDR";
@@ -341,7 +364,12 @@ TEST_F(ResourceTest, DumpListsTheTreeDepthFirstWithIndentClassAndBytes)
     ASSERT_EQ(first.rfind("ADDR APPLICATION ", 0), 0u) << first;
     const int header = std::atoi(first.c_str() + first.find_last_of(' ') + 1) - 8;
     ASSERT_GT(header, 0);
-    struct Line { int depth; const char* identifier; int bytes; };
+    struct Line
+    {
+        int depth;
+        const char* identifier;
+        int bytes;
+    };
     static const Line kExpected[] = {
         {0, "APPLICATION", 8}, {1, "POOL", 16}, {1, "STRING", 4}, {2, "SCRATCH,", 4}};
     for (size_t i = 0; i < lines.size(); i++) {
@@ -412,8 +440,9 @@ TEST_F(ResourceTest, OnlyRegistryAndAnchorMayBeRegisteredAgain)
     // The condition is longer than a report holds: its end is cut off.
     ASSERT_EQ(Failures().size(), 1u);
     EXPECT_EQ(Failures()[0].size(), 127u);
-    EXPECT_NE(Failures()[0].find(": \"rclass->res_class == TS_MEMORY_REGISTRY || rclass->res_class"),
-              std::string::npos);
+    EXPECT_NE(
+        Failures()[0].find(": \"rclass->res_class == TS_MEMORY_REGISTRY || rclass->res_class"),
+        std::string::npos);
     EXPECT_STREQ(TsResClassIdentifier(TS_MEMORY_STRING), "STRING");
     DiagRecord::Clear();
     static ts_resource_class anchor = {NULL, "ANCHOR", TS_MEMORY_ANCHOR, NULL, 0};

@@ -39,13 +39,15 @@ TEST(Std, SwapsConvertBetweenFileAndHostOrder)
 
 TEST(Std, SwapBlockReversesEachElementWhole)
 {
-    struct Case { size_t size; std::vector<uint8_t> swapped; };
+    struct Case
+    {
+        size_t size;
+        std::vector<uint8_t> swapped;
+    };
     const std::vector<uint8_t> bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const Case kCases[] = {
-        {1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-        {2, {2, 1, 4, 3, 6, 5, 8, 7, 10, 9, 12, 11}},
-        {3, {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}},
-        {4, {4, 3, 2, 1, 8, 7, 6, 5, 12, 11, 10, 9}},
+        {1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}, {2, {2, 1, 4, 3, 6, 5, 8, 7, 10, 9, 12, 11}},
+        {3, {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}}, {4, {4, 3, 2, 1, 8, 7, 6, 5, 12, 11, 10, 9}},
         {6, {6, 5, 4, 3, 2, 1, 12, 11, 10, 9, 8, 7}},
     };
     for (const Case& c : kCases) {
@@ -151,9 +153,8 @@ TEST(Std, ForwardersBehaveAsTheCLibrary)
     EXPECT_STREQ(TsStrRChr("a/b/c", '/'), "/c");
     EXPECT_EQ(TsStrNCmp("abcx", "abcy", 3), 0);
     int values[] = {3, 1, 2};
-    TsQsort(values, 3, sizeof(int), [](const void* a, const void* b) {
-        return *(const int*)a - *(const int*)b;
-    });
+    TsQsort(values, 3, sizeof(int),
+            [](const void* a, const void* b) { return *(const int*)a - *(const int*)b; });
     EXPECT_EQ(values[0], 1);
     EXPECT_EQ(values[2], 3);
     _PRO();
