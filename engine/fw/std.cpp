@@ -52,38 +52,47 @@ int TsMemCmp(const void* a, const void* b, size_t n)
 {
     return std::memcmp(a, b, n);
 }
+
 void* TsMemCpy(void* dst, const void* src, size_t n)
 {
     return std::memcpy(dst, src, n);
 }
+
 void* TsMemSet(void* dst, int c, size_t n)
 {
     return std::memset(dst, c, n);
 }
+
 char* TsStrCat(char* dst, const char* src)
 {
     return std::strcat(dst, src);
 }
+
 int TsStrCmp(const char* a, const char* b)
 {
     return std::strcmp(a, b);
 }
+
 char* TsStrCpy(char* dst, const char* src)
 {
     return std::strcpy(dst, src);
 }
+
 size_t TsStrLen(const char* s)
 {
     return std::strlen(s);
 }
+
 int TsStrNCmp(const char* a, const char* b, size_t n)
 {
     return std::strncmp(a, b, n);
 }
+
 char* TsStrNCpy(char* dst, const char* src, size_t n)
 {
     return std::strncpy(dst, src, n);
 }
+
 char* TsStrRChr(const char* s, int c)
 {
     return const_cast<char*>(std::strrchr(s, c));
@@ -119,6 +128,7 @@ void TsAbort(void)
 {
     std::abort();
 }
+
 char* TsGetEnv(const char* name)
 {
     return std::getenv(name);
@@ -136,6 +146,7 @@ float TsStrToF(const char* text, char** end)
 {
     return (float)TsStrToD(text, end);
 }
+
 long TsStrToL(const char* text, char** end, int base)
 {
     return std::strtol(text, end, base);
@@ -248,18 +259,22 @@ float TsFloatFloor(float f)
 {
     return std::floor(f);
 }
+
 float TsFloatCeil(float f)
 {
     return std::ceil(f);
 }
+
 float TsFloatSqrt(float f)
 {
     return std::sqrt(f);
 }
+
 float TsFloatPow(float a, float b)
 {
     return std::pow(a, b);
 }
+
 float TsFloatAtan2(float y, float x)
 {
     return std::atan2(y, x);
