@@ -342,7 +342,9 @@ int TsResCheck(void* vres, int flag);
 // A copy of str in a STRING block under vparent (which may be NULL).
 char* TsResStrDup(void* vparent, const char* str);
 // Calls putline(line, arg) with one line per block of the subtree, depth-first: two spaces per
-// level, then "0x<address> <class identifier> <bytes>". The line lives in the scratch string.
+// level, then "0x<block address> <class identifier, 20 wide> <bytes of header and block>", or
+// "0x<address> ??? (<class number in hex>)" for a class no longer registered (its children are
+// not listed). The line lives in the scratch string.
 typedef void (*ts_putline_cbfn)(char* line, void* arg);
 void TsResDump(void* vres, ts_putline_cbfn putline, void* arg);
 
