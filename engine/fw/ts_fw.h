@@ -423,6 +423,92 @@ size_t TsScratchInquire(void);
 char* TsScratchString(void);
 size_t TsScratchStringSize(void);
 
-// [SECTION] Engine core
-// Ends the engine core: returns TS_RESULT_OK, or TS_RESULT_NOT_BEGUN when it has not begun.
+// [SECTION] Framework and engine core begin and end
+// Framework begin installs the standard tables where none is set (tables installed before begin
+// are kept), makes the anchor, registers the framework's resource classes and begins the modules
+// that live in the framework. Framework end frees everything the framework owns (open files and
+// data files included) and clears the whole framework state, the installed tables too. The engine
+// core wraps the framework with the host services, the pixelmap module and the begin hook.
+// Each returns TS_RESULT_OK, TS_RESULT_ALREADY_BEGUN (begin while begun) or TS_RESULT_NOT_BEGUN
+// (end while not begun); misuse changes nothing and reports nothing.
+uint32_t TsFwBegin(void);
+uint32_t TsFwEnd(void);
+uint32_t TsCoreBegin(void);
 uint32_t TsCoreEnd(void);
+
+// [SECTION] File systems
+// All engine file traffic goes through the installed ts_filesystem. Each open file is a ts_file
+// (a FILE block under the framework anchor), so freeing an ancestor closes it; either way its raw
+// handle is closed exactly once.
+#define TS_FS_MODE_BINARY 0
+#define TS_FS_MODE_TEXT 1
+// What an identify callback answers for bytes it does not recognise: the open fails.
+#define TS_FS_MODE_UNKNOWN 2
+
+// Tells the mode of a file from its first n_magics bytes: TS_FS_MODE_BINARY, TS_FS_MODE_TEXT or
+// TS_FS_MODE_UNKNOWN.
+typedef int (*ts_fs_identify_cbfn)(const uint8_t* magics, int n_magics);
+
+// A file system: every slot works on the file system's own raw handle.
+struct ts_filesystem
+{
+    const char* identifier;
+    uint32_t (*attributes)(void);
+    // Opens for reading. When n_magics (at most 16) is not 0, reads that many bytes from the start
+    // (fewer fails the open) and, with an identify callback, takes the mode from it; the mode
+    // (the caller's value otherwise) is stored through mode, and the file opens in that mode.
+    // NULL when the file does not open or is not recognised.
+    void* (*open_read)(const char* name, int n_magics, ts_fs_identify_cbfn identify, int* mode);
+    // Creates or replaces a file for writing in the mode; NULL on failure.
+    void* (*open_write)(const char* name, int mode);
+    void (*close)(void* raw);
+    // Non-zero once a read has met the end of the file.
+    int (*eof)(void* raw);
+    // The next byte (0 to 255), or -1 at the end.
+    int (*getchr)(void* raw);
+    void (*putchr)(int c, void* raw);
+    // Numbers of whole elements read and written.
+    size_t (*read)(void* buffer, size_t size, size_t count, void* raw);
+    size_t (*write)(const void* buffer, size_t size, size_t count, void* raw);
+    // Reads one line of at most size - 1 characters without its line end (LF or CR LF); returns
+    // its length, 0 at the end of the file (and for an empty line: eof tells them apart).
+    int (*getline)(char* buffer, size_t size, void* raw);
+    // Writes the text and a line end.
+    void (*putline)(const char* text, void* raw);
+    // Moves the read position count bytes forward.
+    void (*advance)(size_t count, void* raw);
+};
+
+// An open file.
+struct ts_file
+{
+    void* raw_file;
+    uint32_t writing; // 0 opened for reading, 1 for writing
+    uint32_t mode;    // TS_FS_MODE_BINARY or TS_FS_MODE_TEXT
+    const char* name; // a copy of the name, in the same block
+};
+
+// Installs a file system and returns the one installed before; NULL installs the standard file
+// system "Standard IO" (C streams; names resolved as files made on Windows write them; plain names
+// also searched along the configured search path; text mode writes CR LF line ends and reads
+// CR LF as LF).
+const ts_filesystem* TsFilesystemSet(const ts_filesystem* fsys);
+uint32_t TsFileAttributes(void);
+// Opens a file for reading (see open_read); mode may be NULL (binary). The ts_file's mode is the
+// mode found. NULL when the file does not open; nothing is reported.
+ts_file* TsFileOpenRead(const char* name, int n_magics, ts_fs_identify_cbfn identify, int* mode);
+// Opens a file for writing in TS_FS_MODE_BINARY or TS_FS_MODE_TEXT; NULL when it does not open.
+ts_file* TsFileOpenWrite(const char* name, int mode);
+// Closes the raw handle and frees the ts_file.
+void TsFileClose(ts_file* f);
+int TsFileEof(ts_file* f);
+int TsFileGetChar(ts_file* f);
+void TsFilePutChar(int c, ts_file* f);
+size_t TsFileRead(void* buffer, size_t size, size_t count, ts_file* f);
+size_t TsFileWrite(const void* buffer, size_t size, size_t count, ts_file* f);
+int TsFileGetLine(char* buffer, size_t size, ts_file* f);
+void TsFilePutLine(const char* text, ts_file* f);
+void TsFileAdvance(size_t count, ts_file* f);
+// Formats and writes the whole text (however long); returns the number of characters written.
+int TsFilePrintf(ts_file* f, const char* format, ...) TS_PRINTF_FORMAT(2, 3);
+
