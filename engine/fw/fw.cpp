@@ -142,6 +142,7 @@ uint32_t TsFwEnd(void)
         return TS_RESULT_NOT_BEGUN;
 
     fw_core_image_remove();
+    fw_datafile_stack_clear();
     if (fw.res != NULL)
         TsResFree(fw.res);
     std::memset(&fw, 0, sizeof fw);
