@@ -57,15 +57,15 @@ static_assert(offsetof(ts_resource_class, identifier) == sizeof(void*),
 
 // [SECTION] Framework classes
 
-// TODO: the FILE, IMAGE and OBJECT classes get their free callbacks (closing the raw file,
-// releasing the image, releasing the object) when those modules join the framework.
+// TODO: the IMAGE and OBJECT classes get their free callbacks (releasing the image, releasing the
+// object) when those modules join the framework.
 ts_resource_class fw_resource_classes[FW_RESOURCE_CLASS_COUNT] = {
     {NULL, "REGISTRY", TS_MEMORY_REGISTRY, NULL, 0},
     {NULL, "ANCHOR", TS_MEMORY_ANCHOR, NULL, 0},
     {NULL, "RESOURCE_CLASS", TS_MEMORY_RESOURCE_CLASS, NULL, 0},
     {NULL, "SCRATCH,", TS_MEMORY_SCRATCH, NULL, 16},
     {NULL, "STRING", TS_MEMORY_STRING, NULL, 1},
-    {NULL, "FILE", TS_MEMORY_FILE, NULL, 0},
+    {NULL, "FILE", TS_MEMORY_FILE, fw_file_free, 0},
     {NULL, "POOL", TS_MEMORY_POOL, NULL, 16},
     {NULL, "EXCEPTION_HANDLER", TS_MEMORY_EXCEPTION_HANDLER, NULL, 0},
     {NULL, "TOKEN", TS_MEMORY_TOKEN, NULL, 0},

@@ -423,9 +423,297 @@ size_t TsScratchInquire(void);
 char* TsScratchString(void);
 size_t TsScratchStringSize(void);
 
-// [SECTION] Engine core
-// Ends the engine core: returns TS_RESULT_OK, or TS_RESULT_NOT_BEGUN when it has not begun.
+// [SECTION] Framework and engine core begin and end
+// Framework begin installs the standard tables where none is set (tables installed before begin
+// are kept), makes the anchor, registers the framework's resource classes and begins the modules
+// that live in the framework. Framework end frees everything the framework owns (open files and
+// data files included) and clears the whole framework state, the installed tables too. The engine
+// core wraps the framework with the host services, the pixelmap module and the begin hook.
+// Each returns TS_RESULT_OK, TS_RESULT_ALREADY_BEGUN (begin while begun) or TS_RESULT_NOT_BEGUN
+// (end while not begun); misuse changes nothing and reports nothing.
+uint32_t TsFwBegin(void);
+uint32_t TsFwEnd(void);
+uint32_t TsCoreBegin(void);
 uint32_t TsCoreEnd(void);
+
+// [SECTION] File systems
+// All engine file traffic goes through the installed ts_filesystem. Each open file is a ts_file
+// (a FILE block under the framework anchor), so freeing an ancestor closes it; either way its raw
+// handle is closed exactly once.
+#define TS_FS_MODE_BINARY 0
+#define TS_FS_MODE_TEXT 1
+// What an identify callback answers for bytes it does not recognise: the open fails.
+#define TS_FS_MODE_UNKNOWN 2
+
+// Tells the mode of a file from its first n_magics bytes: TS_FS_MODE_BINARY, TS_FS_MODE_TEXT or
+// TS_FS_MODE_UNKNOWN.
+typedef int (*ts_fs_identify_cbfn)(const uint8_t* magics, int n_magics);
+
+// A file system: every slot works on the file system's own raw handle.
+struct ts_filesystem
+{
+    const char* identifier;
+    uint32_t (*attributes)(void);
+    // Opens for reading. When n_magics (at most 16) is not 0, reads that many bytes from the start
+    // (fewer fails the open) and, with an identify callback, takes the mode from it; the mode
+    // (the caller's value otherwise) is stored through mode, and the file opens in that mode.
+    // NULL when the file does not open or is not recognised.
+    void* (*open_read)(const char* name, int n_magics, ts_fs_identify_cbfn identify, int* mode);
+    // Creates or replaces a file for writing in the mode; NULL on failure.
+    void* (*open_write)(const char* name, int mode);
+    void (*close)(void* raw);
+    // Non-zero once a read has met the end of the file.
+    int (*eof)(void* raw);
+    // The next byte (0 to 255), or -1 at the end.
+    int (*getchr)(void* raw);
+    void (*putchr)(int c, void* raw);
+    // Numbers of whole elements read and written.
+    size_t (*read)(void* buffer, size_t size, size_t count, void* raw);
+    size_t (*write)(const void* buffer, size_t size, size_t count, void* raw);
+    // Reads one line of at most size - 1 characters without its line end (LF or CR LF); returns
+    // its length, 0 at the end of the file (and for an empty line: eof tells them apart).
+    int (*getline)(char* buffer, size_t size, void* raw);
+    // Writes the text and a line end.
+    void (*putline)(const char* text, void* raw);
+    // Moves the read position count bytes forward.
+    void (*advance)(size_t count, void* raw);
+};
+
+// An open file.
+struct ts_file
+{
+    void* raw_file;
+    uint32_t writing; // 0 opened for reading, 1 for writing
+    uint32_t mode;    // TS_FS_MODE_BINARY or TS_FS_MODE_TEXT
+    const char* name; // a copy of the name, in the same block
+};
+
+// Installs a file system and returns the one installed before; NULL installs the standard file
+// system "Standard IO" (C streams; names resolved as files made on Windows write them; plain names
+// also searched along the configured search path; text mode writes CR LF line ends and reads
+// CR LF as LF).
+const ts_filesystem* TsFilesystemSet(const ts_filesystem* fsys);
+uint32_t TsFileAttributes(void);
+// Opens a file for reading (see open_read); mode may be NULL (binary). The ts_file's mode is the
+// mode found. NULL when the file does not open; nothing is reported.
+ts_file* TsFileOpenRead(const char* name, int n_magics, ts_fs_identify_cbfn identify, int* mode);
+// Opens a file for writing in TS_FS_MODE_BINARY or TS_FS_MODE_TEXT; NULL when it does not open.
+ts_file* TsFileOpenWrite(const char* name, int mode);
+// Closes the raw handle and frees the ts_file.
+void TsFileClose(ts_file* f);
+int TsFileEof(ts_file* f);
+int TsFileGetChar(ts_file* f);
+void TsFilePutChar(int c, ts_file* f);
+size_t TsFileRead(void* buffer, size_t size, size_t count, ts_file* f);
+size_t TsFileWrite(const void* buffer, size_t size, size_t count, ts_file* f);
+int TsFileGetLine(char* buffer, size_t size, ts_file* f);
+void TsFilePutLine(const char* text, ts_file* f);
+void TsFileAdvance(size_t count, ts_file* f);
+// Formats and writes the whole text (however long); returns the number of characters written.
+int TsFilePrintf(ts_file* f, const char* format, ...) TS_PRINTF_FORMAT(2, 3);
+
+// [SECTION] Data files
+// The engine's chunked data files, in two interchangeable forms: text (first line "*FILE_IN...")
+// and big-endian binary. A reader tells the form from the first 8 bytes; a writer uses the form
+// set by TsWriteModeSet. Chunk handlers read and write through the primitives of the data file's
+// form only, so every chunk exists in both forms.
+//
+// Trouble in a file's content (malformed text, a count or length the file does not hold, a stack
+// entry a chunk needs that is not there) is reported as a warning with its text and fails the
+// data file: from then on it reads as ended, reads return nothing, and DfFailed says so, so the
+// load returns its failure value. Programming errors (wrong arguments, a primitive of the other
+// direction) stay failures.
+struct ts_file_struct;
+struct ts_file_primitives;
+
+// Scalar types of a data file: how the generic scalar, fraction and vector members are held in
+// memory (the FIXED and FLOAT tokens).
+#define TS_DF_SCALAR_FIXED 11
+#define TS_DF_SCALAR_FLOAT 12
+
+struct ts_datafile
+{
+    ts_file* h;
+    const ts_file_primitives* prims;
+    uint32_t scalar_type; // TS_DF_SCALAR_FIXED or TS_DF_SCALAR_FLOAT
+    void* res;            // parent of what is read; NULL means the framework anchor
+    uint32_t failed;      // set once the content failed (see above)
+};
+
+// Opens a data file for reading (write 0: the form is told by the first 8 bytes) or writing
+// (write 1: in the current write mode), pushes it on the data-file stack and returns it; NULL when
+// the file does not open or is neither form.
+ts_datafile* DfOpen(const char* name, int write, uint32_t scalar_type);
+// Pops the stack down to and including this data file, closes the file and frees the data file.
+void DfClose(ts_datafile* df);
+// 1 once the data file's content failed, else 0.
+int DfFailed(ts_datafile* df);
+// Sets the form in which data files are written (TS_FS_MODE_BINARY after framework begin, or
+// TS_FS_MODE_TEXT); returns the previous one.
+int TsWriteModeSet(int mode);
+
+// The data-file stack: chunk handlers pass what they build to each other through it. Entry types
+// run from 1 to 23; an open data file is DFST_DATAFILE.
+#define DFST_NONE 0
+#define DFST_DATAFILE 21
+#define DFST_MAX 24
+#define DF_STACK_SIZE 1024
+void DfPush(int type, void* value, int count);
+// Pops the top entry, which must be of the type; returns its value and stores its count through
+// count when not NULL. NULL (and the open data file failed) when the stack is empty or the top is
+// of another type.
+void* DfPop(int type, int* count);
+// As DfPop without popping.
+void* DfTop(int type, int* count);
+// The top entry's type, DFST_NONE when the stack is empty.
+int DfTopType(void);
+
+// One entry of a chunk table: the handler of one chunk id; has_count says that an element count
+// follows the chunk header. A handler returns 0 to go on, non-zero to end the run.
+typedef int (*ts_df_chunk_cbfn)(ts_datafile* df, uint32_t id, uint32_t length, uint32_t count);
+struct ts_chunks_table_entry
+{
+    uint32_t id;
+    uint8_t has_count;
+    ts_df_chunk_cbfn handler;
+};
+struct ts_chunks_table
+{
+    uint32_t n_entries;
+    const ts_chunks_table_entry* entries;
+};
+
+// Reads chunks, handing each to the first entry of its id and skipping chunks of ids not in the
+// table, until the end of the file (returns 0) or a handler's non-zero result (returned). The END
+// chunk's handler DfEndChunkRead returns 1, so one run reads one object and the next run goes on
+// behind it. A run that meets a content failure returns TS_RESULT_FAIL; after that the file reads
+// as ended (0).
+int DfChunksInterpret(ts_datafile* df, const ts_chunks_table* table);
+int DfEndChunkRead(ts_datafile* df, uint32_t id, uint32_t length, uint32_t count);
+void DfEndChunkWrite(ts_datafile* df);
+// Writes the FILE_INFO chunk: the file_info structure with the file type and version 2.
+void DfFileInfoChunkWrite(ts_datafile* df, uint32_t type);
+// Writes n structures stepping by the descriptor's memory size; returns n.
+int DfStructWriteArray(ts_datafile* df, const ts_file_struct* desc, void* base, int n);
+// Reads up to n structures, stopping early at the end of the file; returns the number read.
+int DfStructReadArray(ts_datafile* df, const ts_file_struct* desc, void* base, int n);
+
+// File types of the FILE_INFO chunk.
+#define FILE_TYPE_NONE 0
+#define FILE_TYPE_ACTORS 1
+#define FILE_TYPE_PIXELMAP 2
+#define FILE_TYPE_LIGHT 3
+#define FILE_TYPE_CAMERA 4
+#define FILE_TYPE_MATERIAL_OLD 5
+#define FILE_TYPE_MATERIAL 6
+#define FILE_TYPE_MODEL 0xFACE
+#define FILE_TYPE_ANIMATION 0xA11
+#define FILE_TYPE_TREE 0x5EED
+
+// The primitives of one form and direction. Sizes are chunk-length contributions: bytes in binary,
+// lines in text.
+struct ts_file_primitives
+{
+    const char* identifier;
+    // Skips a chunk's body of length bytes (binary) or lines (text).
+    void (*skip)(ts_datafile* df, uint32_t length);
+    void (*chunk_write)(ts_datafile* df, uint32_t id, uint32_t length);
+    // The id of the next chunk with its length, or -1 at the end of the file.
+    int (*chunk_read)(ts_datafile* df, uint32_t* length);
+    void (*count_write)(ts_datafile* df, uint32_t count);
+    uint32_t (*count_read)(ts_datafile* df);
+    uint32_t (*count_size)(ts_datafile* df);
+    void (*struct_write)(ts_datafile* df, const ts_file_struct* desc, void* base);
+    void (*struct_read)(ts_datafile* df, const ts_file_struct* desc, void* base);
+    uint32_t (*struct_size)(ts_datafile* df, const ts_file_struct* desc, void* base);
+    // Writes block_count runs of block_size elements of size bytes (1 to 8), the runs starting
+    // block_stride bytes apart (one run when block_stride equals block_size).
+    void (*block_write)(ts_datafile* df, const void* base, int block_size, int block_stride,
+                        int block_count, int size);
+    // Reads a block of elements of size bytes: into base, which holds *count elements, or (base
+    // NULL) into a new resource block of class mclass under the data file's parent. Stores the
+    // number of elements read through count; returns the block, NULL on failure.
+    void* (*block_read)(ts_datafile* df, void* base, int* count, int size, int mclass);
+    uint32_t (*block_size)(ts_datafile* df, const void* base, int block_size, int block_stride,
+                           int block_count, int size);
+    void (*name_write)(ts_datafile* df, const char* name);
+    // Reads a name of at most 255 characters into buffer (256 characters); returns buffer.
+    char* (*name_read)(ts_datafile* df, char* buffer);
+    uint32_t (*name_size)(ts_datafile* df, const char* name);
+};
+
+// [SECTION] Struct descriptors
+// A structure stored in data files, described member by member; one generic writer and reader
+// per form turn it into big-endian bytes or text lines and back.
+#define FSM_INT_8 0
+#define FSM_UINT_8 1
+#define FSM_INT_16 2
+#define FSM_UINT_16 3
+#define FSM_INT_32 4
+#define FSM_UINT_32 5
+#define FSM_FIXED 6
+#define FSM_ANGLE 7
+#define FSM_FLOAT 8
+#define FSM_DOUBLE 9
+#define FSM_SCALAR 10
+#define FSM_FRACTION 11
+#define FSM_UFRACTION 12
+#define FSM_ENUM_8 13
+#define FSM_ENUM_16 14
+#define FSM_ENUM_32 15
+#define FSM_STRUCT 16
+#define FSM_ASCIZ 17
+#define FSM_COLOUR 18
+#define FSM_VECTOR2 19
+#define FSM_VECTOR3 20
+#define FSM_VECTOR4 21
+#define FSM_FIXED_FRACTION 22
+#define FSM_FIXED_UFRACTION 23
+#define FSM_FLOAT_FRACTION 24
+#define FSM_FLOAT_UFRACTION 25
+#define FSM_FIXED_VECTOR2 26
+#define FSM_FIXED_VECTOR3 27
+#define FSM_FIXED_VECTOR4 28
+#define FSM_FLOAT_VECTOR2 29
+#define FSM_FLOAT_VECTOR3 30
+#define FSM_FLOAT_VECTOR4 31
+#define FSM_TYPE_COUNT 32
+
+struct ts_file_enum_member
+{
+    int32_t value;
+    const char* name;
+};
+
+struct ts_file_enum
+{
+    uint32_t count;
+    const ts_file_enum_member* members;
+};
+
+struct ts_file_struct_member
+{
+    uint16_t type;      // FSM_...
+    uint32_t offset;    // of the member in the structure in memory
+    const char* name;
+    const void* extra;  // the ts_file_enum of an enum member, the ts_file_struct of a struct one
+};
+
+struct ts_file_struct
+{
+    const char* name;
+    uint32_t nmembers;
+    const ts_file_struct_member* members;
+    uint32_t mem_size; // of the structure in memory, the step through arrays
+};
+
+// The descriptor of the FILE_INFO chunk's structure "file_info".
+struct ts_file_info
+{
+    uint32_t type;
+    uint32_t version;
+};
+extern const ts_file_struct DfFileInfoStruct;
 
 // [SECTION] Tokens
 // A token is a 32-bit number naming an attribute, a type or a symbolic value. 0 is the null token
