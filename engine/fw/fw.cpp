@@ -13,6 +13,8 @@
 // - Core end: end hook, begun flag, every device, pixelmap module, host services, framework.
 // Modules that join later put their calls into the named steps below, which keep this order.
 #include "fw_state.h"
+#include "sys_conf_private.h"
+#include "token_private.h"
 
 #include <cstring>
 
@@ -42,12 +44,13 @@ const ts_filesystem* TsFilesystemSet(const ts_filesystem* fsys)
 
 static void fw_tokens_begin(void)
 {
-    // TODO: begin the token module (the predefined tokens, next free token 462) when it joins.
+    fw_token_begin();
 }
 
 static void fw_system_config_begin(void)
 {
-    // TODO: begin the system configuration (and install fw_search_path_query) when it joins.
+    TsSystemConfigBegin();
+    fw_search_path_query = fw_system_config_search_path;
 }
 
 static void fw_core_image_add(void)
@@ -64,12 +67,12 @@ static void fw_core_image_remove(void)
 
 static void core_host_services_begin(void)
 {
-    // TODO: begin the host services when they join.
+    HostBegin();
 }
 
 static void core_host_services_end(void)
 {
-    // TODO: end the host services when they join.
+    HostEnd();
 }
 
 static void core_pixelmap_module_begin(void)

@@ -91,9 +91,8 @@ void fw_file_free(void* block, uint8_t res_class, size_t size);
 // The search path of the standard file system: the system configuration's TESSERA_PATH_STR, a
 // list of folders separated by ";". The hook copies the path (at most size - 1 characters) into
 // buffer and returns TS_RESULT_OK, or returns another code when no path is set; with no hook
-// there is no search path. It is not part of fw, so framework end leaves it.
-// TODO: the system configuration installs its query of TESSERA_PATH_STR here when it joins the
-// framework; until then only tests set it.
+// there is no search path. It is not part of fw, so framework end leaves it. Framework begin
+// installs the system configuration's query of TESSERA_PATH_STR here.
 typedef uint32_t (*fw_search_path_query_fn)(char* buffer, size_t size);
 extern fw_search_path_query_fn fw_search_path_query;
 

@@ -57,12 +57,32 @@ uint32_t TsLexerPushString(ts_lexer* lexer, const char* text, const char* name)
     return TS_RESULT_OK;
 }
 
-// TODO: pushing a file needs the file layer (open for reading as text, the character reader);
-// until it is part of the framework no file can be pushed.
+static void file_getchar(ts_lexer_source* source)
+{
+    int c = TsFileGetChar((ts_file*)source->ptr);
+    source->next = c < 0 ? -1 : c;
+}
+
 uint32_t TsLexerPushFile(ts_lexer* lexer, const char* file_name)
 {
     FW_UCHECK(lexer != NULL && file_name != NULL, TS_RESULT_FAIL);
-    return TS_RESULT_NOT_FOUND;
+    int mode = TS_FS_MODE_TEXT;
+    ts_file* file = TsFileOpenRead(file_name, 0, NULL, &mode);
+    if (file == NULL)
+        return TS_RESULT_NOT_FOUND;
+    ts_lexer_source* source = source_new(lexer, file_name);
+    if (source == NULL) {
+        TsFileClose(file);
+        return TS_RESULT_NO_MEMORY;
+    }
+    // The open file goes with its source: popping or freeing the lexer closes it.
+    TsResAdd(source, file);
+    source->name = file->name;
+    source->getchar = file_getchar;
+    source->ptr = file;
+    source->getchar(source);
+    source_push(lexer, source);
+    return TS_RESULT_OK;
 }
 
 void TsLexerPop(ts_lexer* lexer)

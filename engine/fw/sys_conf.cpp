@@ -5,6 +5,7 @@
 // and the text values of STRING-typed tokens are STRING blocks under the array, so everything goes
 // with the anchor when the framework ends.
 #include "host_private.h"
+#include "sys_conf_private.h"
 #include "token_private.h"
 
 #define CONFIG_GROW 10
@@ -251,6 +252,19 @@ uint32_t TsSystemConfigQueryString(ts_token token, char* buffer, size_t size)
         buffer[0] = '\0';
         return TS_RESULT_NOT_FOUND;
     }
+    TsSprintfN(buffer, size, "%s", v.cstr);
+    return TS_RESULT_OK;
+}
+
+uint32_t fw_system_config_search_path(char* buffer, size_t size)
+{
+    if (fw.sys_config == NULL || buffer == NULL || size == 0)
+        return TS_RESULT_NOT_FOUND;
+    ts_value v;
+    if (TsAssociativeArrayQuery((ts_associative_array*)fw.sys_config, TS_TOKEN_TESSERA_PATH_STR,
+                                &v) != TS_RESULT_OK ||
+        v.cstr == NULL)
+        return TS_RESULT_NOT_FOUND;
     TsSprintfN(buffer, size, "%s", v.cstr);
     return TS_RESULT_OK;
 }

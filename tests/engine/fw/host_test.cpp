@@ -126,3 +126,15 @@ TEST(Host, RefusesWhatHasNoMeaningHere)
     EXPECT_EQ(HostRealAllocate(NULL, NULL, NULL, 16), 0u);
     EXPECT_EQ(HostRealFree(NULL), 0u);
 }
+
+TEST(Host, CoreBeginBeginsTheHostServices)
+{
+    std::memset(&fw, 0, sizeof fw);
+    TsDiagHandlerSet(&kRecordingHandler);
+    ASSERT_EQ(TsCoreBegin(), 0u);
+    EXPECT_EQ(HostBegin(), (uint32_t)TS_RESULT_ALREADY_BEGUN);
+    ASSERT_EQ(TsCoreEnd(), 0u);
+    EXPECT_EQ(HostBegin(), 0u);
+    HostEnd();
+    std::memset(&fw, 0, sizeof fw);
+}

@@ -2,6 +2,8 @@
 // the source stack with its line numbers, the token dump, error recovery and the value parsers.
 #include "token_fixture.h"
 
+#include "support/TempDir.h"
+
 #include <string>
 #include <vector>
 
@@ -203,6 +205,45 @@ TEST_F(LexerTest, ErrorFunctionIsInstalledAndGivenBack)
 TEST_F(LexerTest, MissingFileIsNotFound)
 {
     EXPECT_EQ(TsLexerPushFile(m_lex, "no/such/file.txt"), (uint32_t)TS_RESULT_NOT_FOUND);
+    EXPECT_EQ(m_lex->source, nullptr);
+}
+
+TEST_F(LexerTest, FilesAreReadAsTextAndReturnToTheText)
+{
+    TempDir dir;
+    std::string path = dir.Write("setup.txt", "a = 1\r\n# note\r\nb\r\n").string();
+    TsLexerCommentSet(m_lex, '#');
+    ASSERT_EQ(TsLexerPushString(m_lex, "after", "outer"), (uint32_t)TS_RESULT_OK);
+    ASSERT_EQ(TsLexerPushFile(m_lex, path.c_str()), (uint32_t)TS_RESULT_OK);
+    std::vector<std::string> lines;
+    TsLexerDumpSet(m_lex, CollectLine, &lines);
+    char position[512];
+    std::vector<std::string> positions;
+    do {
+        m_lex->advance(m_lex);
+        TsLexerPosition(m_lex, position, sizeof position);
+        positions.push_back(position);
+    } while (m_lex->current.id != T_EOF);
+    std::string all;
+    for (const std::string& l : lines)
+        all += l;
+    EXPECT_EQ(all, "<IDENT:a><=><INTEGER:1><IDENT:b><IDENT:after><EOF>");
+    ASSERT_EQ(positions.size(), 6u);
+    EXPECT_EQ(positions[0], path + ":1 ");
+    EXPECT_EQ(positions[3], path + ":3 ");
+    EXPECT_EQ(positions[4], "outer:1 ");
+    EXPECT_EQ(positions[5], "");
+}
+
+TEST_F(LexerTest, FreeingTheLexerClosesItsFiles)
+{
+    TempDir dir;
+    std::string path = dir.Write("a.txt", "x").string();
+    ASSERT_EQ(TsLexerPushFile(m_lex, path.c_str()), (uint32_t)TS_RESULT_OK);
+    ASSERT_EQ(TsLexerPushFile(m_lex, path.c_str()), (uint32_t)TS_RESULT_OK);
+    TsLexerPop(m_lex);
+    TsLexerFree(m_lex); // the sanitizer build reports a stream left open
+    m_lex = TsLexerAllocate(kKeywords, 3);
 }
 
 // [SECTION] Error recovery

@@ -241,3 +241,24 @@ TEST_F(TokenTest, AssociativeArrayGrowsAndRemoves)
     EXPECT_EQ(v.cstr, nullptr);
     TsResFree(array);
 }
+
+class SysConfBegunTest : public FwBegunTest
+{
+};
+
+TEST_F(SysConfBegunTest, FrameworkBeginMakesTheConfigurationAndTheSearchPath)
+{
+    ASSERT_NE(fw.sys_config, nullptr);
+    EXPECT_EQ(TsTokenFind("WIDTH_I32"), (ts_token)TS_TOKEN_WIDTH_I32);
+    ASSERT_EQ(TsSystemConfigSetString(TS_TOKEN_TESSERA_PATH_STR, "maps;../maps"), 0u);
+    ASSERT_NE(fw_search_path_query, nullptr);
+    char path[8];
+    EXPECT_EQ(fw_search_path_query(path, sizeof path), 0u);
+    EXPECT_STREQ(path, "maps;..");
+    TsFwEnd();
+    EXPECT_EQ(fw_search_path_query(path, sizeof path), (uint32_t)TS_RESULT_NOT_FOUND);
+    ASSERT_EQ(TsFwBegin(), 0u);
+    EXPECT_EQ(fw.next_free_token, 462u);
+    char device[16];
+    EXPECT_EQ(TsSystemConfigQueryString(TS_TOKEN_DEFAULT_DEVICE_STR, device, sizeof device), 0u);
+}

@@ -14,6 +14,7 @@ protected:
     void SetUp() override
     {
         FwTest::SetUp();
+        TsFilesystemSet(NULL);
         ASSERT_EQ(fw_token_begin(), (uint32_t)TS_RESULT_OK);
     }
 };
