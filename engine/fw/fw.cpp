@@ -13,6 +13,7 @@
 // - Core end: end hook, begun flag, every device, pixelmap module, host services, framework.
 // Modules that join later put their calls into the named steps below, which keep this order.
 #include "fw_state.h"
+#include "pixelmap/ts_pixelmap.h"
 #include "sys_conf_private.h"
 #include "token_private.h"
 
@@ -77,12 +78,12 @@ static void core_host_services_end(void)
 
 static void core_pixelmap_module_begin(void)
 {
-    // TODO: begin the pixelmap module when it joins.
+    TsPixelmapBegin();
 }
 
 static void core_pixelmap_module_end(void)
 {
-    // TODO: end the pixelmap module when it joins.
+    TsPixelmapEnd();
 }
 
 static void core_begin_hook(void)
