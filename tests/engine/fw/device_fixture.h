@@ -193,6 +193,17 @@ template <int I> ts_object* DriverBegin(const char* arguments)
 inline const ts_driver_begin_fn driver_begins[] = {DriverBegin<0>, DriverBegin<1>, DriverBegin<2>,
                                                    DriverBegin<3>, DriverBegin<4>, DriverBegin<5>};
 
+// The image in the list whose identifier is exactly name, or NULL.
+inline ts_image* Listed(const char* name)
+{
+    for (ts_node* n = fw.images.head; n != (ts_node*)&fw.images.null; n = n->next) {
+        ts_image* image = (ts_image*)n;
+        if (image->identifier != NULL && std::strcmp(image->identifier, name) == 0)
+            return image;
+    }
+    return NULL;
+}
+
 } // namespace devfake
 
 // The framework begun, the fakes reset; tear-down removes the fake registrations, ends the
@@ -233,16 +244,7 @@ protected:
         return i;
     }
 
-    // The image in the list whose identifier is exactly name, or NULL.
-    static ts_image* Listed(const char* name)
-    {
-        for (ts_node* n = fw.images.head; n != (ts_node*)&fw.images.null; n = n->next) {
-            ts_image* image = (ts_image*)n;
-            if (image->identifier != NULL && std::strcmp(image->identifier, name) == 0)
-                return image;
-        }
-        return NULL;
-    }
+    static ts_image* Listed(const char* name) { return devfake::Listed(name); }
 
     static const std::vector<std::string>& Journal() { return devfake::journal; }
     static const std::vector<std::string>& Failures() { return DiagRecord::failures; }
