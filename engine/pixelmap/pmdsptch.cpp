@@ -88,18 +88,15 @@ ts_pixelmap* TsPixelmapAllocateSub(ts_pixelmap* pm, int32_t x, int32_t y, int32_
     return sub;
 }
 
-static void clear_last_begun(ts_pixelmap* pm)
-{
-    (void)pm; // TODO: clear the device list's last-begun pixelmap when it is pm.
-}
-
 void TsPixelmapFree(ts_pixelmap* pm)
 {
     TS_UASSERT(pm != NULL);
     if (pm == NULL)
         return;
     pm_check_dispatch(pm);
-    clear_last_begun(pm);
+    // The device list must not keep a screen that is gone.
+    if (TsDevLastBeginQuery() == pm)
+        TsDevLastBeginSet(NULL);
     pm->dispatch->object.free((ts_object*)pm);
 }
 

@@ -595,6 +595,41 @@ TEST_F(PixelmapTest, TextWidthRules)
     EXPECT_EQ(TsPixelmapTextHeight(NULL, NULL), 9);
 }
 
+TEST_F(PixelmapTest, FreeingTheLastBegunScreenClearsTheReference)
+{
+    ts_pixelmap* screen = TsPixelmapAllocate(TS_PMT_RGB_565, 4, 4, NULL, 0);
+    ts_pixelmap* other = TsPixelmapAllocate(TS_PMT_RGB_565, 4, 4, NULL, 0);
+    TsDevLastBeginSet(screen);
+    TsPixelmapFree(other);
+    EXPECT_EQ(TsDevLastBeginQuery(), screen);
+    TsPixelmapFree(screen);
+    EXPECT_EQ(TsDevLastBeginQuery(), nullptr);
+    TsPixelmapFree(NULL);
+    EXPECT_TRUE(AssertedOnce("pm != NULL"));
+}
+
+TEST_F(PixelmapTest, DriverImagesFindTheMethodsByName)
+{
+    ts_image* image = TsImageReference("TSPMAP1");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->n_functions, 77u);
+    EXPECT_EQ(TsImageLookupName(image, "_PixelmapLineClip", 0), (void*)PixelmapLineClip);
+    EXPECT_EQ(TsImageLookupName(image, "__M_ts_device_pixelmap_mem_fill", 0),
+              (void*)_M_ts_device_pixelmap_mem_fill);
+    EXPECT_EQ(TsImageLookupName(image, "_M_ts_device_pixelmap_gen_text", 0),
+              (void*)_M_ts_device_pixelmap_gen_text);
+    EXPECT_EQ(TsImageLookupName(image, "__M_ts_device_pixelmap_null_resize", 0),
+              (void*)_M_ts_device_pixelmap_null_resize);
+    TsImageDereference(image);
+    // The module's end takes the image out of the list.
+    TsPixelmapEnd();
+    EXPECT_EQ(TsImageReference("TSPMAP1"), nullptr);
+    TsPixelmapBegin();
+    image = TsImageReference("TSPMAP1");
+    EXPECT_NE(image, nullptr);
+    TsImageDereference(image);
+}
+
 TEST_F(PixelmapTest, DirectLockAndModuleEnd)
 {
     ts_pixelmap* pm = TsPixelmapAllocate(TS_PMT_INDEX_8, 4, 4, NULL, 0);
