@@ -66,8 +66,7 @@ uint32_t clut_entry_query(ts_object* self, uint32_t* pcolour, int32_t index)
 }
 
 // Entries outside the table are dropped; the rest are set.
-uint32_t clut_entry_set_many(ts_object* self, int32_t index, int32_t count,
-                             const uint32_t* colours)
+uint32_t clut_entry_set_many(ts_object* self, int32_t index, int32_t count, const uint32_t* colours)
 {
     if (colours == NULL || count < 0)
         return TS_RESULT_NOT_FOUND;
@@ -147,16 +146,16 @@ size_t screen_space(ts_object* self)
 ts_tv_template_entry screen_entries[] = {
     {TS_TOKEN_IDENTIFIER_CSTR, NULL, (intptr_t)offsetof(memdev_screen, pm.identifier),
      TSTV_QUERY | TSTV_ALL, TSTV_CONV_COPY, 0, 0},
-    {TS_TOKEN_WIDTH_I32, NULL, (intptr_t)offsetof(memdev_screen, pm.width),
-     TSTV_QUERY | TSTV_ALL, TSTV_CONV_U16, 0, 0},
-    {TS_TOKEN_HEIGHT_I32, NULL, (intptr_t)offsetof(memdev_screen, pm.height),
-     TSTV_QUERY | TSTV_ALL, TSTV_CONV_U16, 0, 0},
+    {TS_TOKEN_WIDTH_I32, NULL, (intptr_t)offsetof(memdev_screen, pm.width), TSTV_QUERY | TSTV_ALL,
+     TSTV_CONV_U16, 0, 0},
+    {TS_TOKEN_HEIGHT_I32, NULL, (intptr_t)offsetof(memdev_screen, pm.height), TSTV_QUERY | TSTV_ALL,
+     TSTV_CONV_U16, 0, 0},
     {TS_TOKEN_PIXEL_TYPE_U8, NULL, (intptr_t)offsetof(memdev_screen, pm.type),
      TSTV_QUERY | TSTV_ALL, TSTV_CONV_U8, 0, 0},
-    {TS_TOKEN_PIXEL_BITS_I32, NULL, (intptr_t)offsetof(memdev_screen, bits),
-     TSTV_QUERY | TSTV_ALL, TSTV_CONV_COPY, 0, 0},
-    {TS_TOKEN_CLUT_O, NULL, (intptr_t)offsetof(memdev_screen, clut), TSTV_QUERY, TSTV_CONV_COPY,
-     0, 0},
+    {TS_TOKEN_PIXEL_BITS_I32, NULL, (intptr_t)offsetof(memdev_screen, bits), TSTV_QUERY | TSTV_ALL,
+     TSTV_CONV_COPY, 0, 0},
+    {TS_TOKEN_CLUT_O, NULL, (intptr_t)offsetof(memdev_screen, clut), TSTV_QUERY, TSTV_CONV_COPY, 0,
+     0},
 };
 
 ts_tv_template* screen_template(ts_object* self)
@@ -295,8 +294,8 @@ uint32_t facility_pixelmap_new(ts_object* self, ts_pixelmap** ppm, const ts_toke
     }
 
     // The memory class lays the rows out; the screen record is a larger block under the device.
-    ts_pixelmap* layout = TsPixelmapAllocate(type, (uint16_t)width, (uint16_t)height, NULL,
-                                             TS_PMAF_NO_PIXELS);
+    ts_pixelmap* layout =
+        TsPixelmapAllocate(type, (uint16_t)width, (uint16_t)height, NULL, TS_PMAF_NO_PIXELS);
     if (layout == NULL)
         return TS_RESULT_NOT_FOUND;
     memdev_screen* screen =
@@ -318,8 +317,8 @@ uint32_t facility_pixelmap_new(ts_object* self, ts_pixelmap** ppm, const ts_toke
         return TS_RESULT_NO_MEMORY;
     }
     if (type == TS_PMT_INDEX_8) {
-        screen->clut = (memdev_clut*)TsResAllocate(screen, sizeof(memdev_clut),
-                                                   TS_MEMORY_OBJECT_DATA);
+        screen->clut =
+            (memdev_clut*)TsResAllocate(screen, sizeof(memdev_clut), TS_MEMORY_OBJECT_DATA);
         if (screen->clut == NULL) {
             TsResFree(screen);
             return TS_RESULT_NO_MEMORY;

@@ -21,8 +21,7 @@ constexpr int art_width(const char* a)
     return n;
 }
 
-template <size_t N>
-constexpr size_t data_bytes(const glyph_art (&glyphs)[N], int height)
+template <size_t N> constexpr size_t data_bytes(const glyph_art (&glyphs)[N], int height)
 {
     size_t total = 0;
     for (const glyph_art& g : glyphs)
@@ -30,8 +29,7 @@ constexpr size_t data_bytes(const glyph_art (&glyphs)[N], int height)
     return total;
 }
 
-template <size_t Bytes>
-struct font_tables
+template <size_t Bytes> struct font_tables
 {
     uint8_t data[Bytes];
     uint16_t encoding[256];

@@ -14,8 +14,8 @@
 struct pm_module_state
 {
     uint32_t begun;
-    void* res;                     // the module's anchor: parent of every pixelmap it allocates
-    ts_tv_template* mem_template;  // the memory class's query template, made on first use
+    void* res;                    // the module's anchor: parent of every pixelmap it allocates
+    ts_tv_template* mem_template; // the memory class's query template, made on first use
 };
 
 extern pm_module_state pm_state;

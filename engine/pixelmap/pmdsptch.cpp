@@ -118,10 +118,10 @@ struct match_kind
 };
 
 static const match_kind match_kinds[TS_PMMATCH_MAX] = {
-    {TS_TOKEN_OFFSCREEN, 0}, {TS_TOKEN_DEPTH, 16},         {TS_TOKEN_DEPTH, 0},
-    {TS_TOKEN_HIDDEN, 0},    {TS_TOKEN_HIDDEN_BUFFER, 0},  {TS_TOKEN_NO_RENDER, 0},
-    {TS_TOKEN_DEPTH, 8},     {TS_TOKEN_DEPTH, 32},         {TS_TOKEN_DEPTH, 16},
-    {TS_TOKEN_DEPTH, 32},    {TS_TOKEN_DEPTH, 16},         {TS_TOKEN_DEPTH, 16},
+    {TS_TOKEN_OFFSCREEN, 0}, {TS_TOKEN_DEPTH, 16},        {TS_TOKEN_DEPTH, 0},
+    {TS_TOKEN_HIDDEN, 0},    {TS_TOKEN_HIDDEN_BUFFER, 0}, {TS_TOKEN_NO_RENDER, 0},
+    {TS_TOKEN_DEPTH, 8},     {TS_TOKEN_DEPTH, 32},        {TS_TOKEN_DEPTH, 16},
+    {TS_TOKEN_DEPTH, 32},    {TS_TOKEN_DEPTH, 16},        {TS_TOKEN_DEPTH, 16},
 };
 
 // The variants with a size or type know the first six match types only.
@@ -166,8 +166,7 @@ ts_pixelmap* TsPixelmapMatch(ts_pixelmap* pm, uint8_t match_type)
 // Builds the list of a variant: the use (for the first six match types), the depth bits, then
 // the pixel type and the size when asked for.
 static ts_pixelmap* match_variant(ts_pixelmap* pm, uint8_t match_type, bool typed,
-                                  uint8_t pixelmap_type, bool sized, int32_t width,
-                                  int32_t height)
+                                  uint8_t pixelmap_type, bool sized, int32_t width, int32_t height)
 {
     ts_token_value tv[6];
     ts_token_value* end = tv;
@@ -195,8 +194,7 @@ static ts_pixelmap* match_variant(ts_pixelmap* pm, uint8_t match_type, bool type
     return result;
 }
 
-static bool check_match_args(ts_pixelmap* pm, uint8_t match_type, bool typed,
-                             uint8_t pixelmap_type)
+static bool check_match_args(ts_pixelmap* pm, uint8_t match_type, bool typed, uint8_t pixelmap_type)
 {
     TS_UASSERT(pm != NULL);
     if (pm == NULL)
@@ -208,7 +206,8 @@ static bool check_match_args(ts_pixelmap* pm, uint8_t match_type, bool typed,
         return false;
     if (!typed)
         return true;
-    PM_UASSERT_TEXT(pixelmap_type < TS_PMT_MAX, "Invalid pixelmap type : pixelmap_type < TS_PMT_MAX");
+    PM_UASSERT_TEXT(pixelmap_type < TS_PMT_MAX,
+                    "Invalid pixelmap type : pixelmap_type < TS_PMT_MAX");
     if (pixelmap_type >= TS_PMT_MAX)
         return false;
     if (match_type == TS_PMMATCH_DEPTH_16) {
@@ -243,8 +242,8 @@ ts_pixelmap* TsPixelmapMatchTyped(ts_pixelmap* pm, uint8_t match_type, uint8_t p
     return match_variant(pm, match_type, true, pixelmap_type, false, 0, 0);
 }
 
-ts_pixelmap* TsPixelmapMatchTypedSized(ts_pixelmap* pm, uint8_t match_type,
-                                       uint8_t pixelmap_type, int32_t width, int32_t height)
+ts_pixelmap* TsPixelmapMatchTypedSized(ts_pixelmap* pm, uint8_t match_type, uint8_t pixelmap_type,
+                                       int32_t width, int32_t height)
 {
     if (!check_match_args(pm, match_type, true, pixelmap_type))
         return NULL;
@@ -303,8 +302,8 @@ void TsPixelmapCopy(ts_pixelmap* dst, ts_pixelmap* src)
     DispatchCopy(dst, src);
 }
 
-void TsPixelmapRectangleCopy(ts_pixelmap* dst, int32_t dx, int32_t dy, ts_pixelmap* src,
-                             int32_t sx, int32_t sy, int32_t w, int32_t h)
+void TsPixelmapRectangleCopy(ts_pixelmap* dst, int32_t dx, int32_t dy, ts_pixelmap* src, int32_t sx,
+                             int32_t sy, int32_t w, int32_t h)
 {
     pm_check_dispatch(dst);
     pm_check_dispatch(src);
@@ -358,8 +357,8 @@ void TsPixelmapDirtyRectangleClear(ts_pixelmap* dst, int32_t x, int32_t y, int32
     dst->dispatch->fillDirty(dst, colour, &r, 1);
 }
 
-void TsPixelmapDirtyRectangleDoubleBuffer(ts_pixelmap* dst, ts_pixelmap* src, int32_t x,
-                                          int32_t y, int32_t w, int32_t h)
+void TsPixelmapDirtyRectangleDoubleBuffer(ts_pixelmap* dst, ts_pixelmap* src, int32_t x, int32_t y,
+                                          int32_t w, int32_t h)
 {
     pm_check_dispatch(dst);
     pm_check_dispatch(src);

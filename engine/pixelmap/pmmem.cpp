@@ -165,8 +165,8 @@ ts_pixelmap* DevicePixelmapMemAllocate(uint8_t type, uint16_t w, uint16_t h, voi
     PM_UASSERT_TEXT(type < TS_ASIZE(pmTypeInfo), "type < TS_ASIZE(pmTypeInfo)");
     if (type >= TS_ASIZE(pmTypeInfo))
         return NULL;
-    ts_pixelmap* pm = (ts_pixelmap*)TsResAllocate(pm_state.res, sizeof(ts_pixelmap),
-                                                  TS_MEMORY_PIXELMAP);
+    ts_pixelmap* pm =
+        (ts_pixelmap*)TsResAllocate(pm_state.res, sizeof(ts_pixelmap), TS_MEMORY_PIXELMAP);
     if (pm == NULL)
         return NULL;
     pm->dispatch = &pm_mem_dispatch;
@@ -202,8 +202,8 @@ uint32_t _M_ts_device_pixelmap_mem_allocateSub(ts_pixelmap* self, ts_pixelmap** 
     ts_rectangle r;
     if (PixelmapRectangleClip(&r, rect, self) == TS_CLIP_REJECT)
         return TS_RESULT_NOT_FOUND;
-    ts_pixelmap* sub = (ts_pixelmap*)TsResAllocate(pm_state.res, sizeof(ts_pixelmap),
-                                                   TS_MEMORY_PIXELMAP);
+    ts_pixelmap* sub =
+        (ts_pixelmap*)TsResAllocate(pm_state.res, sizeof(ts_pixelmap), TS_MEMORY_PIXELMAP);
     if (sub == NULL)
         return TS_RESULT_NO_MEMORY;
     *sub = *self;
@@ -246,9 +246,9 @@ uint32_t _M_ts_device_pixelmap_mem_resize(ts_pixelmap* self, int32_t width, int3
 
     bool inverted = self->row_bytes < 0;
     if (self->pixels != NULL) {
-        void* start = inverted ? (uint8_t*)self->pixels + (intptr_t)self->row_bytes *
-                                                              (self->height - 1)
-                               : self->pixels;
+        void* start = inverted
+                          ? (uint8_t*)self->pixels + (intptr_t)self->row_bytes * (self->height - 1)
+                          : self->pixels;
         // Only a buffer the record owns goes; a caller's or a parent's buffer stays theirs.
         child_search s = {start, 0};
         TsResChildEnum(self, child_is, &s);
@@ -272,8 +272,7 @@ uint32_t _M_ts_device_pixelmap_mem_resize(ts_pixelmap* self, int32_t width, int3
     return TS_RESULT_OK;
 }
 
-uint32_t _M_ts_device_pixelmap_mem_match(ts_pixelmap* self, ts_pixelmap** newpm,
-                                         ts_token_value* tv)
+uint32_t _M_ts_device_pixelmap_mem_match(ts_pixelmap* self, ts_pixelmap** newpm, ts_token_value* tv)
 {
     ts_token use = 0;
     uint32_t type = self->type;
@@ -301,8 +300,7 @@ uint32_t _M_ts_device_pixelmap_mem_match(ts_pixelmap* self, ts_pixelmap** newpm,
             break;
         }
     }
-    if (width < 0 || width > UINT16_MAX || height < 0 || height > UINT16_MAX ||
-        type >= TS_PMT_MAX)
+    if (width < 0 || width > UINT16_MAX || height < 0 || height > UINT16_MAX || type >= TS_PMT_MAX)
         return TS_RESULT_NOT_FOUND;
     int flags = self->row_bytes < 0 ? TS_PMAF_INVERTED : 0;
     ts_pixelmap* pm = NULL;
@@ -390,8 +388,7 @@ static void whole_copy(ts_pixelmap* dst, ts_pixelmap* src)
 
 uint32_t _M_ts_device_pixelmap_mem_copyTo(ts_pixelmap* self, ts_pixelmap* src)
 {
-    bool ok = self->type == src->type && self->width == src->width &&
-              self->height == src->height;
+    bool ok = self->type == src->type && self->width == src->width && self->height == src->height;
     PM_UASSERT_TEXT(ok, "(self->pm_type == src->pm_type) && (self->pm_width == src->pm_width) && "
                         "(self->pm_height == src->pm_height)");
     if (!ok)
@@ -402,8 +399,8 @@ uint32_t _M_ts_device_pixelmap_mem_copyTo(ts_pixelmap* self, ts_pixelmap* src)
 
 uint32_t _M_ts_device_pixelmap_mem_copyFrom(ts_pixelmap* self, ts_pixelmap* dest)
 {
-    bool ok = self->type == dest->type && self->width == dest->width &&
-              self->height == dest->height;
+    bool ok =
+        self->type == dest->type && self->width == dest->width && self->height == dest->height;
     PM_UASSERT_TEXT(ok, "(self->pm_type == dest->pm_type) && (self->pm_width == dest->pm_width) "
                         "&& (self->pm_height == dest->pm_height)");
     if (!ok)

@@ -50,10 +50,10 @@
 // One row of the type table, indexed by the pixel type.
 struct ts_pixelmap_type_info
 {
-    uint8_t bits;       // bits per pixel
-    uint8_t file_size;  // element size in bytes for the byte order of files
-    uint8_t align;      // row alignment in pixels
-    uint8_t channels;   // TS_PMCH_...
+    uint8_t bits;      // bits per pixel
+    uint8_t file_size; // element size in bytes for the byte order of files
+    uint8_t align;     // row alignment in pixels
+    uint8_t channels;  // TS_PMCH_...
 };
 
 extern const ts_pixelmap_type_info pmTypeInfo[TS_PMT_MAX];
@@ -142,19 +142,19 @@ extern ts_font* TsFontFixed3x5; // fixed, 3 x 5
 // [SECTION] Pixelmap classes
 // A class table: the object slots 0-16, then the pixelmap operations in slot order. Each operation
 // takes the pixelmap first and returns TS_RESULT_OK or a result code (TS_RESULT_NOT_FOUND failure,
-// TS_RESULT_PIXELMAP_NOT_SUPPORTED) unless said otherwise. Points and rectangles are relative to the
-// pixelmap's origin.
+// TS_RESULT_PIXELMAP_NOT_SUPPORTED) unless said otherwise. Points and rectangles are relative to
+// the pixelmap's origin.
 struct ts_device_pixelmap_dispatch
 {
-    ts_object_dispatch object; // 0-16
-    uint32_t (*validSource)(ts_pixelmap* self, ts_object* h);                       // 17
-    uint32_t (*resize)(ts_pixelmap* self, int32_t width, int32_t height);           // 18
+    ts_object_dispatch object;                                                     // 0-16
+    uint32_t (*validSource)(ts_pixelmap* self, ts_object* h);                      // 17
+    uint32_t (*resize)(ts_pixelmap* self, int32_t width, int32_t height);          // 18
     uint32_t (*match)(ts_pixelmap* self, ts_pixelmap** newpm, ts_token_value* tv); // 19
     uint32_t (*allocateSub)(ts_pixelmap* self, ts_pixelmap** newpm, const ts_rectangle* rect);
-    uint32_t (*copy)(ts_pixelmap* self, ts_pixelmap* src);      // 21: same device
-    uint32_t (*copyTo)(ts_pixelmap* self, ts_pixelmap* src);    // 22: writes self
-    uint32_t (*copyFrom)(ts_pixelmap* self, ts_pixelmap* dest); // 23: writes dest
-    uint32_t (*fill)(ts_pixelmap* self, uint32_t colour);       // 24
+    uint32_t (*copy)(ts_pixelmap* self, ts_pixelmap* src);         // 21: same device
+    uint32_t (*copyTo)(ts_pixelmap* self, ts_pixelmap* src);       // 22: writes self
+    uint32_t (*copyFrom)(ts_pixelmap* self, ts_pixelmap* dest);    // 23: writes dest
+    uint32_t (*fill)(ts_pixelmap* self, uint32_t colour);          // 24
     uint32_t (*doubleBuffer)(ts_pixelmap* self, ts_pixelmap* src); // 25
     uint32_t (*copyDirty)(ts_pixelmap* self, ts_pixelmap* src, const ts_rectangle* dirty,
                           int32_t num_rects); // 26
@@ -165,7 +165,7 @@ struct ts_device_pixelmap_dispatch
     uint32_t (*fillDirty)(ts_pixelmap* self, uint32_t colour, const ts_rectangle* dirty,
                           int32_t num_rects); // 29
     uint32_t (*doubleBufferDirty)(ts_pixelmap* self, ts_pixelmap* src, const ts_rectangle* dirty,
-                                  int32_t num_rects);                                   // 30
+                                  int32_t num_rects);                                    // 30
     uint32_t (*rectangle)(ts_pixelmap* self, const ts_rectangle* rect, uint32_t colour); // 31
     uint32_t (*rectangle2)(ts_pixelmap* self, const ts_rectangle* rect, uint32_t colour_tl,
                            uint32_t colour_br); // 32
@@ -180,22 +180,22 @@ struct ts_device_pixelmap_dispatch
     uint32_t (*rectangleStretchCopyTo)(ts_pixelmap* self, const ts_rectangle* d, ts_pixelmap* src,
                                        const ts_rectangle* s); // 37
     uint32_t (*rectangleStretchCopyFrom)(ts_pixelmap* self, const ts_rectangle* d,
-                                         ts_pixelmap* dest, const ts_rectangle* s);     // 38
+                                         ts_pixelmap* dest, const ts_rectangle* s);          // 38
     uint32_t (*rectangleFill)(ts_pixelmap* self, const ts_rectangle* rect, uint32_t colour); // 39
     uint32_t (*pixelSet)(ts_pixelmap* self, const ts_point* p, uint32_t colour);             // 40
     uint32_t (*line)(ts_pixelmap* self, const ts_point* s, const ts_point* e, uint32_t colour);
-    uint32_t (*copyBits)(ts_pixelmap* self, const ts_point* p, const uint8_t* bits,
-                         uint16_t stride, const ts_rectangle* bit_rect, uint32_t colour); // 42
+    uint32_t (*copyBits)(ts_pixelmap* self, const ts_point* p, const uint8_t* bits, uint16_t stride,
+                         const ts_rectangle* bit_rect, uint32_t colour); // 42
     uint32_t (*text)(ts_pixelmap* self, const ts_point* p, ts_font* font, const char* text,
                      uint32_t colour); // 43
     uint32_t (*textBounds)(ts_pixelmap* self, ts_rectangle* rect, ts_font* font,
-                           const char* text);                                           // 44
-    uint32_t (*rowSize)(ts_pixelmap* self, size_t* psize);                               // 45
+                           const char* text);                                                // 44
+    uint32_t (*rowSize)(ts_pixelmap* self, size_t* psize);                                   // 45
     uint32_t (*rowQuery)(ts_pixelmap* self, void* buffer, size_t buffer_size, uint32_t row); // 46
     uint32_t (*rowSet)(ts_pixelmap* self, void* buffer, size_t buffer_size, uint32_t row);   // 47
-    uint32_t (*pixelQuery)(ts_pixelmap* self, uint32_t* pcolour, const ts_point* p);        // 48
+    uint32_t (*pixelQuery)(ts_pixelmap* self, uint32_t* pcolour, const ts_point* p);         // 48
     uint32_t (*pixelAddressQuery)(ts_pixelmap* self, void** paddress, uint32_t* pqualifier,
-                                  const ts_point* p); // 49
+                                  const ts_point* p);                                    // 49
     uint32_t (*pixelAddressSet)(ts_pixelmap* self, void* address, uint32_t* pqualifier); // 50
     uint32_t (*originSet)(ts_pixelmap* self, const ts_point* p);                         // 51
     uint32_t (*flush)(ts_pixelmap* self);                                                // 52
@@ -261,8 +261,8 @@ ts_pixelmap* TsPixelmapMatch(ts_pixelmap* pm, uint8_t match_type);
 ts_pixelmap* TsPixelmapMatchSized(ts_pixelmap* pm, uint8_t match_type, int32_t width,
                                   int32_t height);
 ts_pixelmap* TsPixelmapMatchTyped(ts_pixelmap* pm, uint8_t match_type, uint8_t pixelmap_type);
-ts_pixelmap* TsPixelmapMatchTypedSized(ts_pixelmap* pm, uint8_t match_type,
-                                       uint8_t pixelmap_type, int32_t width, int32_t height);
+ts_pixelmap* TsPixelmapMatchTypedSized(ts_pixelmap* pm, uint8_t match_type, uint8_t pixelmap_type,
+                                       int32_t width, int32_t height);
 // Same type, size and origin; the pixels are not copied.
 ts_pixelmap* TsPixelmapClone(ts_pixelmap* pm);
 
@@ -274,8 +274,8 @@ void TsPixelmapRectangle2(ts_pixelmap* dst, int32_t x, int32_t y, int32_t w, int
 void TsPixelmapRectangleFill(ts_pixelmap* dst, int32_t x, int32_t y, int32_t w, int32_t h,
                              uint32_t colour);
 void TsPixelmapCopy(ts_pixelmap* dst, ts_pixelmap* src);
-void TsPixelmapRectangleCopy(ts_pixelmap* dst, int32_t dx, int32_t dy, ts_pixelmap* src,
-                             int32_t sx, int32_t sy, int32_t w, int32_t h);
+void TsPixelmapRectangleCopy(ts_pixelmap* dst, int32_t dx, int32_t dy, ts_pixelmap* src, int32_t sx,
+                             int32_t sy, int32_t w, int32_t h);
 void TsPixelmapRectangleStretchCopy(ts_pixelmap* dst, int32_t dx, int32_t dy, int32_t dw,
                                     int32_t dh, ts_pixelmap* src, int32_t sx, int32_t sy,
                                     int32_t sw, int32_t sh);
@@ -284,8 +284,8 @@ void TsPixelmapDirtyRectangleCopy(ts_pixelmap* dst, ts_pixelmap* src, int32_t x,
                                   int32_t w, int32_t h);
 void TsPixelmapDirtyRectangleClear(ts_pixelmap* dst, int32_t x, int32_t y, int32_t w, int32_t h,
                                    uint32_t colour);
-void TsPixelmapDirtyRectangleDoubleBuffer(ts_pixelmap* dst, ts_pixelmap* src, int32_t x,
-                                          int32_t y, int32_t w, int32_t h);
+void TsPixelmapDirtyRectangleDoubleBuffer(ts_pixelmap* dst, ts_pixelmap* src, int32_t x, int32_t y,
+                                          int32_t w, int32_t h);
 void TsPixelmapDoubleBuffer(ts_pixelmap* dst, ts_pixelmap* src);
 void TsPixelmapPixelSet(ts_pixelmap* dst, int32_t x, int32_t y, uint32_t colour);
 // The colour of a pixel; 0 for a point outside the pixelmap.
@@ -354,8 +354,7 @@ uint32_t _M_ts_device_pixelmap_gen_copyFromDirty(ts_pixelmap* self, ts_pixelmap*
 uint32_t _M_ts_device_pixelmap_gen_fillDirty(ts_pixelmap* self, uint32_t colour,
                                              const ts_rectangle* dirty, int32_t num_rects);
 uint32_t _M_ts_device_pixelmap_gen_doubleBufferDirty(ts_pixelmap* self, ts_pixelmap* src,
-                                                     const ts_rectangle* dirty,
-                                                     int32_t num_rects);
+                                                     const ts_rectangle* dirty, int32_t num_rects);
 uint32_t _M_ts_device_pixelmap_gen_rectangle(ts_pixelmap* self, const ts_rectangle* rect,
                                              uint32_t colour);
 uint32_t _M_ts_device_pixelmap_gen_rectangle2(ts_pixelmap* self, const ts_rectangle* rect,
@@ -364,8 +363,8 @@ uint32_t _M_ts_device_pixelmap_gen_line(ts_pixelmap* self, const ts_point* s, co
                                         uint32_t colour);
 uint32_t _M_ts_device_pixelmap_gen_text(ts_pixelmap* self, const ts_point* p, ts_font* font,
                                         const char* text, uint32_t colour);
-uint32_t _M_ts_device_pixelmap_gen_textBounds(ts_pixelmap* self, ts_rectangle* rect,
-                                              ts_font* font, const char* text);
+uint32_t _M_ts_device_pixelmap_gen_textBounds(ts_pixelmap* self, ts_rectangle* rect, ts_font* font,
+                                              const char* text);
 uint32_t _M_ts_device_pixelmap_gen_copyBits(ts_pixelmap* self, const ts_point* p,
                                             const uint8_t* bits, uint16_t stride,
                                             const ts_rectangle* bit_rect, uint32_t colour);
@@ -389,24 +388,20 @@ uint32_t _M_ts_device_pixelmap_null_copyFromDirty(ts_pixelmap* self, ts_pixelmap
 uint32_t _M_ts_device_pixelmap_null_fillDirty(ts_pixelmap* self, uint32_t colour,
                                               const ts_rectangle* dirty, int32_t num_rects);
 uint32_t _M_ts_device_pixelmap_null_doubleBufferDirty(ts_pixelmap* self, ts_pixelmap* src,
-                                                      const ts_rectangle* dirty,
-                                                      int32_t num_rects);
+                                                      const ts_rectangle* dirty, int32_t num_rects);
 uint32_t _M_ts_device_pixelmap_null_rectangleCopyTo(ts_pixelmap* self, const ts_point* p,
                                                     ts_pixelmap* src, const ts_rectangle* r);
 uint32_t _M_ts_device_pixelmap_null_rectangleCopyFrom(ts_pixelmap* self, const ts_point* p,
                                                       ts_pixelmap* dest, const ts_rectangle* r);
-uint32_t _M_ts_device_pixelmap_null_rectangleStretchCopyTo(ts_pixelmap* self,
-                                                           const ts_rectangle* d,
-                                                           ts_pixelmap* src,
-                                                           const ts_rectangle* s);
+uint32_t _M_ts_device_pixelmap_null_rectangleStretchCopyTo(ts_pixelmap* self, const ts_rectangle* d,
+                                                           ts_pixelmap* src, const ts_rectangle* s);
 uint32_t _M_ts_device_pixelmap_null_rectangleStretchCopyFrom(ts_pixelmap* self,
                                                              const ts_rectangle* d,
                                                              ts_pixelmap* dest,
                                                              const ts_rectangle* s);
 uint32_t _M_ts_device_pixelmap_null_rectangleFill(ts_pixelmap* self, const ts_rectangle* rect,
                                                   uint32_t colour);
-uint32_t _M_ts_device_pixelmap_null_pixelSet(ts_pixelmap* self, const ts_point* p,
-                                             uint32_t colour);
+uint32_t _M_ts_device_pixelmap_null_pixelSet(ts_pixelmap* self, const ts_point* p, uint32_t colour);
 uint32_t _M_ts_device_pixelmap_null_copyBits(ts_pixelmap* self, const ts_point* p,
                                              const uint8_t* bits, uint16_t stride,
                                              const ts_rectangle* bit_rect, uint32_t colour);
@@ -441,18 +436,15 @@ uint32_t _M_ts_device_pixelmap_mem_rectangleCopyTo(ts_pixelmap* self, const ts_p
                                                    ts_pixelmap* src, const ts_rectangle* r);
 uint32_t _M_ts_device_pixelmap_mem_rectangleCopyFrom(ts_pixelmap* self, const ts_point* p,
                                                      ts_pixelmap* dest, const ts_rectangle* r);
-uint32_t _M_ts_device_pixelmap_mem_rectangleStretchCopyTo(ts_pixelmap* self,
-                                                          const ts_rectangle* d,
-                                                          ts_pixelmap* src,
-                                                          const ts_rectangle* s);
+uint32_t _M_ts_device_pixelmap_mem_rectangleStretchCopyTo(ts_pixelmap* self, const ts_rectangle* d,
+                                                          ts_pixelmap* src, const ts_rectangle* s);
 uint32_t _M_ts_device_pixelmap_mem_rectangleStretchCopyFrom(ts_pixelmap* self,
                                                             const ts_rectangle* d,
                                                             ts_pixelmap* dest,
                                                             const ts_rectangle* s);
 uint32_t _M_ts_device_pixelmap_mem_rectangleFill(ts_pixelmap* self, const ts_rectangle* rect,
                                                  uint32_t colour);
-uint32_t _M_ts_device_pixelmap_mem_pixelSet(ts_pixelmap* self, const ts_point* p,
-                                            uint32_t colour);
+uint32_t _M_ts_device_pixelmap_mem_pixelSet(ts_pixelmap* self, const ts_point* p, uint32_t colour);
 uint32_t _M_ts_device_pixelmap_mem_line(ts_pixelmap* self, const ts_point* s, const ts_point* e,
                                         uint32_t colour);
 uint32_t _M_ts_device_pixelmap_mem_copyBits(ts_pixelmap* self, const ts_point* p,
@@ -486,8 +478,7 @@ uint32_t _M_ts_device_pixelmap_mem_copyFromDirty(ts_pixelmap* self, ts_pixelmap*
 uint32_t _M_ts_device_pixelmap_mem_fillDirty(ts_pixelmap* self, uint32_t colour,
                                              const ts_rectangle* dirty, int32_t num_rects);
 uint32_t _M_ts_device_pixelmap_mem_doubleBufferDirty(ts_pixelmap* self, ts_pixelmap* src,
-                                                     const ts_rectangle* dirty,
-                                                     int32_t num_rects);
+                                                     const ts_rectangle* dirty, int32_t num_rects);
 
 // Copy dispatch between two pixelmaps of possibly different classes: the destination's
 // same-device method when both answer the same device, else the destination's ...To method when

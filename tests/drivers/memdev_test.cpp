@@ -74,14 +74,14 @@ TEST_F(MemoryDeviceTest, DepthsAndTheTokenListForm)
         uint8_t type;
     };
     static const Case kCases[] = {
-        {8, TS_PMT_INDEX_8},   {15, TS_PMT_RGB_555},  {16, TS_PMT_RGB_565},
-        {24, TS_PMT_RGB_888},  {32, TS_PMT_RGBX_888},
+        {8, TS_PMT_INDEX_8},  {15, TS_PMT_RGB_555},  {16, TS_PMT_RGB_565},
+        {24, TS_PMT_RGB_888}, {32, TS_PMT_RGBX_888},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.bits);
         ts_pixelmap* screen = NULL;
-        ASSERT_EQ(TsDevBeginVar(&screen, "MEMORY", TS_TOKEN_WIDTH_I32, 33, TS_TOKEN_HEIGHT_I32,
-                                7, TS_TOKEN_PIXEL_BITS_I32, c.bits, 0),
+        ASSERT_EQ(TsDevBeginVar(&screen, "MEMORY", TS_TOKEN_WIDTH_I32, 33, TS_TOKEN_HEIGHT_I32, 7,
+                                TS_TOKEN_PIXEL_BITS_I32, c.bits, 0),
                   (uint32_t)TS_RESULT_OK);
         EXPECT_EQ(screen->type, c.type);
         EXPECT_EQ(screen->width, 33);
@@ -90,9 +90,9 @@ TEST_F(MemoryDeviceTest, DepthsAndTheTokenListForm)
         EXPECT_EQ(TsDevLastBeginQuery(), nullptr);
     }
     ts_pixelmap* typed = NULL;
-    ASSERT_EQ(TsDevBeginVar(&typed, "MEMORY,w=8,h=8", TS_TOKEN_PIXEL_TYPE_U8,
-                            (int)TS_PMT_DEPTH_16, 0),
-              (uint32_t)TS_RESULT_OK);
+    ASSERT_EQ(
+        TsDevBeginVar(&typed, "MEMORY,w=8,h=8", TS_TOKEN_PIXEL_TYPE_U8, (int)TS_PMT_DEPTH_16, 0),
+        (uint32_t)TS_RESULT_OK);
     EXPECT_EQ(typed->type, TS_PMT_DEPTH_16);
     ts_pixelmap* defaults = NULL;
     ASSERT_EQ(TsDevBegin(&defaults, "MEMORY"), (uint32_t)TS_RESULT_OK);

@@ -16,15 +16,32 @@ TEST_F(PixelmapTest, EveryTypeRowHasTheSpecifiedBytes)
         int16_t row_bytes;
     };
     static const Case kCases[] = {
-        {TS_PMT_INDEX_1, 5, 4},     {TS_PMT_INDEX_1, 33, 8},    {TS_PMT_INDEX_2, 5, 4},
-        {TS_PMT_INDEX_2, 33, 12},   {TS_PMT_INDEX_4, 5, 4},     {TS_PMT_INDEX_4, 33, 20},
-        {TS_PMT_INDEX_8, 5, 8},     {TS_PMT_INDEX_8, 33, 36},   {TS_PMT_INDEX_8, 3, 4},
-        {TS_PMT_RGB_555, 5, 12},    {TS_PMT_RGB_565, 5, 12},    {TS_PMT_RGB_565, 33, 68},
-        {TS_PMT_RGB_888, 5, 24},    {TS_PMT_RGB_888, 33, 108},  {TS_PMT_RGBX_888, 5, 20},
-        {TS_PMT_RGBA_8888, 33, 132}, {TS_PMT_YUYV_8888, 5, 12}, {TS_PMT_YUV_888, 5, 20},
-        {TS_PMT_DEPTH_16, 5, 16},   {TS_PMT_DEPTH_16, 33, 72},  {TS_PMT_DEPTH_32, 5, 32},
-        {TS_PMT_ALPHA_8, 5, 8},     {TS_PMT_INDEXA_88, 5, 12},  {TS_PMT_DEPTH_8, 5, 8},
-        {24, 5, 4},                 {31, 5, 12},
+        {TS_PMT_INDEX_1, 5, 4},
+        {TS_PMT_INDEX_1, 33, 8},
+        {TS_PMT_INDEX_2, 5, 4},
+        {TS_PMT_INDEX_2, 33, 12},
+        {TS_PMT_INDEX_4, 5, 4},
+        {TS_PMT_INDEX_4, 33, 20},
+        {TS_PMT_INDEX_8, 5, 8},
+        {TS_PMT_INDEX_8, 33, 36},
+        {TS_PMT_INDEX_8, 3, 4},
+        {TS_PMT_RGB_555, 5, 12},
+        {TS_PMT_RGB_565, 5, 12},
+        {TS_PMT_RGB_565, 33, 68},
+        {TS_PMT_RGB_888, 5, 24},
+        {TS_PMT_RGB_888, 33, 108},
+        {TS_PMT_RGBX_888, 5, 20},
+        {TS_PMT_RGBA_8888, 33, 132},
+        {TS_PMT_YUYV_8888, 5, 12},
+        {TS_PMT_YUV_888, 5, 20},
+        {TS_PMT_DEPTH_16, 5, 16},
+        {TS_PMT_DEPTH_16, 33, 72},
+        {TS_PMT_DEPTH_32, 5, 32},
+        {TS_PMT_ALPHA_8, 5, 8},
+        {TS_PMT_INDEXA_88, 5, 12},
+        {TS_PMT_DEPTH_8, 5, 8},
+        {24, 5, 4},
+        {31, 5, 12},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " width " << c.width);
@@ -164,12 +181,12 @@ TEST_F(PixelmapTest, MatchTypesGiveBackAndDepthBuffers)
         uint8_t type;
     };
     static const Case kCases[] = {
-        {TS_PMMATCH_OFFSCREEN, TS_PMT_RGB_565},   {TS_PMMATCH_DEPTH_16, TS_PMT_DEPTH_16},
-        {TS_PMMATCH_DEPTH, TS_PMT_DEPTH_8},       {TS_PMMATCH_HIDDEN, TS_PMT_RGB_565},
+        {TS_PMMATCH_OFFSCREEN, TS_PMT_RGB_565},     {TS_PMMATCH_DEPTH_16, TS_PMT_DEPTH_16},
+        {TS_PMMATCH_DEPTH, TS_PMT_DEPTH_8},         {TS_PMMATCH_HIDDEN, TS_PMT_RGB_565},
         {TS_PMMATCH_HIDDEN_BUFFER, TS_PMT_RGB_565}, {TS_PMMATCH_NO_RENDER, TS_PMT_RGB_565},
-        {TS_PMMATCH_DEPTH_8, TS_PMT_DEPTH_8},     {TS_PMMATCH_DEPTH_32, TS_PMT_DEPTH_32},
-        {TS_PMMATCH_DEPTH_16_2, TS_PMT_DEPTH_16}, {TS_PMMATCH_DEPTH_32_2, TS_PMT_DEPTH_32},
-        {TS_PMMATCH_DEPTH_16_3, TS_PMT_DEPTH_16}, {TS_PMMATCH_DEPTH_16_4, TS_PMT_DEPTH_16},
+        {TS_PMMATCH_DEPTH_8, TS_PMT_DEPTH_8},       {TS_PMMATCH_DEPTH_32, TS_PMT_DEPTH_32},
+        {TS_PMMATCH_DEPTH_16_2, TS_PMT_DEPTH_16},   {TS_PMMATCH_DEPTH_32_2, TS_PMT_DEPTH_32},
+        {TS_PMMATCH_DEPTH_16_3, TS_PMT_DEPTH_16},   {TS_PMMATCH_DEPTH_16_4, TS_PMT_DEPTH_16},
     };
     ts_pixelmap* screen = TsPixelmapAllocate(TS_PMT_RGB_565, 5, 4, NULL, 0);
     screen->origin_x = 2;
@@ -201,8 +218,8 @@ TEST_F(PixelmapTest, DepthMatchRowsHoldTheMatchedRowsPixels)
     EXPECT_EQ(TsPixelmapPixelGet(depth, 4, 3), 0xFFFFu);
     EXPECT_TRUE(TsResIsChild(depth, (uint8_t*)depth->pixels + 3 * depth->row_bytes));
 
-    ts_pixelmap* d32 = TsPixelmapMatch(TsPixelmapAllocate(TS_PMT_RGBX_888, 6, 2, NULL, 0),
-                                       TS_PMMATCH_DEPTH_32);
+    ts_pixelmap* d32 =
+        TsPixelmapMatch(TsPixelmapAllocate(TS_PMT_RGBX_888, 6, 2, NULL, 0), TS_PMMATCH_DEPTH_32);
     EXPECT_EQ(d32->row_bytes, 24);
     EXPECT_NE(d32->flags & TS_PMF_LINEAR, 0);
 
@@ -253,8 +270,7 @@ TEST_F(PixelmapTest, SizedAndTypedVariantsCheckTheirResult)
     ts_pixelmap* typed = TsPixelmapMatchTyped(pm, TS_PMMATCH_OFFSCREEN, TS_PMT_INDEX_8);
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(typed->type, TS_PMT_INDEX_8);
-    ts_pixelmap* both =
-        TsPixelmapMatchTypedSized(pm, TS_PMMATCH_DEPTH_16, TS_PMT_DEPTH_16, 4, 3);
+    ts_pixelmap* both = TsPixelmapMatchTypedSized(pm, TS_PMMATCH_DEPTH_16, TS_PMT_DEPTH_16, 4, 3);
     ASSERT_NE(both, nullptr);
     EXPECT_EQ(both->type, TS_PMT_DEPTH_16);
     EXPECT_EQ(both->width, 4);

@@ -195,7 +195,8 @@ TEST_F(PixelmapTest, LinesPlotEveryPixelOnceNearTheIdealLine)
             for (auto [x, y] : unique) {
                 double err;
                 if (dx >= dy)
-                    err = dx == 0 ? 0 : std::fabs(sy + (double)(ey - sy) * (x - sx) / (ex - sx) - y);
+                    err =
+                        dx == 0 ? 0 : std::fabs(sy + (double)(ey - sy) * (x - sx) / (ex - sx) - y);
                 else
                     err = std::fabs(sx + (double)(ex - sx) * (y - sy) / (ey - sy) - x);
                 ASSERT_LE(err, 0.5 + 1e-9) << x << "," << y;

@@ -23,8 +23,7 @@ struct Buffer
         bytes.resize(size + 2 * kGuard);
         for (uint8_t& b : bytes)
             b = (uint8_t)rng();
-        pm = TsPixelmapAllocate(type, w, h, bytes.data() + kGuard,
-                                inverted ? TS_PMAF_INVERTED : 0);
+        pm = TsPixelmapAllocate(type, w, h, bytes.data() + kGuard, inverted ? TS_PMAF_INVERTED : 0);
     }
 };
 
@@ -42,7 +41,8 @@ void NaiveWrite(uint8_t* p, uint32_t bpp, uint32_t colour)
 }
 
 // The same pixelmap record laid over another copy of the bytes.
-ts_pixelmap Shadow(const ts_pixelmap* pm, const std::vector<uint8_t>& from, std::vector<uint8_t>& to)
+ts_pixelmap Shadow(const ts_pixelmap* pm, const std::vector<uint8_t>& from,
+                   std::vector<uint8_t>& to)
 {
     ts_pixelmap s = *pm;
     s.pixels = to.data() + ((const uint8_t*)pm->pixels - from.data());
@@ -173,8 +173,8 @@ TEST_F(PixelmapTest, CopiesMatchTheModel)
         for (uint16_t w : kWidths)
             for (int layout = 0; layout < 4; layout++) {
                 bool dst_inv = layout & 1, src_inv = layout & 2;
-                SCOPED_TRACE(testing::Message() << "type " << int(type) << " width " << w
-                                                << " layout " << layout);
+                SCOPED_TRACE(testing::Message()
+                             << "type " << int(type) << " width " << w << " layout " << layout);
                 Buffer d(type, w, 6, dst_inv, rng);
                 Buffer s(type, w, 6, src_inv, rng);
                 std::vector<uint8_t> expected = d.bytes;
@@ -224,8 +224,8 @@ TEST_F(PixelmapTest, OverlappingCopiesInOneBufferWorkAsThroughATemporary)
     for (bool inverted : {false, true})
         for (int shift : {-2, -1, 1, 3}) {
             SCOPED_TRACE(testing::Message() << shift << (inverted ? " inverted" : ""));
-            ts_pixelmap* pm = TsPixelmapAllocate(TS_PMT_RGB_565, 11, 11, NULL,
-                                                 inverted ? TS_PMAF_INVERTED : 0);
+            ts_pixelmap* pm =
+                TsPixelmapAllocate(TS_PMT_RGB_565, 11, 11, NULL, inverted ? TS_PMAF_INVERTED : 0);
             for (int y = 0; y < 11; y++)
                 for (int x = 0; x < 11; x++)
                     TsPixelmapPixelSet(pm, x, y, (uint32_t)(y * 16 + x));
@@ -279,9 +279,9 @@ TEST_F(PixelmapTest, PixelsOfEverySizeAndOutside)
         ts_point outside = {3, 0};
         EXPECT_EQ(pm->dispatch->pixelSet(pm, &outside, c.colour), (uint32_t)TS_RESULT_OK);
         TsPixelmapPixelSet(pm, -1, 2, c.colour);
-        EXPECT_EQ(std::vector<uint8_t>((uint8_t*)pm->pixels,
-                                       (uint8_t*)pm->pixels + 3 * pm->row_bytes),
-                  before);
+        EXPECT_EQ(
+            std::vector<uint8_t>((uint8_t*)pm->pixels, (uint8_t*)pm->pixels + 3 * pm->row_bytes),
+            before);
         uint32_t colour = 77;
         EXPECT_EQ(pm->dispatch->pixelQuery(pm, &colour, &outside), (uint32_t)TS_RESULT_NOT_FOUND);
         EXPECT_EQ(colour, 77u);
