@@ -1,0 +1,53 @@
+// Saving that never destroys the previous file.
+//
+// An AtomicFile writes into a temporary file beside its target (same folder, so the final rename
+// stays on one file system) and renames it over the target only when every byte reached the disk.
+// Until Commit() succeeds the target is exactly as it was; when anything fails, or the object goes
+// away without a Commit(), the temporary file is removed. The target path is used as given: resolve
+// a path from a data file first (Paths.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+class AtomicFile
+{
+public:
+    // Makes the temporary file at once; Failed() tells whether that worked.
+    explicit AtomicFile(const std::string& target);
+    // Without a successful Commit(): removes the temporary file, leaves the target untouched.
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // The stream to write the new contents into; owned by this object and null when the temporary
+    // file could not be made or after Commit(). Do not fclose it.
+    FILE* Stream() { return m_stream; }
+
+    // Flushes, syncs and closes the temporary file and renames it over the target. Returns false
+    // (target untouched, temporary file removed) when a write failed earlier or any step fails.
+    bool Commit();
+
+    // True once anything went wrong: the temporary file could not be made, a write into the stream
+    // failed, or Commit() failed.
+    bool Failed() const;
+
+    const std::string& Target() const { return m_target; }
+
+private:
+    void Discard();
+
+    std::string m_target;
+    std::string m_temp;
+    FILE* m_stream = nullptr;
+    bool m_failed = false;
+};
+
+// Writes size bytes as the whole new contents of path through an AtomicFile; false on failure,
+// with the old file left as it was.
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
+
+} // namespace platform

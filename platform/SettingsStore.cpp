@@ -1,0 +1,212 @@
+#include "platform/SettingsStore.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/SettingsText.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kFolderName = "trellik";
+constexpr const char* kFileName = "settings.txt";
+constexpr const char* kLockName = "settings.lock";
+constexpr const char* kCorruptSuffix = ".corrupt";
+// A settings file is a few kilobytes; anything near this size is not one.
+constexpr off_t kMaxFileSize = 16 << 20;
+
+enum class FileState { Missing, Read, Corrupt, Unreadable };
+
+std::string NonEmptyEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string HomeFolder()
+{
+    std::string home = NonEmptyEnv("HOME");
+    if (home.empty())
+        if (const passwd* pw = getpwuid(getuid()))
+            home = pw->pw_dir ? pw->pw_dir : "";
+    return home;
+}
+
+// Reads and parses the settings file; *doc is empty unless the result is Read. Corrupt means the
+// file holds something that is not a settings file; Unreadable that it could not be read at all.
+FileState Load(const std::string& path, SettingsDocument* doc)
+{
+    doc->keys.clear();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
+    struct stat st;
+    std::string text;
+    FileState state = FileState::Unreadable;
+    if (fstat(fileno(file), &st) == 0) {
+        if (st.st_size > kMaxFileSize) {
+            state = FileState::Corrupt;
+        } else {
+            text.resize(size_t(st.st_size));
+            if (std::fread(text.data(), 1, text.size(), file) == text.size())
+                state = ParseSettingsText(text, doc) ? FileState::Read : FileState::Corrupt;
+        }
+    }
+    std::fclose(file);
+    return state;
+}
+
+// Holds an exclusive flock on the folder's lock file for its lifetime.
+class FolderLock
+{
+public:
+    explicit FolderLock(const std::string& folder)
+    {
+        m_fd = open((folder + "/" + kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            return;
+        int rc;
+        while ((rc = flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (rc != 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            close(m_fd); // Releases the lock.
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+bool Write(const std::string& key, const std::string& name, SettingKind kind,
+           const std::string& data)
+{
+    const std::string folder = SettingsStore::Folder();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    FolderLock lock(folder);
+    if (!lock.Held())
+        return false;
+    const std::string path = SettingsStore::FilePath();
+    SettingsDocument doc;
+    const FileState state = Load(path, &doc);
+    if (state == FileState::Unreadable)
+        return false;
+    if (state == FileState::Corrupt) {
+        // Keep what cannot be read for the user to look at rather than overwrite it.
+        if (std::rename(path.c_str(), (path + kCorruptSuffix).c_str()) != 0)
+            return false;
+    }
+    doc.Set(key, name, kind, data);
+    const std::string text = FormatSettingsText(doc);
+    return WriteFileAtomic(path, text.data(), text.size());
+}
+
+const SettingsValue* Read(const std::string& key, const std::string& name, SettingsDocument* doc)
+{
+    Load(SettingsStore::FilePath(), doc);
+    return doc->Find(key, name);
+}
+
+} // namespace
+
+std::string SettingsStore::Folder()
+{
+    std::string base = NonEmptyEnv("TRELLIK_CONFIG_HOME");
+    if (base.empty()) {
+        base = NonEmptyEnv("XDG_CONFIG_HOME");
+        if (base.empty() || base[0] != '/') // A relative XDG folder is to be ignored.
+            base = HomeFolder() + "/.config";
+    }
+    return base + "/" + kFolderName;
+}
+
+std::string SettingsStore::FilePath()
+{
+    return Folder() + "/" + kFileName;
+}
+
+bool SettingsStore::ReadString(const std::string& key, const std::string& name, std::string* value)
+{
+    SettingsDocument doc;
+    const SettingsValue* v = Read(key, name, &doc);
+    if (!v || v->kind != SettingKind::String)
+        return false;
+    *value = v->data;
+    return true;
+}
+
+bool SettingsStore::ReadBinary(const std::string& key, const std::string& name,
+                               std::vector<uint8_t>* value)
+{
+    SettingsDocument doc;
+    const SettingsValue* v = Read(key, name, &doc);
+    if (!v)
+        return false;
+    value->assign(v->data.begin(), v->data.end());
+    return true;
+}
+
+bool SettingsStore::ReadDword(const std::string& key, const std::string& name, uint32_t* value)
+{
+    SettingsDocument doc;
+    const SettingsValue* v = Read(key, name, &doc);
+    if (!v || v->kind != SettingKind::Dword || v->data.size() != 4)
+        return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(v->data.data());
+    *value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return true;
+}
+
+bool SettingsStore::WriteString(const std::string& key, const std::string& name,
+                                const std::string& value)
+{
+    return Write(key, name, SettingKind::String, value);
+}
+
+bool SettingsStore::WriteBinary(const std::string& key, const std::string& name,
+                                const std::vector<uint8_t>& value)
+{
+    return Write(key, name, SettingKind::Binary, std::string(value.begin(), value.end()));
+}
+
+bool SettingsStore::WriteBinary(const std::string& key, const std::string& name, const void* data,
+                                size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    return Write(key, name, SettingKind::Binary, size ? std::string(bytes, size) : std::string());
+}
+
+bool SettingsStore::WriteDword(const std::string& key, const std::string& name, uint32_t value)
+{
+    const std::string bytes = {char(value & 0xff), char(value >> 8 & 0xff),
+                               char(value >> 16 & 0xff), char(value >> 24)};
+    return Write(key, name, SettingKind::Dword, bytes);
+}
+
+SettingKind SettingsStore::ValueKind(const std::string& key, const std::string& name)
+{
+    SettingsDocument doc;
+    const SettingsValue* v = Read(key, name, &doc);
+    return v ? v->kind : SettingKind::None;
+}
+
+} // namespace platform

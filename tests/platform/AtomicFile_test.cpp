@@ -1,0 +1,148 @@
+#include "platform/AtomicFile.h"
+
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(AtomicFile, CommitReplacesTheTargetAndLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    const std::string target = dir.Write("a.txt", "old").string();
+    AtomicFile file(target);
+    ASSERT_NE(file.Stream(), nullptr);
+    std::fputs("new", file.Stream());
+    EXPECT_EQ(TempDir::Read(target), "old") << "the target changed before Commit";
+    EXPECT_TRUE(file.Commit());
+    EXPECT_FALSE(file.Failed());
+    EXPECT_EQ(TempDir::Read(target), "new");
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.txt"});
+}
+
+TEST(AtomicFile, KeepsThePermissionsOfTheFileItReplaces)
+{
+    TempDir dir;
+    const std::string target = dir.Write("a.txt", "old").string();
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomic(target, "new", 3));
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(AtomicFile, WithoutCommitTheTargetIsUntouched)
+{
+    TempDir dir;
+    const std::string target = dir.Write("a.txt", "old").string();
+    {
+        AtomicFile file(target);
+        std::fputs("half written", file.Stream());
+    }
+    EXPECT_EQ(TempDir::Read(target), "old");
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.txt"});
+}
+
+TEST(AtomicFile, WritesANewFile)
+{
+    TempDir dir;
+    const std::string target = (dir / "new.bin").string();
+    const char bytes[] = {'a', '\0', 'b'};
+    EXPECT_TRUE(WriteFileAtomic(target, bytes, sizeof bytes));
+    EXPECT_EQ(TempDir::Read(target), std::string(bytes, sizeof bytes));
+    EXPECT_TRUE(WriteFileAtomic(target, nullptr, 0));
+    EXPECT_EQ(TempDir::Read(target), "");
+}
+
+TEST(AtomicFile, FailedRenameLeavesTheTargetAndRemovesTheTemporaryFile)
+{
+    TempDir dir;
+    // A folder that is not empty cannot be replaced by a file.
+    dir.Write("target/keep.txt", "kept");
+    AtomicFile file((dir / "target").string());
+    ASSERT_NE(file.Stream(), nullptr);
+    std::fputs("new", file.Stream());
+    EXPECT_FALSE(file.Commit());
+    EXPECT_TRUE(file.Failed());
+    EXPECT_EQ(TempDir::Read(dir / "target/keep.txt"), "kept");
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"target"});
+}
+
+TEST(AtomicFile, MissingFolderFailsWithoutAStream)
+{
+    TempDir dir;
+    AtomicFile file((dir / "no/such/folder/a.txt").string());
+    EXPECT_EQ(file.Stream(), nullptr);
+    EXPECT_TRUE(file.Failed());
+    EXPECT_FALSE(file.Commit());
+    EXPECT_FALSE(WriteFileAtomic((dir / "no/a.txt").string(), "x", 1));
+}
+
+TEST(AtomicFile, ReadOnlyFolderLeavesTheOldFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root: folder permissions do not stop writes";
+    TempDir dir;
+    const std::string target = dir.Write("ro/a.txt", "old").string();
+    ASSERT_EQ(chmod((dir / "ro").c_str(), 0555), 0);
+    EXPECT_FALSE(WriteFileAtomic(target, "new", 3));
+    chmod((dir / "ro").c_str(), 0755);
+    EXPECT_EQ(TempDir::Read(target), "old");
+    EXPECT_EQ(Names(dir / "ro"), std::vector<std::string>{"a.txt"});
+}
+
+TEST(AtomicFile, WriteErrorFailsTheCommit)
+{
+    TempDir dir;
+    const std::string target = dir.Write("a.txt", "old").string();
+    AtomicFile file(target);
+    ASSERT_NE(file.Stream(), nullptr);
+    std::fputc('x', file.Stream());
+    // Reading from a write-only stream sets its error flag, as a failed write would.
+    std::fgetc(file.Stream());
+    EXPECT_TRUE(file.Failed());
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(TempDir::Read(target), "old");
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.txt"});
+}
+
+// A file-size limit makes the writes fail as a full disk would, whoever runs the test.
+TEST(AtomicFile, DiskFullFailsTheCommitAndKeepsTheOldFile)
+{
+    TempDir dir;
+    const std::string target = dir.Write("a.txt", "old").string();
+    const std::string big(1 << 20, 'x');
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*savedSignal)(int) = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteFileAtomic(target, big.data(), big.size());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, savedSignal);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(TempDir::Read(target), "old");
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.txt"});
+}
