@@ -174,7 +174,7 @@ bool CDataFile::Flush()
 
 int CDataFile::WriteFile(CDataObject* root)
 {
-    if (!CanWrite())
+    if (!IsWriting())
         return 0;
     WriteHeader();
     const std::string identifier = root != nullptr ? root->GetName() : std::string(kNoRecord);
@@ -197,7 +197,7 @@ std::unique_ptr<CDataObject> CDataFile::ReadFile()
 
 int CDataFile::Emit(const std::string& text)
 {
-    if (!CanWrite())
+    if (!IsWriting())
         return 0;
     // Every "\n" of a formatted line becomes the file's CRLF line end.
     m_line.clear();
@@ -226,7 +226,7 @@ static bool PlainForm(const char* key)
 
 int CDataFile::WriteHeader()
 {
-    if (!CanWrite() || g_bNoDataFileComments != 0)
+    if (!IsWriting() || g_bNoDataFileComments != 0)
         return 0;
     std::string header = kHeaderLine1;
     header += '\n';
@@ -239,14 +239,14 @@ int CDataFile::WriteHeader()
 
 int CDataFile::WriteComment(const char* text)
 {
-    if (!CanWrite())
+    if (!IsWriting())
         return 0;
     return Emit(kCommentStart + OneLine(text) + '\n');
 }
 
 int CDataFile::WriteInt(int value, const char* key, uint32_t)
 {
-    if (!CanWrite())
+    if (!IsWriting())
         return 0;
     if (PlainForm(key))
         return Emit(platform::FormatC("%i\n", value));
@@ -255,7 +255,7 @@ int CDataFile::WriteInt(int value, const char* key, uint32_t)
 
 int CDataFile::WriteUnsigned(uint32_t value, const char* key, uint32_t)
 {
-    if (!CanWrite())
+    if (!IsWriting())
         return 0;
     if (PlainForm(key))
         return Emit(platform::FormatC("%u\n", value));
@@ -264,7 +264,7 @@ int CDataFile::WriteUnsigned(uint32_t value, const char* key, uint32_t)
 
 int CDataFile::WriteFloat(float value, const char* key, uint32_t)
 {
-    if (!CanWrite())
+    if (!IsWriting())
         return 0;
     if (PlainForm(key))
         return Emit(platform::FormatC("%f\n", double(value)));
@@ -273,7 +273,7 @@ int CDataFile::WriteFloat(float value, const char* key, uint32_t)
 
 int CDataFile::WriteVector2(const float* v, const char* key, uint32_t)
 {
-    if (!CanWrite() || v == nullptr)
+    if (!IsWriting() || v == nullptr)
         return 0;
     if (PlainForm(key))
         return Emit(platform::FormatC("%-8f,%-8f\n", double(v[0]), double(v[1])));
@@ -283,7 +283,7 @@ int CDataFile::WriteVector2(const float* v, const char* key, uint32_t)
 
 int CDataFile::WriteVector3(const float* v, const char* key, uint32_t)
 {
-    if (!CanWrite() || v == nullptr)
+    if (!IsWriting() || v == nullptr)
         return 0;
     if (PlainForm(key))
         return Emit(
@@ -299,7 +299,7 @@ int CDataFile::WriteVector3(const ts_vector3* value, const char* key, uint32_t t
 
 int CDataFile::WriteVector4(const float* v, const char* key, uint32_t)
 {
-    if (!CanWrite() || v == nullptr)
+    if (!IsWriting() || v == nullptr)
         return 0;
     if (PlainForm(key))
         return Emit(platform::FormatC("%-8f,%-8f,%-8f,%-8f\n", double(v[0]), double(v[1]),
@@ -310,7 +310,7 @@ int CDataFile::WriteVector4(const float* v, const char* key, uint32_t)
 
 int CDataFile::WriteMatrix34(const float* v, const char* key, uint32_t type)
 {
-    if (!CanWrite() || v == nullptr)
+    if (!IsWriting() || v == nullptr)
         return 0;
     std::string text;
     if ((type & kTypeRows) != 0) {
@@ -343,7 +343,7 @@ int CDataFile::WriteMatrix34(const ts_matrix34* value, const char* key, uint32_t
 
 int CDataFile::WriteString(const char* value, const char* key, uint32_t)
 {
-    if (!CanWrite() || value == nullptr)
+    if (!IsWriting() || value == nullptr)
         return 0;
     const std::string line = OneLine(value);
     if (PlainForm(key))

@@ -79,6 +79,7 @@ public:
     // failed or the file could not be put in place (the old file then stays as it was).
     bool Close();
     bool IsOpen() const { return m_mode != Mode::Closed; }
+    bool IsWriting() const { return m_mode == Mode::Write; }
     // The bytes written so far in memory mode (CRLF line ends).
     const std::string& WrittenText() const { return m_written; }
     // True once a write failed.
@@ -159,7 +160,6 @@ private:
     };
 
     int Emit(const std::string& text);
-    bool CanWrite() const { return m_mode == Mode::Write; }
     void LoadLines(const std::string& text);
     bool Flush();
 

@@ -161,10 +161,12 @@ int CDataObject::CompareSwitch(const std::string& key, const std::string& text)
     CDataObject* owner = FindMemberOwner(key);
     if (owner == nullptr)
         return -2;
-    std::string value;
+    // The kind is checked before the value is taken: only a switch's value is a text.
     uint32_t type = 0;
-    if (owner->GetMember(key, kMemberValue | kMemberType, &value, &type, nullptr) == 0 ||
-        DataKind(type) != kKindSwitch)
+    owner->GetMember(key, kMemberType, nullptr, &type, nullptr);
+    std::string value;
+    if (DataKind(type) != kKindSwitch || IsArrayType(type) ||
+        owner->GetMember(key, kMemberValue, &value, nullptr, nullptr) == 0)
         return -2;
     return std::strcmp(value.c_str(), text.c_str());
 }

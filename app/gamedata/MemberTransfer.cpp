@@ -43,7 +43,7 @@ int MemberTransfer::Result() const
     case TransferMode::NameTest:
         return m_matched ? 1 : 0;
     case TransferMode::Write:
-        return m_file != nullptr && !m_file->Failed() ? 1 : 0;
+        return m_file != nullptr && m_file->IsWriting() && !m_file->Failed() ? 1 : 0;
     default:
         return 1;
     }

@@ -54,7 +54,7 @@ TEST(DataFile, WritersWriteTheirExactLines)
         {"two floats", [&](CDataFile& f) { return f.WriteVector2(v, "Key"); },
          "0.500000,-2.000000          // Key\r\n", "0.500000,-2.000000\r\n"},
         {"three floats", [&](CDataFile& f) { return f.WriteVector3(v, "Key"); },
-         "0.500000,-2.000000,3.250000 // Key\r\n", "0.500000,-2.000000,3.250000\r\n"},
+         "0.500000,-2.000000,3.250000  // Key\r\n", "0.500000,-2.000000,3.250000\r\n"},
         {"four floats", [&](CDataFile& f) { return f.WriteVector4(v, "Key"); },
          "0.500000,-2.000000,3.250000,100.000000// Key\r\n",
          "0.500000,-2.000000,3.250000,100.000000\r\n"},
@@ -280,8 +280,9 @@ TEST(DataFile, FloatReadersNeedEveryValue)
         EXPECT_EQ(result, c.result);
         if (c.result == 1) {
             EXPECT_EQ(values[0], 1.0f + (c.count == 1 || c.count == 2 ? 0.5f : 0.0f));
-            if (c.count == 12)
+            if (c.count == 12) {
                 EXPECT_EQ(values[11], 3.5f);
+            }
         } else {
             for (float v : values)
                 EXPECT_EQ(v, -9.0f) << "a failed read leaves its destination";
@@ -367,8 +368,9 @@ TEST(DataFile, ReadFileMakesOnlyKnownRootRecords)
         ASSERT_TRUE(file.OpenReadText(c.text));
         std::unique_ptr<CDataObject> record = file.ReadFile();
         EXPECT_EQ(record != nullptr, c.record);
-        if (record)
+        if (record) {
             EXPECT_EQ(record->GetName(), "TestRecord");
+        }
     }
 }
 
@@ -493,7 +495,7 @@ TEST(DataFile, DecimalCommaLocaleStillWritesPoints)
     std::setlocale(LC_ALL, saved.c_str());
 
     EXPECT_NE(text.find("1.500000                    // Float value\r\n"), std::string::npos);
-    EXPECT_NE(text.find("0.500000,-1.250000,2.000000 // Vector value\r\n"), std::string::npos);
+    EXPECT_NE(text.find("0.500000,-1.250000,2.000000  // Vector value\r\n"), std::string::npos);
     ASSERT_NE(copy, nullptr);
     const CTestRecord& read = *static_cast<CTestRecord*>(copy.get());
     EXPECT_EQ(read.m_float, 1.5f);

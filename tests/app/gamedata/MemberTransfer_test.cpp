@@ -296,7 +296,8 @@ TEST(MemberTransfer, ConditionalMemberFollowsItsSwitch)
     CTestRecord copy;
     copy.m_shape = "wireframe";
     copy.m_wireWidth = 5.0f;
-    ReadInto(copy, recordkit::WriteRecord(CTestRecord(), false));
+    CTestRecord fresh;
+    ReadInto(copy, recordkit::WriteRecord(fresh, false));
     EXPECT_EQ(copy.m_shape, "box");
     EXPECT_EQ(copy.m_wireWidth, 5.0f);
     EXPECT_EQ(copy.m_detail.m_name, "Sub Name Here");
@@ -391,7 +392,8 @@ TEST(MemberTransfer, WriteReportsAFailedFile)
 TEST(MemberTransfer, HugeCountsAreCappedByTheLinesLeft)
 {
     // "Entries" with two billion entries and a float array with as many values.
-    std::string text = recordkit::WriteRecord(CTestRecord(), false);
+    CTestRecord fresh;
+    std::string text = recordkit::WriteRecord(fresh, false);
     const std::string entries = "0                           // Number of 'Entries' entries.";
     const size_t at = text.find(entries);
     ASSERT_NE(at, std::string::npos);
@@ -410,7 +412,8 @@ TEST(MemberTransfer, NegativeCountsReadAsEmpty)
 {
     CTestRecord record;
     FillSample(record);
-    std::string text = recordkit::WriteRecord(CTestRecord(), false);
+    CTestRecord fresh;
+    std::string text = recordkit::WriteRecord(fresh, false);
     const size_t at = text.find("0                           // Number of 'Entries'");
     text.replace(at, 1, "-5");
     ReadInto(record, text);

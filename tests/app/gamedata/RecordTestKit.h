@@ -22,6 +22,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,12 @@ struct RecordClass
     std::function<std::unique_ptr<CDataObject>()> make;  // a new record of the class
     bool root;  // read through CDataFile::ReadFile (its type must be a root type)
 };
+
+// Test names show the class name, not the row's bytes.
+inline void PrintTo(const RecordClass& cls, std::ostream* out)
+{
+    *out << cls.name;
+}
 
 // Noon of 6 December 2026, local time: the date every test header shows.
 inline std::time_t FixedClock()
@@ -363,9 +370,11 @@ inline void SweepLists(const RecordClass& cls)
     CollectRecords(*copy, after);
     ASSERT_EQ(before.size(), after.size());
     for (size_t r = 0; r < before.size(); ++r)
-        for (const auto& [key, type] : CurrentMembers(*before[r]))
-            if (!IsArrayType(type) && DataKind(type) == kKindList)
+        for (const auto& [key, type] : CurrentMembers(*before[r])) {
+            if (!IsArrayType(type) && DataKind(type) == kKindList) {
                 EXPECT_EQ(ListCount(*after[r], key), ListCount(*before[r], key)) << key;
+            }
+        }
 }
 
 // A value exact in six decimals for each member the generic interface can set; arrays get three
@@ -417,14 +426,14 @@ inline void ExpectSameMember(CDataObject& a, CDataObject& b, const std::string& 
         ASSERT_TRUE(x != nullptr && y != nullptr) << key;
         ASSERT_EQ(x->count, y->count) << key;
         for (int i = 0; i < x->count; ++i) {
-            if (IsTextKind(kind))
+            if (IsTextKind(kind)) {
                 EXPECT_EQ(x->Elements<std::string>()[i], y->Elements<std::string>()[i]) << key;
+            }
         }
-        if (!IsTextKind(kind) && x->count > 0)
-            EXPECT_EQ(std::memcmp(x->elements, y->elements,
-                                  size_t(x->count) * size_t(CDataObject::KindSize(kind))),
-                      0)
-                << key;
+        if (!IsTextKind(kind) && x->count > 0) {
+            const size_t bytes = size_t(x->count) * size_t(CDataObject::KindSize(kind));
+            EXPECT_EQ(std::memcmp(x->elements, y->elements, bytes), 0) << key;
+        }
     } else if (IsTextKind(kind) || kind == kKindSwitch) {
         std::string x, y;
         a.GetMember(key, kMemberValue, &x, nullptr, nullptr);
@@ -491,8 +500,9 @@ inline void ReadTruncated(const RecordClass& cls)
             copy = cls.make();
             EXPECT_EQ(copy->Read(&file), 1);
         }
-        if (cut == text.size())
+        if (cut == text.size()) {
             EXPECT_TRUE(copy != nullptr);
+        }
     }
 }
 
