@@ -501,3 +501,27 @@ TEST(DataFile, DecimalCommaLocaleStillWritesPoints)
     EXPECT_EQ(read.m_float, 1.5f);
     EXPECT_EQ(read.m_vector.v[1], -1.25f);
 }
+
+// Foreign and damaged files read without harm: whatever they hold, reading ends.
+TEST(DataFile, HostileFilesReadWithoutHarm)
+{
+    std::string manyCounts = "TestRecord\n";
+    for (int i = 0; i < 5000; ++i)
+        manyCounts += "2147483647\n";
+    std::string longLine = "TestRecord\n" + std::string(200000, '7') + "\n";
+    struct Case { const char* name; std::string text; };
+    const Case kCases[] = {
+        {"zero bytes", std::string("TestRecord\n\0\0\0\n1\0x\n", 20)},
+        {"carriage returns only", "TestRecord\r\r\r\r"},
+        {"every line a huge count", manyCounts},
+        {"a very long number", longLine},
+        {"binary junk", "TestRecord\n\xff\xfe\x01//\x80,,,\n-\n0x\n1e999,1e999\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CDataFile file;
+        ASSERT_TRUE(file.OpenReadText(c.text));
+        std::unique_ptr<CDataObject> record = file.ReadFile();
+        EXPECT_NE(record, nullptr);
+    }
+}
