@@ -18,20 +18,16 @@ public:
 
     // The elements as values of their storage type: float, int32_t, uint32_t, std::string,
     // ts_vector3, ts_matrix34 or float for pairs and quads (two or four per element).
-    template <class T>
-    T* Elements() const
-    {
-        return static_cast<T*>(elements);
-    }
+    template <class T> T* Elements() const { return static_cast<T*>(elements); }
 
     // Frees the storage: elements none, count 0. The element type stays.
     void Release();
 
-    void* elements = nullptr;  // first value; none when empty
-    uint32_t elementType = 0;  // the member's type code without the array flag
+    void* elements = nullptr; // first value; none when empty
+    uint32_t elementType = 0; // the member's type code without the array flag
     int32_t count = 0;
 
 private:
     friend class CDataObject;
-    bool m_textStorage = false;  // how `elements` was allocated, for freeing it the same way
+    bool m_textStorage = false; // how `elements` was allocated, for freeing it the same way
 };

@@ -27,9 +27,9 @@ static const char kWhiteSpace[] = " \t\r\n\v\f";
 
 static const char* const kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                         "Thursday", "Friday", "Saturday"};
-static const char* const kMonthNames[] = {"January", "February", "March",     "April",
-                                          "May",     "June",     "July",      "August",
-                                          "September", "October", "November", "December"};
+static const char* const kMonthNames[] = {"January",   "February", "March",    "April",
+                                          "May",       "June",     "July",     "August",
+                                          "September", "October",  "November", "December"};
 
 static std::time_t SystemClock()
 {
@@ -208,8 +208,8 @@ int CDataFile::Emit(const std::string& text)
             m_line += c;
     }
     if (m_file) {
-        if (m_failed || std::fwrite(m_line.data(), 1, m_line.size(), m_file->Stream()) !=
-                            m_line.size()) {
+        if (m_failed ||
+            std::fwrite(m_line.data(), 1, m_line.size(), m_file->Stream()) != m_line.size()) {
             m_failed = true;
             return 0;
         }
@@ -277,8 +277,8 @@ int CDataFile::WriteVector2(const float* v, const char* key, uint32_t)
         return 0;
     if (PlainForm(key))
         return Emit(platform::FormatC("%-8f,%-8f\n", double(v[0]), double(v[1])));
-    return Emit(platform::FormatC("%-8f,%-19f// %s\n", double(v[0]), double(v[1]),
-                                  OneLine(key).c_str()));
+    return Emit(
+        platform::FormatC("%-8f,%-19f// %s\n", double(v[0]), double(v[1]), OneLine(key).c_str()));
 }
 
 int CDataFile::WriteVector3(const float* v, const char* key, uint32_t)
@@ -320,8 +320,8 @@ int CDataFile::WriteMatrix34(const float* v, const char* key, uint32_t type)
                 text += platform::FormatC("%-8f,%-8f,%-8f // %s\n", double(r[0]), double(r[1]),
                                           double(r[2]), OneLine(key).c_str());
             else
-                text += platform::FormatC("%-8f,%-8f,%-8f\n", double(r[0]), double(r[1]),
-                                          double(r[2]));
+                text +=
+                    platform::FormatC("%-8f,%-8f,%-8f\n", double(r[0]), double(r[1]), double(r[2]));
         }
     } else {
         for (int row = 0; row < 4; ++row) {
@@ -567,6 +567,6 @@ std::string CDataFile::FormatHeaderDate(std::time_t time)
     localtime_r(&time, &local);
     const int day = local.tm_wday >= 0 && local.tm_wday < 7 ? local.tm_wday : 0;
     const int month = local.tm_mon >= 0 && local.tm_mon < 12 ? local.tm_mon : 0;
-    return platform::FormatC("%s, %s %02d, %d", kDayNames[day], kMonthNames[month],
-                             local.tm_mday, local.tm_year + 1900);
+    return platform::FormatC("%s, %s %02d, %d", kDayNames[day], kMonthNames[month], local.tm_mday,
+                             local.tm_year + 1900);
 }

@@ -38,15 +38,15 @@
 #include <string>
 #include <vector>
 
-namespace platform
-{
+namespace platform {
 class AtomicFile;
 }
 
 class CDataObject;
 
 // While non-zero the header is not written and every value writer writes its plain form (the
-// value alone). Comment lines are written whatever it holds. The ped export sets it around its save.
+// value alone). Comment lines are written whatever it holds. The ped export sets it around its
+// save.
 extern int g_bNoDataFileComments;
 
 // The clock that dates a written header; tests fix it.
@@ -152,8 +152,7 @@ public:
     static std::string FormatHeaderDate(std::time_t time);
 
 private:
-    enum class Mode
-    {
+    enum class Mode {
         Closed,
         Read,
         Write,
@@ -164,14 +163,14 @@ private:
     bool Flush();
 
     Mode m_mode = Mode::Closed;
-    std::string m_line;  // the last data line read, or the line being written
+    std::string m_line; // the last data line read, or the line being written
     // Reading
     std::vector<std::string> m_lines;
     size_t m_next = 0;
     size_t m_entryBudget = 0;
     int m_nesting = 0;
     // Writing
-    std::unique_ptr<platform::AtomicFile> m_file;  // null when writing into memory
+    std::unique_ptr<platform::AtomicFile> m_file; // null when writing into memory
     std::string m_written;
     bool m_failed = false;
 };

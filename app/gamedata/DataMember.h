@@ -11,9 +11,9 @@
 
 struct DataMember
 {
-    std::string key;                          // compared exactly, case matters
-    uint32_t type = 0;                        // see DataTypeCode.h
-    void* data = nullptr;                     // the field that holds the value
-    std::unique_ptr<std::string> optionText;  // flags and switch members only
-    DataMember* next = nullptr;               // next descriptor in definition order
+    std::string key;                         // compared exactly, case matters
+    uint32_t type = 0;                       // see DataTypeCode.h
+    void* data = nullptr;                    // the field that holds the value
+    std::unique_ptr<std::string> optionText; // flags and switch members only
+    DataMember* next = nullptr;              // next descriptor in definition order
 };

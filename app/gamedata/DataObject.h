@@ -33,22 +33,20 @@ class CDataFile;
 struct ts_actor;
 
 // What TransferMembers does with each member.
-enum class TransferMode
-{
-    Define = 0,    // add the descriptors and set the defaults (once, from the constructor)
-    Read = 1,      // argument: the CDataFile to read from
-    Write = 2,     // argument: the CDataFile to write to
-    NameTest = 3,  // argument: the DataMember asked about; 1 when it is a member now
+enum class TransferMode {
+    Define = 0,   // add the descriptors and set the defaults (once, from the constructor)
+    Read = 1,     // argument: the CDataFile to read from
+    Write = 2,    // argument: the CDataFile to write to
+    NameTest = 3, // argument: the DataMember asked about; 1 when it is a member now
 };
 
 // What CreateListEntry does with a list.
-enum class ListOperation
-{
-    Add = 0,     // new entry appended; *index = its position; gives the entry
-    Remove = 1,  // entry at *index destroyed; gives non-null when removed
-    Get = 2,     // gives the entry at *index, null outside the list
-    Count = 3,   // *index = the number of entries; gives null
-    Clear = 4,   // destroys every entry; gives null
+enum class ListOperation {
+    Add = 0,    // new entry appended; *index = its position; gives the entry
+    Remove = 1, // entry at *index destroyed; gives non-null when removed
+    Get = 2,    // gives the entry at *index, null outside the list
+    Count = 3,  // *index = the number of entries; gives null
+    Clear = 4,  // destroys every entry; gives null
 };
 
 // GetMember masks; they combine.
@@ -148,7 +146,7 @@ protected:
 private:
     const DataMember* FindMember(const std::string& key) const;
 
-    std::vector<std::unique_ptr<DataMember>> m_members;  // owns the descriptors
+    std::vector<std::unique_ptr<DataMember>> m_members; // owns the descriptors
     DataMember* m_firstMember = nullptr;
     DataMember* m_lastMember = nullptr;
     DataMember* m_cursor = nullptr;

@@ -229,8 +229,7 @@ void MemberTransfer::Matrix(const char* key, ts_matrix34& value, uint32_t type)
     }
 }
 
-void MemberTransfer::Switch(const char* key, std::string& value, const char* options,
-                            uint32_t type)
+void MemberTransfer::Switch(const char* key, std::string& value, const char* options, uint32_t type)
 {
     switch (m_mode) {
     case TransferMode::Define:

@@ -6,8 +6,7 @@
 #include <map>
 #include <mutex>
 
-namespace
-{
+namespace {
 
 struct RootRecordType
 {

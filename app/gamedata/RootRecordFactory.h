@@ -28,8 +28,7 @@ public:
 };
 
 // The maker of a record class with a default constructor.
-template <class Record>
-std::unique_ptr<CDataObject> MakeRootRecord()
+template <class Record> std::unique_ptr<CDataObject> MakeRootRecord()
 {
     return std::unique_ptr<CDataObject>(new Record());
 }

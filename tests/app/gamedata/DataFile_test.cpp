@@ -14,8 +14,7 @@
 #include <string>
 #include <sys/resource.h>
 
-namespace
-{
+namespace {
 
 const float kMatrix[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30.5f};
 
@@ -172,7 +171,11 @@ TEST(DataFile, DataLinesSkipBlankAndCommentLines)
 
 TEST(DataFile, ValueTextStopsAtTheFirstComment)
 {
-    struct Case { const char* line; const char* value; };
+    struct Case
+    {
+        const char* line;
+        const char* value;
+    };
     static const Case kCases[] = {
         {"abc // key", "abc"},
         {"abcdefghijklmnopqrstuvwxyz0123// K", "abcdefghijklmnopqrstuvwxyz0123"},
@@ -220,14 +223,15 @@ TEST(DataFile, NumberReadersFollowScanRules)
         EXPECT_EQ(value, 5);
     }
 
-    struct UnsignedCase { const char* line; int result; uint32_t value; };
+    struct UnsignedCase
+    {
+        const char* line;
+        int result;
+        uint32_t value;
+    };
     static const UnsignedCase kUnsigned[] = {
-        {"3", 1, 3u},
-        {"-1", 1, 4294967295u},
-        {"4294967295", 1, 4294967295u},
-        {"4294967296", 0, 7u},
-        {"0x10", 1, 0u},
-        {"x", 0, 7u},
+        {"3", 1, 3u},          {"-1", 1, 4294967295u}, {"4294967295", 1, 4294967295u},
+        {"4294967296", 0, 7u}, {"0x10", 1, 0u},        {"x", 0, 7u},
     };
     for (const UnsignedCase& c : kUnsigned) {
         CDataFile file;
@@ -244,7 +248,7 @@ TEST(DataFile, FloatReadersNeedEveryValue)
     {
         const char* name;
         const char* line;
-        int count;  // values the reader takes: 1, 2, 3, 4 or 12
+        int count; // values the reader takes: 1, 2, 3, 4 or 12
         int result;
     };
     static const Case kCases[] = {
@@ -258,8 +262,7 @@ TEST(DataFile, FloatReadersNeedEveryValue)
         {"three", "1,2,3 // k", 3, 1},
         {"three short", "1,2", 3, 0},
         {"four packed with comment", "1.000000,2.000000,3.000000,4.000000// k", 4, 1},
-        {"matrix with row blanks",
-         "1,0,0, 0,1,0, 0,0,1, 1.5,2.5,3.5 // Key", 12, 1},
+        {"matrix with row blanks", "1,0,0, 0,1,0, 0,0,1, 1.5,2.5,3.5 // Key", 12, 1},
         {"matrix short", "1,0,0, 0,1,0, 0,0,1, 1.5,2.5", 12, 0},
     };
     for (const Case& c : kCases) {
@@ -271,11 +274,21 @@ TEST(DataFile, FloatReadersNeedEveryValue)
             v = -9.0f;
         int result = 0;
         switch (c.count) {
-        case 1: result = file.ReadFloat(values); break;
-        case 2: result = file.ReadVector2(values); break;
-        case 3: result = file.ReadVector3(values); break;
-        case 4: result = file.ReadVector4(values); break;
-        default: result = file.ReadMatrix34(values); break;
+        case 1:
+            result = file.ReadFloat(values);
+            break;
+        case 2:
+            result = file.ReadVector2(values);
+            break;
+        case 3:
+            result = file.ReadVector3(values);
+            break;
+        case 4:
+            result = file.ReadVector4(values);
+            break;
+        default:
+            result = file.ReadMatrix34(values);
+            break;
         }
         EXPECT_EQ(result, c.result);
         if (c.result == 1) {
@@ -353,7 +366,12 @@ TEST(DataFile, LineEndsOfEveryKindRead)
 
 TEST(DataFile, ReadFileMakesOnlyKnownRootRecords)
 {
-    struct Case { const char* name; const char* text; bool record; };
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool record;
+    };
     static const Case kCases[] = {
         {"none", "NONE                        // File Type Identifier\r\n", false},
         {"unknown", "Truck // File Type Identifier\r\n", false},
@@ -509,7 +527,11 @@ TEST(DataFile, HostileFilesReadWithoutHarm)
     for (int i = 0; i < 5000; ++i)
         manyCounts += "2147483647\n";
     std::string longLine = "TestRecord\n" + std::string(200000, '7') + "\n";
-    struct Case { const char* name; std::string text; };
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
     const Case kCases[] = {
         {"zero bytes", std::string("TestRecord\n\0\0\0\n1\0x\n", 20)},
         {"carriage returns only", "TestRecord\r\r\r\r"},

@@ -8,8 +8,7 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
+namespace {
 
 // A record whose members are defined by the test; it answers the name test for every
 // descriptor except those named in m_hidden.
@@ -63,7 +62,12 @@ public:
 
 TEST(DataObject, NewSwitchHoldsItsFirstChoice)
 {
-    struct Case { const char* name; const char* options; const char* value; };
+    struct Case
+    {
+        const char* name;
+        const char* options;
+        const char* value;
+    };
     static const Case kCases[] = {
         {"first of three", "box,wireframe,polyhedron", "box"},
         {"no comma holds all", "normal", "normal"},
@@ -79,9 +83,9 @@ TEST(DataObject, NewSwitchHoldsItsFirstChoice)
         record.AddMember("Switch", &value, kKindSwitch, c.options);
         EXPECT_EQ(value, c.value);
         std::string options;
-        EXPECT_EQ(record.GetMember("Switch", kMemberValue | kMemberOptions, &value, nullptr,
-                                   &options),
-                  1);
+        EXPECT_EQ(
+            record.GetMember("Switch", kMemberValue | kMemberOptions, &value, nullptr, &options),
+            1);
         EXPECT_EQ(options, c.options);
     }
 }
@@ -198,13 +202,17 @@ TEST(DataObject, UnknownKeysAnswerNothing)
 
 TEST(DataObject, SetMemberValueByKind)
 {
-    struct Case { const char* key; bool accepted; };
+    struct Case
+    {
+        const char* key;
+        bool accepted;
+    };
     static const Case kCases[] = {
-        {"Float value", true},   {"Integer value", true},  {"Flags value", true},
-        {"Text value", true},    {"File value", true},     {"Pair value", true},
-        {"Vector value", true},  {"Matrix value", true},   {"Pixelmap value", true},
-        {"Actor", true},         {"Shape", true},          {"Quad value", false},
-        {"Detail", false},       {"Entries", false},       {"Float array", false},
+        {"Float value", true},  {"Integer value", true}, {"Flags value", true},
+        {"Text value", true},   {"File value", true},    {"Pair value", true},
+        {"Vector value", true}, {"Matrix value", true},  {"Pixelmap value", true},
+        {"Actor", true},        {"Shape", true},         {"Quad value", false},
+        {"Detail", false},      {"Entries", false},      {"Float array", false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.key);
@@ -320,14 +328,30 @@ TEST(DataObject, CompareSwitchAnswersFromTheHolder)
 
 TEST(DataObject, KindSizes)
 {
-    struct Case { uint32_t type; int size; };
+    struct Case
+    {
+        uint32_t type;
+        int size;
+    };
     static const Case kCases[] = {
-        {kKindFloat, 4},       {kKindInteger, 4},      {kKindText, 4},
-        {kKindFlags, 4},       {kKindFileName, 4},     {kKindFloatPair, 8},
-        {kKindVector, 12},     {kKindFloatQuad, 16},   {kKindMatrix, 48},
-        {kKindMatrix44, 64},   {kKindPixelmapName, 4}, {kKindActorName, 4},
-        {kKindSwitch, 4},      {kKindSubRecord, -1},   {kKindList, -1},
-        {0, -1},               {10, -1},               {kKindVector | kTypeArray | kHintPoint, 12},
+        {kKindFloat, 4},
+        {kKindInteger, 4},
+        {kKindText, 4},
+        {kKindFlags, 4},
+        {kKindFileName, 4},
+        {kKindFloatPair, 8},
+        {kKindVector, 12},
+        {kKindFloatQuad, 16},
+        {kKindMatrix, 48},
+        {kKindMatrix44, 64},
+        {kKindPixelmapName, 4},
+        {kKindActorName, 4},
+        {kKindSwitch, 4},
+        {kKindSubRecord, -1},
+        {kKindList, -1},
+        {0, -1},
+        {10, -1},
+        {kKindVector | kTypeArray | kHintPoint, 12},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(CDataObject::KindSize(c.type), c.size) << c.type;

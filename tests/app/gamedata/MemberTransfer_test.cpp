@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 std::string Lines(const std::vector<std::string>& lines)
 {
@@ -24,8 +23,7 @@ std::string Lines(const std::vector<std::string>& lines)
 CTestEntry* AddEntry(CDataObject& owner, const char* list, const char* actor, float weight)
 {
     int index = -1;
-    auto* entry =
-        static_cast<CTestEntry*>(owner.CreateListEntry(ListOperation::Add, list, &index));
+    auto* entry = static_cast<CTestEntry*>(owner.CreateListEntry(ListOperation::Add, list, &index));
     entry->m_actor = actor;
     entry->m_weight = weight;
     return entry;
@@ -322,10 +320,14 @@ TEST(MemberTransfer, SubRecordMemberFollowsItsHoldersSwitch)
 TEST(MemberTransfer, NameTestAnswersOnlyForCurrentMembers)
 {
     CTestRecord record;
-    struct Case { const char* key; int answer; };
+    struct Case
+    {
+        const char* key;
+        int answer;
+    };
     static const Case kCases[] = {
-        {"Float value", 1}, {"Rows array", 1}, {"Detail", 1}, {"Entries", 1},
-        {"Name", 0},        {"float value", 0}, {"", 0},      {"Wire width", 0},
+        {"Float value", 1}, {"Rows array", 1},  {"Detail", 1}, {"Entries", 1},
+        {"Name", 0},        {"float value", 0}, {"", 0},       {"Wire width", 0},
     };
     for (const Case& c : kCases) {
         DataMember asked;
@@ -337,7 +339,12 @@ TEST(MemberTransfer, NameTestAnswersOnlyForCurrentMembers)
 
 TEST(MemberTransfer, TextsThatWouldNotReadBackAreWrittenAsNone)
 {
-    struct Case { const char* name; const char* value; const char* written; };
+    struct Case
+    {
+        const char* name;
+        const char* value;
+        const char* written;
+    };
     static const Case kCases[] = {
         {"empty", "", "none"},
         {"blank", "   ", "none"},
@@ -350,7 +357,7 @@ TEST(MemberTransfer, TextsThatWouldNotReadBackAreWrittenAsNone)
         EXPECT_EQ(MemberTransfer::TextForFile(c.value), c.written);
         CTestRecord record;
         record.m_actor = c.value;
-        record.m_shape = c.value;  // a switch emptied through SetMemberValue
+        record.m_shape = c.value; // a switch emptied through SetMemberValue
         CDataObject::ResizeArray(&record.m_texts, 2);
         record.m_texts.Elements<std::string>()[0] = c.value;
         record.m_texts.Elements<std::string>()[1] = "after";
@@ -431,8 +438,7 @@ TEST(MemberTransfer, DeepNestingIsCapped)
         text += "// Children entry #1\nA\n1.0\n1\n";
     ReadInto(root, "x\n2.0\n" + text);
     int depth = 0;
-    for (CDataObject* e = &root; e != nullptr;
-         e = static_cast<CTestEntry*>(e)->m_children.Get(0))
+    for (CDataObject* e = &root; e != nullptr; e = static_cast<CTestEntry*>(e)->m_children.Get(0))
         ++depth;
     EXPECT_LE(depth, kMaxDataFileNesting + 1);
     EXPECT_GT(depth, 100);

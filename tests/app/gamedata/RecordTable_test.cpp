@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
-template <class Record>
-std::unique_ptr<CDataObject> Make()
+template <class Record> std::unique_ptr<CDataObject> Make()
 {
     return std::unique_ptr<CDataObject>(new Record());
 }

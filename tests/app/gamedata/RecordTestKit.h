@@ -27,14 +27,13 @@
 #include <utility>
 #include <vector>
 
-namespace recordkit
-{
+namespace recordkit {
 
 struct RecordClass
 {
-    const char* name;                                    // the record's type name
-    std::function<std::unique_ptr<CDataObject>()> make;  // a new record of the class
-    bool root;  // read through CDataFile::ReadFile (its type must be a root type)
+    const char* name;                                   // the record's type name
+    std::function<std::unique_ptr<CDataObject>()> make; // a new record of the class
+    bool root; // read through CDataFile::ReadFile (its type must be a root type)
 };
 
 // Test names show the class name, not the row's bytes.
@@ -319,8 +318,8 @@ inline void SweepSwitches(const RecordClass& cls)
     for (size_t i = 0; i < switchCount; ++i) {
         std::unique_ptr<CDataObject> probeRecord = cls.make();
         const SwitchRef probeSwitch = CollectSwitches(*probeRecord)[i];
-        std::vector<std::string> values = product <= 64 ? std::vector<std::string>{}
-                                                        : probeSwitch.choices;
+        std::vector<std::string> values =
+            product <= 64 ? std::vector<std::string>{} : probeSwitch.choices;
         values.push_back("not-a-choice");
         for (const std::string& value : values) {
             std::unique_ptr<CDataObject> record = cls.make();
