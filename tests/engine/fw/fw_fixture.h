@@ -1,0 +1,73 @@
+// Test fixture of the framework: the framework state that resource memory, pools, the scratch
+// buffer and the registries need, set up the way the framework's begin sets it up (standard
+// allocator, empty class registry, REGISTRY and ANCHOR placed in the class index by hand, the
+// anchor block, the framework classes registered in order), with a diagnostic handler that records
+// every report instead of ending the process. Tear-down frees the anchor and clears the state.
+#pragma once
+
+#include "fw/fw_state.h"
+#include "tessera.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+struct DiagRecord
+{
+    inline static std::vector<std::string> warnings;
+    inline static std::vector<std::string> failures;
+
+    static void Warning(const char* message) { warnings.push_back(message); }
+    static void Failure(const char* message) { failures.push_back(message); }
+
+    static void Clear()
+    {
+        warnings.clear();
+        failures.clear();
+    }
+};
+
+inline const ts_diaghandler kRecordingHandler = {"Recording handler", DiagRecord::Warning,
+                                                 DiagRecord::Failure};
+
+// Sets up and clears the framework state around each test.
+inline void FwSetUpMinimal()
+{
+    std::memset(&fw, 0, sizeof fw);
+    TsAllocatorSet(NULL);
+    TsDiagHandlerSet(&kRecordingHandler);
+    TsRegistryNew(&fw.resource_classes);
+    fw.resource_class_index[TS_MEMORY_REGISTRY] = &fw_resource_classes[0];
+    fw.resource_class_index[TS_MEMORY_ANCHOR] = &fw_resource_classes[1];
+    fw.res = TsResAllocate(NULL, 0, TS_MEMORY_ANCHOR);
+    for (ts_resource_class& rclass : fw_resource_classes)
+        TsResClassAdd(&rclass);
+    DiagRecord::Clear();
+}
+
+inline void FwTearDownMinimal()
+{
+    if (fw.res != NULL)
+        TsResFree(fw.res);
+    std::memset(&fw, 0, sizeof fw);
+}
+
+class FwTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { FwSetUpMinimal(); }
+    void TearDown() override { FwTearDownMinimal(); }
+
+    static const std::vector<std::string>& Failures() { return DiagRecord::failures; }
+    static const std::vector<std::string>& Warnings() { return DiagRecord::warnings; }
+
+    // True when exactly one failure was reported and it is an assertion of the condition.
+    static bool AssertedOnce(const std::string& condition)
+    {
+        return DiagRecord::failures.size() == 1 &&
+               DiagRecord::failures[0].rfind("ASSERTION FAILED ", 0) == 0 &&
+               DiagRecord::failures[0].find(": \"" + condition + "\"\n") != std::string::npos;
+    }
+};
