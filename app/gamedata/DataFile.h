@@ -29,7 +29,7 @@
 //   many lines remain; counts and nesting read from a file are capped by what the file can hold.
 #pragma once
 
-#include "app/gamedata/TempMathShapes.h"
+#include "tessera.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -35,7 +35,7 @@
 #pragma once
 
 #include "app/gamedata/DataObject.h"
-#include "app/gamedata/TempMathShapes.h"
+#include "tessera.h"
 
 #include <cstdint>
 #include <string>
