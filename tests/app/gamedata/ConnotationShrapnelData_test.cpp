@@ -32,24 +32,29 @@ Keys Join(std::initializer_list<Keys> parts)
     return keys;
 }
 
-// The keys written after "Shrapnel type" for a type, with pos standing for the position group.
+// The keys written after "Shrapnel type" for a type, with pos standing for the position group,
+// once FillEveryValue has given each array three elements and the actor specifications two
+// entries.
 Keys KeysOfType(const std::string& type, const Keys& pos)
 {
+    const Keys materials = {"Number of 'Material list' entries.", "Material list", "Material list",
+                            "Material list"};
+    const Keys actors = {"Number of 'Actor list' entries.", "Actor list", "Actor list",
+                         "Actor list"};
+    const Keys specs = {"Number of 'Actor specifications' entries.", "Actor name", "Data file name",
+                        "Actor name", "Data file name"};
     if (type == "abstract")
-        return {"Number of 'Material list' entries."};
+        return materials;
     if (type == "shards")
         return Join({kIVSpecKeys, {"Min/max time", "Cut length factor", "Flags", "Material name"}});
     if (type == "ghostparts")
-        return Join(
-            {kIVSpecKeys,
-             pos,
-             {"Min/max time", "Min count", "Max count", "Number of 'Actor list' entries."}});
+        return Join({kIVSpecKeys, pos, {"Min/max time", "Min count", "Max count"}, actors});
     if (type == "noncars")
-        return Join(
-            {kIVSpecKeys,
-             pos,
-             {"Chance of fire/smoke", "Number of smokes/fires", "Min smoke level",
-              "Max smoke level", "Actor hierachy", "Number of 'Actor specifications' entries."}});
+        return Join({kIVSpecKeys,
+                     pos,
+                     {"Chance of fire/smoke", "Number of smokes/fires", "Min smoke level",
+                      "Max smoke level", "Actor hierachy"},
+                     specs});
     return Join({kIVSpecKeys, pos, {"Min/max time"}});
 }
 
@@ -60,6 +65,23 @@ Keys PositionKeys(const std::string& position)
     if (position == "boxclumped")
         return {"Initial position type", "Box factor"};
     return {"Initial position type"};
+}
+
+// A value in every member of the record and its initial-velocity record, hidden ones too, and
+// two actor specifications.
+void FillEveryValue(CConnotationShrapnelData& record)
+{
+    int seed = 1;
+    for (CDataObject* r :
+         {static_cast<CDataObject*>(&record), Sub(record, "Initial velocity spec.")})
+        for (const DataMember* m = r->FirstMember(); m != nullptr; m = m->next)
+            recordkit::FillMember(*r, m->key, m->type, seed++);
+    for (const char* name : {"CONE.ACT", "BARREL.ACT"}) {
+        CDataObject* entry = AddEntry(record, "Actor specifications");
+        ASSERT_NE(entry, nullptr);
+        SetText(*entry, "Actor name", name);
+        SetText(*entry, "Data file name", "PIECE.TXT");
+    }
 }
 
 } // namespace
@@ -96,8 +118,8 @@ TEST(ConnotationShrapnelData, NewRecordIsAbstractAndWritesTwoLines)
 }
 
 // Every shrapnel type (and a text that is none of them) with every initial position and clumping
-// centre: the lines follow the type's member table, the name test agrees, and the file reads back
-// into a new record to the same lines.
+// centre, every value set: the lines follow the type's member table, the name test agrees, and
+// the file reads back into a new record to the same lines.
 TEST(ConnotationShrapnelData, EverySwitchCombinationWritesItsMembersAndReadsBack)
 {
     for (const char* type : {"abstract", "shards", "ghostparts", "noncars", "debris"})
@@ -105,6 +127,7 @@ TEST(ConnotationShrapnelData, EverySwitchCombinationWritesItsMembersAndReadsBack
             for (const char* centre : {"impact", "model"}) {
                 SCOPED_TRACE(std::string(type) + " " + position + " " + centre);
                 CConnotationShrapnelData record;
+                FillEveryValue(record);
                 SetText(record, "Shrapnel type", type);
                 SetText(record, "Initial position type", position);
                 SetText(record, "Clumping centre", centre);
