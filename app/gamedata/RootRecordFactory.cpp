@@ -2,6 +2,7 @@
 #include "app/gamedata/RootRecordFactory.h"
 
 #include "app/gamedata/DataObject.h"
+#include "app/gamedata/TrackData.h"
 
 #include <map>
 #include <mutex>
@@ -16,6 +17,7 @@ struct RootRecordType
 
 // Each root record class adds its row here: {"Car", MakeRootRecord<CCarData>}.
 const RootRecordType kRootRecordTypes[] = {
+    {"Track", MakeRootRecord<CTrackData>},
     {nullptr, nullptr},
 };
 

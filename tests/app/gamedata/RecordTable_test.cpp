@@ -3,17 +3,24 @@
 #include "TestRecords.h"
 
 #include "app/gamedata/ActorSpecData.h"
+#include "app/gamedata/CarCrushData.h"
+#include "app/gamedata/CarMasterCrushData.h"
+#include "app/gamedata/CarSmashData.h"
+#include "app/gamedata/CarSmashLevelData.h"
 #include "app/gamedata/ConnotationData.h"
 #include "app/gamedata/ConnotationRTVChangeData.h"
 #include "app/gamedata/ConnotationShrapnelData.h"
 #include "app/gamedata/ConnotationSideData.h"
 #include "app/gamedata/ConnotationSpecialData.h"
+#include "app/gamedata/DTLevelData.h"
 #include "app/gamedata/ExplosionGroupData.h"
 #include "app/gamedata/FrameData.h"
 #include "app/gamedata/IVSpecData.h"
 #include "app/gamedata/NCACuboidData.h"
 #include "app/gamedata/SACuboidData.h"
 #include "app/gamedata/SlickMaterialData.h"
+#include "app/gamedata/TrackData.h"
+#include "app/gamedata/TrackSmashData.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +49,14 @@ const recordkit::RecordClass kRecordClasses[] = {
     {"ConnotationRTVChange", Make<CConnotationRTVChangeData>, false},
     {"ConnotationSide", Make<CConnotationSideData>, false},
     {"Connotation", Make<CConnotationData>, false},
+    // Track smash records, car smash and crush records.
+    {"Track", Make<CTrackData>, true},
+    {"TrackSmash", Make<CTrackSmashData>, false},
+    {"DTLevel", Make<CDTLevelData>, false},
+    {"CarSmashLevel", Make<CCarSmashLevelData>, false},
+    {"CarSmash", Make<CCarSmashData>, false},
+    {"CarCrush", Make<CCarCrushData>, false},
+    {"CarMasterCrush", Make<CCarMasterCrushData>, false},
 };
 
 class RecordTable : public testing::TestWithParam<recordkit::RecordClass>
