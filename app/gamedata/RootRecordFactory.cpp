@@ -1,7 +1,9 @@
 // RootRecordFactory: the table of root record types and the types tests add.
 #include "app/gamedata/RootRecordFactory.h"
 
+#include "app/gamedata/CharacterBoneData.h"
 #include "app/gamedata/DataObject.h"
+#include "app/gamedata/PedData.h"
 
 #include <map>
 #include <mutex>
@@ -17,6 +19,8 @@ struct RootRecordType
 // Each root record class adds its row here: {"Car", MakeRootRecord<CCarData>}.
 const RootRecordType kRootRecordTypes[] = {
     {nullptr, nullptr},
+    {"CharacterBone", MakeRootRecord<CCharacterBoneData>},
+    {"Ped", MakeRootRecord<CPedData>},
 };
 
 const char kNoRecord[] = "NONE";

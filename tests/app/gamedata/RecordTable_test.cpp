@@ -1,6 +1,13 @@
 // Every game record class through the generic record test kit: one row per class.
 #include "RecordTestKit.h"
 #include "TestRecords.h"
+#include "app/gamedata/CharacterBoneData.h"
+#include "app/gamedata/CharacterBoneEntryData.h"
+#include "app/gamedata/PedData.h"
+#include "app/gamedata/PedPartData.h"
+#include "app/gamedata/SoundGeneratorData.h"
+#include "app/gamedata/SoundSpecData.h"
+#include "app/gamedata/SpecialVolumeData.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +23,14 @@ const recordkit::RecordClass kRecordClasses[] = {
     {"TestRecord", Make<CTestRecord>, true},
     {"TestSub", Make<CTestSubRecord>, false},
     {"TestEntry", Make<CTestEntry>, false},
+    // Peds, character bones, special volumes and sounds.
+    {"Ped", Make<CPedData>, true},
+    {"PedPart", Make<CPedPartData>, false},
+    {"CharacterBone", Make<CCharacterBoneData>, true},
+    {"CharacterBoneEntry", Make<CCharacterBoneEntryData>, false},
+    {"SpecialVolume", Make<CSpecialVolumeData>, false},
+    {"SoundSpec", Make<CSoundSpecData>, false},
+    {"SoundGenerator", Make<CSoundGeneratorData>, false},
 };
 
 class RecordTable : public testing::TestWithParam<recordkit::RecordClass>
