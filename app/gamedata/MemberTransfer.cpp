@@ -68,185 +68,82 @@ void MemberTransfer::Test(const char* key)
 
 // [SECTION] Single values
 
-void MemberTransfer::Float(const char* key, float& value, uint32_t type)
+// The modes of a one-value member differ only in the file call that reads or writes it.
+template <typename Read, typename Write>
+void MemberTransfer::Single(const char* key, void* address, uint32_t type, const char* options,
+                            Read read, Write write)
 {
     switch (m_mode) {
     case TransferMode::Define:
-        m_record.AddMember(key, &value, type);
+        m_record.AddMember(key, address, type, options != nullptr ? options : "");
         break;
     case TransferMode::Read:
         if (m_file != nullptr)
-            m_file->ReadFloat(&value, type);
+            read(*m_file);
         break;
     case TransferMode::Write:
         if (m_file != nullptr)
-            m_file->WriteFloat(value, key, type);
+            write(*m_file);
         break;
     case TransferMode::NameTest:
         Test(key);
         break;
     }
+}
+
+void MemberTransfer::Float(const char* key, float& value, uint32_t type)
+{
+    Single(key, &value, type, nullptr, [&](CDataFile& f) { f.ReadFloat(&value, type); },
+           [&](CDataFile& f) { f.WriteFloat(value, key, type); });
 }
 
 void MemberTransfer::Integer(const char* key, int& value, uint32_t type)
 {
-    switch (m_mode) {
-    case TransferMode::Define:
-        m_record.AddMember(key, &value, type);
-        break;
-    case TransferMode::Read:
-        if (m_file != nullptr)
-            m_file->ReadInt(&value, type);
-        break;
-    case TransferMode::Write:
-        if (m_file != nullptr)
-            m_file->WriteInt(value, key, type);
-        break;
-    case TransferMode::NameTest:
-        Test(key);
-        break;
-    }
+    Single(key, &value, type, nullptr, [&](CDataFile& f) { f.ReadInt(&value, type); },
+           [&](CDataFile& f) { f.WriteInt(value, key, type); });
 }
 
 void MemberTransfer::Flags(const char* key, uint32_t& value, const char* options, uint32_t type)
 {
-    switch (m_mode) {
-    case TransferMode::Define:
-        m_record.AddMember(key, &value, type, options != nullptr ? options : "");
-        break;
-    case TransferMode::Read:
-        if (m_file != nullptr)
-            m_file->ReadUnsigned(&value, type);
-        break;
-    case TransferMode::Write:
-        if (m_file != nullptr)
-            m_file->WriteUnsigned(value, key, type);
-        break;
-    case TransferMode::NameTest:
-        Test(key);
-        break;
-    }
+    Single(key, &value, type, options, [&](CDataFile& f) { f.ReadUnsigned(&value, type); },
+           [&](CDataFile& f) { f.WriteUnsigned(value, key, type); });
 }
 
 void MemberTransfer::Text(const char* key, std::string& value, uint32_t type)
 {
     assert(IsTextKind(DataKind(type)) && !IsArrayType(type) && "Text() needs a text kind");
-    switch (m_mode) {
-    case TransferMode::Define:
-        m_record.AddMember(key, &value, type);
-        break;
-    case TransferMode::Read:
-        if (m_file != nullptr)
-            m_file->ReadString(&value, type);
-        break;
-    case TransferMode::Write:
-        if (m_file != nullptr)
-            m_file->WriteString(TextForFile(value), key, type);
-        break;
-    case TransferMode::NameTest:
-        Test(key);
-        break;
-    }
+    Single(key, &value, type, nullptr, [&](CDataFile& f) { f.ReadString(&value, type); },
+           [&](CDataFile& f) { f.WriteString(TextForFile(value), key, type); });
 }
 
 void MemberTransfer::FloatPair(const char* key, float (&value)[2], uint32_t type)
 {
-    switch (m_mode) {
-    case TransferMode::Define:
-        m_record.AddMember(key, value, type);
-        break;
-    case TransferMode::Read:
-        if (m_file != nullptr)
-            m_file->ReadVector2(value, type);
-        break;
-    case TransferMode::Write:
-        if (m_file != nullptr)
-            m_file->WriteVector2(value, key, type);
-        break;
-    case TransferMode::NameTest:
-        Test(key);
-        break;
-    }
+    Single(key, value, type, nullptr, [&](CDataFile& f) { f.ReadVector2(value, type); },
+           [&](CDataFile& f) { f.WriteVector2(value, key, type); });
 }
 
 void MemberTransfer::Vector(const char* key, ts_vector3& value, uint32_t type)
 {
-    switch (m_mode) {
-    case TransferMode::Define:
-        m_record.AddMember(key, &value, type);
-        break;
-    case TransferMode::Read:
-        if (m_file != nullptr)
-            m_file->ReadVector3(&value, type);
-        break;
-    case TransferMode::Write:
-        if (m_file != nullptr)
-            m_file->WriteVector3(&value, key, type);
-        break;
-    case TransferMode::NameTest:
-        Test(key);
-        break;
-    }
+    Single(key, &value, type, nullptr, [&](CDataFile& f) { f.ReadVector3(&value, type); },
+           [&](CDataFile& f) { f.WriteVector3(&value, key, type); });
 }
 
 void MemberTransfer::FloatQuad(const char* key, float (&value)[4], uint32_t type)
 {
-    switch (m_mode) {
-    case TransferMode::Define:
-        m_record.AddMember(key, value, type);
-        break;
-    case TransferMode::Read:
-        if (m_file != nullptr)
-            m_file->ReadVector4(value, type);
-        break;
-    case TransferMode::Write:
-        if (m_file != nullptr)
-            m_file->WriteVector4(value, key, type);
-        break;
-    case TransferMode::NameTest:
-        Test(key);
-        break;
-    }
+    Single(key, value, type, nullptr, [&](CDataFile& f) { f.ReadVector4(value, type); },
+           [&](CDataFile& f) { f.WriteVector4(value, key, type); });
 }
 
 void MemberTransfer::Matrix(const char* key, ts_matrix34& value, uint32_t type)
 {
-    switch (m_mode) {
-    case TransferMode::Define:
-        m_record.AddMember(key, &value, type);
-        break;
-    case TransferMode::Read:
-        if (m_file != nullptr)
-            m_file->ReadMatrix34(&value, type);
-        break;
-    case TransferMode::Write:
-        if (m_file != nullptr)
-            m_file->WriteMatrix34(&value, key, type);
-        break;
-    case TransferMode::NameTest:
-        Test(key);
-        break;
-    }
+    Single(key, &value, type, nullptr, [&](CDataFile& f) { f.ReadMatrix34(&value, type); },
+           [&](CDataFile& f) { f.WriteMatrix34(&value, key, type); });
 }
 
 void MemberTransfer::Switch(const char* key, std::string& value, const char* options, uint32_t type)
 {
-    switch (m_mode) {
-    case TransferMode::Define:
-        m_record.AddMember(key, &value, type, options != nullptr ? options : "");
-        break;
-    case TransferMode::Read:
-        if (m_file != nullptr)
-            m_file->ReadString(&value, type);
-        break;
-    case TransferMode::Write:
-        if (m_file != nullptr)
-            m_file->WriteString(TextForFile(value), key, type);
-        break;
-    case TransferMode::NameTest:
-        Test(key);
-        break;
-    }
+    Single(key, &value, type, options, [&](CDataFile& f) { f.ReadString(&value, type); },
+           [&](CDataFile& f) { f.WriteString(TextForFile(value), key, type); });
 }
 
 // [SECTION] Sub-records and lists

@@ -86,6 +86,9 @@ public:
     static std::string TextForFile(const std::string& value);
 
 private:
+    template <typename Read, typename Write>
+    void Single(const char* key, void* address, uint32_t type, const char* options, Read read,
+                Write write);
     void Test(const char* key);
     void ReadElement(DataArray& array, int index);
     void WriteElement(const DataArray& array, int index, const char* key);

@@ -1,10 +1,23 @@
 // Every game record class through the generic record test kit: one row per class.
 #include "RecordTestKit.h"
 #include "TestRecords.h"
+
+#include "app/gamedata/ActorSpecData.h"
 #include "app/gamedata/CharacterBoneData.h"
 #include "app/gamedata/CharacterBoneEntryData.h"
+#include "app/gamedata/ConnotationData.h"
+#include "app/gamedata/ConnotationRTVChangeData.h"
+#include "app/gamedata/ConnotationShrapnelData.h"
+#include "app/gamedata/ConnotationSideData.h"
+#include "app/gamedata/ConnotationSpecialData.h"
+#include "app/gamedata/ExplosionGroupData.h"
+#include "app/gamedata/FrameData.h"
+#include "app/gamedata/IVSpecData.h"
+#include "app/gamedata/NCACuboidData.h"
 #include "app/gamedata/PedData.h"
 #include "app/gamedata/PedPartData.h"
+#include "app/gamedata/SACuboidData.h"
+#include "app/gamedata/SlickMaterialData.h"
 #include "app/gamedata/SoundGeneratorData.h"
 #include "app/gamedata/SoundSpecData.h"
 #include "app/gamedata/SpecialVolumeData.h"
@@ -23,6 +36,19 @@ const recordkit::RecordClass kRecordClasses[] = {
     {"TestRecord", Make<CTestRecord>, true},
     {"TestSub", Make<CTestSubRecord>, false},
     {"TestEntry", Make<CTestEntry>, false},
+    // Connotations: shrapnel, explosions, activation cuboids, special and side effects.
+    {"IVSpec", Make<CIVSpecData>, false},
+    {"ActorSpec", Make<CActorSpecData>, false},
+    {"ConnotationShrapnel", Make<CConnotationShrapnelData>, false},
+    {"ExplosionGroup", Make<CExplosionGroupData>, false},
+    {"Frame", Make<CFrameData>, false},
+    {"NCACuboid", Make<CNCACuboidData>, false},
+    {"SACuboid", Make<CSACuboidData>, false},
+    {"SlickMaterial", Make<CSlickMaterialData>, false},
+    {"ConnotationSpecial", Make<CConnotationSpecialData>, false},
+    {"ConnotationRTVChange", Make<CConnotationRTVChangeData>, false},
+    {"ConnotationSide", Make<CConnotationSideData>, false},
+    {"Connotation", Make<CConnotationData>, false},
     // Peds, character bones, special volumes and sounds.
     {"Ped", Make<CPedData>, true},
     {"PedPart", Make<CPedPartData>, false},
