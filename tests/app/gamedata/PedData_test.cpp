@@ -3,12 +3,16 @@
 #include "app/gamedata/PedData.h"
 
 #include "RecordTestKit.h"
+#include "RecordText.h"
+
 #include "app/gamedata/PedPartData.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using namespace recordtext;
 
 namespace {
 
@@ -79,19 +83,6 @@ std::unique_ptr<CDataObject> ReadPed(const std::string& text, int* dataLinesLeft
 std::string WritePed(CDataObject& ped, bool plain = false)
 {
     return recordkit::WriteRecord(ped, true, plain);
-}
-
-CDataObject* AddPart(CDataObject& ped)
-{
-    int index = -1;
-    CDataObject* part = ped.CreateListEntry(ListOperation::Add, "Parts", &index);
-    EXPECT_TRUE(part != nullptr);
-    return part;
-}
-
-void SetText(CDataObject& record, const char* key, const std::string& value)
-{
-    EXPECT_EQ(record.SetMemberValue(key, &value), 1) << key;
 }
 
 void SetVector(CDataObject& record, const char* key, float x, float y, float z)
@@ -285,7 +276,7 @@ TEST(PedData, RecordFilledByKeyWritesThePlainPedFile)
     const char* const bones[] = {"Bip01 Spine", "Bip01 Head", "Bip01 L Leg"};
     float n = 0.0f;
     for (const char* bone : bones) {
-        CDataObject* part = AddPart(ped);
+        CDataObject* part = AddEntry(ped, "Parts");
         ASSERT_TRUE(part != nullptr);
         EXPECT_EQ(part->GetParent(), &ped);
         SetText(*part, "Bone name", bone);
@@ -349,24 +340,24 @@ TEST(PedPartData, BoneDecidesWhetherTheVectorsBelong)
         CPedPartData part;
         SetText(part, "Bone name", c.bone);
         EXPECT_EQ(MemberKeys(part), c.keys);
-        EXPECT_EQ(recordkit::WrittenKeys(recordkit::WriteRecord(part, false)), c.keys);
+        EXPECT_EQ(recordkit::WrittenKeys(Written(part)), c.keys);
     }
 }
 
 TEST(PedPartData, NewPartIsTheSpineWithNoModel)
 {
     CPedPartData part;
-    EXPECT_EQ(recordkit::WriteRecord(part, false), Lines({
-                                                       "Bip01 Spine                 // Bone name",
-                                                       "none                        // Model name",
-                                                   }));
+    EXPECT_EQ(Written(part), Lines({
+                                 "Bip01 Spine                 // Bone name",
+                                 "none                        // Model name",
+                             }));
     SetText(part, "Bone name", "Bip01 R Arm2");
-    EXPECT_EQ(recordkit::WriteRecord(part, false), Lines({
-                                                       "Bip01 R Arm2                // Bone name",
-                                                       "none                        // Model name",
-                                                       "0.000000,0.000000,0.000000  // Vec1",
-                                                       "0.000000,0.000000,0.000000  // Vec2",
-                                                   }));
+    EXPECT_EQ(Written(part), Lines({
+                                 "Bip01 R Arm2                // Bone name",
+                                 "none                        // Model name",
+                                 "0.000000,0.000000,0.000000  // Vec1",
+                                 "0.000000,0.000000,0.000000  // Vec2",
+                             }));
 }
 
 TEST(PedPartData, BoneReadFromTheFileDecidesTheLinesThatFollow)

@@ -1,48 +1,29 @@
-// CSoundGeneratorData: the exact lines of each source type and its three sound specifications,
-// kept apart by position although they share one key.
+// CSoundGeneratorData: the golden listing of each source type and its three sound
+// specifications, kept apart by position although they share one key.
 #include "app/gamedata/SoundGeneratorData.h"
 
 #include "RecordTestKit.h"
+#include "RecordText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+using namespace recordtext;
+
 namespace {
 
-std::string Lines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
+const char kNewSpec[] = R"(// Sub member: Sound specification
+RANDOM                      // Type
+0.000000,0.000000           // Min,max between time
+0                           // Number of 'Sounds' entries.
+)";
 
-const std::vector<std::string> kNewSpecLines = {
-    "// Sub member: Sound specification",
-    "RANDOM                      // Type",
-    "0.000000,0.000000           // Min,max between time",
-    "0                           // Number of 'Sounds' entries.",
-};
-
-std::string GeneratorFile(std::vector<std::string> lines)
+// The generator's own lines, then three new specifications.
+std::string GeneratorFile(const char* ownLines)
 {
-    for (int i = 0; i < 3; ++i)
-        lines.insert(lines.end(), kNewSpecLines.begin(), kNewSpecLines.end());
-    return Lines(lines);
-}
-
-void SetText(CDataObject& record, const char* key, const std::string& value)
-{
-    EXPECT_EQ(record.SetMemberValue(key, &value), 1) << key;
-}
-
-std::string TextOf(CDataObject& record, const char* key)
-{
-    std::string value;
-    record.GetMember(key, kMemberValue, &value, nullptr, nullptr);
-    return value;
+    return Crlf(ownLines) + Crlf(kNewSpec) + Crlf(kNewSpec) + Crlf(kNewSpec);
 }
 
 } // namespace
@@ -50,10 +31,10 @@ std::string TextOf(CDataObject& record, const char* key)
 TEST(SoundGeneratorData, NewGeneratorWritesItsModelAndThreeSpecifications)
 {
     CSoundGeneratorData generator;
-    EXPECT_EQ(recordkit::WriteRecord(generator, false), GeneratorFile({
-                                                            "NONCAR                      // Type",
-                                                            "none                        // Model",
-                                                        }));
+    EXPECT_EQ(generator.GetName(), "SoundGenerator");
+    EXPECT_EQ(Written(generator), GeneratorFile(R"(NONCAR                      // Type
+none                        // Model
+)"));
 }
 
 TEST(SoundGeneratorData, PointReplacesTheModelByAPosition)
@@ -62,11 +43,10 @@ TEST(SoundGeneratorData, PointReplacesTheModelByAPosition)
     SetText(generator, "Type", "POINT");
     const ts_vector3 position = {{10.0f, -2.5f, 0.0f}};
     EXPECT_EQ(generator.SetMemberValue("Position", &position), 1);
-    EXPECT_EQ(recordkit::WriteRecord(generator, false),
-              GeneratorFile({
-                  "POINT                       // Type",
-                  "10.000000,-2.500000,0.000000  // Position",
-              }));
+    EXPECT_EQ(IsMember(generator, "Model"), 0);
+    EXPECT_EQ(Written(generator), GeneratorFile(R"(POINT                       // Type
+10.000000,-2.500000,0.000000  // Position
+)"));
 }
 
 TEST(SoundGeneratorData, SpecificationsSharingAKeyStayApartInTheFile)
@@ -77,22 +57,17 @@ TEST(SoundGeneratorData, SpecificationsSharingAKeyStayApartInTheFile)
     for (CDataObject* spec : specs)
         EXPECT_EQ(spec->GetParent(), &generator);
     // A lookup by key reaches the first.
-    EXPECT_EQ(recordkit::SubRecordOf(generator, "Sound specification"), specs[0]);
+    EXPECT_EQ(Sub(generator, "Sound specification"), specs[0]);
 
     SetText(*specs[1], "Type", "PERIODIC");
     SetText(*specs[2], "Type", "CONTINUOUS");
-    const std::string text = recordkit::WriteRecord(generator, false);
 
     CSoundGeneratorData copy;
-    CDataFile file;
-    ASSERT_TRUE(file.OpenReadText(text));
-    EXPECT_EQ(copy.Read(&file), 1);
-    EXPECT_EQ(file.ReadDataLine(), 0);
-    file.Close();
+    EXPECT_EQ(ReadFrom(copy, Written(generator)), 0);
     std::vector<CDataObject*> copies = recordkit::SubRecordsOf(copy, "Sound specification");
     ASSERT_EQ(copies.size(), 3u);
-    EXPECT_EQ(TextOf(*copies[0], "Type"), "RANDOM");
-    EXPECT_EQ(TextOf(*copies[1], "Type"), "PERIODIC");
-    EXPECT_EQ(TextOf(*copies[2], "Type"), "CONTINUOUS");
-    EXPECT_EQ(recordkit::WriteRecord(copy, false), text);
+    EXPECT_EQ(GetText(*copies[0], "Type"), "RANDOM");
+    EXPECT_EQ(GetText(*copies[1], "Type"), "PERIODIC");
+    EXPECT_EQ(GetText(*copies[2], "Type"), "CONTINUOUS");
+    EXPECT_EQ(Written(copy), Written(generator));
 }

@@ -1,58 +1,44 @@
-// CSoundSpecData: the exact lines of each trigger type and the sound numbers.
+// CSoundSpecData: the golden listing of each trigger type and the sound numbers.
 #include "app/gamedata/SoundSpecData.h"
 
 #include "RecordTestKit.h"
+#include "RecordText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-namespace {
-
-std::string Lines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
-} // namespace
+using namespace recordtext;
 
 TEST(SoundSpecData, EachTypeWritesItsOwnMembers)
 {
     struct Case
     {
         const char* type;
-        std::vector<std::string> lines;
+        const char* listing;
     };
     const Case cases[] = {
-        {"RANDOM",
-         {
-             "RANDOM                      // Type",
-             "0.000000,0.000000           // Min,max between time",
-             "0                           // Number of 'Sounds' entries.",
-         }},
-        {"PERIODIC",
-         {
-             "PERIODIC                    // Type",
-             "0                           // Period",
-             "0                           // Max % pitch deviation",
-             "0                           // Number of 'Sounds' entries.",
-         }},
-        {"CONTINUOUS",
-         {
-             "CONTINUOUS                  // Type",
-             "0                           // Number of 'Sounds' entries.",
-         }},
+        {"RANDOM", R"(RANDOM                      // Type
+0.000000,0.000000           // Min,max between time
+0                           // Number of 'Sounds' entries.
+)"},
+        {"PERIODIC", R"(PERIODIC                    // Type
+0                           // Period
+0                           // Max % pitch deviation
+0                           // Number of 'Sounds' entries.
+)"},
+        {"CONTINUOUS", R"(CONTINUOUS                  // Type
+0                           // Number of 'Sounds' entries.
+)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         CSoundSpecData spec;
-        const std::string type = c.type;
-        EXPECT_EQ(spec.SetMemberValue("Type", &type), 1);
-        EXPECT_EQ(recordkit::WriteRecord(spec, false), Lines(c.lines));
+        SetText(spec, "Type", c.type);
+        EXPECT_EQ(Written(spec), Crlf(c.listing));
+        CSoundSpecData copy;
+        EXPECT_EQ(ReadFrom(copy, Written(spec)), 0);
+        EXPECT_EQ(GetText(copy, "Type"), c.type);
     }
 }
 
@@ -69,22 +55,18 @@ TEST(SoundSpecData, SoundNumbersFollowTheirCount)
     const float range[2] = {1.5f, 4.0f};
     EXPECT_EQ(spec.SetMemberValue("Min,max between time", range), 1);
 
-    const std::string text = recordkit::WriteRecord(spec, false);
-    EXPECT_EQ(text, Lines({
-                        "RANDOM                      // Type",
-                        "1.500000,4.000000           // Min,max between time",
-                        "2                           // Number of 'Sounds' entries.",
-                        "3001                        // Sounds",
-                        "3002                        // Sounds",
-                    }));
+    EXPECT_EQ(Written(spec), Crlf(R"(RANDOM                      // Type
+1.500000,4.000000           // Min,max between time
+2                           // Number of 'Sounds' entries.
+3001                        // Sounds
+3002                        // Sounds
+)"));
 
     CSoundSpecData copy;
-    CDataFile file;
-    ASSERT_TRUE(file.OpenReadText(text));
-    EXPECT_EQ(copy.Read(&file), 1);
-    file.Close();
+    EXPECT_EQ(ReadFrom(copy, Written(spec)), 0);
     DataArray* read = recordkit::ArrayOf(copy, "Sounds");
     ASSERT_TRUE(read != nullptr);
     ASSERT_EQ(read->count, 2);
+    EXPECT_EQ(read->Elements<int>()[0], 3001);
     EXPECT_EQ(read->Elements<int>()[1], 3002);
 }

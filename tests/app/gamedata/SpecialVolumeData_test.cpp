@@ -1,50 +1,36 @@
-// CSpecialVolumeData: the exact lines of each volume type and of its sound specification.
+// CSpecialVolumeData: the golden listing of each volume type and of its sound specification.
 #include "app/gamedata/SpecialVolumeData.h"
 
 #include "RecordTestKit.h"
+#include "RecordText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
+
+using namespace recordtext;
 
 namespace {
 
-std::string Lines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
+// Members 4 to 14 of a new volume.
+const char kMiddle[] = R"(0.000000                    // Gravity multiplier
+0.000000                    // Viscosity multiplier
+0.000000                    // Car damage per millisecond
+0.000000                    // Ped damage per millisecond
+0                           // Camera effect index
+0                           // Sky colour
+none                        // Windscreen material
+0                           // Entry sound
+0                           // Exit sound
+0                           // Engine sound
+0                           // Material index
+)";
 
-// Members 4 to 15 of a new volume.
-const std::vector<std::string> kMiddleLines = {
-    "0.000000                    // Gravity multiplier",
-    "0.000000                    // Viscosity multiplier",
-    "0.000000                    // Car damage per millisecond",
-    "0.000000                    // Ped damage per millisecond",
-    "0                           // Camera effect index",
-    "0                           // Sky colour",
-    "none                        // Windscreen material",
-    "0                           // Entry sound",
-    "0                           // Exit sound",
-    "0                           // Engine sound",
-    "0                           // Material index",
-};
+const char kNoSound[] = "NONE                        // Sound type\n";
 
-std::string VolumeFile(const std::vector<std::string>& typeLines,
-                       const std::vector<std::string>& soundLines)
+std::string VolumeFile(const char* typeLines, const char* soundLines)
 {
-    std::vector<std::string> lines = typeLines;
-    lines.insert(lines.end(), kMiddleLines.begin(), kMiddleLines.end());
-    lines.insert(lines.end(), soundLines.begin(), soundLines.end());
-    return Lines(lines);
-}
-
-void SetSwitch(CDataObject& record, const char* key, const std::string& value)
-{
-    EXPECT_EQ(record.SetMemberValue(key, &value), 1) << key;
+    return Crlf(typeLines) + Crlf(kMiddle) + Crlf(soundLines);
 }
 
 } // namespace
@@ -54,57 +40,49 @@ TEST(SpecialVolumeData, EachTypeWritesItsOwnShape)
     struct Case
     {
         const char* type;
-        std::vector<std::string> typeLines;
+        const char* typeLines;
     };
     const Case cases[] = {
-        {"DEFAULT WATER", {"DEFAULT WATER               // Type"}},
-        {"BOX",
-         {
-             "BOX                         // Type",
-             "1.000000,0.000000,0.000000 // Volume",
-             "0.000000,1.000000,0.000000",
-             "0.000000,0.000000,1.000000",
-             "0.000000,0.000000,0.000000",
-         }},
-        {"PLANE",
-         {
-             "PLANE                       // Type",
-             "0.000000,0.000000,0.000000,0.000000// Plane",
-         }},
+        {"DEFAULT WATER", "DEFAULT WATER               // Type\n"},
+        {"BOX", R"(BOX                         // Type
+1.000000,0.000000,0.000000 // Volume
+0.000000,1.000000,0.000000
+0.000000,0.000000,1.000000
+0.000000,0.000000,0.000000
+)"},
+        {"PLANE", R"(PLANE                       // Type
+0.000000,0.000000,0.000000,0.000000// Plane
+)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         CSpecialVolumeData volume;
-        SetSwitch(volume, "Type", c.type);
-        const std::string text = recordkit::WriteRecord(volume, false);
-        EXPECT_EQ(text, VolumeFile(c.typeLines, {"NONE                        // Sound type"}));
+        SetText(volume, "Type", c.type);
+        EXPECT_EQ(Written(volume), VolumeFile(c.typeLines, kNoSound));
 
         // The type read from the file decides which lines follow it.
         CSpecialVolumeData copy;
-        CDataFile file;
-        ASSERT_TRUE(file.OpenReadText(text));
-        EXPECT_EQ(copy.Read(&file), 1);
-        EXPECT_EQ(file.ReadDataLine(), 0);
-        file.Close();
-        EXPECT_EQ(recordkit::WriteRecord(copy, false), text);
+        EXPECT_EQ(ReadFrom(copy, Written(volume)), 0);
+        EXPECT_EQ(GetText(copy, "Type"), c.type);
+        EXPECT_EQ(Written(copy), Written(volume));
     }
 }
 
 TEST(SpecialVolumeData, SoundTypeOtherThanNoneAddsTheSoundSpecification)
 {
     CSpecialVolumeData volume;
-    SetSwitch(volume, "Sound type", "SATURATED");
-    EXPECT_EQ(recordkit::WriteRecord(volume, false),
-              VolumeFile({"DEFAULT WATER               // Type"},
-                         {
-                             "SATURATED                   // Sound type",
-                             "// Sub member: Sound specification",
-                             "RANDOM                      // Type",
-                             "0.000000,0.000000           // Min,max between time",
-                             "0                           // Number of 'Sounds' entries.",
-                         }));
+    EXPECT_EQ(IsMember(volume, "Sound specification"), 0);
+    SetText(volume, "Sound type", "SATURATED");
+    EXPECT_EQ(IsMember(volume, "Sound specification"), 1);
+    EXPECT_EQ(Written(volume), VolumeFile("DEFAULT WATER               // Type\n",
+                                          R"(SATURATED                   // Sound type
+// Sub member: Sound specification
+RANDOM                      // Type
+0.000000,0.000000           // Min,max between time
+0                           // Number of 'Sounds' entries.
+)"));
 
-    CDataObject* spec = recordkit::SubRecordOf(volume, "Sound specification");
+    CDataObject* spec = Sub(volume, "Sound specification");
     ASSERT_TRUE(spec != nullptr);
     EXPECT_EQ(spec->GetParent(), &volume);
     EXPECT_EQ(spec->GetName(), "SoundSpec");
