@@ -1,7 +1,9 @@
 // RootRecordFactory: the table of root record types and the types tests add.
 #include "app/gamedata/RootRecordFactory.h"
 
+#include "app/gamedata/CharacterBoneData.h"
 #include "app/gamedata/DataObject.h"
+#include "app/gamedata/PedData.h"
 #include "app/gamedata/TrackData.h"
 
 #include <map>
@@ -17,8 +19,10 @@ struct RootRecordType
 
 // Each root record class adds its row here: {"Car", MakeRootRecord<CCarData>}.
 const RootRecordType kRootRecordTypes[] = {
-    {"Track", MakeRootRecord<CTrackData>},
     {nullptr, nullptr},
+    {"CharacterBone", MakeRootRecord<CCharacterBoneData>},
+    {"Ped", MakeRootRecord<CPedData>},
+    {"Track", MakeRootRecord<CTrackData>},
 };
 
 const char kNoRecord[] = "NONE";

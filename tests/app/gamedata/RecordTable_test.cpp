@@ -7,6 +7,8 @@
 #include "app/gamedata/CarMasterCrushData.h"
 #include "app/gamedata/CarSmashData.h"
 #include "app/gamedata/CarSmashLevelData.h"
+#include "app/gamedata/CharacterBoneData.h"
+#include "app/gamedata/CharacterBoneEntryData.h"
 #include "app/gamedata/ConnotationData.h"
 #include "app/gamedata/ConnotationRTVChangeData.h"
 #include "app/gamedata/ConnotationShrapnelData.h"
@@ -17,8 +19,13 @@
 #include "app/gamedata/FrameData.h"
 #include "app/gamedata/IVSpecData.h"
 #include "app/gamedata/NCACuboidData.h"
+#include "app/gamedata/PedData.h"
+#include "app/gamedata/PedPartData.h"
 #include "app/gamedata/SACuboidData.h"
 #include "app/gamedata/SlickMaterialData.h"
+#include "app/gamedata/SoundGeneratorData.h"
+#include "app/gamedata/SoundSpecData.h"
+#include "app/gamedata/SpecialVolumeData.h"
 #include "app/gamedata/TrackData.h"
 #include "app/gamedata/TrackSmashData.h"
 
@@ -49,6 +56,14 @@ const recordkit::RecordClass kRecordClasses[] = {
     {"ConnotationRTVChange", Make<CConnotationRTVChangeData>, false},
     {"ConnotationSide", Make<CConnotationSideData>, false},
     {"Connotation", Make<CConnotationData>, false},
+    // Peds, character bones, special volumes and sounds.
+    {"Ped", Make<CPedData>, true},
+    {"PedPart", Make<CPedPartData>, false},
+    {"CharacterBone", Make<CCharacterBoneData>, true},
+    {"CharacterBoneEntry", Make<CCharacterBoneEntryData>, false},
+    {"SpecialVolume", Make<CSpecialVolumeData>, false},
+    {"SoundSpec", Make<CSoundSpecData>, false},
+    {"SoundGenerator", Make<CSoundGeneratorData>, false},
     // Track smash records, car smash and crush records.
     {"Track", Make<CTrackData>, true},
     {"TrackSmash", Make<CTrackSmashData>, false},

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -166,13 +167,29 @@ inline int ListCount(CDataObject& record, const std::string& key)
     return count;
 }
 
+// Every sub-record the record holds under the key now, in definition order. One key may name
+// several sub-records (each written in its turn), which a lookup by key would not tell apart.
+inline std::vector<CDataObject*> SubRecordsOf(CDataObject& record, const std::string& key)
+{
+    std::vector<CDataObject*> subs;
+    for (const DataMember* m = record.FirstMember(); m != nullptr; m = m->next) {
+        if (m->key != key || IsArrayType(m->type) || DataKind(m->type) != kKindSubRecord ||
+            record.TransferMembers(TransferMode::NameTest, const_cast<DataMember*>(m)) == 0)
+            continue;
+        auto* sub = static_cast<CDataObject*>(m->data);
+        if (std::find(subs.begin(), subs.end(), sub) == subs.end())
+            subs.push_back(sub);
+    }
+    return subs;
+}
+
 // The record and its sub-records, depth first in member order (list entries not included).
 inline void CollectRecords(CDataObject& record, std::vector<CDataObject*>& out)
 {
     out.push_back(&record);
     for (const auto& [key, type] : CurrentMembers(record))
         if (!IsArrayType(type) && DataKind(type) == kKindSubRecord)
-            if (CDataObject* sub = SubRecordOf(record, key))
+            for (CDataObject* sub : SubRecordsOf(record, key))
                 CollectRecords(*sub, out);
 }
 
@@ -187,7 +204,7 @@ inline void ExpectedKeys(CDataObject& record, std::vector<std::string>& out)
                 for (int i = 0; i < array->count; ++i)
                     out.push_back(key);
         } else if (DataKind(type) == kKindSubRecord) {
-            if (CDataObject* sub = SubRecordOf(record, key))
+            for (CDataObject* sub : SubRecordsOf(record, key))
                 ExpectedKeys(*sub, out);
         } else if (DataKind(type) == kKindList) {
             out.push_back(count);
