@@ -1287,8 +1287,10 @@ void HostImageUnload(void* image);
 void* HostImageLookupName(void* image, const char* name, uint32_t hint);
 void* HostImageLookupOrdinal(void* image, uint32_t ordinal);
 
-// The DOS-extender services of driver images have no meaning here: each answers
-// TS_RESULT_NOT_FOUND ("not supported") and writes nothing.
+// The DOS-extender services of driver images have no meaning here. They answer TS_RESULT_NOT_FOUND
+// ("not supported") and write nothing, except those with a fixed answer: HostSelectorReal stores
+// the real-mode selector (0 here) and gives TS_RESULT_OK; HostSelectorFree gives TS_RESULT_OK for
+// that selector; HostRealAllocate and HostRealFree give TS_RESULT_OK and do nothing.
 uint32_t HostLock(uint32_t selector, uint32_t offset, uint32_t size);
 uint32_t HostUnlock(uint32_t selector, uint32_t offset, uint32_t size);
 uint32_t HostSelectorAllocate(uint16_t* pselector);
