@@ -844,6 +844,20 @@ uint32_t TsStringToTokenValue(ts_token_value* buffer, size_t buffer_size, const 
 // (set of a TSTV_ABS entry), TS_RESULT_NO_MEMORY, TS_RESULT_TOO_SMALL (extra buffer too small).
 // Values that need room (vectors, matrices, texts, token lists) are copied into the caller's
 // "extra" buffer and the value points there; queries without an extra buffer cannot answer them.
+//
+// A class's template, for example, over its object record:
+//
+//     struct my_facility { ts_object object; const char* identifier; int32_t width, height; };
+//     static ts_tv_template_entry my_entries[] = {
+//         {TS_TOKEN_WIDTH_I32, NULL, offsetof(my_facility, width), TSTV_QUERY | TSTV_ALL,
+//          TSTV_CONV_COPY, 0, 0},
+//         {TS_TOKEN_IDENTIFIER_CSTR, NULL, offsetof(my_facility, identifier),
+//          TSTV_QUERY | TSTV_ALL, TSTV_CONV_COPY, 0, 0},
+//         {0, "MY_LIMIT_I32", 640, TSTV_QUERY | TSTV_ABS, TSTV_CONV_COPY, 0, 0}, // a constant
+//     };
+//     ts_tv_template* tpl = TsTVTemplateAllocate(NULL, my_entries, 3); // once, e.g. at begin
+//     ts_value v;
+//     TsTokenValueQuery(&v, NULL, 0, TS_TOKEN_WIDTH_I32, facility, tpl); // v.i32 is the width
 
 // Entry flags.
 #define TSTV_QUERY 0x1 // answers queries
@@ -1091,6 +1105,19 @@ int32_t TsParseMatrixFloat(ts_lexer* lexer, float* values, int32_t columns, int3
 // A class fills what it does not specialise with the defaults below: the _M_ts_object_query...
 // functions answer from the class's template (templateQuery), the _M_ts_object_container_...
 // functions keep the contained objects in the list that listQuery returns.
+//
+// A container class, for example (an object record starts with its ts_object):
+//
+//     struct my_device { ts_object object; ts_object_list* contents; ... };
+//     static ts_object_list* my_list(ts_object* self) { return ((my_device*)self)->contents; }
+//     static ts_object_container_dispatch my_class;   // filled once:
+//     my_class.object.identifier = ...; my_class.object.type = ...; (and free, isType, device,
+//     space, templateQuery); my_class.object.query = _M_ts_object_query; ... queryAllSize;
+//     my_class.listQuery = my_list;
+//     my_class.tokensMatchBegin = _M_ts_object_container_tokensMatchBegin; ... count;
+//     device->object.dispatch = &my_class.object;
+//     device->contents = TsObjectListAllocate(device);
+//     TS_CONTAINER_DISPATCH(device)->addFront(&device->object, &facility->object);
 struct ts_object_dispatch;
 
 struct ts_object
