@@ -486,6 +486,7 @@ struct ts_file
     uint32_t writing; // 0 opened for reading, 1 for writing
     uint32_t mode;    // TS_FS_MODE_BINARY or TS_FS_MODE_TEXT
     const char* name; // a copy of the name, in the same block
+    const ts_filesystem* fsys; // the file system that opened it, which serves it to its close
 };
 
 // Installs a file system and returns the one installed before; NULL installs the standard file
