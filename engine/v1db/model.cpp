@@ -74,12 +74,16 @@ void TsModelFree(ts_model* m)
 
 namespace {
 
+// The sort keys are copied in, so that the sorts read no other memory.
 struct corner
 {
-    ts_vector3 n;    // accumulated normal
-    uint32_t vertex; // index into the model's vertices
-    uint32_t face;   // index into the model's faces
-    uint32_t k;      // corner of the face, 0..2
+    ts_material* mat; // the face's material
+    ts_vector3 p;     // the vertex's position
+    ts_vector2 map;   // the vertex's map
+    ts_vector3 n;     // accumulated normal
+    uint32_t vertex;  // index into the model's vertices
+    uint32_t face;    // index into the model's faces
+    uint32_t k;       // corner of the face, 0..2
 };
 
 struct group_info
@@ -132,7 +136,7 @@ int cmp_u(uintptr_t a, uintptr_t b)
 // The merge order of two corners: 0 when they become one prepared vertex.
 int merge_compare(const ts_model* m, const corner& a, const corner& b)
 {
-    int c = cmp_u((uintptr_t)m->faces[a.face].material, (uintptr_t)m->faces[b.face].material);
+    int c = cmp_u((uintptr_t)a.mat, (uintptr_t)b.mat);
     if (c != 0)
         return c;
     if (m->flags & TS_MODF_DONT_WELD) {
@@ -140,12 +144,10 @@ int merge_compare(const ts_model* m, const corner& a, const corner& b)
         if (c != 0)
             return c;
     } else if (a.vertex != b.vertex) {
-        const ts_vertex& va = m->vertices[a.vertex];
-        const ts_vertex& vb = m->vertices[b.vertex];
-        c = cmp_vec(va.p.v, vb.p.v, 3);
+        c = cmp_vec(a.p.v, b.p.v, 3);
         if (c != 0)
             return c;
-        c = cmp_vec(va.map.v, vb.map.v, 2);
+        c = cmp_vec(a.map.v, b.map.v, 2);
         if (c != 0)
             return c;
     }
@@ -333,12 +335,15 @@ static bool rebuild(ts_model* m)
     // Corners, sorted by position, with their accumulated normals.
     for (uint32_t i = 0; i < nf; i++) {
         uint32_t f = w.sorted[i];
-        for (uint32_t k = 0; k < 3; k++)
-            w.corners[i * 3 + k] = corner{{{0, 0, 0}}, m->faces[f].vertices[k], f, k};
+        for (uint32_t k = 0; k < 3; k++) {
+            const ts_vertex& v = m->vertices[m->faces[f].vertices[k]];
+            w.corners[i * 3 + k] =
+                corner{m->faces[f].material, v.p, v.map, {{0, 0, 0}}, m->faces[f].vertices[k], f, k};
+        }
     }
-    auto by_position = [m](const corner& a, const corner& b) {
+    auto by_position = [](const corner& a, const corner& b) {
         if (a.vertex != b.vertex) {
-            int c = cmp_vec(m->vertices[a.vertex].p.v, m->vertices[b.vertex].p.v, 3);
+            int c = cmp_vec(a.p.v, b.p.v, 3);
             if (c != 0)
                 return c < 0;
             return a.vertex < b.vertex;
@@ -350,8 +355,7 @@ static bool rebuild(ts_model* m)
     const float cos_crease = std::cos((float)m->crease_angle * 6.28318530717958647692f / 65536.0f);
     for (uint32_t i = 0; i < nc;) {
         uint32_t j = i + 1;
-        while (j < nc && cmp_vec(m->vertices[w.corners[j].vertex].p.v,
-                                 m->vertices[w.corners[i].vertex].p.v, 3) == 0)
+        while (j < nc && cmp_vec(w.corners[j].p.v, w.corners[i].p.v, 3) == 0)
             j++;
         accumulate_run(m, w.corners + i, j - i, crease, cos_crease);
         i = j;
@@ -387,7 +391,7 @@ static bool rebuild(ts_model* m)
         uint32_t g = 0;
         uint32_t last_pv = UINT32_MAX;
         for (uint32_t i = 0; i < nc; i++) {
-            ts_material* mat = m->faces[w.corners[i].face].material;
+            ts_material* mat = w.corners[i].mat;
             while (w.groups[g].material != mat)
                 g++;
             uint32_t pv = w.face_pv[w.corners[i].face * 3 + w.corners[i].k];
@@ -435,8 +439,9 @@ static bool rebuild(ts_model* m)
         m->prepared = pm;
         pm->size = (uint32_t)size;
     } else {
+        // Every area past the groups is written in full below.
         uint32_t keep = pm->size;
-        std::memset(pm, 0, keep);
+        std::memset(pm, 0, off_faces);
         pm->size = keep;
     }
     uint8_t* base = (uint8_t*)pm;

@@ -403,7 +403,12 @@ struct V1dbDiag
 {
     inline static std::vector<std::string> failures;
     inline static std::vector<std::string> warnings;
-    static void Warning(const char* m) { warnings.push_back(m); }
+    // Warnings are kept without the handler's "Warning: " prefix.
+    static void Warning(const char* m)
+    {
+        std::string s = m;
+        warnings.push_back(s.rfind("Warning: ", 0) == 0 ? s.substr(9) : s);
+    }
     static void Failure(const char* m) { failures.push_back(m); }
 };
 

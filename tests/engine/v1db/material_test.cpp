@@ -148,10 +148,11 @@ TEST_F(Material, TokenListsForFlagCombinations)
             EXPECT_NE(("," + list + ",").find("," + pair + ","), std::string::npos)
                 << pair << " in " << list;
         }
-        if (c.flags & TS_MATF_FOG)
+        if (c.flags & TS_MATF_FOG) {
             EXPECT_EQ(list.find("FOG_RGB"), list.rfind(",") + 1) << "fog pairs close the list";
-        else if (c.update == TS_MATU_PRIMITIVE)
+        } else if (c.update == TS_MATU_PRIMITIVE) {
             EXPECT_EQ(list.find("FOG_MIN_F"), std::string::npos);
+        }
         std::vector<std::string> cull = fake::Calls("PartSet CULL");
         if (c.cull != NULL) {
             ASSERT_EQ(cull.size(), 1u);
