@@ -170,13 +170,13 @@ void normalise(ts_vector3* out, const ts_vector3& n)
 // The scratch areas of one rebuild.
 struct work
 {
-    corner* corners;       // nc
-    uint32_t* sorted;      // nf valid faces, sorted by material
-    uint32_t* face_pv;     // model->nfaces * 3: prepared vertex of each corner
-    uint16_t* edges;       // nf * 3: edge numbers by sorted face
-    int32_t* heads;        // nc: edge lists by prepared vertex
-    edge_record* records;  // nc
-    group_info* groups;    // nf
+    corner* corners;      // nc
+    uint32_t* sorted;     // nf valid faces, sorted by material
+    uint32_t* face_pv;    // model->nfaces * 3: prepared vertex of each corner
+    uint16_t* edges;      // nf * 3: edge numbers by sorted face
+    int32_t* heads;       // nc: edge lists by prepared vertex
+    edge_record* records; // nc
+    group_info* groups;   // nf
 };
 
 void* scratch_carve(uint8_t** p, size_t bytes)
@@ -206,7 +206,8 @@ static void face_planes(ts_model* m, const uint8_t* valid)
 }
 
 // Accumulated normals of the corners of one run of equal position.
-static void accumulate_run(const ts_model* m, corner* run, uint32_t n, bool crease, float cos_crease)
+static void accumulate_run(const ts_model* m, corner* run, uint32_t n, bool crease,
+                           float cos_crease)
 {
     for (uint32_t i = 0; i < n; i++) {
         const ts_face& fi = m->faces[run[i].face];
@@ -337,8 +338,8 @@ static bool rebuild(ts_model* m)
         uint32_t f = w.sorted[i];
         for (uint32_t k = 0; k < 3; k++) {
             const ts_vertex& v = m->vertices[m->faces[f].vertices[k]];
-            w.corners[i * 3 + k] =
-                corner{m->faces[f].material, v.p, v.map, {{0, 0, 0}}, m->faces[f].vertices[k], f, k};
+            w.corners[i * 3 + k] = corner{m->faces[f].material,    v.p, v.map, {{0, 0, 0}},
+                                          m->faces[f].vertices[k], f,   k};
         }
     }
     auto by_position = [](const corner& a, const corner& b) {
@@ -456,8 +457,8 @@ static bool rebuild(ts_model* m)
 
     for (uint32_t i = 0; i < nc; i++) {
         const corner& c = w.corners[i];
-        if (i > 0 && w.face_pv[c.face * 3 + c.k] == w.face_pv[w.corners[i - 1].face * 3 +
-                                                               w.corners[i - 1].k])
+        if (i > 0 && w.face_pv[c.face * 3 + c.k] ==
+                         w.face_pv[w.corners[i - 1].face * 3 + w.corners[i - 1].k])
             continue;
         uint32_t pv = w.face_pv[c.face * 3 + c.k];
         const ts_vertex& s = m->vertices[c.vertex];
@@ -524,7 +525,8 @@ static void refresh(ts_model* m, uint16_t flags)
     for (uint32_t g = 0; g < pm->ngroups; g++) {
         v11group& grp = pm->groups[g];
         for (uint32_t v = 0; v < grp.nvertices; v++) {
-            V1DB_CHECK_BARE(grp.vertex_user[v] < m->nvertices);
+            V1DB_CHECK_SHOWN("v11m->groups[g].vertex_user[v] < model->nvertices",
+                             grp.vertex_user[v] < m->nvertices);
             const ts_vertex& s = m->vertices[grp.vertex_user[v]];
             if (flags & TS_MODU_VERTEX_POSITIONS)
                 for (int k = 0; k < 3; k++)
@@ -538,7 +540,8 @@ static void refresh(ts_model* m, uint16_t flags)
         }
         if (flags & TS_MODU_PRIMITIVE_COLOURS) {
             for (uint32_t f = 0; f < grp.nfaces; f++) {
-                V1DB_CHECK_BARE(grp.face_user[f] < m->nfaces);
+                V1DB_CHECK_SHOWN("v11m->groups[g].face_user[f] < model->nfaces",
+                                 grp.face_user[f] < m->nfaces);
                 const ts_face& face = m->faces[grp.face_user[f]];
                 grp.face_colours[f] = pack_colour(face.index, face.red, face.green, face.blue);
             }
@@ -570,9 +573,8 @@ static void refresh(ts_model* m, uint16_t flags)
 
 static void store_geometry(ts_model* m)
 {
-    if (v1db.renderer == NULL || v1db.format_model == NULL ||
-        (m->flags & TS_MODF_UPDATEABLE) || !(m->flags & TS_MODF_CUSTOM_STORED) ||
-        m->prepared == NULL)
+    if (v1db.renderer == NULL || v1db.format_model == NULL || (m->flags & TS_MODF_UPDATEABLE) ||
+        !(m->flags & TS_MODF_CUSTOM_STORED) || m->prepared == NULL)
         return;
     geometry_free(m);
     const ts_geometry_format_dispatch* gd = TS_GEOMETRY_FORMAT_DISPATCH(v1db.format_model);
@@ -593,8 +595,7 @@ static void store_geometry(ts_model* m)
     ts_value shared;
     shared.u = 0;
     if (TS_OBJECT_DISPATCH(g)->query != NULL &&
-        TS_OBJECT_DISPATCH(g)->query(g, &shared, TS_TOKEN_SHARED_B) == TS_RESULT_OK &&
-        !shared.b) {
+        TS_OBJECT_DISPATCH(g)->query(g, &shared, TS_TOKEN_SHARED_B) == TS_RESULT_OK && !shared.b) {
         TsResFree(m->prepared);
         m->prepared = NULL;
     }

@@ -32,7 +32,7 @@ TEST_F(Registries, EnumGoesNewestFirstAndStopsAtNonZero)
 {
     ts_model* m[3];
     for (int i = 0; i < 3; i++) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "m%d", i);
         m[i] = TsModelAllocate(name, 3, 1);
         m[i]->flags = TS_MODF_UPDATEABLE;
