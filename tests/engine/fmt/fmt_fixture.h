@@ -223,3 +223,11 @@ inline int CorruptSweep(FmtTest* test, Loader load, const std::string& good, siz
         }
     return loaded;
 }
+
+// A netpbm converter's decode of a file (e.g. "/usr/bin/tgatoppm").
+inline Picture NetpbmDecode(const char* tool, const std::string& path, const std::string& out)
+{
+    if (RunTool(std::string(tool) + " '" + path + "' > '" + out + "'") != 0)
+        return Picture{};
+    return ParsePnm(TempDir::Read(out));
+}
