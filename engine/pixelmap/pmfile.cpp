@@ -337,10 +337,12 @@ uint32_t TsPixelmapLoadMany(const char* filename, ts_pixelmap** pixelmaps, uint1
             break;
         if (DfTopType() == PMF_DFST_PIXELMAP) {
             ts_pixelmap* pm = (ts_pixelmap*)DfPop(PMF_DFST_PIXELMAP, NULL);
-            // Pixelmaps nested without an ADD_MAP have no owner: they go.
-            free_stacked_pixelmaps();
-            if (!pixelmap_complete(pm)) {
-                TsWarning("Pixelmap '%s' has no pixels", pm->identifier ? pm->identifier : "");
+            // A pixelmap still below it never got its palette (ADD_MAP) or its END: the file
+            // was cut or built wrongly, and the top one is not what the file meant to hand back.
+            bool nested = DfTopType() == PMF_DFST_PIXELMAP;
+            if (nested || !pixelmap_complete(pm)) {
+                TsWarning(nested ? "Pixelmap '%s' is not complete" : "Pixelmap '%s' has no pixels",
+                          pm->identifier ? pm->identifier : "");
                 TsPixelmapFree(pm);
                 break;
             }
