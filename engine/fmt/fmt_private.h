@@ -40,7 +40,7 @@
 
 // [SECTION] Limits
 // Largest pixel buffer an importer allocates; larger images are refused before any allocation.
-#define FMT_IMAGE_BYTES_MAX (256u << 20)
+#define FMT_IMAGE_BYTES_MAX (64u << 20)
 // Entries of an importer's palette.
 #define FMT_PALETTE_ENTRIES 256
 
@@ -169,6 +169,9 @@ inline uint32_t fmt_be32(const uint8_t* p)
 {
     return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
 }
+
+// Most bytes of output a ByteRun1 or TGA packet of two bytes can give (one run of 128).
+#define FMT_RUN_EXPANSION 128
 
 // [SECTION] Reports and pixelmaps
 

@@ -57,17 +57,22 @@ static bool iff_unpack_row(fmt_cursor* c, uint8_t* row, size_t size)
     return true;
 }
 
+// Bytes of one row of the body: PBM rows even-padded, ILBM plane rows word-aligned.
+static size_t iff_row_size(const iff_bmhd& bmhd, bool pbm)
+{
+    if (pbm && bmhd.planes == 8)
+        return ((size_t)bmhd.width + 1) & ~(size_t)1;
+    size_t plane_row = ((size_t)bmhd.width + 15) / 16 * 2;
+    return plane_row * (bmhd.planes + (bmhd.masking == IFF_MASK_PLANE ? 1 : 0));
+}
+
 static bool iff_read_body(fmt_cursor* c, ts_pixelmap* pm, const iff_bmhd& bmhd, bool pbm,
                           uint8_t* row)
 {
     uint32_t width = bmhd.width;
     size_t plane_row = ((size_t)width + 15) / 16 * 2;
     bool chunky = pbm && bmhd.planes == 8;
-    size_t row_size;
-    if (chunky)
-        row_size = ((size_t)width + 1) & ~(size_t)1;
-    else
-        row_size = plane_row * (bmhd.planes + (bmhd.masking == IFF_MASK_PLANE ? 1 : 0));
+    size_t row_size = iff_row_size(bmhd, pbm);
     for (uint32_t y = 0; y < bmhd.height; y++) {
         if (bmhd.compression != 0) {
             if (!iff_unpack_row(c, row, row_size))
@@ -158,6 +163,13 @@ static ts_pixelmap* iff_decode(fmt_cursor* c, const char* name)
         } else if (iff_id_is(id, "BODY")) {
             if (!bmhd.present) {
                 error = FMT_TEXT_BITMAP_HEADER;
+                break;
+            }
+            // The body must be able to fill the image before memory is taken for it.
+            uint64_t body = (uint64_t)iff_row_size(bmhd, pbm) * bmhd.height;
+            uint64_t room = (uint64_t)fmt_left(c) * (bmhd.compression != 0 ? FMT_RUN_EXPANSION / 2 : 1);
+            if (body > room) {
+                error = bmhd.compression != 0 ? FMT_TEXT_COMPRESSED_DATA : FMT_TEXT_IMAGE_DATA;
                 break;
             }
             pm = fmt_image_allocate(TS_PMT_INDEX_8, bmhd.width, bmhd.height, name);

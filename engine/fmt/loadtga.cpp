@@ -172,6 +172,21 @@ static ts_pixelmap* tga_decode(fmt_cursor* c, const char* name, uint32_t options
         fmt_report(FMT_TEXT_HEADER, name);
         return NULL;
     }
+    // The data must be able to fill the image before memory is taken for it: raw pixels are all
+    // there, and a run-length packet gives at most 128 pixels.
+    uint32_t bpp = tga_bytes(h.depth);
+    bool rle = h.image_type >= TGA_TYPE_RLE_MAPPED;
+    uint64_t map_bytes = h.map_type != 0 ? (uint64_t)h.map_length * tga_bytes(h.map_entry_bits) : 0;
+    if (map_bytes > fmt_left(c)) {
+        fmt_report(FMT_TEXT_PALETTE, name);
+        return NULL;
+    }
+    uint64_t pixels = (uint64_t)h.width * h.height;
+    uint64_t least = rle ? (pixels + FMT_RUN_EXPANSION - 1) / FMT_RUN_EXPANSION : pixels * bpp;
+    if (least > fmt_left(c) - map_bytes) {
+        fmt_report(rle ? FMT_TEXT_COMPRESSED_DATA : FMT_TEXT_IMAGE_DATA, name);
+        return NULL;
+    }
     ts_pixelmap* pm = fmt_image_allocate(type, h.width, h.height, name);
     if (pm == NULL)
         return NULL;
@@ -189,8 +204,6 @@ static ts_pixelmap* tga_decode(fmt_cursor* c, const char* name, uint32_t options
         }
     }
 
-    uint32_t bpp = tga_bytes(h.depth);
-    bool rle = h.image_type >= TGA_TYPE_RLE_MAPPED;
     bool top_first = (h.descriptor & TGA_DESCRIPTOR_TOP_FIRST) != 0;
     bool right_to_left = (h.descriptor & TGA_DESCRIPTOR_RIGHT_TO_LEFT) != 0;
     bool five_five_five = bpp == 2;

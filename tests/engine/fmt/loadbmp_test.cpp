@@ -177,7 +177,7 @@ TEST_F(FmtTest, BmpUnsupportedVariantsReportTheirText)
         {"cut rows", BmpFile(24, 0, 2, 2, {}, px).substr(0, 60), "Unable to read image data from '%s'"},
         {"cut RLE", BmpFile(8, 1, 2, 2, Grey(2), std::string("\x00\x05\x01", 3)),
          "Unable to read compressed image data from '%s'"},
-        {"too wide", BmpFile(24, 0, 40000, 1, {}, px), "Image in '%s' is too large"},
+        {"too wide", BmpFile(8, 1, 40000, 1, Grey(2), px), "Image in '%s' is too large"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
