@@ -25,7 +25,8 @@ struct Engine
 std::string FolderPath()
 {
     static std::string folder = [] {
-        std::filesystem::path p = std::filesystem::temp_directory_path() / "trellik-bench-importers";
+        std::filesystem::path p =
+            std::filesystem::temp_directory_path() / "trellik-bench-importers";
         std::filesystem::create_directories(p);
         return p.string();
     }();
@@ -126,8 +127,8 @@ void Convert(benchmark::State& state, const std::string& path)
         state.SkipWithError("ImageMagick (/usr/bin/convert) is not installed");
         return;
     }
-    std::string command = "/usr/bin/convert '" + path + "' -depth 8 rgb:'" + FolderPath() +
-                          "/out.rgb' 2>/dev/null";
+    std::string command =
+        "/usr/bin/convert '" + path + "' -depth 8 rgb:'" + FolderPath() + "/out.rgb' 2>/dev/null";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("convert failed");

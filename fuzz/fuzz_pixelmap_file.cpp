@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ts_pixelmap* pm = pms[i];
             // Touch the last pixel byte of the last row: the sanitizers catch a short block.
             if (pm->pixels != NULL && pm->height > 0 && pm->row_bytes > 0) {
-                volatile uint8_t last = ((const uint8_t*)pm->pixels)[(size_t)pm->row_bytes * pm->height - 1];
+                volatile uint8_t last =
+                    ((const uint8_t*)pm->pixels)[(size_t)pm->row_bytes * pm->height - 1];
                 (void)last;
             }
             TsPixelmapFree(pm);

@@ -62,8 +62,8 @@ ts_pixelmap* fmt_image_allocate(uint8_t type, uint32_t width, uint32_t height, c
     const ts_pixelmap_type_info& info = pmTypeInfo[type];
     uint64_t units = ((uint64_t)width + info.align - 1) / info.align;
     uint64_t row = units * info.align * info.bits / 8;
-    if (width == 0 || height == 0 || width > UINT16_MAX || height > UINT16_MAX ||
-        row > INT16_MAX || row * height > FMT_IMAGE_BYTES_MAX) {
+    if (width == 0 || height == 0 || width > UINT16_MAX || height > UINT16_MAX || row > INT16_MAX ||
+        row * height > FMT_IMAGE_BYTES_MAX) {
         fmt_report(FMT_TEXT_TOO_LARGE, name);
         return NULL;
     }

@@ -175,12 +175,12 @@ static ts_pixelmap* bmp_decode(fmt_cursor* c, const char* name)
     }
 
     bool indexed = info.bits <= 8;
-    uint32_t entries = info.colours_used != 0 ? info.colours_used
-                                              : (indexed ? 1u << info.bits : 0u);
+    uint32_t entries =
+        info.colours_used != 0 ? info.colours_used : (indexed ? 1u << info.bits : 0u);
     // Raw rows must all be in the file before memory is taken for them.
     if (info.compression == BMP_COMPRESSION_RGB) {
-        uint64_t data_start = data_offset != 0 ? data_offset
-                                               : c->pos + (uint64_t)entries * info.entry_bytes;
+        uint64_t data_start =
+            data_offset != 0 ? data_offset : c->pos + (uint64_t)entries * info.entry_bytes;
         uint64_t file_row = ((uint64_t)info.width * info.bits + 31) / 32 * BMP_ROW_ALIGN;
         if (data_start > c->size || file_row * (uint64_t)height > c->size - data_start) {
             fmt_report(FMT_TEXT_IMAGE_DATA, name);

@@ -242,7 +242,8 @@ static ts_pixelmap* gif_load(fmt_cursor* c, const char* name)
     // n codes of at least 3 bits give at most 1 + 2 + ... + n pixels (each new string is one
     // longer than a known one): an image the data cannot fill is refused before it is allocated.
     uint64_t codes = (uint64_t)fmt_left(c) * 8 / (GIF_CODE_SIZE_MIN + 1) + 1;
-    uint64_t pixels = (uint64_t)fmt_le16(d + GIF_DESCRIPTOR_WIDTH) * fmt_le16(d + GIF_DESCRIPTOR_HEIGHT);
+    uint64_t pixels =
+        (uint64_t)fmt_le16(d + GIF_DESCRIPTOR_WIDTH) * fmt_le16(d + GIF_DESCRIPTOR_HEIGHT);
     ts_pixelmap* pm = NULL;
     if (!c->failed && code_size >= GIF_CODE_SIZE_MIN && code_size <= GIF_CODE_SIZE_MAX &&
         pixels <= codes * (codes + 1) / 2)

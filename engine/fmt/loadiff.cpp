@@ -167,7 +167,8 @@ static ts_pixelmap* iff_decode(fmt_cursor* c, const char* name)
             }
             // The body must be able to fill the image before memory is taken for it.
             uint64_t body = (uint64_t)iff_row_size(bmhd, pbm) * bmhd.height;
-            uint64_t room = (uint64_t)fmt_left(c) * (bmhd.compression != 0 ? FMT_RUN_EXPANSION / 2 : 1);
+            uint64_t room =
+                (uint64_t)fmt_left(c) * (bmhd.compression != 0 ? FMT_RUN_EXPANSION / 2 : 1);
             if (body > room) {
                 error = bmhd.compression != 0 ? FMT_TEXT_COMPRESSED_DATA : FMT_TEXT_IMAGE_DATA;
                 break;

@@ -27,8 +27,8 @@ struct tga_header
 // Run-length state carried from one row to the next.
 struct tga_packets
 {
-    uint32_t left;       // pixels left in the current packet
-    bool run;            // the packet repeats one pixel
+    uint32_t left;        // pixels left in the current packet
+    bool run;             // the packet repeats one pixel
     const uint8_t* value; // the repeated pixel
 };
 
@@ -126,7 +126,7 @@ static void tga_convert_row(uint8_t* dst, const uint8_t* src, uint32_t width, ui
         for (uint32_t b = 0; b < bpp; b++)
             d[b] = s[b];
         if (five_five_five)
-            d[1] &= (uint8_t)~(TGA_ATTRIBUTE_BIT >> 8);
+            d[1] &= (uint8_t) ~(TGA_ATTRIBUTE_BIT >> 8);
     }
 }
 
@@ -209,8 +209,8 @@ static ts_pixelmap* tga_decode(fmt_cursor* c, const char* name, uint32_t options
     bool five_five_five = bpp == 2;
     bool convert = right_to_left || five_five_five;
     uint8_t* buffer = NULL;
-    if (convert && (buffer = (uint8_t*)TsMemAllocate((size_t)h.width * bpp, TS_MEMORY_SCRATCH)) ==
-                       NULL) {
+    if (convert &&
+        (buffer = (uint8_t*)TsMemAllocate((size_t)h.width * bpp, TS_MEMORY_SCRATCH)) == NULL) {
         TsPixelmapFree(pm);
         return NULL;
     }

@@ -97,7 +97,8 @@ static void write_pixels(ts_datafile* df, ts_pixelmap* pm)
     int run = (int)(row / (size_t)size);
     if (pm->row_bytes >= 0 || pm->height <= 1) {
         int stride = pm->height <= 1 ? (int)row : pm->row_bytes;
-        p->chunk_write(df, PMF_CHUNK_PIXELS, p->block_size(df, first, run, stride, pm->height, size));
+        p->chunk_write(df, PMF_CHUNK_PIXELS,
+                       p->block_size(df, first, run, stride, pm->height, size));
         p->block_write(df, first, run, stride, pm->height, size);
         return;
     }
@@ -166,11 +167,14 @@ uint32_t TsPixelmapSaveMany(const char* filename, ts_pixelmap** pixelmaps, uint1
         PM_UASSERT_TEXT(pm != NULL, "pixelmaps[i] != NULL");
         if (pm == NULL)
             return 0;
-        // Pixels under 8 bits would be stored as rows of no bytes: refuse rather than lose them.
-        if (pm->type >= TS_PMT_MAX || pm_bytes_per_pixel(pm->type) == 0) {
-            TsWarning("Pixelmap '%s' of type %d cannot be saved",
-                      pm->identifier != NULL ? pm->identifier : "", pm->type);
-            return 0;
+        // Pixels under 8 bits would be stored as rows of no bytes: refuse rather than lose them
+        // (palettes included).
+        for (int depth = 0; pm != NULL && depth < PMF_MAP_DEPTH_MAX; pm = pm->map, depth++) {
+            if (pm->type >= TS_PMT_MAX || pm_bytes_per_pixel(pm->type) == 0) {
+                TsWarning("Pixelmap '%s' of type %d cannot be saved",
+                          pm->identifier != NULL ? pm->identifier : "", pm->type);
+                return 0;
+            }
         }
     }
     ts_datafile* df = DfOpen(filename, 1, TS_DF_SCALAR_FIXED);

@@ -64,7 +64,8 @@ TEST_F(FmtTest, BmpVariantsMatchImageMagick)
         Picture source;
         std::string src = Write("src.ppm", SourcePpm(c.colours, &source));
         std::string path = PathOf("image.bmp");
-        ASSERT_EQ(RunTool(std::string(kConvert) + " '" + src + "' " + c.args + "'" + path + "'"), 0);
+        ASSERT_EQ(RunTool(std::string(kConvert) + " '" + src + "' " + c.args + "'" + path + "'"),
+                  0);
         std::string bytes = TempDir::Read(path);
         ASSERT_GE(bytes.size(), 34u);
         ASSERT_EQ((uint8_t)bytes[28], c.bits) << "ImageMagick wrote another variant";
@@ -120,8 +121,10 @@ TEST_F(FmtTest, BmpRle4AndRle8Escapes)
 TEST_F(FmtTest, BmpTopDownRowsMatchBottomUp)
 {
     // 3 x 2 8-bit, rows padded to 4 bytes.
-    std::string bottom_up = BmpFile(8, 0, 3, 2, Grey(4), std::string("\x01\x02\x03\0\x00\x01\x02\0", 8));
-    std::string top_down = BmpFile(8, 0, 3, -2, Grey(4), std::string("\x00\x01\x02\0\x01\x02\x03\0", 8));
+    std::string bottom_up =
+        BmpFile(8, 0, 3, 2, Grey(4), std::string("\x01\x02\x03\0\x00\x01\x02\0", 8));
+    std::string top_down =
+        BmpFile(8, 0, 3, -2, Grey(4), std::string("\x00\x01\x02\0\x01\x02\x03\0", 8));
     ts_pixelmap* a = TsFmtBMPLoad(Write("a.bmp", bottom_up).c_str(), 0);
     ts_pixelmap* b = TsFmtBMPLoad(Write("b.bmp", top_down).c_str(), 0);
     ASSERT_NE(a, nullptr);
@@ -148,7 +151,8 @@ TEST_F(FmtTest, BmpCoreHeaderAndPaletteOverflow)
 
     // 300 palette entries claimed and present: the first 256 are kept, the rest read over.
     std::vector<Rgb> big(300, Rgb{1, 2, 3});
-    pm = TsFmtBMPLoad(Write("big.bmp", BmpFile(8, 0, 1, 1, big, std::string("\xFF\0\0\0", 4))).c_str(), 0);
+    pm = TsFmtBMPLoad(
+        Write("big.bmp", BmpFile(8, 0, 1, 1, big, std::string("\xFF\0\0\0", 4))).c_str(), 0);
     ASSERT_NE(pm, nullptr);
     EXPECT_EQ(PixelColour(pm, 0, 0), (Rgb{1, 2, 3}));
     TsPixelmapFree(pm);
@@ -170,11 +174,13 @@ TEST_F(FmtTest, BmpUnsupportedVariantsReportTheirText)
         {"24 bit RLE", BmpFile(24, 1, 2, 2, {}, px), "24 bit compressed file '%s' not supported"},
         {"bitfields", BmpFile(8, 3, 2, 2, Grey(2), px),
          "BMP compression type BITFIELDS not supported in '%s'"},
-        {"not BM", "XM" + BmpFile(8, 0, 2, 2, Grey(2), px).substr(2), "'%s' is not a valid BMP file"},
+        {"not BM", "XM" + BmpFile(8, 0, 2, 2, Grey(2), px).substr(2),
+         "'%s' is not a valid BMP file"},
         {"short", "BM\x01", "Unable to read header information from '%s'"},
         {"cut info header", BmpFile(8, 0, 2, 2, {}, "").substr(0, 30),
          "Unable to read bitmap info header from '%s'"},
-        {"cut rows", BmpFile(24, 0, 2, 2, {}, px).substr(0, 60), "Unable to read image data from '%s'"},
+        {"cut rows", BmpFile(24, 0, 2, 2, {}, px).substr(0, 60),
+         "Unable to read image data from '%s'"},
         {"cut RLE", BmpFile(8, 1, 2, 2, Grey(2), std::string("\x00\x05\x01", 3)),
          "Unable to read compressed image data from '%s'"},
         {"too wide", BmpFile(8, 1, 40000, 1, Grey(2), px), "Image in '%s' is too large"},

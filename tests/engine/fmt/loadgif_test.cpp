@@ -85,7 +85,8 @@ TEST_F(FmtTest, GifInterlacedAndNotMatchNetpbm)
     for (const char* args : {"", "-interlace GIF"}) {
         SCOPED_TRACE(args);
         std::string path = PathOf("image.gif");
-        ASSERT_EQ(RunTool(std::string(kConvert) + " '" + src + "' " + args + " gif:'" + path + "'"), 0);
+        ASSERT_EQ(RunTool(std::string(kConvert) + " '" + src + "' " + args + " gif:'" + path + "'"),
+                  0);
         ts_pixelmap* pm = TsFmtGIFLoad(path.c_str(), 0);
         ASSERT_NE(pm, nullptr) << (Warnings().empty() ? "" : Warnings()[0]);
         EXPECT_EQ(pm->type, TS_PMT_INDEX_8);

@@ -83,7 +83,9 @@ TEST_F(FmtTest, IlbmFilesMatchNetpbm)
         Picture source;
         std::string src = Write("src.ppm", SourcePpm(c.colours, &source));
         std::string path = PathOf("image.iff");
-        ASSERT_EQ(RunTool(std::string("/usr/bin/ppmtoilbm ") + c.args + " '" + src + "' > '" + path + "'"), 0);
+        ASSERT_EQ(RunTool(std::string("/usr/bin/ppmtoilbm ") + c.args + " '" + src + "' > '" +
+                          path + "'"),
+                  0);
         std::string bytes = TempDir::Read(path);
         ASSERT_GE(bytes.size(), 40u);
         ASSERT_EQ((uint8_t)bytes[28], c.planes) << "netpbm wrote another variant";
@@ -113,7 +115,8 @@ TEST_F(FmtTest, PbmRowsArePaddedToEvenBytes)
     for (int compression : {0, 1}) {
         SCOPED_TRACE(compression);
         std::string body = compression ? Pack(rows.substr(0, 4)) + Pack(rows.substr(4)) : rows;
-        std::string file = Form("PBM ", Bmhd(3, 2, 8, 0, compression) + Cmap(8) + Chunk("BODY", body));
+        std::string file =
+            Form("PBM ", Bmhd(3, 2, 8, 0, compression) + Cmap(8) + Chunk("BODY", body));
         ts_pixelmap* pm = TsFmtIFFLoad(Write("p.iff", file).c_str(), 0);
         ASSERT_NE(pm, nullptr) << (Warnings().empty() ? "" : Warnings()[0]);
         EXPECT_EQ(Indexes(pm), (std::vector<int>{1, 2, 3, 4, 5, 6}));
@@ -125,7 +128,8 @@ TEST_F(FmtTest, PbmRowsArePaddedToEvenBytes)
 TEST_F(FmtTest, IlbmMaskPlaneIsReadOver)
 {
     // 2 planes and a mask plane, 3 pixels wide (one word per plane row): pixels 1, 2, 3.
-    std::string row = std::string("\xA0\x00", 2) + std::string("\x60\x00", 2) + std::string("\xFF\xFF", 2);
+    std::string row =
+        std::string("\xA0\x00", 2) + std::string("\x60\x00", 2) + std::string("\xFF\xFF", 2);
     std::string file = Form("ILBM", Bmhd(3, 2, 2, 1, 0) + Cmap(4) + Chunk("BODY", row + row));
     ts_pixelmap* pm = TsFmtIFFLoad(Write("m.iff", file).c_str(), 0);
     ASSERT_NE(pm, nullptr) << (Warnings().empty() ? "" : Warnings()[0]);
@@ -147,7 +151,8 @@ TEST_F(FmtTest, IffBadFilesReportTheirText)
         {"short", "FORM", "Unable to read header information from '%s'"},
         {"cut id", Form("ILBM", "BM"), "Unable to read block descriptor from '%s'"},
         {"cut length", Form("ILBM", "BMHD\0\0"), "Unable to read block length from '%s'"},
-        {"short BMHD", Form("ILBM", Chunk("BMHD", "12345")), "Unable to read bitmap header in '%s'"},
+        {"short BMHD", Form("ILBM", Chunk("BMHD", "12345")),
+         "Unable to read bitmap header in '%s'"},
         {"body first", Form("ILBM", body), "Unable to read bitmap header in '%s'"},
         {"no body", Form("ILBM", Bmhd(3, 2, 2, 0, 0)), "Unable to read image data from '%s'"},
         {"cut body", Form("ILBM", Bmhd(16, 4, 2, 0, 0) + body),
@@ -177,9 +182,10 @@ TEST_F(FmtTest, IffCorruptInputSweep)
     for (int i = 0; i < 2 * 5; i++)
         planes += std::string("\x5A\x80", 2);
     std::vector<std::string> files = {
-        Form("ILBM", Bmhd(9, 2, 5, 0, 1) + Cmap(32) + Chunk("BODY", Pack(planes.substr(0, 10)) +
-                                                                      Pack(planes.substr(10)))),
-        Form("PBM ", Bmhd(3, 2, 8, 0, 1) + Chunk("BODY", std::string("\xFD\x07\x03\x01\x02\x03\x04", 7))),
+        Form("ILBM", Bmhd(9, 2, 5, 0, 1) + Cmap(32) +
+                         Chunk("BODY", Pack(planes.substr(0, 10)) + Pack(planes.substr(10)))),
+        Form("PBM ",
+             Bmhd(3, 2, 8, 0, 1) + Chunk("BODY", std::string("\xFD\x07\x03\x01\x02\x03\x04", 7))),
     };
     for (const std::string& good : files) {
         ts_pixelmap* pm = TsFmtIFFLoad(Write("good.iff", good).c_str(), 0);

@@ -1,6 +1,7 @@
 // TGA importer: ImageMagick-written files (colour-mapped, true colour, run-length, both
 // orientations) against ImageMagick's decode, hand-built 16-bit 5-5-5 pixels, a colour map with a
-// first index, right-to-left rows, packets across rows, the alpha option, texts and a corrupt sweep.
+// first index, right-to-left rows, packets across rows, the alpha option, texts and a corrupt
+// sweep.
 #include "fmt_fixture.h"
 
 namespace {
@@ -52,7 +53,8 @@ TEST_F(FmtTest, TgaVariantsMatchImageMagick)
         Picture source;
         std::string src = Write("src.ppm", SourcePpm(20, &source));
         std::string path = PathOf("image.tga");
-        ASSERT_EQ(RunTool(std::string(kConvert) + " '" + src + "' " + c.args + " tga:'" + path + "'"), 0);
+        ASSERT_EQ(
+            RunTool(std::string(kConvert) + " '" + src + "' " + c.args + " tga:'" + path + "'"), 0);
         std::string bytes = TempDir::Read(path);
         ASSERT_GE(bytes.size(), 18u);
         ASSERT_EQ((uint8_t)bytes[2], c.image_type) << "ImageMagick wrote another variant";
