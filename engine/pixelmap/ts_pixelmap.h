@@ -319,6 +319,24 @@ void TsPixelmapPaletteEntrySetMany(ts_pixelmap* pm, int32_t index, int32_t ncolo
 ts_pixelmap* TsPixelmapDirectLock(ts_pixelmap* pm, int32_t block);
 ts_pixelmap* TsPixelmapDirectUnlock(ts_pixelmap* pm);
 
+// [SECTION] Pixelmap files
+// Pixelmaps in the engine's chunked data files (FILE_INFO type FILE_TYPE_PIXELMAP), written in the
+// form set by TsWriteModeSet, read in either form. A loaded pixelmap is a memory pixelmap under the
+// module's anchor (free it with TsPixelmapFree) with row_bytes = width x bytes per pixel, not
+// inverted, its palette (if the file nests one) as its map and resource child. Damaged content is
+// reported as a warning and the load stops: what was complete before stays loaded.
+
+// The first pixelmap of the file; NULL when the file does not open or holds none.
+ts_pixelmap* TsPixelmapLoad(const char* filename);
+// Reads up to num pixelmaps into pixelmaps; returns the number read (0 when the file does not open).
+uint32_t TsPixelmapLoadMany(const char* filename, ts_pixelmap** pixelmaps, uint16_t num);
+// Writes one pixelmap; 1, or 0 when the file cannot be created.
+uint32_t TsPixelmapSave(const char* filename, ts_pixelmap* pixelmap);
+// Writes num pixelmaps (each with its map nested before its pixels); returns num, or 0 when the
+// file cannot be created or a pixelmap cannot be stored (types under 8 bits, reported). The file
+// replaces the old one only when the whole write succeeded.
+uint32_t TsPixelmapSaveMany(const char* filename, ts_pixelmap** pixelmaps, uint16_t num);
+
 // [SECTION] Clipping
 // Results; clipped outputs are in buffer coordinates of the pixelmap (origin added).
 #define TS_CLIP_REJECT 0  // nothing visible

@@ -1,0 +1,104 @@
+// Shared by the image importers: reading a whole file through the engine's file system, reports on
+// the non-fatal path, and the pixelmaps and palettes the importers hand back.
+#include "fmt_private.h"
+
+// Bytes read per step while the file's size is not known.
+#define FMT_READ_STEP (64u << 10)
+
+bool fmt_file_read(const char* name, fmt_file* out)
+{
+    *out = {};
+    ts_file* f = TsFileOpenRead(name, 0, NULL, NULL);
+    if (f == NULL) {
+        fmt_report(FMT_TEXT_OPEN, name);
+        return false;
+    }
+    size_t capacity = 0;
+    uint8_t* data = NULL;
+    size_t size = 0;
+    for (;;) {
+        if (capacity - size < FMT_READ_STEP) {
+            size_t grown = capacity == 0 ? FMT_READ_STEP : capacity * 2;
+            uint8_t* bigger = (uint8_t*)TsMemAllocate(grown, TS_MEMORY_SCRATCH);
+            if (bigger == NULL) {
+                if (data != NULL)
+                    TsMemFree(data);
+                TsFileClose(f);
+                fmt_report(FMT_TEXT_OPEN, name);
+                return false;
+            }
+            if (size != 0)
+                TsMemCpy(bigger, data, size);
+            if (data != NULL)
+                TsMemFree(data);
+            data = bigger;
+            capacity = grown;
+        }
+        size_t n = TsFileRead(data + size, 1, capacity - size, f);
+        size += n;
+        if (n == 0 || TsFileEof(f))
+            break;
+    }
+    TsFileClose(f);
+    out->data = data;
+    out->size = size;
+    return true;
+}
+
+void fmt_file_free(fmt_file* file)
+{
+    if (file->data != NULL)
+        TsMemFree(file->data);
+    *file = {};
+}
+
+void fmt_report(const char* text, const char* name)
+{
+    TsWarning(text, name);
+}
+
+ts_pixelmap* fmt_image_allocate(uint8_t type, uint32_t width, uint32_t height, const char* name)
+{
+    const ts_pixelmap_type_info& info = pmTypeInfo[type];
+    uint64_t units = ((uint64_t)width + info.align - 1) / info.align;
+    uint64_t row = units * info.align * info.bits / 8;
+    if (width == 0 || height == 0 || width > UINT16_MAX || height > UINT16_MAX || row > INT16_MAX ||
+        row * height > FMT_IMAGE_BYTES_MAX) {
+        fmt_report(FMT_TEXT_TOO_LARGE, name);
+        return NULL;
+    }
+    ts_pixelmap* pm = TsPixelmapAllocate(type, (uint16_t)width, (uint16_t)height, NULL, 0);
+    if (pm == NULL)
+        return NULL;
+    pm->identifier = TsResStrDup(pm, name);
+    return pm;
+}
+
+ts_pixelmap* fmt_palette_allocate(const char* name)
+{
+    ts_pixelmap* pal = TsPixelmapAllocate(TS_PMT_RGBX_888, 1, FMT_PALETTE_ENTRIES, NULL, 0);
+    if (pal == NULL)
+        return NULL;
+    pal->identifier = TsResStrDup(pal, name);
+    return pal;
+}
+
+void fmt_palette_set(ts_pixelmap* palette, uint32_t index, uint8_t r, uint8_t g, uint8_t b,
+                     uint8_t x)
+{
+    if (palette == NULL || index >= palette->height)
+        return;
+    uint8_t* p = fmt_row(palette, index);
+    p[0] = b;
+    p[1] = g;
+    p[2] = r;
+    p[3] = x;
+}
+
+void fmt_palette_attach(ts_pixelmap* image, ts_pixelmap* palette)
+{
+    if (palette == NULL)
+        return;
+    image->map = palette;
+    TsResAdd(image, palette);
+}
