@@ -171,8 +171,11 @@ std::string NormaliseKeyPath(const std::string& path)
     size_t pos = 0;
     while (pos <= path.size()) {
         const size_t sep = std::min(path.find('\\', pos), path.size());
-        if (sep > pos)
-            out += (out.empty() ? "" : "\\") + path.substr(pos, sep - pos);
+        if (sep > pos) {
+            if (!out.empty())
+                out += '\\';
+            out.append(path, pos, sep - pos);
+        }
         pos = sep + 1;
     }
     return out;
@@ -234,9 +237,15 @@ std::string FormatSettingsText(const SettingsDocument& doc)
 {
     std::string out = kHeader;
     for (const SettingsKey& key : doc.keys) {
-        out += "\n[" + Escape(key.path, "[]") + "]\n";
-        for (const SettingsValue& value : key.values)
-            out += Escape(value.name, "=[]#;") + "=" + FormatData(value) + "\n";
+        out += "\n[";
+        out += Escape(key.path, "[]");
+        out += "]\n";
+        for (const SettingsValue& value : key.values) {
+            out += Escape(value.name, "=[]#;");
+            out += '=';
+            out += FormatData(value);
+            out += '\n';
+        }
     }
     return out;
 }

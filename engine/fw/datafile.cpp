@@ -439,6 +439,18 @@ bool df_buffer_reserve(df_buffer* buffer, size_t capacity)
     return true;
 }
 
+void* df_raw_allocate(size_t size)
+{
+    FW_CHECK(fw.mem != NULL && fw.mem->allocate != NULL, NULL);
+    return fw.mem->allocate(size, TS_MEMORY_SCRATCH);
+}
+
+void df_raw_free(void* block)
+{
+    FW_CHECK(fw.mem != NULL && fw.mem->free != NULL);
+    fw.mem->free(block);
+}
+
 void df_buffer_free(df_buffer* buffer)
 {
     if (buffer->data != NULL)
@@ -455,25 +467,25 @@ void df_swap_elements(void* data, size_t count, size_t size)
     case 2:
         for (size_t i = 0; i < count; i++, p += 2) {
             uint16_t v;
-            TsMemCpy(&v, p, 2);
+            __builtin_memcpy(&v, p, 2);
             v = __builtin_bswap16(v);
-            TsMemCpy(p, &v, 2);
+            __builtin_memcpy(p, &v, 2);
         }
         break;
     case 4:
         for (size_t i = 0; i < count; i++, p += 4) {
             uint32_t v;
-            TsMemCpy(&v, p, 4);
+            __builtin_memcpy(&v, p, 4);
             v = __builtin_bswap32(v);
-            TsMemCpy(p, &v, 4);
+            __builtin_memcpy(p, &v, 4);
         }
         break;
     case 8:
         for (size_t i = 0; i < count; i++, p += 8) {
             uint64_t v;
-            TsMemCpy(&v, p, 8);
+            __builtin_memcpy(&v, p, 8);
             v = __builtin_bswap64(v);
-            TsMemCpy(p, &v, 8);
+            __builtin_memcpy(p, &v, 8);
         }
         break;
     default:

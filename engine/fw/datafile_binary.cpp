@@ -45,28 +45,29 @@ static float load_be_float(const uint8_t* p)
 {
     uint32_t bits = load_be32(p);
     float f;
-    TsMemCpy(&f, &bits, 4);
+    __builtin_memcpy(&f, &bits, 4);
     return f;
 }
 
 static void store_be_float(uint8_t* p, float f)
 {
     uint32_t bits;
-    TsMemCpy(&bits, &f, 4);
+    __builtin_memcpy(&bits, &f, 4);
     store_be32(p, bits);
 }
 
-// Members in memory may sit at any offset: go through memcpy.
+// Members in memory may sit at any offset: go through a copy (the compiler's, which becomes a
+// plain load or store).
 template <typename T> static T member_get(const void* m)
 {
     T v;
-    TsMemCpy(&v, m, sizeof v);
+    __builtin_memcpy(&v, m, sizeof v);
     return v;
 }
 
 template <typename T> static void member_set(void* m, T v)
 {
-    TsMemCpy(m, &v, sizeof v);
+    __builtin_memcpy(m, &v, sizeof v);
 }
 
 // [SECTION] Member sizes
@@ -594,28 +595,43 @@ static void* bin_read_new_block(ts_datafile* df, uint32_t count, size_t bytes, i
         return block;
     }
 
-    df_buffer buffer = {};
-    while (buffer.size < bytes) {
-        size_t capacity = buffer.capacity == 0 ? DF_TRUSTED_BLOCK_BYTES : buffer.capacity * 2;
-        if (!df_buffer_reserve(&buffer, std::min(capacity, bytes))) {
-            df_buffer_free(&buffer);
-            df->failed = 1;
-            return NULL;
-        }
-        size_t want = buffer.capacity - buffer.size;
-        size_t got = TsFileRead(buffer.data + buffer.size, 1, want, df->h);
-        buffer.size += got;
-        if (got < want)
+    // Pieces of the trusted size, filled in turn; the block is made once they hold it all.
+    size_t npieces = (bytes + DF_TRUSTED_BLOCK_BYTES - 1) / DF_TRUSTED_BLOCK_BYTES;
+    uint8_t** pieces = (uint8_t**)TsMemAllocate(npieces * sizeof(uint8_t*), TS_MEMORY_SCRATCH);
+    if (pieces == NULL) {
+        df->failed = 1;
+        return NULL;
+    }
+    size_t got = 0;
+    size_t filled = 0;
+    bool short_read = false;
+    while (got < bytes && !short_read) {
+        size_t want = std::min<size_t>(DF_TRUSTED_BLOCK_BYTES, bytes - got);
+        pieces[filled] = (uint8_t*)df_raw_allocate(want);
+        if (pieces[filled] == NULL)
             break;
+        size_t n = TsFileRead(pieces[filled++], 1, want, df->h);
+        got += n;
+        short_read = n < want;
     }
     void* block = NULL;
-    if (buffer.size < bytes)
-        df_fail(df, BIN_TOO_LONG, (int)count);
-    else if ((block = TsResAllocate(parent, bytes, (uint8_t)mclass)) != NULL)
-        TsMemCpy(block, buffer.data, bytes);
-    else
+    if (got < bytes) {
+        if (short_read)
+            df_fail(df, BIN_TOO_LONG, (int)count);
+        else
+            df->failed = 1;
+    } else if ((block = TsResAllocate(parent, bytes, (uint8_t)mclass)) != NULL) {
+        for (size_t i = 0; i < filled; i++) {
+            size_t offset = i * DF_TRUSTED_BLOCK_BYTES;
+            __builtin_memcpy((uint8_t*)block + offset, pieces[i],
+                             std::min<size_t>(DF_TRUSTED_BLOCK_BYTES, bytes - offset));
+        }
+    } else {
         df->failed = 1;
-    df_buffer_free(&buffer);
+    }
+    for (size_t i = 0; i < filled; i++)
+        df_raw_free(pieces[i]);
+    TsMemFree(pieces);
     return block;
 }
 

@@ -121,6 +121,10 @@ struct df_buffer
 // Makes room for at least capacity bytes (keeping the contents); false when no memory.
 bool df_buffer_reserve(df_buffer* buffer, size_t capacity);
 void df_buffer_free(df_buffer* buffer);
+// Plain memory from the installed allocator that is about to be overwritten, so not cleared;
+// NULL (reported by the allocator) when there is none.
+void* df_raw_allocate(size_t size);
+void df_raw_free(void* block);
 
 // The bytes of a block as the file holds them (runs joined, big-endian): base itself when it can
 // be written in place, else a converted copy. Release with df_block_bytes_release.

@@ -488,8 +488,11 @@ static void text_members_write(ts_datafile* df, const ts_file_struct* desc, cons
         int type = df_member_type_mapped(df, member.type);
         char value[DF_LINE_BUFFER];
         member_value_text(df, member, type, m, value, sizeof value);
-        TsFilePrintf(df->h, "%*s%-*s%-*s # %s\n", indent, "", DF_TEXT_TYPE_WIDTH,
-                     df_member_type_names[member.type], DF_TEXT_VALUE_WIDTH, value, member.name);
+        // Type names of 10 characters and more would run into the value: they get one blank.
+        const char* type_name = df_member_type_names[member.type];
+        const char* gap = TsStrLen(type_name) >= DF_TEXT_TYPE_WIDTH ? " " : "";
+        TsFilePrintf(df->h, "%*s%-*s%s%-*s # %s\n", indent, "", DF_TEXT_TYPE_WIDTH, type_name, gap,
+                     DF_TEXT_VALUE_WIDTH, value, member.name);
         if (type == FSM_STRUCT)
             text_members_write(df, (const ts_file_struct*)member.extra, m,
                                indent + DF_TEXT_NESTED_INDENT);
@@ -651,9 +654,15 @@ static void text_members_read(ts_datafile* df, const ts_file_struct* desc, void*
             df_fail(df, "Unexpected EOF in strructure");
             return;
         }
-        if (TsStrCmp(line.word, df_member_type_names[member.type]) != 0) {
-            df_fail(df, "Unknown member identifer \"%s\"", line.word);
-            return;
+        const char* type_name = df_member_type_names[member.type];
+        if (TsStrCmp(line.word, type_name) != 0) {
+            // Files whose writer ran long type names into the value ("fixed_vector21,2").
+            size_t length = TsStrLen(type_name);
+            if (length < DF_TEXT_TYPE_WIDTH || TsStrNCmp(line.word, type_name, length) != 0) {
+                df_fail(df, "Unknown member identifer \"%s\"", line.word);
+                return;
+            }
+            line.value = line.word + length;
         }
         int type = df_member_type_mapped(df, member.type);
         if (type >= 0)

@@ -1,9 +1,10 @@
 // The engine's file functions over the installed file system.
 //
 // Each open file is a ts_file: a FILE block under the framework anchor holding the file system's
-// raw handle. The FILE class's free callback closes the raw handle, so closing the file and
-// freeing any ancestor of it (the anchor at framework end) both close it, exactly once: the handle
-// is cleared as it is closed.
+// raw handle and that file system, which serves the file to its end even when another file system
+// is installed meanwhile (a raw handle means nothing to any other). The FILE class's free callback
+// closes the raw handle, so closing the file and freeing any ancestor of it (the anchor at
+// framework end) both close it, exactly once: the handle is cleared as it is closed.
 #include "fw_state.h"
 
 void fw_file_free(void* block, uint8_t /*res_class*/, size_t /*size*/)
@@ -14,10 +15,10 @@ void fw_file_free(void* block, uint8_t /*res_class*/, size_t /*size*/)
     ts_file* f = (ts_file*)block;
     if (f->raw_file == NULL)
         return;
-    FW_CHECK(fw.fsys != NULL && fw.fsys->close != NULL);
+    FW_CHECK(f->fsys != NULL && f->fsys->close != NULL);
     void* raw = f->raw_file;
     f->raw_file = NULL;
-    fw.fsys->close(raw);
+    f->fsys->close(raw);
 }
 
 static ts_file* file_new(void* raw, const char* name, uint32_t writing, uint32_t mode)
@@ -31,6 +32,7 @@ static ts_file* file_new(void* raw, const char* name, uint32_t writing, uint32_t
     char* copy = (char*)(f + 1);
     TsMemCpy(copy, name, length + 1);
     f->raw_file = raw;
+    f->fsys = fw.fsys;
     f->writing = writing;
     f->mode = mode;
     f->name = copy;
@@ -50,12 +52,10 @@ ts_file* TsFileOpenRead(const char* name, int n_magics, ts_fs_identify_cbfn iden
     FW_CHECK(fw.fsys != NULL, NULL);
     FW_CHECK(fw.fsys->open_read != NULL, NULL);
     int local_mode = TS_FS_MODE_BINARY;
-    if (mode == NULL)
-        mode = &local_mode;
-    void* raw = fw.fsys->open_read(name, n_magics, identify, mode);
+    void* raw = fw.fsys->open_read(name, n_magics, identify, mode != NULL ? mode : &local_mode);
     if (raw == NULL)
         return NULL;
-    return file_new(raw, name, 0, (uint32_t)*mode);
+    return file_new(raw, name, 0, mode != NULL ? (uint32_t)*mode : TS_FS_MODE_BINARY);
 }
 
 ts_file* TsFileOpenWrite(const char* name, int mode)
@@ -76,51 +76,51 @@ ts_file* TsFileOpenWrite(const char* name, int mode)
 void TsFileClose(ts_file* f)
 {
     FW_UCHECK(f != NULL);
-    FW_CHECK(fw.fsys != NULL);
-    FW_CHECK(fw.fsys->close != NULL);
+    FW_CHECK(f->fsys != NULL);
+    FW_CHECK(f->fsys->close != NULL);
     TsResFree(f);
 }
 
 int TsFileEof(ts_file* f)
 {
     FW_UCHECK(f != NULL, 1);
-    FW_CHECK(fw.fsys != NULL, 1);
-    FW_CHECK(fw.fsys->eof != NULL, 1);
-    return fw.fsys->eof(f->raw_file);
+    FW_CHECK(f->fsys != NULL, 1);
+    FW_CHECK(f->fsys->eof != NULL, 1);
+    return f->fsys->eof(f->raw_file);
 }
 
 int TsFileGetChar(ts_file* f)
 {
     FW_UCHECK(f != NULL, -1);
-    FW_CHECK(fw.fsys != NULL, -1);
-    FW_CHECK(fw.fsys->getchr != NULL, -1);
-    return fw.fsys->getchr(f->raw_file);
+    FW_CHECK(f->fsys != NULL, -1);
+    FW_CHECK(f->fsys->getchr != NULL, -1);
+    return f->fsys->getchr(f->raw_file);
 }
 
 void TsFilePutChar(int c, ts_file* f)
 {
     FW_UCHECK(f != NULL);
-    FW_CHECK(fw.fsys != NULL);
-    FW_CHECK(fw.fsys->putchr != NULL);
-    fw.fsys->putchr(c, f->raw_file);
+    FW_CHECK(f->fsys != NULL);
+    FW_CHECK(f->fsys->putchr != NULL);
+    f->fsys->putchr(c, f->raw_file);
 }
 
 size_t TsFileRead(void* buffer, size_t size, size_t count, ts_file* f)
 {
     FW_UCHECK(f != NULL, 0);
     FW_UCHECK(buffer != NULL, 0);
-    FW_CHECK(fw.fsys != NULL, 0);
-    FW_CHECK(fw.fsys->read != NULL, 0);
-    return fw.fsys->read(buffer, size, count, f->raw_file);
+    FW_CHECK(f->fsys != NULL, 0);
+    FW_CHECK(f->fsys->read != NULL, 0);
+    return f->fsys->read(buffer, size, count, f->raw_file);
 }
 
 size_t TsFileWrite(const void* buffer, size_t size, size_t count, ts_file* f)
 {
     FW_UCHECK(f != NULL, 0);
     FW_UCHECK(buffer != NULL, 0);
-    FW_CHECK(fw.fsys != NULL, 0);
-    FW_CHECK(fw.fsys->write != NULL, 0);
-    return fw.fsys->write(buffer, size, count, f->raw_file);
+    FW_CHECK(f->fsys != NULL, 0);
+    FW_CHECK(f->fsys->write != NULL, 0);
+    return f->fsys->write(buffer, size, count, f->raw_file);
 }
 
 int TsFileGetLine(char* buffer, size_t size, ts_file* f)
@@ -128,26 +128,26 @@ int TsFileGetLine(char* buffer, size_t size, ts_file* f)
     FW_UCHECK(f != NULL, 0);
     FW_UCHECK(buffer != NULL && size > 0, 0);
     FW_UCHECK(((ts_file*)f)->raw_file, 0);
-    FW_CHECK(fw.fsys != NULL, 0);
-    FW_CHECK(fw.fsys->getline != NULL, 0);
-    return fw.fsys->getline(buffer, size, f->raw_file);
+    FW_CHECK(f->fsys != NULL, 0);
+    FW_CHECK(f->fsys->getline != NULL, 0);
+    return f->fsys->getline(buffer, size, f->raw_file);
 }
 
 void TsFilePutLine(const char* text, ts_file* f)
 {
     FW_UCHECK(f != NULL);
     FW_UCHECK(text != NULL);
-    FW_CHECK(fw.fsys != NULL);
-    FW_CHECK(fw.fsys->putline != NULL);
-    fw.fsys->putline(text, f->raw_file);
+    FW_CHECK(f->fsys != NULL);
+    FW_CHECK(f->fsys->putline != NULL);
+    f->fsys->putline(text, f->raw_file);
 }
 
 void TsFileAdvance(size_t count, ts_file* f)
 {
     FW_UCHECK(f != NULL);
-    FW_CHECK(fw.fsys != NULL);
-    FW_CHECK(fw.fsys->advance != NULL);
-    fw.fsys->advance(count, f->raw_file);
+    FW_CHECK(f->fsys != NULL);
+    FW_CHECK(f->fsys->advance != NULL);
+    f->fsys->advance(count, f->raw_file);
 }
 
 // Formats into the scratch string when the text fits, else into a block of its own, so that a
@@ -155,8 +155,8 @@ void TsFileAdvance(size_t count, ts_file* f)
 int TsFilePrintf(ts_file* f, const char* format, ...)
 {
     FW_UCHECK(f != NULL, 0);
-    FW_CHECK(fw.fsys != NULL, 0);
-    FW_CHECK(fw.fsys->write != NULL, 0);
+    FW_CHECK(f->fsys != NULL, 0);
+    FW_CHECK(f->fsys->write != NULL, 0);
     char* text = TsScratchString();
     size_t size = TsScratchStringSize();
     va_list args;
@@ -166,7 +166,7 @@ int TsFilePrintf(ts_file* f, const char* format, ...)
     if (n < 0)
         return 0;
     if ((size_t)n < size)
-        return (int)fw.fsys->write(text, 1, (size_t)n, f->raw_file);
+        return (int)f->fsys->write(text, 1, (size_t)n, f->raw_file);
 
     char* big = (char*)TsMemAllocate((size_t)n + 1, TS_MEMORY_STRING);
     if (big == NULL)
@@ -174,7 +174,7 @@ int TsFilePrintf(ts_file* f, const char* format, ...)
     va_start(args, format);
     fw_vsnprintf(big, (size_t)n + 1, format, args);
     va_end(args);
-    int written = (int)fw.fsys->write(big, 1, (size_t)n, f->raw_file);
+    int written = (int)f->fsys->write(big, 1, (size_t)n, f->raw_file);
     TsMemFree(big);
     return written;
 }

@@ -486,6 +486,7 @@ struct ts_file
     uint32_t writing; // 0 opened for reading, 1 for writing
     uint32_t mode;    // TS_FS_MODE_BINARY or TS_FS_MODE_TEXT
     const char* name; // a copy of the name, in the same block
+    const ts_filesystem* fsys; // the file system that opened it, which serves it to its close
 };
 
 // Installs a file system and returns the one installed before; NULL installs the standard file
@@ -844,6 +845,20 @@ uint32_t TsStringToTokenValue(ts_token_value* buffer, size_t buffer_size, const 
 // (set of a TSTV_ABS entry), TS_RESULT_NO_MEMORY, TS_RESULT_TOO_SMALL (extra buffer too small).
 // Values that need room (vectors, matrices, texts, token lists) are copied into the caller's
 // "extra" buffer and the value points there; queries without an extra buffer cannot answer them.
+//
+// A class's template, for example, over its object record:
+//
+//     struct my_facility { ts_object object; const char* identifier; int32_t width, height; };
+//     static ts_tv_template_entry my_entries[] = {
+//         {TS_TOKEN_WIDTH_I32, NULL, offsetof(my_facility, width), TSTV_QUERY | TSTV_ALL,
+//          TSTV_CONV_COPY, 0, 0},
+//         {TS_TOKEN_IDENTIFIER_CSTR, NULL, offsetof(my_facility, identifier),
+//          TSTV_QUERY | TSTV_ALL, TSTV_CONV_COPY, 0, 0},
+//         {0, "MY_LIMIT_I32", 640, TSTV_QUERY | TSTV_ABS, TSTV_CONV_COPY, 0, 0}, // a constant
+//     };
+//     ts_tv_template* tpl = TsTVTemplateAllocate(NULL, my_entries, 3); // once, e.g. at begin
+//     ts_value v;
+//     TsTokenValueQuery(&v, NULL, 0, TS_TOKEN_WIDTH_I32, facility, tpl); // v.i32 is the width
 
 // Entry flags.
 #define TSTV_QUERY 0x1 // answers queries
@@ -1091,6 +1106,19 @@ int32_t TsParseMatrixFloat(ts_lexer* lexer, float* values, int32_t columns, int3
 // A class fills what it does not specialise with the defaults below: the _M_ts_object_query...
 // functions answer from the class's template (templateQuery), the _M_ts_object_container_...
 // functions keep the contained objects in the list that listQuery returns.
+//
+// A container class, for example (an object record starts with its ts_object):
+//
+//     struct my_device { ts_object object; ts_object_list* contents; ... };
+//     static ts_object_list* my_list(ts_object* self) { return ((my_device*)self)->contents; }
+//     static ts_object_container_dispatch my_class;   // filled once:
+//     my_class.object.identifier = ...; my_class.object.type = ...; (and free, isType, device,
+//     space, templateQuery); my_class.object.query = _M_ts_object_query; ... queryAllSize;
+//     my_class.listQuery = my_list;
+//     my_class.tokensMatchBegin = _M_ts_object_container_tokensMatchBegin; ... count;
+//     device->object.dispatch = &my_class.object;
+//     device->contents = TsObjectListAllocate(device);
+//     TS_CONTAINER_DISPATCH(device)->addFront(&device->object, &facility->object);
 struct ts_object_dispatch;
 
 struct ts_object
@@ -1287,8 +1315,10 @@ void HostImageUnload(void* image);
 void* HostImageLookupName(void* image, const char* name, uint32_t hint);
 void* HostImageLookupOrdinal(void* image, uint32_t ordinal);
 
-// The DOS-extender services of driver images have no meaning here: each answers
-// TS_RESULT_NOT_FOUND ("not supported") and writes nothing.
+// The DOS-extender services of driver images have no meaning here. They answer TS_RESULT_NOT_FOUND
+// ("not supported") and write nothing, except those with a fixed answer: HostSelectorReal stores
+// the real-mode selector (0 here) and gives TS_RESULT_OK; HostSelectorFree gives TS_RESULT_OK for
+// that selector; HostRealAllocate and HostRealFree give TS_RESULT_OK and do nothing.
 uint32_t HostLock(uint32_t selector, uint32_t offset, uint32_t size);
 uint32_t HostUnlock(uint32_t selector, uint32_t offset, uint32_t size);
 uint32_t HostSelectorAllocate(uint16_t* pselector);

@@ -12,38 +12,38 @@
 
 // Argument checks. The report reads "<text> : <condition>"; when the assertion handler returns,
 // the function returns (with r) before touching anything.
-#define MATH_CHECK(text, e)                                          \
-    do {                                                             \
-        if (!(e)) {                                                  \
-            _TsUAssert(text " : " #e, __FILE__, __LINE__);           \
-            return;                                                  \
-        }                                                            \
+#define MATH_CHECK(text, e)                                      \
+    do {                                                         \
+        if (!(e)) {                                              \
+            _TsUAssert(text " : " #e, TS_SOURCE_NAME, __LINE__); \
+            return;                                              \
+        }                                                        \
     } while (0)
 
-#define MATH_CHECK_R(text, e, r)                                     \
-    do {                                                             \
-        if (!(e)) {                                                  \
-            _TsUAssert(text " : " #e, __FILE__, __LINE__);           \
-            return r;                                                \
-        }                                                            \
+#define MATH_CHECK_R(text, e, r)                                 \
+    do {                                                         \
+        if (!(e)) {                                              \
+            _TsUAssert(text " : " #e, TS_SOURCE_NAME, __LINE__); \
+            return r;                                            \
+        }                                                        \
     } while (0)
 
 // A check whose report shows `shown` in place of the condition's source text.
-#define MATH_CHECK_AS(text, shown, e)                                \
-    do {                                                             \
-        if (!(e)) {                                                  \
-            _TsUAssert(text " : " shown, __FILE__, __LINE__);        \
-            return;                                                  \
-        }                                                            \
+#define MATH_CHECK_AS(text, shown, e)                            \
+    do {                                                         \
+        if (!(e)) {                                              \
+            _TsUAssert(text " : " shown, TS_SOURCE_NAME, __LINE__);\
+            return;                                              \
+        }                                                        \
     } while (0)
 
 // A check whose report is the bare condition.
-#define MATH_CHECK_BARE_R(e, r)                                      \
-    do {                                                             \
-        if (!(e)) {                                                  \
-            _TsUAssert(#e, __FILE__, __LINE__);                      \
-            return r;                                                \
-        }                                                            \
+#define MATH_CHECK_BARE_R(e, r)                                  \
+    do {                                                         \
+        if (!(e)) {                                              \
+            _TsUAssert(#e, TS_SOURCE_NAME, __LINE__);            \
+            return r;                                            \
+        }                                                        \
     } while (0)
 
 // Thresholds shared by several operations.

@@ -319,7 +319,9 @@ TEST_F(FileTest, ClosingAndFreeingAParentCloseTheRawHandleOnce)
     TsResFree(parent);
     EXPECT_EQ(g_closes, 2);
 
+    // A file stays with the file system that opened it.
     ASSERT_NE(TsFileOpenRead("any", 0, NULL, NULL), nullptr);
+    TsFilesystemSet(NULL);
     TsFwEnd();
     EXPECT_EQ(g_closes, 3);
     EXPECT_EQ(g_opens, 3);

@@ -849,3 +849,66 @@ TEST_F(TokenTest, SetUpTextsNeverLeaveAListWithoutItsEnd)
     EXPECT_EQ(TsStringToTokenValue(tiny, sizeof tiny - 1, text), (uint32_t)TS_RESULT_TOO_SMALL);
     EXPECT_EQ(tiny[0].t, 0xFFFFu);
 }
+
+TEST_F(TokenTest, SetUpTextSweepStaysInsideTheBuffer)
+{
+    // Texts made of pieces of set-up syntax, cut and joined at random, into buffers of every size
+    // up to six pairs: the list always ends inside the buffer and nothing past it is written.
+    static const char* const kPieces[] = {
+        "w",
+        "=",
+        "640",
+        ",",
+        "h",
+        ":",
+        "2.5",
+        "\"title text\"",
+        "title",
+        "smooth",
+        "true",
+        "f",
+        "-",
+        "[",
+        "0x1f",
+        " ",
+        "type",
+        "two_sided",
+        "\"",
+        "b",
+        "unknown_name",
+        "\n",
+        "\x01",
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    const size_t kGuard = 2;
+    for (int round = 0; round < 300; round++) {
+        std::string text;
+        int n = (int)(next() % 12);
+        for (int i = 0; i < n; i++)
+            text += kPieces[next() % (sizeof kPieces / sizeof kPieces[0])];
+        for (size_t pairs = 1; pairs <= 6; pairs++) {
+            SCOPED_TRACE(text);
+            std::vector<ts_token_value> buffer(pairs + kGuard, Pair(0xFFFF, TvWord(0xFFFF)));
+            size_t bytes = pairs * sizeof(ts_token_value);
+            ASSERT_EQ(TsStringToTokenValue(buffer.data(), bytes, text.c_str()), 0u);
+            size_t end = 0;
+            while (end < pairs && buffer[end].t != 0)
+                end++;
+            ASSERT_LT(end, pairs) << "no terminator inside the buffer";
+            for (size_t i = pairs; i < pairs + kGuard; i++)
+                EXPECT_EQ(buffer[i].t, 0xFFFFu);
+            for (size_t i = 0; i < end; i++) {
+                ts_token type = TsTokenType(buffer[i].t);
+                if (type == TS_TOKEN_STRING || type == TS_TOKEN_CONSTANT_STRING) {
+                    const char* s = buffer[i].v.cstr;
+                    EXPECT_GE(s, (const char*)&buffer[end + 1]);
+                    EXPECT_LT(s + std::strlen(s), (const char*)buffer.data() + bytes);
+                }
+            }
+        }
+    }
+}

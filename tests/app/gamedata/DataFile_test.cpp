@@ -1,0 +1,549 @@
+// CDataFile: the exact lines of every writer, the readers' rules, whole files, the header date,
+// line ends, locale independence and failing writes.
+#include "app/gamedata/DataFile.h"
+
+#include "RecordTestKit.h"
+#include "TestRecords.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <csignal>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+const float kMatrix[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30.5f};
+
+// What one writer call leaves in a fresh in-memory file.
+std::string Written(const std::function<int(CDataFile&)>& write, bool plain = false)
+{
+    recordkit::PlainMode mode(plain);
+    CDataFile file;
+    EXPECT_TRUE(file.OpenWriteText());
+    EXPECT_EQ(write(file), 1);
+    EXPECT_TRUE(file.Close());
+    return file.WrittenText();
+}
+
+} // namespace
+
+TEST(DataFile, WritersWriteTheirExactLines)
+{
+    const float v[4] = {0.5f, -2.0f, 3.25f, 100.0f};
+    struct Case
+    {
+        const char* name;
+        std::function<int(CDataFile&)> write;
+        const char* comment;
+        const char* plain;
+    };
+    const Case kCases[] = {
+        {"int", [](CDataFile& f) { return f.WriteInt(-42, "Key"); },
+         "-42                         // Key\r\n", "-42\r\n"},
+        {"unsigned", [](CDataFile& f) { return f.WriteUnsigned(4294967295u, "Key"); },
+         "4294967295                  // Key\r\n", "4294967295\r\n"},
+        {"float", [](CDataFile& f) { return f.WriteFloat(1.5f, "Key"); },
+         "1.500000                    // Key\r\n", "1.500000\r\n"},
+        {"tiny float", [](CDataFile& f) { return f.WriteFloat(1e-7f, "Key"); },
+         "0.000000                    // Key\r\n", "0.000000\r\n"},
+        {"two floats", [&](CDataFile& f) { return f.WriteVector2(v, "Key"); },
+         "0.500000,-2.000000          // Key\r\n", "0.500000,-2.000000\r\n"},
+        {"three floats", [&](CDataFile& f) { return f.WriteVector3(v, "Key"); },
+         "0.500000,-2.000000,3.250000  // Key\r\n", "0.500000,-2.000000,3.250000\r\n"},
+        {"four floats", [&](CDataFile& f) { return f.WriteVector4(v, "Key"); },
+         "0.500000,-2.000000,3.250000,100.000000// Key\r\n",
+         "0.500000,-2.000000,3.250000,100.000000\r\n"},
+        {"matrix on one line", [](CDataFile& f) { return f.WriteMatrix34(kMatrix, "Key"); },
+         "1.000000,0.000000,0.000000, 0.000000,1.000000,0.000000, 0.000000,0.000000,1.000000, "
+         "10.000000,20.000000,30.500000 // Key\r\n",
+         "1.000000,0.000000,0.000000, 0.000000,1.000000,0.000000, 0.000000,0.000000,1.000000, "
+         "10.000000,20.000000,30.500000\r\n"},
+        {"matrix in rows",
+         [](CDataFile& f) { return f.WriteMatrix34(kMatrix, "Key", kKindMatrix | kTypeRows); },
+         "1.000000,0.000000,0.000000 // Key\r\n0.000000,1.000000,0.000000\r\n"
+         "0.000000,0.000000,1.000000\r\n10.000000,20.000000,30.500000\r\n",
+         "1.000000,0.000000,0.000000\r\n0.000000,1.000000,0.000000\r\n"
+         "0.000000,0.000000,1.000000\r\n10.000000,20.000000,30.500000\r\n"},
+        {"string", [](CDataFile& f) { return f.WriteString("Smash Name Here", "Identifier"); },
+         "Smash Name Here             // Identifier\r\n", "Smash Name Here\r\n"},
+        {"long string",
+         [](CDataFile& f) { return f.WriteString("abcdefghijklmnopqrstuvwxyz0123", "K"); },
+         "abcdefghijklmnopqrstuvwxyz0123// K\r\n", "abcdefghijklmnopqrstuvwxyz0123\r\n"},
+        {"comment", [](CDataFile& f) { return f.WriteComment("Wheels entry #1"); },
+         "// Wheels entry #1\r\n", "// Wheels entry #1\r\n"},
+        {"empty comment", [](CDataFile& f) { return f.WriteComment(nullptr); }, "// \r\n",
+         "// \r\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Written(c.write), c.comment);
+        EXPECT_EQ(Written(c.write, true), c.plain);
+    }
+}
+
+TEST(DataFile, WithoutAKeyWritersUseThePlainForm)
+{
+    EXPECT_EQ(Written([](CDataFile& f) { return f.WriteString("START OF DATA", nullptr); }),
+              "START OF DATA\r\n");
+    EXPECT_EQ(Written([](CDataFile& f) { return f.WriteInt(7, nullptr); }), "7\r\n");
+}
+
+TEST(DataFile, AValueNeverSpansTwoLines)
+{
+    EXPECT_EQ(Written([](CDataFile& f) { return f.WriteString("two\r\nlines", "Key\nK"); }),
+              "two  lines                  // Key K\r\n");
+}
+
+TEST(DataFile, WritersRefuseAClosedFileAndMissingValues)
+{
+    CDataFile file;
+    const float v[12] = {};
+    EXPECT_EQ(file.WriteInt(1, "K"), 0);
+    EXPECT_EQ(file.WriteFloat(1, "K"), 0);
+    EXPECT_EQ(file.WriteVector3(v, "K"), 0);
+    EXPECT_EQ(file.WriteString("x", "K"), 0);
+    EXPECT_EQ(file.WriteComment("x"), 0);
+    EXPECT_EQ(file.WriteHeader(), 0);
+    EXPECT_EQ(file.WriteFile(nullptr), 0);
+
+    ASSERT_TRUE(file.OpenWriteText());
+    EXPECT_EQ(file.WriteVector2(static_cast<const float*>(nullptr), "K"), 0);
+    EXPECT_EQ(file.WriteVector3(static_cast<const float*>(nullptr), "K"), 0);
+    EXPECT_EQ(file.WriteVector4(nullptr, "K"), 0);
+    EXPECT_EQ(file.WriteMatrix34(static_cast<const float*>(nullptr), "K"), 0);
+    EXPECT_EQ(file.WriteString(static_cast<const char*>(nullptr), "K"), 0);
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(file.WrittenText(), "");
+
+    CDataFile reading;
+    ASSERT_TRUE(reading.OpenReadText("1\n"));
+    EXPECT_EQ(reading.WriteInt(1, "K"), 0);
+}
+
+TEST(DataFile, HeaderNamesTheDateFromTheClock)
+{
+    EXPECT_EQ(CDataFile::FormatHeaderDate(recordkit::FixedClock()), "Sunday, December 06, 2026");
+    CDataFile::SetClock(recordkit::FixedClock);
+    EXPECT_EQ(Written([](CDataFile& f) { return f.WriteHeader(); }),
+              "// Korvane Data File.\r\n// Generated by Quorvel2.\r\n"
+              "// Created: Sunday, December 06, 2026\r\n\r\n");
+    recordkit::PlainMode plain(true);
+    CDataFile file;
+    ASSERT_TRUE(file.OpenWriteText());
+    EXPECT_EQ(file.WriteHeader(), 0);
+    file.Close();
+    EXPECT_EQ(file.WrittenText(), "");
+}
+
+TEST(DataFile, WriteFileWithoutARecordNamesNone)
+{
+    CDataFile::SetClock(recordkit::FixedClock);
+    EXPECT_EQ(Written([](CDataFile& f) { return f.WriteFile(nullptr); }),
+              "// Korvane Data File.\r\n// Generated by Quorvel2.\r\n"
+              "// Created: Sunday, December 06, 2026\r\n\r\n"
+              "NONE                        // File Type Identifier\r\n");
+    EXPECT_EQ(Written([](CDataFile& f) { return f.WriteFile(nullptr); }, true), "NONE\r\n");
+}
+
+// [SECTION] Readers
+
+TEST(DataFile, DataLinesSkipBlankAndCommentLines)
+{
+    CDataFile file;
+    ASSERT_TRUE(file.OpenReadText("// header\r\n\r\n   \t\r\n    // indented comment\n"
+                                  "  first value  // key\r\n\t//\nsecond\n   \nthird"));
+    std::string value;
+    ASSERT_EQ(file.ReadValueText(value), 1);
+    EXPECT_EQ(value, "first value");
+    EXPECT_EQ(file.LineBuffer(), "first value  // key");
+    ASSERT_EQ(file.ReadValueText(value), 1);
+    EXPECT_EQ(value, "second");
+    ASSERT_EQ(file.ReadValueText(value), 1);
+    EXPECT_EQ(value, "third") << "the last line needs no line end";
+    EXPECT_EQ(file.ReadValueText(value), 0);
+    EXPECT_EQ(value, "third") << "unchanged at the end";
+    EXPECT_EQ(file.ReadDataLine(), 0);
+}
+
+TEST(DataFile, ValueTextStopsAtTheFirstComment)
+{
+    struct Case
+    {
+        const char* line;
+        const char* value;
+    };
+    static const Case kCases[] = {
+        {"abc // key", "abc"},
+        {"abcdefghijklmnopqrstuvwxyz0123// K", "abcdefghijklmnopqrstuvwxyz0123"},
+        {"a//b//c", "a"},
+        {"spaces inside   \t ", "spaces inside"},
+        {"tail\r", "tail"},
+    };
+    for (const Case& c : kCases) {
+        CDataFile file;
+        ASSERT_TRUE(file.OpenReadText(c.line));
+        std::string value;
+        EXPECT_EQ(file.ReadString(&value), 1) << c.line;
+        EXPECT_EQ(value, c.value) << c.line;
+    }
+}
+
+TEST(DataFile, NumberReadersFollowScanRules)
+{
+    struct Case
+    {
+        const char* name;
+        const char* line;
+        int result;
+        int asInt;
+    };
+    static const Case kInts[] = {
+        {"decimal", "42  // k", 1, 42},
+        {"negative", "-7", 1, -7},
+        {"octal", "010", 1, 8},
+        {"hexadecimal", "0x10", 1, 16},
+        {"stops at a bad digit", "08", 1, 0},
+        {"trailing text ignored", "12abc", 1, 12},
+        {"not a number", "abc", 0, 99},
+        {"beyond 32 bits", "99999999999", 0, 99},
+        {"float text", "1.9", 1, 1},
+    };
+    for (const Case& c : kInts) {
+        SCOPED_TRACE(c.name);
+        CDataFile file;
+        ASSERT_TRUE(file.OpenReadText(std::string(c.line) + "\r\n5\r\n"));
+        int value = 99;
+        EXPECT_EQ(file.ReadInt(&value), c.result);
+        EXPECT_EQ(value, c.asInt);
+        EXPECT_EQ(file.ReadInt(&value), 1) << "the bad line was consumed";
+        EXPECT_EQ(value, 5);
+    }
+
+    struct UnsignedCase
+    {
+        const char* line;
+        int result;
+        uint32_t value;
+    };
+    static const UnsignedCase kUnsigned[] = {
+        {"3", 1, 3u},          {"-1", 1, 4294967295u}, {"4294967295", 1, 4294967295u},
+        {"4294967296", 0, 7u}, {"0x10", 1, 0u},        {"x", 0, 7u},
+    };
+    for (const UnsignedCase& c : kUnsigned) {
+        CDataFile file;
+        ASSERT_TRUE(file.OpenReadText(c.line));
+        uint32_t value = 7;
+        EXPECT_EQ(file.ReadUnsigned(&value), c.result) << c.line;
+        EXPECT_EQ(value, c.value) << c.line;
+    }
+}
+
+TEST(DataFile, FloatReadersNeedEveryValue)
+{
+    struct Case
+    {
+        const char* name;
+        const char* line;
+        int count; // values the reader takes: 1, 2, 3, 4 or 12
+        int result;
+    };
+    static const Case kCases[] = {
+        {"padded float with comment", "1.5                         // Key", 1, 1},
+        {"bare float", "1.5", 1, 1},
+        {"no number", "none", 1, 0},
+        {"pair", "1.5,2.5", 2, 1},
+        {"blank after comma", "1.5, 2.5", 2, 1},
+        {"blank before comma", "1.5 ,2.5", 2, 0},
+        {"pair short", "1.5", 2, 0},
+        {"three", "1,2,3 // k", 3, 1},
+        {"three short", "1,2", 3, 0},
+        {"four packed with comment", "1.000000,2.000000,3.000000,4.000000// k", 4, 1},
+        {"matrix with row blanks", "1,0,0, 0,1,0, 0,0,1, 1.5,2.5,3.5 // Key", 12, 1},
+        {"matrix short", "1,0,0, 0,1,0, 0,0,1, 1.5,2.5", 12, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CDataFile file;
+        ASSERT_TRUE(file.OpenReadText(c.line));
+        float values[12];
+        for (float& v : values)
+            v = -9.0f;
+        int result = 0;
+        switch (c.count) {
+        case 1:
+            result = file.ReadFloat(values);
+            break;
+        case 2:
+            result = file.ReadVector2(values);
+            break;
+        case 3:
+            result = file.ReadVector3(values);
+            break;
+        case 4:
+            result = file.ReadVector4(values);
+            break;
+        default:
+            result = file.ReadMatrix34(values);
+            break;
+        }
+        EXPECT_EQ(result, c.result);
+        if (c.result == 1) {
+            EXPECT_EQ(values[0], 1.0f + (c.count == 1 || c.count == 2 ? 0.5f : 0.0f));
+            if (c.count == 12) {
+                EXPECT_EQ(values[11], 3.5f);
+            }
+        } else {
+            for (float v : values)
+                EXPECT_EQ(v, -9.0f) << "a failed read leaves its destination";
+        }
+    }
+}
+
+TEST(DataFile, RowsMatrixKeepsTheRowsReadBeforeABadLine)
+{
+    CDataFile file;
+    ASSERT_TRUE(file.OpenReadText("1,2,3 // M\n4,5,6\nbad\n10,11,12\nnext\n"));
+    ts_matrix34 m;
+    for (auto& row : m.m)
+        for (float& v : row)
+            v = -1.0f;
+    EXPECT_EQ(file.ReadMatrix34(&m, kKindMatrix | kTypeRows), 0);
+    EXPECT_EQ(m.m[0][0], 1.0f);
+    EXPECT_EQ(m.m[1][2], 6.0f);
+    EXPECT_EQ(m.m[2][0], -1.0f);
+    EXPECT_EQ(m.m[3][2], -1.0f);
+    std::string value;
+    ASSERT_EQ(file.ReadString(&value), 1);
+    EXPECT_EQ(value, "10,11,12") << "the bad line was the last one taken";
+}
+
+TEST(DataFile, ReadersWithoutADestinationTakeNoLine)
+{
+    CDataFile file;
+    ASSERT_TRUE(file.OpenReadText("1\n2\n"));
+    EXPECT_EQ(file.ReadVector2(nullptr), 0);
+    EXPECT_EQ(file.ReadVector3(static_cast<float*>(nullptr)), 0);
+    EXPECT_EQ(file.ReadVector4(nullptr), 0);
+    EXPECT_EQ(file.ReadMatrix34(static_cast<float*>(nullptr)), 0);
+    EXPECT_EQ(file.ReadInt(nullptr), 0);
+    EXPECT_EQ(file.ReadString(nullptr), 0);
+    int value = 0;
+    EXPECT_EQ(file.ReadInt(&value), 1);
+    EXPECT_EQ(value, 1);
+}
+
+TEST(DataFile, ReadersAtTheEndLeaveTheirDestination)
+{
+    CDataFile file;
+    ASSERT_TRUE(file.OpenReadText("5\n// trailing comment\n"));
+    int value = 0;
+    ASSERT_EQ(file.ReadInt(&value), 1);
+    EXPECT_EQ(file.ReadInt(&value), 0) << "the previous line is not read again";
+    EXPECT_EQ(value, 5);
+    float f = 2.0f;
+    EXPECT_EQ(file.ReadFloat(&f), 0);
+    EXPECT_EQ(f, 2.0f);
+    EXPECT_EQ(file.LinesLeft(), 0);
+}
+
+TEST(DataFile, LineEndsOfEveryKindRead)
+{
+    for (const char* text : {"1\r\n2\r\n3\r\n", "1\n2\n3\n", "1\n2\r\n3", "1\r\n2\n3\r\n"}) {
+        CDataFile file;
+        ASSERT_TRUE(file.OpenReadText(text));
+        int a = 0, b = 0, c = 0;
+        EXPECT_EQ(file.ReadInt(&a) + file.ReadInt(&b) + file.ReadInt(&c), 3);
+        EXPECT_EQ(a * 100 + b * 10 + c, 123);
+        EXPECT_EQ(file.ReadDataLine(), 0);
+    }
+}
+
+// [SECTION] Whole files
+
+TEST(DataFile, ReadFileMakesOnlyKnownRootRecords)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool record;
+    };
+    static const Case kCases[] = {
+        {"none", "NONE                        // File Type Identifier\r\n", false},
+        {"unknown", "Truck // File Type Identifier\r\n", false},
+        {"case matters", "testrecord\r\n", false},
+        {"empty file", "", false},
+        {"only comments", "// Korvane Data File.\r\n\r\n", false},
+        {"test record", "TestRecord // File Type Identifier\r\n", true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CDataFile file;
+        ASSERT_TRUE(file.OpenReadText(c.text));
+        std::unique_ptr<CDataObject> record = file.ReadFile();
+        EXPECT_EQ(record != nullptr, c.record);
+        if (record) {
+            EXPECT_EQ(record->GetName(), "TestRecord");
+        }
+    }
+}
+
+TEST(DataFile, RootTypesCannotBeRegisteredTwiceOrAsNone)
+{
+    EXPECT_FALSE(RootRecordFactory::Register("TestRecord", MakeRootRecord<CTestRecord>));
+    EXPECT_FALSE(RootRecordFactory::Register("NONE", MakeRootRecord<CTestRecord>));
+    EXPECT_FALSE(RootRecordFactory::Register("", MakeRootRecord<CTestRecord>));
+    EXPECT_FALSE(RootRecordFactory::Register("Other", nullptr));
+    EXPECT_EQ(RootRecordFactory::Create("NONE"), nullptr);
+    EXPECT_TRUE(RootRecordFactory::Register("OtherTest", MakeRootRecord<CTestEntry>));
+    EXPECT_NE(RootRecordFactory::Create("OtherTest"), nullptr);
+    EXPECT_TRUE(RootRecordFactory::Unregister("OtherTest"));
+    EXPECT_EQ(RootRecordFactory::Create("OtherTest"), nullptr);
+}
+
+TEST(DataFile, PlainFileHasNoHeaderAndReadsBack)
+{
+    CTestRecord record;
+    record.m_float = 2.5f;
+    const std::string text = recordkit::WriteRecord(record, true, true);
+    EXPECT_EQ(text.rfind("TestRecord\r\n2.500000\r\n", 0), 0u) << text;
+    CDataFile file;
+    ASSERT_TRUE(file.OpenReadText(text));
+    std::unique_ptr<CDataObject> copy = file.ReadFile();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(static_cast<CTestRecord*>(copy.get())->m_float, 2.5f);
+}
+
+TEST(DataFile, SavesAndLoadsThroughTheDisk)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "Cars");
+    const std::string path = (dir / "Cars" / "blue.kdf").string();
+    CTestRecord record;
+    record.m_integer = 12;
+
+    CDataFile out;
+    ASSERT_TRUE(out.OpenWrite(path));
+    EXPECT_EQ(out.WriteFile(&record), 1);
+    EXPECT_TRUE(out.Close());
+    const std::string bytes = TempDir::Read(path);
+    EXPECT_NE(bytes.find("12                          // Integer value\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.find("\n\n"), std::string::npos) << "every line ends in CRLF";
+
+    // A path written on Windows: back-slashes and another letter case.
+    CDataFile in;
+    ASSERT_TRUE(in.OpenRead(dir.Path().string() + "\\CARS\\Blue.KDF"));
+    std::unique_ptr<CDataObject> copy = in.ReadFile();
+    EXPECT_TRUE(in.Close());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(static_cast<CTestRecord*>(copy.get())->m_integer, 12);
+
+    CDataFile missing;
+    EXPECT_FALSE(missing.OpenRead((dir / "nothing.kdf").string()));
+    EXPECT_FALSE(missing.OpenWrite((dir / "no" / "folder.kdf").string()));
+    EXPECT_FALSE(missing.Close());
+}
+
+TEST(DataFile, AnUnclosedWriteLeavesTheOldFile)
+{
+    TempDir dir;
+    const std::string path = dir.Write("old.kdf", "old contents").string();
+    {
+        CDataFile out;
+        ASSERT_TRUE(out.OpenWrite(path));
+        out.WriteFile(nullptr);
+    }
+    EXPECT_EQ(TempDir::Read(path), "old contents");
+}
+
+// A disk that fills up: the file-size limit makes writes fail part way.
+TEST(DataFile, AFailingWriteIsReportedAndKeepsTheOldFile)
+{
+    TempDir dir;
+    const std::string path = dir.Write("car.kdf", "old contents").string();
+    CTestRecord record;
+    int index = 0;
+    for (int i = 0; i < 200; ++i)
+        record.CreateListEntry(ListOperation::Add, "Entries", &index);
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*savedHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+
+    CDataFile out;
+    ASSERT_TRUE(out.OpenWrite(path));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int written = out.WriteFile(&record);
+    const bool closed = out.Close();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+
+    EXPECT_EQ(written, 0);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(out.Failed());
+    EXPECT_EQ(TempDir::Read(path), "old contents");
+}
+
+TEST(DataFile, RefusesAFileLargerThanTheLimit)
+{
+    CDataFile file;
+    EXPECT_FALSE(file.OpenReadText(std::string(kMaxDataFileBytes + 1, 'x')));
+    EXPECT_FALSE(file.IsOpen());
+}
+
+// Numbers stay in the C locale when the user's locale writes a decimal comma.
+TEST(DataFile, DecimalCommaLocaleStillWritesPoints)
+{
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    CTestRecord record;
+    record.m_float = 1.5f;
+    record.m_vector = {{0.5f, -1.25f, 2.0f}};
+    const std::string text = recordkit::WriteRecord(record, true);
+    CDataFile file;
+    ASSERT_TRUE(file.OpenReadText(text));
+    std::unique_ptr<CDataObject> copy = file.ReadFile();
+    std::setlocale(LC_ALL, saved.c_str());
+
+    EXPECT_NE(text.find("1.500000                    // Float value\r\n"), std::string::npos);
+    EXPECT_NE(text.find("0.500000,-1.250000,2.000000  // Vector value\r\n"), std::string::npos);
+    ASSERT_NE(copy, nullptr);
+    const CTestRecord& read = *static_cast<CTestRecord*>(copy.get());
+    EXPECT_EQ(read.m_float, 1.5f);
+    EXPECT_EQ(read.m_vector.v[1], -1.25f);
+}
+
+// Foreign and damaged files read without harm: whatever they hold, reading ends.
+TEST(DataFile, HostileFilesReadWithoutHarm)
+{
+    std::string manyCounts = "TestRecord\n";
+    for (int i = 0; i < 5000; ++i)
+        manyCounts += "2147483647\n";
+    std::string longLine = "TestRecord\n" + std::string(200000, '7') + "\n";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+    const Case kCases[] = {
+        {"zero bytes", std::string("TestRecord\n\0\0\0\n1\0x\n", 20)},
+        {"carriage returns only", "TestRecord\r\r\r\r"},
+        {"every line a huge count", manyCounts},
+        {"a very long number", longLine},
+        {"binary junk", "TestRecord\n\xff\xfe\x01//\x80,,,\n-\n0x\n1e999,1e999\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CDataFile file;
+        ASSERT_TRUE(file.OpenReadText(c.text));
+        std::unique_ptr<CDataObject> record = file.ReadFile();
+        EXPECT_NE(record, nullptr);
+    }
+}
