@@ -3,6 +3,8 @@
 // the data-file stack, and every failure text of the container and the forms.
 #include "datafile_test_support.h"
 
+#include <clocale>
+
 // [SECTION] Form detection
 
 TEST_F(DatafileTest, FormIsToldByTheFirstEightBytes)
@@ -273,4 +275,25 @@ TEST_F(DatafileTest, PrimitivesOfTheOtherDirectionAreInvalidCalls)
         EXPECT_EQ(f.rfind("FATAL datafile:", 0), 0u) << f;
         EXPECT_NE(f.find("\nInvald file primitive call"), std::string::npos) << f;
     }
+}
+
+TEST_F(DatafileTest, TextFormIgnoresADecimalCommaLocale)
+{
+    std::string previous = std::setlocale(LC_ALL, nullptr);
+    const char* comma = NULL;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
+        if (std::setlocale(LC_ALL, name) != NULL) {
+            comma = name;
+            break;
+        }
+    }
+    if (comma == NULL)
+        GTEST_SKIP() << "no de_DE locale installed (scripts/install-deps generates de_DE.UTF-8)";
+    std::string path = PathOf("sample.txt");
+    WriteSample(path, TS_FS_MODE_TEXT);
+    std::string text = TempDir::Read(path);
+    std::string log = ReadAllObjects(path);
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_EQ(text, GoldenText());
+    EXPECT_EQ(log, kSampleLog);
 }
