@@ -1408,11 +1408,15 @@ void TsEndHook(void);
 // Built-in driver images.
 // Registration: every driver compiled into the program registers its image once, before the
 // engine first needs it, with TsImageBuiltinAdd (a table of exports holding at least
-// TS_DRIVER_ENTRY_NAME). Nothing registers itself through a static initialiser (the linker drops
-// unreferenced members of a static library): the drivers library gathers its registrations in one
-// function that the application calls once at start-up, before the engine begins; tests register
-// their own fake drivers the same way. The table lives outside the framework state: it survives
-// framework end and begin, and registering a name again replaces its entry.
+// TS_DRIVER_ENTRY_NAME) or TsImageBuiltinAddDriver (the entry point alone). Nothing registers
+// itself through a static initialiser (the linker drops unreferenced members of a static library,
+// and the engine does not link the drivers): the drivers library gathers its registrations in one
+// function, TsDriversRegister, that the application and the tests that want the real drivers call
+// once before the engine begins. Tests register their own fake drivers the same way:
+//     static ts_object* FakeBegin(const char* arguments) { ... return &device->object; }
+//     TsImageBuiltinAddDriver("FAKE", FakeBegin);   // TsDevBegin(&pm, "FAKE,w=64,h=64") finds it
+// The table lives outside the framework state: it survives framework end and begin, and
+// registering a name again replaces its entry (so registering twice is harmless).
 struct ts_image_export
 {
     const char* name;
