@@ -1410,9 +1410,10 @@ void TsEndHook(void);
 // engine first needs it, with TsImageBuiltinAdd (a table of exports holding at least
 // TS_DRIVER_ENTRY_NAME) or TsImageBuiltinAddDriver (the entry point alone). Nothing registers
 // itself through a static initialiser (the linker drops unreferenced members of a static library,
-// and the engine does not link the drivers): the drivers library gathers its registrations in one
-// function, TsDriversRegister, that the application and the tests that want the real drivers call
-// once before the engine begins. Tests register their own fake drivers the same way:
+// and the engine does not link the drivers): each driver of the drivers library offers a
+// registration function (MemoryDeviceRegister for "MEMORY") that the application, and the tests
+// that want the real driver, call once before the engine first searches its devices. Tests
+// register their own fake drivers the same way:
 //     static ts_object* FakeBegin(const char* arguments) { ... return &device->object; }
 //     TsImageBuiltinAddDriver("FAKE", FakeBegin);   // TsDevBegin(&pm, "FAKE,w=64,h=64") finds it
 // The table lives outside the framework state: it survives framework end and begin, and
