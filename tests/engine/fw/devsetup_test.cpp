@@ -134,6 +134,19 @@ TEST_F(DevSetupTest, ReadsTheDeviceNameAndArgumentsOfSetUpTexts)
     }
 }
 
+TEST_F(DevSetupTest, LongTextsAreCutNotOverrun)
+{
+    Driver({"DDRAW", "DDRAW", {kSmall, kVga}});
+    std::string longName(2000, 'D');
+    ts_pixelmap* pm = NULL;
+    EXPECT_EQ(TsDevBegin(&pm, longName.c_str()), (uint32_t)TS_RESULT_NOT_FOUND);
+    EXPECT_EQ(TsImageReference(longName.c_str()), nullptr);
+    // Arguments past the 511th character of the text are not read.
+    std::string padded = "DDRAW,w=640" + std::string(600, ' ') + ",h=200";
+    ASSERT_EQ(TsDevBegin(&pm, padded.c_str()), 0u);
+    EXPECT_STREQ(FacilityName(pm), "vga");
+}
+
 TEST_F(DevSetupTest, UsesTheConfiguredDefaultDeviceAndDeviceArguments)
 {
     Driver({"DDRAW", "DDRAW", {kSmall, kVga}});
