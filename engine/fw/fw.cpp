@@ -15,6 +15,7 @@
 #include "device_private.h"
 #include "fw_state.h"
 #include "image_private.h"
+#include "pixelmap/ts_pixelmap.h"
 #include "sys_conf_private.h"
 #include "token_private.h"
 
@@ -66,12 +67,12 @@ static void core_host_services_end(void)
 
 static void core_pixelmap_module_begin(void)
 {
-    // TODO: begin the pixelmap module when it joins.
+    TsPixelmapBegin();
 }
 
 static void core_pixelmap_module_end(void)
 {
-    // TODO: end the pixelmap module when it joins.
+    TsPixelmapEnd();
 }
 
 static void core_begin_hook(void)
