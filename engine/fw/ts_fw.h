@@ -1477,6 +1477,12 @@ void TsDevLastBeginSet(ts_pixelmap* pm);
 // set-up; NULL with the failure "Device already active" when one is begun, or "Could not start
 // driver" when the start fails.
 ts_pixelmap* TsDevBeginOld(const char* setup);
+// Frees the last begun pixelmap (TsPixelmapFree) and clears it; nothing when there is none.
+void TsDevEndOld(void);
+// Set the palette, or one colour of it, of the last begun pixelmap (TsPixelmapPaletteSet,
+// TsPixelmapPaletteEntrySet); nothing when there is none.
+void TsDevPaletteSetOld(ts_pixelmap* palette);
+void TsDevPaletteEntrySetOld(int32_t index, uint32_t colour);
 
 // Adds the device that the driver image named image makes for the arguments (may be NULL) and
 // stores it in *pdev (pdev may be NULL). TS_RESULT_NOT_FOUND when there is no such image, it has

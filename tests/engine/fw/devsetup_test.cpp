@@ -341,3 +341,24 @@ TEST_F(DevSetupTest, PrimitiveAndFormatSearchesUseTheirOwnNames)
     devfake::DeviceFree(&renderer->object);
     devfake::DeviceFree(&facility->object);
 }
+
+TEST(DevSetupOld, EndFreesTheLastBegunPixelmapAndPaletteCallsNeedOne)
+{
+    std::memset(&fw, 0, sizeof fw);
+    TsDiagHandlerSet(&kRecordingHandler);
+    DiagRecord::Clear();
+    ASSERT_EQ(TsCoreBegin(), 0u);
+    TsDevPaletteEntrySetOld(1, 0x123456); // no pixelmap: nothing happens
+    TsDevPaletteSetOld(NULL);
+    TsDevEndOld();
+
+    ts_pixelmap* pm = TsPixelmapAllocate(TS_PMT_INDEX_8, 8, 8, NULL, 0);
+    ASSERT_NE(pm, nullptr);
+    TsDevLastBeginSet(pm);
+    TsDevPaletteEntrySetOld(1, 0x123456); // a plain memory pixelmap has no colour table
+    TsDevEndOld();
+    EXPECT_EQ(TsDevLastBeginQuery(), nullptr);
+    EXPECT_TRUE(DiagRecord::failures.empty());
+    ASSERT_EQ(TsCoreEnd(), 0u);
+    std::memset(&fw, 0, sizeof fw);
+}
