@@ -199,8 +199,7 @@ void TsActorRelink(ts_actor* parent, ts_actor* a)
 
 uint32_t TsActorEnum(ts_actor* parent, ts_actor_enum_cbfn callback, void* arg)
 {
-    V1DB_CHECK("NULL pointer to the actor whose children are to be enumerated", parent != NULL,
-               0);
+    V1DB_CHECK("NULL pointer to the actor whose children are to be enumerated", parent != NULL, 0);
     V1DB_CHECK("NULL pointer to the callback function to be called for each child actor",
                callback != NULL, 0);
     for (ts_actor* c = parent->children; c != NULL;) {
@@ -274,8 +273,7 @@ static void accumulate(ts_matrix34* m, uint8_t* kind, const ts_actor* a)
     *kind = TransformCombineTypes[*kind][a->t.type];
 }
 
-uint32_t TsActorToRootMatrix34Typed(ts_actor* a, ts_actor* world, ts_matrix34* m,
-                                    uint8_t* type_out)
+uint32_t TsActorToRootMatrix34Typed(ts_actor* a, ts_actor* world, ts_matrix34* m, uint8_t* type_out)
 {
     V1DB_CHECK("NULL pointer to the destination matrix", m != NULL, 0);
     V1DB_CHECK("NULL pointer to an actor", a != NULL, 0);

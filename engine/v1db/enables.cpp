@@ -206,8 +206,8 @@ void TsSetupLights(ts_actor* world, const ts_matrix34* world_to_view, uint8_t ki
         tv[n++] = tv_f(TS_TOKEN_ATTENUATION_C_F, light->attenuation_c);
         tv[n++] = tv_f(TS_TOKEN_ATTENUATION_L_F, light->attenuation_l);
         tv[n++] = tv_f(TS_TOKEN_ATTENUATION_Q_F, light->attenuation_q);
-        tv[n++] = tv_u(TS_TOKEN_SPACE_T,
-                       (light->type & TS_LIGHT_VIEW) ? TS_TOKEN_VIEW : TS_TOKEN_MODEL);
+        tv[n++] =
+            tv_u(TS_TOKEN_SPACE_T, (light->type & TS_LIGHT_VIEW) ? TS_TOKEN_VIEW : TS_TOKEN_MODEL);
         switch (light->type & TS_LIGHT_KIND_MASK) {
         case TS_LIGHT_POINT:
             tv[n++] = tv_u(TS_TOKEN_TYPE_T, TS_TOKEN_POINT);
@@ -229,10 +229,10 @@ void TsSetupLights(ts_actor* world, const ts_matrix34* world_to_view, uint8_t ki
             tv[n++] = tv_u(TS_TOKEN_TYPE_T, TS_TOKEN_SPOT);
             tv[n++] = tv_p(TS_TOKEN_POSITION_V3_F, position);
             tv[n++] = tv_p(TS_TOKEN_DIRECTION_V3_F, direction);
-            tv[n++] = tv_f(TS_TOKEN_SPOT_OUTER_F,
-                           float(std::cos(light->cone_outer * kAngleToRadians)));
-            tv[n++] = tv_f(TS_TOKEN_SPOT_INNER_F,
-                           float(std::cos(light->cone_inner * kAngleToRadians)));
+            tv[n++] =
+                tv_f(TS_TOKEN_SPOT_OUTER_F, float(std::cos(light->cone_outer * kAngleToRadians)));
+            tv[n++] =
+                tv_f(TS_TOKEN_SPOT_INNER_F, float(std::cos(light->cone_inner * kAngleToRadians)));
             break;
         default:
             continue; // an unknown kind takes no index
@@ -306,21 +306,18 @@ void TsSetupEnvironment(ts_actor* world, const ts_matrix34* world_to_view, uint8
         hint = TS_TOKEN_NONE;
     } else if (env != NULL) {
         ts_matrix34 environment_to_view;
-        if (setup_view(&view_to_environment, &environment_to_view, world_to_view, kind, world,
-                       env))
+        if (setup_view(&view_to_environment, &environment_to_view, world_to_view, kind, world, env))
             hint = TS_TOKEN_NONE;
     }
     ts_value v;
     if (hint != TS_TOKEN_DONT_CARE) {
         v.vf = &view_to_environment.m[0][0];
-        TS_RENDERER_DISPATCH(r)->partSet(r, TS_TOKEN_MATRIX, 0,
-                                         TS_TOKEN_VIEW_TO_ENVIRONMENT_M34_F, v);
+        TS_RENDERER_DISPATCH(r)->partSet(r, TS_TOKEN_MATRIX, 0, TS_TOKEN_VIEW_TO_ENVIRONMENT_M34_F,
+                                         v);
     }
     v.u = 0;
     v.t = hint;
     TS_RENDERER_DISPATCH(r)->partSet(r, TS_TOKEN_MATRIX, 0, TS_TOKEN_VIEW_TO_ENVIRONMENT_HINT_T, v);
 }
 
-void TsSetupHorizons(ts_actor*, const ts_matrix34*, uint8_t)
-{
-}
+void TsSetupHorizons(ts_actor*, const ts_matrix34*, uint8_t) {}

@@ -209,15 +209,15 @@ static const uint32_t kDepthSignFlip = 0x80000000u;
 
 ts_scalar TsZbDepthToScreenZ(uint32_t depth, const ts_camera* camera)
 {
-    V1DB_CHECK("TsZbDepthToScreenZ NULL pointer to camera being used for rendering",
-               camera != NULL, 0);
+    V1DB_CHECK("TsZbDepthToScreenZ NULL pointer to camera being used for rendering", camera != NULL,
+               0);
     return ts_scalar(int32_t(depth ^ kDepthSignFlip)) / kDepthFraction;
 }
 
 uint32_t TsZbScreenZToDepth(ts_scalar sz, const ts_camera* camera)
 {
-    V1DB_CHECK("TsZbScreenZToDepth NULL pointer to camera being used for rendering",
-               camera != NULL, 0);
+    V1DB_CHECK("TsZbScreenZToDepth NULL pointer to camera being used for rendering", camera != NULL,
+               0);
     if (sz <= -kScreenZMax)
         return 0;
     if (sz >= kScreenZMax)

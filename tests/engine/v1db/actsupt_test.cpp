@@ -191,9 +191,9 @@ TEST_F(ActorTest, ActorToActorMatchesBruteForce)
         ts_actor* a;
         ts_actor* b;
     };
-    const Case cases[] = {{"child to parent", c1, p},   {"parent to child", p, c1},
-                          {"cousins", g, c2},          {"up two", g, p},
-                          {"down two", root, g},       {"scaled to parent", g, c1},
+    const Case cases[] = {{"child to parent", c1, p}, {"parent to child", p, c1},
+                          {"cousins", g, c2},         {"up two", g, p},
+                          {"down two", root, g},      {"scaled to parent", g, c1},
                           {"parent to scaled", c1, g}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,17 +313,35 @@ TEST_F(ActorTest, CameraMatricesForEveryType)
     };
     const float c8190 = TsAngleCos(4095) / TsAngleSin(4095);
     const Case cases[] = {
-        {"parallel at hither", TS_CAMERA_PARALLEL, TS_TOKEN_PARALLEL, {{2, 1.5f, -1}},
+        {"parallel at hither",
+         TS_CAMERA_PARALLEL,
+         TS_TOKEN_PARALLEL,
+         {{2, 1.5f, -1}},
          {{2 * 2 / 8.0f + 0.25f, 1 - 0.5f, 1}}},
-        {"parallel at yon", TS_CAMERA_PARALLEL, TS_TOKEN_PARALLEL, {{0, 0, -10}},
+        {"parallel at yon",
+         TS_CAMERA_PARALLEL,
+         TS_TOKEN_PARALLEL,
+         {{0, 0, -10}},
          {{0.25f, -0.5f, -1}}},
-        {"perspective", TS_CAMERA_PERSPECTIVE, TS_TOKEN_PERSPECTIVE, {{1, 0.5f, -5}},
+        {"perspective",
+         TS_CAMERA_PERSPECTIVE,
+         TS_TOKEN_PERSPECTIVE,
+         {{1, 0.5f, -5}},
          {{c8190 / 2 / 5 + 0.25f, c8190 * 0.5f / 5 - 0.5f, (-11 + 20 / 5.0f) / 9}}},
-        {"plain parallel", TS_CAMERA_PARALLEL_PLAIN, TS_TOKEN_PARALLEL, {{2, 1.5f, -1}},
+        {"plain parallel",
+         TS_CAMERA_PARALLEL_PLAIN,
+         TS_TOKEN_PARALLEL,
+         {{2, 1.5f, -1}},
          {{0.5f, 0.5f, 0}}},
-        {"plain parallel at yon", TS_CAMERA_PARALLEL_PLAIN, TS_TOKEN_PARALLEL, {{0, 0, -10}},
+        {"plain parallel at yon",
+         TS_CAMERA_PARALLEL_PLAIN,
+         TS_TOKEN_PARALLEL,
+         {{0, 0, -10}},
          {{0, 0, -1}}},
-        {"plain perspective", TS_CAMERA_PERSPECTIVE_PLAIN, TS_TOKEN_PERSPECTIVE, {{1, 0.5f, -5}},
+        {"plain perspective",
+         TS_CAMERA_PERSPECTIVE_PLAIN,
+         TS_TOKEN_PERSPECTIVE,
+         {{1, 0.5f, -5}},
          {{c8190 / 2 / 5, c8190 * 0.5f / 5, (-11 + 20 / 5.0f) / 9}}},
     };
     for (const Case& k : cases) {

@@ -101,8 +101,9 @@ TEST_F(Enables, LightsBecomeNumberedPartsAndLeftoverSlotsAreCleared)
     fake::journal.clear();
     TsSetupLights(world, &identity, TS_TRANSFORM_IDENTITY);
     calls = fake::Calls("Part");
-    const std::vector<std::string> want = {
-        calls.empty() ? "" : calls[0], "PartSet LIGHT 1 TYPE_T=NONE", "PartSet LIGHT 2 TYPE_T=NONE"};
+    const std::vector<std::string> want = {calls.empty() ? "" : calls[0],
+                                           "PartSet LIGHT 1 TYPE_T=NONE",
+                                           "PartSet LIGHT 2 TYPE_T=NONE"};
     EXPECT_EQ(calls, want);
     EXPECT_EQ(v1db.max_light, 1);
     TsActorFree(outside);

@@ -168,8 +168,8 @@ TEST_F(Projection, DepthConversionTables)
         float sz;
         uint32_t depth;
     };
-    const ZbCase zb[] = {{0, 0x80000000u},     {1.5f, 0x80018000u},   {-1.5f, 0x7FFE8000u},
-                         {40000, 0xFFFFFFFFu}, {32768, 0xFFFFFFFFu},  {-32768, 0u},
+    const ZbCase zb[] = {{0, 0x80000000u},     {1.5f, 0x80018000u},  {-1.5f, 0x7FFE8000u},
+                         {40000, 0xFFFFFFFFu}, {32768, 0xFFFFFFFFu}, {-32768, 0u},
                          {-40000, 0u},         {32767, 0xFFFF0000u}};
     for (const ZbCase& c : zb) {
         SCOPED_TRACE(c.sz);
