@@ -371,8 +371,17 @@ const ts_output_facility_dispatch facility_class = [] {
 
 // [SECTION] The device
 
+uint32_t is_last_begun(void* child, void* arg)
+{
+    return child == arg ? 1 : 0;
+}
+
+// The screens go with the device; the device list must not keep one of them as the last begun.
 void device_free(ts_object* self)
 {
+    ts_pixelmap* last = TsDevLastBeginQuery();
+    if (last != NULL && TsResChildEnum(self, is_last_begun, last) != 0)
+        TsDevLastBeginSet(NULL);
     TsResFree(self);
 }
 

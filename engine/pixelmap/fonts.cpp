@@ -29,6 +29,31 @@ template <size_t N> constexpr size_t data_bytes(const glyph_art (&glyphs)[N], in
     return total;
 }
 
+// True when every drawing has rows of one width, at most height of them, of '#' and '.' only.
+template <size_t N> constexpr bool well_drawn(const glyph_art (&glyphs)[N], int height)
+{
+    for (const glyph_art& g : glyphs) {
+        const int w = art_width(g.art);
+        int rows = 0;
+        const char* p = g.art;
+        while (*p != '\0') {
+            int n = 0;
+            for (; p[n] != '\0' && p[n] != ' '; n++)
+                if (p[n] != '#' && p[n] != '.')
+                    return false;
+            if (n != w)
+                return false;
+            rows++;
+            p += n;
+            if (*p == ' ')
+                p++;
+        }
+        if (rows > height || w == 0)
+            return false;
+    }
+    return true;
+}
+
 template <size_t Bytes> struct font_tables
 {
     uint8_t data[Bytes];
@@ -168,7 +193,10 @@ constexpr glyph_art art_4x6[] = {
     {' ', ".."},
     {'!', "# # # . #"},
     {'"', "#.# #.#"},
+    {'#', ".#.#. ##### .#.#. ##### .#.#."},
+    {'$', ".### #.#. .##. .#.# ###."},
     {'%', "#.# ..# .#. #.. #.#"},
+    {'&', ".#.. #.#. .#.. #.#. .#.#"},
     {'\'', "# #"},
     {'(', ".# #. #. #. .#"},
     {')', "#. .# .# .# #."},
@@ -189,8 +217,12 @@ constexpr glyph_art art_4x6[] = {
     {'8', ".##. #..# .##. #..# .##."},
     {'9', ".##. #..# .### ...# .##."},
     {':', ". # . # ."},
+    {';', ".. .# .. .# #."},
+    {'<', "..# .#. #.. .#. ..#"},
     {'=', "... ### ... ###"},
+    {'>', "#.. .#. ..# .#. #.."},
     {'?', "### ..# .#. ... .#."},
+    {'@', ".##. #..# #.## #... .###"},
     {'A', ".##. #..# #### #..# #..#"},
     {'B', "###. #..# ###. #..# ###."},
     {'C', ".### #... #... #... .###"},
@@ -217,7 +249,12 @@ constexpr glyph_art art_4x6[] = {
     {'X', "#..# #..# .##. #..# #..#"},
     {'Y', "#.# #.# .#. .#. .#."},
     {'Z', "#### ..#. .#.. #... ####"},
+    {'[', "## #. #. #. ##"},
+    {'\\', "#.. #.. .#. ..# ..#"},
+    {']', "## .# .# .# ##"},
+    {'^', ".#. #.#"},
     {'_', "... ... ... ... ... ###"},
+    {'`', "#. .#"},
     {'a', ".... .### #..# #..# .###"},
     {'b', "#... ###. #..# #..# ###."},
     {'c', "... .## #.. #.. .##"},
@@ -244,6 +281,10 @@ constexpr glyph_art art_4x6[] = {
     {'x', "... #.# .#. .#. #.#"},
     {'y', ".... #..# #..# .### ...# .##."},
     {'z', ".... #### ..#. .#.. ####"},
+    {'{', ".## .#. ##. .#. .##"},
+    {'|', "# # # # #"},
+    {'}', "##. .#. .## .#. ##."},
+    {'~', ".... .#.# #.#."},
 };
 
 // [SECTION] Fixed 3 x 5: small letters share the capitals' drawings.
@@ -319,6 +360,10 @@ constexpr glyph_art art_3x5[] = {
     {'}', "##. .#. .## .#. ##."},
     {'~', "... .## ##."},
 };
+
+static_assert(well_drawn(art_7x9, 9), "7 x 9 drawings");
+static_assert(well_drawn(art_4x6, 6), "4 x 6 drawings");
+static_assert(well_drawn(art_3x5, 5), "3 x 5 drawings");
 
 constexpr auto tables_7x9 = build<data_bytes(art_7x9, 9)>(art_7x9, 9);
 constexpr auto tables_4x6 = build<data_bytes(art_4x6, 6)>(art_4x6, 6);

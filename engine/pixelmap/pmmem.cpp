@@ -576,6 +576,9 @@ uint32_t _M_ts_device_pixelmap_mem_copyBits(ts_pixelmap* self, const ts_point* p
     uint32_t bpp = pm_bytes_per_pixel(self->type);
     if (bpp == 0)
         return TS_RESULT_OK;
+    // A bit rectangle must start inside the bit array.
+    if (r.x < 0 || r.y < 0)
+        return TS_RESULT_NOT_FOUND;
     // A byte of bits at a time, masked at the first and last byte of the span.
     static const uint8_t start_mask[8] = {0xFF, 0x7F, 0x3F, 0x1F, 0x0F, 0x07, 0x03, 0x01};
     static const uint8_t end_mask[9] = {0x00, 0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFF};

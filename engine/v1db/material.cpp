@@ -13,8 +13,7 @@ const char v1db_default_material_name[] = "default_mat";
 
 ts_material* v1db_default_material_allocate(void)
 {
-    ts_material* m =
-        (ts_material*)TsResAllocate(v1db.res, sizeof(ts_material), TS_MEMORY_MATERIAL);
+    ts_material* m = (ts_material*)TsResAllocate(v1db.res, sizeof(ts_material), TS_MEMORY_MATERIAL);
     if (m == NULL)
         return NULL;
     m->identifier = (char*)v1db_default_material_name;
@@ -35,8 +34,7 @@ ts_material* TsMaterialAllocate(const char* name)
 {
     V1DB_CHECK("TsMaterialAllocate: database not begun", v1db.active && v1db.default_material,
                NULL);
-    ts_material* m =
-        (ts_material*)TsResAllocate(v1db.res, sizeof(ts_material), TS_MEMORY_MATERIAL);
+    ts_material* m = (ts_material*)TsResAllocate(v1db.res, sizeof(ts_material), TS_MEMORY_MATERIAL);
     if (m == NULL)
         return NULL;
     *m = *v1db.default_material;

@@ -74,12 +74,16 @@ void TsModelFree(ts_model* m)
 
 namespace {
 
+// The sort keys are copied in, so that the sorts read no other memory.
 struct corner
 {
-    ts_vector3 n;    // accumulated normal
-    uint32_t vertex; // index into the model's vertices
-    uint32_t face;   // index into the model's faces
-    uint32_t k;      // corner of the face, 0..2
+    ts_material* mat; // the face's material
+    ts_vector3 p;     // the vertex's position
+    ts_vector2 map;   // the vertex's map
+    ts_vector3 n;     // accumulated normal
+    uint32_t vertex;  // index into the model's vertices
+    uint32_t face;    // index into the model's faces
+    uint32_t k;       // corner of the face, 0..2
 };
 
 struct group_info
@@ -132,7 +136,7 @@ int cmp_u(uintptr_t a, uintptr_t b)
 // The merge order of two corners: 0 when they become one prepared vertex.
 int merge_compare(const ts_model* m, const corner& a, const corner& b)
 {
-    int c = cmp_u((uintptr_t)m->faces[a.face].material, (uintptr_t)m->faces[b.face].material);
+    int c = cmp_u((uintptr_t)a.mat, (uintptr_t)b.mat);
     if (c != 0)
         return c;
     if (m->flags & TS_MODF_DONT_WELD) {
@@ -140,12 +144,10 @@ int merge_compare(const ts_model* m, const corner& a, const corner& b)
         if (c != 0)
             return c;
     } else if (a.vertex != b.vertex) {
-        const ts_vertex& va = m->vertices[a.vertex];
-        const ts_vertex& vb = m->vertices[b.vertex];
-        c = cmp_vec(va.p.v, vb.p.v, 3);
+        c = cmp_vec(a.p.v, b.p.v, 3);
         if (c != 0)
             return c;
-        c = cmp_vec(va.map.v, vb.map.v, 2);
+        c = cmp_vec(a.map.v, b.map.v, 2);
         if (c != 0)
             return c;
     }
@@ -168,13 +170,13 @@ void normalise(ts_vector3* out, const ts_vector3& n)
 // The scratch areas of one rebuild.
 struct work
 {
-    corner* corners;       // nc
-    uint32_t* sorted;      // nf valid faces, sorted by material
-    uint32_t* face_pv;     // model->nfaces * 3: prepared vertex of each corner
-    uint16_t* edges;       // nf * 3: edge numbers by sorted face
-    int32_t* heads;        // nc: edge lists by prepared vertex
-    edge_record* records;  // nc
-    group_info* groups;    // nf
+    corner* corners;      // nc
+    uint32_t* sorted;     // nf valid faces, sorted by material
+    uint32_t* face_pv;    // model->nfaces * 3: prepared vertex of each corner
+    uint16_t* edges;      // nf * 3: edge numbers by sorted face
+    int32_t* heads;       // nc: edge lists by prepared vertex
+    edge_record* records; // nc
+    group_info* groups;   // nf
 };
 
 void* scratch_carve(uint8_t** p, size_t bytes)
@@ -204,7 +206,8 @@ static void face_planes(ts_model* m, const uint8_t* valid)
 }
 
 // Accumulated normals of the corners of one run of equal position.
-static void accumulate_run(const ts_model* m, corner* run, uint32_t n, bool crease, float cos_crease)
+static void accumulate_run(const ts_model* m, corner* run, uint32_t n, bool crease,
+                           float cos_crease)
 {
     for (uint32_t i = 0; i < n; i++) {
         const ts_face& fi = m->faces[run[i].face];
@@ -333,12 +336,15 @@ static bool rebuild(ts_model* m)
     // Corners, sorted by position, with their accumulated normals.
     for (uint32_t i = 0; i < nf; i++) {
         uint32_t f = w.sorted[i];
-        for (uint32_t k = 0; k < 3; k++)
-            w.corners[i * 3 + k] = corner{{{0, 0, 0}}, m->faces[f].vertices[k], f, k};
+        for (uint32_t k = 0; k < 3; k++) {
+            const ts_vertex& v = m->vertices[m->faces[f].vertices[k]];
+            w.corners[i * 3 + k] = corner{m->faces[f].material,    v.p, v.map, {{0, 0, 0}},
+                                          m->faces[f].vertices[k], f,   k};
+        }
     }
-    auto by_position = [m](const corner& a, const corner& b) {
+    auto by_position = [](const corner& a, const corner& b) {
         if (a.vertex != b.vertex) {
-            int c = cmp_vec(m->vertices[a.vertex].p.v, m->vertices[b.vertex].p.v, 3);
+            int c = cmp_vec(a.p.v, b.p.v, 3);
             if (c != 0)
                 return c < 0;
             return a.vertex < b.vertex;
@@ -350,8 +356,7 @@ static bool rebuild(ts_model* m)
     const float cos_crease = std::cos((float)m->crease_angle * 6.28318530717958647692f / 65536.0f);
     for (uint32_t i = 0; i < nc;) {
         uint32_t j = i + 1;
-        while (j < nc && cmp_vec(m->vertices[w.corners[j].vertex].p.v,
-                                 m->vertices[w.corners[i].vertex].p.v, 3) == 0)
+        while (j < nc && cmp_vec(w.corners[j].p.v, w.corners[i].p.v, 3) == 0)
             j++;
         accumulate_run(m, w.corners + i, j - i, crease, cos_crease);
         i = j;
@@ -387,7 +392,7 @@ static bool rebuild(ts_model* m)
         uint32_t g = 0;
         uint32_t last_pv = UINT32_MAX;
         for (uint32_t i = 0; i < nc; i++) {
-            ts_material* mat = m->faces[w.corners[i].face].material;
+            ts_material* mat = w.corners[i].mat;
             while (w.groups[g].material != mat)
                 g++;
             uint32_t pv = w.face_pv[w.corners[i].face * 3 + w.corners[i].k];
@@ -435,8 +440,9 @@ static bool rebuild(ts_model* m)
         m->prepared = pm;
         pm->size = (uint32_t)size;
     } else {
+        // Every area past the groups is written in full below.
         uint32_t keep = pm->size;
-        std::memset(pm, 0, keep);
+        std::memset(pm, 0, off_faces);
         pm->size = keep;
     }
     uint8_t* base = (uint8_t*)pm;
@@ -451,8 +457,8 @@ static bool rebuild(ts_model* m)
 
     for (uint32_t i = 0; i < nc; i++) {
         const corner& c = w.corners[i];
-        if (i > 0 && w.face_pv[c.face * 3 + c.k] == w.face_pv[w.corners[i - 1].face * 3 +
-                                                               w.corners[i - 1].k])
+        if (i > 0 && w.face_pv[c.face * 3 + c.k] ==
+                         w.face_pv[w.corners[i - 1].face * 3 + w.corners[i - 1].k])
             continue;
         uint32_t pv = w.face_pv[c.face * 3 + c.k];
         const ts_vertex& s = m->vertices[c.vertex];
@@ -519,7 +525,8 @@ static void refresh(ts_model* m, uint16_t flags)
     for (uint32_t g = 0; g < pm->ngroups; g++) {
         v11group& grp = pm->groups[g];
         for (uint32_t v = 0; v < grp.nvertices; v++) {
-            V1DB_CHECK_BARE(grp.vertex_user[v] < m->nvertices);
+            V1DB_CHECK_SHOWN("v11m->groups[g].vertex_user[v] < model->nvertices",
+                             grp.vertex_user[v] < m->nvertices);
             const ts_vertex& s = m->vertices[grp.vertex_user[v]];
             if (flags & TS_MODU_VERTEX_POSITIONS)
                 for (int k = 0; k < 3; k++)
@@ -533,7 +540,8 @@ static void refresh(ts_model* m, uint16_t flags)
         }
         if (flags & TS_MODU_PRIMITIVE_COLOURS) {
             for (uint32_t f = 0; f < grp.nfaces; f++) {
-                V1DB_CHECK_BARE(grp.face_user[f] < m->nfaces);
+                V1DB_CHECK_SHOWN("v11m->groups[g].face_user[f] < model->nfaces",
+                                 grp.face_user[f] < m->nfaces);
                 const ts_face& face = m->faces[grp.face_user[f]];
                 grp.face_colours[f] = pack_colour(face.index, face.red, face.green, face.blue);
             }
@@ -565,9 +573,8 @@ static void refresh(ts_model* m, uint16_t flags)
 
 static void store_geometry(ts_model* m)
 {
-    if (v1db.renderer == NULL || v1db.format_model == NULL ||
-        (m->flags & TS_MODF_UPDATEABLE) || !(m->flags & TS_MODF_CUSTOM_STORED) ||
-        m->prepared == NULL)
+    if (v1db.renderer == NULL || v1db.format_model == NULL || (m->flags & TS_MODF_UPDATEABLE) ||
+        !(m->flags & TS_MODF_CUSTOM_STORED) || m->prepared == NULL)
         return;
     geometry_free(m);
     const ts_geometry_format_dispatch* gd = TS_GEOMETRY_FORMAT_DISPATCH(v1db.format_model);
@@ -588,8 +595,7 @@ static void store_geometry(ts_model* m)
     ts_value shared;
     shared.u = 0;
     if (TS_OBJECT_DISPATCH(g)->query != NULL &&
-        TS_OBJECT_DISPATCH(g)->query(g, &shared, TS_TOKEN_SHARED_B) == TS_RESULT_OK &&
-        !shared.b) {
+        TS_OBJECT_DISPATCH(g)->query(g, &shared, TS_TOKEN_SHARED_B) == TS_RESULT_OK && !shared.b) {
         TsResFree(m->prepared);
         m->prepared = NULL;
     }

@@ -68,8 +68,8 @@ struct ts_renderer_dispatch
                                 const ts_token_value* tv);
     uint32_t (*partSet)(ts_object* self, ts_token part, int32_t index, ts_token token,
                         ts_value value);
-    uint32_t (*partSetMany)(ts_object* self, ts_token part, int32_t index,
-                            const ts_token_value* tv, uint32_t* pcount);
+    uint32_t (*partSetMany)(ts_object* self, ts_token part, int32_t index, const ts_token_value* tv,
+                            uint32_t* pcount);
     uint32_t (*partQueryBuffer)(ts_object* self, ts_token part, int32_t index, ts_value* pvalue,
                                 void* buffer, size_t buffer_size, ts_token token);
     uint32_t (*partQueryMany)(ts_object* self, ts_token part, int32_t index, ts_token_value* tv,
@@ -90,7 +90,7 @@ struct ts_renderer_dispatch
 // A stored buffer: an object (free releases it) that refreshes itself from its pixelmap.
 struct ts_stored_buffer_dispatch
 {
-    ts_object_dispatch object; // slots 0 to 16
+    ts_object_dispatch object;                                                      // slots 0 to 16
     uint32_t (*update)(ts_object* self, ts_pixelmap* pm, const ts_token_value* tv); // 17
 };
 
@@ -113,8 +113,8 @@ struct ts_stored_geometry_dispatch
 struct ts_geometry_format_dispatch
 {
     ts_object_dispatch object; // slots 0 to 16
-    uint32_t (*render)(ts_object* self, ts_object* renderer, const void* geometry,
-                       ts_object* state, ts_token type);
+    uint32_t (*render)(ts_object* self, ts_object* renderer, const void* geometry, ts_object* state,
+                       ts_token type);
     uint32_t (*renderOnScreen)(ts_object* self, ts_object* renderer, const void* geometry,
                                ts_object* state, ts_token type);
     uint32_t (*storedNew)(ts_object* self, ts_object* renderer, ts_object** pstored,
@@ -178,18 +178,18 @@ struct ts_geometry_format_dispatch
 
 struct ts_material
 {
-    void* _reserved0;       // left untouched by the database
-    char* identifier;       // resource string owned by the material, or NULL (default_mat: constant)
-    uint32_t colour;        // 0x00RRGGBB
-    uint8_t opacity;        // 255 opaque .. 0
-    ts_scalar ka;           // ambient
-    ts_scalar kd;           // diffuse
-    ts_scalar ks;           // specular
-    ts_scalar power;        // specular power
-    uint32_t flags;         // TS_MATF_...
+    void* _reserved0; // left untouched by the database
+    char* identifier; // resource string owned by the material, or NULL (default_mat: constant)
+    uint32_t colour;  // 0x00RRGGBB
+    uint8_t opacity;  // 255 opaque .. 0
+    ts_scalar ka;     // ambient
+    ts_scalar kd;     // diffuse
+    ts_scalar ks;     // specular
+    ts_scalar power;  // specular power
+    uint32_t flags;   // TS_MATF_...
     ts_matrix23 map_transform;
-    uint8_t index_base;     // first palette index of the ramp
-    uint8_t index_range;    // length of the ramp
+    uint8_t index_base;  // first palette index of the ramp
+    uint8_t index_range; // length of the ramp
     ts_pixelmap* colour_map;
     ts_pixelmap* screendoor;
     ts_pixelmap* index_shade;
@@ -203,7 +203,7 @@ struct ts_material
     uint32_t map_mode;      // TS_MATM_...
     uint32_t _reserved1[9]; // copied from the default material
     int32_t subdivide_tolerance;
-    void* user;             // the application's own
+    void* user;              // the application's own
     ts_object* stored_state; // the renderer's stored state, or NULL
 };
 
@@ -268,8 +268,8 @@ struct ts_vertex
 
 struct ts_face
 {
-    uint16_t vertices[3]; // indices into the model's vertices, in winding order
-    uint16_t smoothing;   // smoothing-group bits
+    uint16_t vertices[3];  // indices into the model's vertices, in winding order
+    uint16_t smoothing;    // smoothing-group bits
     ts_material* material; // NULL: the actor's material
     uint8_t index;         // prelit face colour
     uint8_t red;
@@ -286,8 +286,8 @@ typedef void (*ts_model_custom_cbfn)(ts_actor* actor, ts_model* model, ts_materi
 
 struct ts_model
 {
-    void* _reserved0; // left untouched by the database
-    char* identifier; // resource string owned by the model, or NULL
+    void* _reserved0;    // left untouched by the database
+    char* identifier;    // resource string owned by the model, or NULL
     ts_vertex* vertices; // resource child; NULL after preparation without TS_MODF_UPDATEABLE
     ts_face* faces;
     uint16_t nvertices;

@@ -15,7 +15,7 @@ v1db_state v1db;
 static void* default_buckets[256];
 
 ts_order_table v1db_default_order_table = {default_buckets, 256, NULL, 1.0f, 10.0f, 0.0f,
-                                           1.0f / 9.0f, 0, 1, 0};
+                                           1.0f / 9.0f,     0,   1,    0};
 
 static ts_resource_class v1db_classes[] = {
     {NULL, "VERTICES", TS_MEMORY_VERTICES, NULL, 0},
@@ -36,9 +36,8 @@ static ts_resource_class v1db_classes[] = {
 
 // The default model: a cube, smoothing group 1, no materials, the flag bytes alternating 4 and 1.
 static const float default_vertices[8][5] = {
-    {-1, -1, 1, 0, 0.99f}, {1, -1, 1, 0.99f, 0.99f}, {1, 1, 1, 0.99f, 0.99f},
-    {-1, 1, 1, 0, 0.99f},  {-1, -1, -1, 0, 0},       {1, -1, -1, 0.99f, 0},
-    {1, 1, -1, 0.99f, 0},  {-1, 1, -1, 0, 0},
+    {-1, -1, 1, 0, 0.99f}, {1, -1, 1, 0.99f, 0.99f}, {1, 1, 1, 0.99f, 0.99f}, {-1, 1, 1, 0, 0.99f},
+    {-1, -1, -1, 0, 0},    {1, -1, -1, 0.99f, 0},    {1, 1, -1, 0.99f, 0},    {-1, 1, -1, 0, 0},
 };
 static const uint16_t default_faces[12][3] = {{0, 1, 2}, {0, 2, 3}, {0, 4, 5}, {0, 5, 1},
                                               {1, 5, 6}, {1, 6, 2}, {2, 6, 7}, {2, 7, 3},
@@ -136,57 +135,72 @@ uint32_t TsEnd(void)
 
 static uint32_t update_table(void* item, void*)
 {
-    V1DB_CHECK("TS_CALLBACK updateTable NULL pointer", item !=NULL, 0);
+    V1DB_UCHECK_SHOWN("TS_CALLBACK updateTable NULL pointer : item !=NULL", item != NULL, 0);
     TsTableUpdate((ts_pixelmap*)item, 0x7FFF);
     return 0;
 }
 
 static uint32_t update_map(void* item, void*)
 {
-    V1DB_CHECK("TS_CALLBACK updateMap NULL pointer", item !=NULL, 0);
+    V1DB_UCHECK_SHOWN("TS_CALLBACK updateMap NULL pointer : item !=NULL", item != NULL, 0);
     TsMapUpdate((ts_pixelmap*)item, 0xFFF);
     return 0;
 }
 
 static uint32_t update_material(void* item, void*)
 {
-    V1DB_CHECK("TS_CALLBACK updateMaterial NULL pointer", item !=NULL, 0);
+    V1DB_UCHECK_SHOWN("TS_CALLBACK updateMaterial NULL pointer : item !=NULL", item != NULL, 0);
     TsMaterialUpdate((ts_material*)item, TS_MATU_ALL);
     return 0;
 }
 
 static uint32_t update_model(void* item, void*)
 {
-    V1DB_CHECK("TS_CALLBACK updateModel NULL pointer", item !=NULL, 0);
+    V1DB_UCHECK_SHOWN("TS_CALLBACK updateModel NULL pointer : item !=NULL", item != NULL, 0);
     TsModelUpdate((ts_model*)item, TS_MODU_ALL);
     return 0;
 }
 
 static uint32_t clear_table(void* item, void*)
 {
-    V1DB_CHECK("TS_CALLBACK clearTable NULL pointer", item !=NULL, 0);
+    V1DB_UCHECK_SHOWN("TS_CALLBACK clearTable NULL pointer : item !=NULL", item != NULL, 0);
     TsBufferRelease((ts_pixelmap*)item);
     return 0;
 }
 
 static uint32_t clear_map(void* item, void*)
 {
-    V1DB_CHECK("TS_CALLBACK clearMap NULL pointer", item !=NULL, 0);
+    V1DB_UCHECK_SHOWN("TS_CALLBACK clearMap NULL pointer : item !=NULL", item != NULL, 0);
     TsBufferRelease((ts_pixelmap*)item);
     return 0;
 }
 
 static uint32_t clear_material(void* item, void*)
 {
-    V1DB_CHECK("TS_CALLBACK clearMaterial NULL pointer", item !=NULL, 0);
+    V1DB_UCHECK_SHOWN("TS_CALLBACK clearMaterial NULL pointer : item !=NULL", item != NULL, 0);
     TsMaterialReleaseState((ts_material*)item);
     return 0;
 }
 
 static uint32_t clear_model(void* item, void*)
 {
-    V1DB_CHECK("TS_CALLBACK clearModel NULL pointer", item !=NULL, 0);
+    V1DB_UCHECK_SHOWN("TS_CALLBACK clearModel NULL pointer : item !=NULL", item != NULL, 0);
     TsModelClearPrepared((ts_model*)item);
+    return 0;
+}
+
+static uint32_t release_unregistered(void* block, void*)
+{
+    switch (TsResClass(block)) {
+    case TS_MEMORY_MODEL:
+        TsModelClearPrepared((ts_model*)block);
+        break;
+    case TS_MEMORY_MATERIAL:
+        TsMaterialReleaseState((ts_material*)block);
+        break;
+    default:
+        break;
+    }
     return 0;
 }
 
@@ -200,9 +214,8 @@ uint32_t TsDbRendererBegin(ts_pixelmap* destination, ts_object* renderer)
 {
     V1DB_CHECK("TsDbRendererBegin: database not begun", v1db.active, TS_RESULT_NOT_BEGUN);
     // A record that has no class yet answers no queries: search as for no destination.
-    ts_object* dest = destination != NULL && destination->dispatch != NULL
-                          ? (ts_object*)destination
-                          : NULL;
+    ts_object* dest =
+        destination != NULL && destination->dispatch != NULL ? (ts_object*)destination : NULL;
     ts_object* facility = NULL;
     bool made = false;
     if (renderer == NULL) {
@@ -267,10 +280,9 @@ uint32_t TsDbRendererEnd(void)
     TsMapEnum(NULL, clear_map, NULL);
     TsMaterialEnum(NULL, clear_material, NULL);
     TsModelEnum(NULL, clear_model, NULL);
-    if (v1db.default_material != NULL)
-        TsMaterialReleaseState(v1db.default_material);
-    if (v1db.default_model != NULL)
-        TsModelClearPrepared(v1db.default_model);
+    // Models and materials that were prepared but never registered hold renderer objects too:
+    // release them before the renderer goes (this covers the default model and material).
+    TsResChildEnum(v1db.res, release_unregistered, NULL);
     v1db.default_order_table = NULL;
     v1db.default_render_data = NULL;
     v1db.primary_order_table = NULL;

@@ -11,15 +11,15 @@
 // The order table of the Z-sort render: bucket heads and the depth range they cover.
 struct ts_order_table
 {
-    void** table;    // size bucket heads
-    uint16_t size;   // number of buckets
+    void** table;         // size bucket heads
+    uint16_t size;        // number of buckets
     ts_order_table* next; // in the per-frame list
     ts_scalar min_z;
     ts_scalar max_z;
     ts_scalar sort_z;
     ts_scalar scale;
     uint8_t flags;
-    uint8_t type;  // 1 average, 2 smallest, 3 largest
+    uint8_t type; // 1 average, 2 smallest, 3 largest
     uint16_t visits;
 };
 
@@ -38,7 +38,7 @@ struct v1db_enable_list
 {
     int32_t max;
     int32_t count;
-    int32_t type; // the actor type it holds
+    int32_t type;     // the actor type it holds
     const char* name; // for the "too many enabled %ss" report
     ts_actor** enabled;
 };
@@ -60,12 +60,12 @@ typedef void (*v1db_bounds_cbfn)(ts_actor* actor, ts_model* model, ts_material* 
 
 struct v1db_state
 {
-    int32_t active;        // 1 between TsDbBegin and TsDbEnd
-    uint32_t mode;         // V1DB_MODE_...
-    int32_t rendering;     // V1DB_RENDERING_...: the scene render in progress
-    ts_object* renderer;   // the loaded renderer, or NULL
-    ts_object* format_model;   // GEOMETRY_V1_MODEL
-    ts_object* format_buckets; // GEOMETRY_V1_BUCKETS, or NULL when the renderer has none
+    int32_t active;             // 1 between TsDbBegin and TsDbEnd
+    uint32_t mode;              // V1DB_MODE_...
+    int32_t rendering;          // V1DB_RENDERING_...: the scene render in progress
+    ts_object* renderer;        // the loaded renderer, or NULL
+    ts_object* format_model;    // GEOMETRY_V1_MODEL
+    ts_object* format_buckets;  // GEOMETRY_V1_BUCKETS, or NULL when the renderer has none
     ts_object* format_lighting; // GEOMETRY_LIGHTING
     ts_matrix4 model_to_screen; // projection-query cache
     ts_matrix34 bounds_matrix;  // working matrix of the actor-bounds walk
@@ -131,6 +131,21 @@ bool v1db_material_see_through(const ts_material* m);
     do {                                                                                           \
         if (!(e)) {                                                                                \
             _TsUAssert(#e, TS_SOURCE_NAME, __LINE__);                                              \
+            return __VA_ARGS__;                                                                    \
+        }                                                                                          \
+    } while (0)
+// An internal check whose report shows the condition as written in shown.
+#define V1DB_CHECK_SHOWN(shown, e, ...)                                                            \
+    do {                                                                                           \
+        if (!(e)) {                                                                                \
+            _TsAssert(shown, TS_SOURCE_NAME, __LINE__);                                            \
+            return __VA_ARGS__;                                                                    \
+        }                                                                                          \
+    } while (0)
+#define V1DB_UCHECK_SHOWN(shown, e, ...)                                                           \
+    do {                                                                                           \
+        if (!(e)) {                                                                                \
+            _TsUAssert(shown, TS_SOURCE_NAME, __LINE__);                                           \
             return __VA_ARGS__;                                                                    \
         }                                                                                          \
     } while (0)

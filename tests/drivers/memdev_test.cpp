@@ -202,6 +202,7 @@ TEST_F(MemoryDeviceTest, RemovingTheDeviceFreesItsScreens)
     ASSERT_EQ(TsDevFind(&dev, "MEMORY"), (uint32_t)TS_RESULT_OK);
     EXPECT_EQ(TsDevRemove(dev), (uint32_t)TS_RESULT_OK);
     EXPECT_EQ(TsDevFind(&dev, "MEMORY"), (uint32_t)TS_RESULT_NOT_FOUND);
+    EXPECT_EQ(TsDevLastBeginQuery(), nullptr);
     // A later start adds the device again from its built-in image.
     ASSERT_EQ(TsDevBegin(&screen, "MEMORY,w=8,h=8"), (uint32_t)TS_RESULT_OK);
     EXPECT_EQ(screen->width, 8);

@@ -282,6 +282,11 @@ TEST_F(PixelmapTest, CopyBitsSetsOnlyTheSetBits)
                 }
             pm->dispatch = NULL;
         }
+    // A bit rectangle starting before the bit array draws nothing.
+    ts_pixelmap* pm = TsPixelmapAllocate(TS_PMT_INDEX_8, 8, 8, NULL, 0);
+    TsPixelmapFill(pm, 0);
+    TsPixelmapCopyBits(pm, 0, 0, bits, 2, -3, 5, 2, 1);
+    EXPECT_TRUE(SetPixels(pm, 0).empty());
 }
 
 TEST_F(PixelmapTest, TextCutAtTheLeftDrawsOnlyTheVisibleParts)

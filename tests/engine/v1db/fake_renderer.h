@@ -289,7 +289,11 @@ inline Named* N(ts_object* o)
 
 inline uint32_t RendererNew(ts_object*, ts_object** prenderer, const ts_token_value* tv)
 {
-    journal.push_back("RendererNew " + Pairs(tv));
+    // The destination is a pixelmap: say whether it is the last begun screen.
+    std::string pairs;
+    for (; tv != NULL && tv->t != 0; tv++)
+        pairs += Name(tv->t) + "=" + (tv->v.p == TsDevLastBeginQuery() ? "screen" : "other");
+    journal.push_back("RendererNew " + pairs);
     Renderer* r = new Renderer{};
     r->object.dispatch = &renderer_class.container.object;
     TsMatrix34Identity(&r->model_to_view);

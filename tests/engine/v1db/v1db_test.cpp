@@ -1,4 +1,5 @@
 // Scene database begin and end, the renderer start and end, and the rendering modes.
+#include "drivers/memdev.h"
 #include "fake_renderer.h"
 
 namespace {
@@ -182,8 +183,9 @@ TEST_F(V1dbRenderer, StoredGeometryForNonUpdateableModels)
         m->flags = TS_MODF_CUSTOM_STORED;
         TsModelAdd(m);
         ASSERT_NE(m->stored_geometry, nullptr);
-        EXPECT_EQ(fake::Calls("GeometryStoredNew").back().rfind(
-                      "GeometryStoredNew TRIANGLE CAN_SHARE_B=TRUE", 0),
+        EXPECT_EQ(fake::Calls("GeometryStoredNew")
+                      .back()
+                      .rfind("GeometryStoredNew TRIANGLE CAN_SHARE_B=TRUE", 0),
                   0u);
         EXPECT_EQ(m->prepared != nullptr, c.prepared_kept);
         EXPECT_EQ(m->vertices, nullptr);
@@ -192,6 +194,40 @@ TEST_F(V1dbRenderer, StoredGeometryForNonUpdateableModels)
         TsModelFree(m);
     }
     TsZbEnd();
+}
+
+TEST_F(V1dbRenderer, StartsForTheLastBegunScreen)
+{
+    ASSERT_EQ(MemoryDeviceRegister(), (uint32_t)TS_RESULT_OK);
+    ts_pixelmap* screen = NULL;
+    ASSERT_EQ(TsDevBeginVar(&screen, "MEMORY,w=32,h=24,b=16", 0), (uint32_t)TS_RESULT_OK);
+    TsZbBegin();
+    EXPECT_EQ(fake::Calls("RendererNew"),
+              std::vector<std::string>{"RendererNew DESTINATION_O=screen"});
+    EXPECT_NE(TsDbRendererQuery(), nullptr);
+    TsZbEnd();
+    EXPECT_TRUE(Failures().empty());
+}
+
+TEST_F(V1dbRenderer, EndReleasesUnregisteredItemsToo)
+{
+    TsZbBegin();
+    ts_material* mat = TsMaterialAllocate("loose");
+    TsMaterialUpdate(mat, TS_MATU_ALL);
+    ts_model* m = TsModelAllocate("loose", 3, 1);
+    m->vertices[1].p.v[0] = 1;
+    m->vertices[2].p.v[1] = 1;
+    m->faces[0].vertices[1] = 1;
+    m->faces[0].vertices[2] = 2;
+    m->flags = TS_MODF_CUSTOM_STORED;
+    TsModelUpdate(m, TS_MODU_ALL);
+    ASSERT_NE(mat->stored_state, nullptr);
+    ASSERT_NE(m->stored_geometry, nullptr);
+    TsZbEnd();
+    EXPECT_EQ(mat->stored_state, nullptr);
+    EXPECT_EQ(m->stored_geometry, nullptr);
+    // Everything the renderer made was freed before it (the sanitizer build checks for leaks).
+    EXPECT_EQ(fake::journal.back(), "free renderer");
 }
 
 } // namespace
