@@ -81,6 +81,25 @@ extern ts_resource_class fw_resource_classes[FW_RESOURCE_CLASS_COUNT];
 extern const ts_diaghandler fw_std_diaghandler;
 // The standard allocator, "malloc".
 extern const ts_allocator fw_std_allocator;
+// The standard file system, "Standard IO".
+extern const ts_filesystem fw_std_filesystem;
+
+// [SECTION] Files
+// Free callback of the FILE class: closes the file's raw handle through the installed file system.
+void fw_file_free(void* block, uint8_t res_class, size_t size);
+
+// The search path of the standard file system: the system configuration's TESSERA_PATH_STR, a
+// list of folders separated by ";". The hook copies the path (at most size - 1 characters) into
+// buffer and returns TS_RESULT_OK, or returns another code when no path is set; with no hook
+// there is no search path. It is not part of fw, so framework end leaves it. Framework begin
+// installs the system configuration's query of TESSERA_PATH_STR here.
+typedef uint32_t (*fw_search_path_query_fn)(char* buffer, size_t size);
+extern fw_search_path_query_fn fw_search_path_query;
+
+// [SECTION] Data files
+// Empties the data-file stack; framework end calls it (what the entries point at is freed with
+// the anchor).
+void fw_datafile_stack_clear(void);
 
 // [SECTION] Argument checks
 // An assertion that also leaves the function with the given result, so that a handler that

@@ -57,15 +57,15 @@ static_assert(offsetof(ts_resource_class, identifier) == sizeof(void*),
 
 // [SECTION] Framework classes
 
-// TODO: the FILE, IMAGE and OBJECT classes get their free callbacks (closing the raw file,
-// releasing the image, releasing the object) when those modules join the framework.
+// TODO: the IMAGE and OBJECT classes get their free callbacks (releasing the image, releasing the
+// object) when those modules join the framework.
 ts_resource_class fw_resource_classes[FW_RESOURCE_CLASS_COUNT] = {
     {NULL, "REGISTRY", TS_MEMORY_REGISTRY, NULL, 0},
     {NULL, "ANCHOR", TS_MEMORY_ANCHOR, NULL, 0},
     {NULL, "RESOURCE_CLASS", TS_MEMORY_RESOURCE_CLASS, NULL, 0},
     {NULL, "SCRATCH,", TS_MEMORY_SCRATCH, NULL, 16},
     {NULL, "STRING", TS_MEMORY_STRING, NULL, 1},
-    {NULL, "FILE", TS_MEMORY_FILE, NULL, 0},
+    {NULL, "FILE", TS_MEMORY_FILE, fw_file_free, 0},
     {NULL, "POOL", TS_MEMORY_POOL, NULL, 16},
     {NULL, "EXCEPTION_HANDLER", TS_MEMORY_EXCEPTION_HANDLER, NULL, 0},
     {NULL, "TOKEN", TS_MEMORY_TOKEN, NULL, 0},
@@ -79,7 +79,7 @@ ts_resource_class fw_resource_classes[FW_RESOURCE_CLASS_COUNT] = {
     {NULL, "IMAGE_ARENA", TS_MEMORY_IMAGE_ARENA, NULL, 0},
     {NULL, "IMAGE_SECTIONS", TS_MEMORY_IMAGE_SECTIONS, NULL, 0},
     {NULL, "IMAGE_NAMES", TS_MEMORY_IMAGE_NAMES, NULL, 0},
-    {NULL, "OBJECT", TS_MEMORY_OBJECT, NULL, 16},
+    {NULL, "OBJECT", TS_MEMORY_OBJECT, TsObjectFree, 16},
     {NULL, "OBJECT_DATA", TS_MEMORY_OBJECT_DATA, NULL, 16},
     {NULL, "DRIVER", TS_MEMORY_DRIVER, NULL, 0},
     {NULL, "FMT_RESULTS", TS_MEMORY_FMT_RESULTS, NULL, 0},

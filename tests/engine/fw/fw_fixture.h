@@ -71,3 +71,25 @@ protected:
                DiagRecord::failures[0].find(": \"" + condition + "\"\n") != std::string::npos;
     }
 };
+
+// The framework begun by TsFwBegin, with the recording handler installed before begin (begin keeps
+// it); tear-down ends the framework. For the file system, data files and begin/end themselves.
+class FwBegunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::memset(&fw, 0, sizeof fw);
+        TsDiagHandlerSet(&kRecordingHandler);
+        DiagRecord::Clear();
+        ASSERT_EQ(TsFwBegin(), (uint32_t)TS_RESULT_OK);
+    }
+    void TearDown() override
+    {
+        TsFwEnd();
+        std::memset(&fw, 0, sizeof fw);
+    }
+
+    static const std::vector<std::string>& Failures() { return DiagRecord::failures; }
+    static const std::vector<std::string>& Warnings() { return DiagRecord::warnings; }
+};

@@ -1,0 +1,299 @@
+// Data files: form detection, a synthetic chunk table written in both forms against golden bytes
+// and golden text made by hand, reading it back, skipping unknown chunks, running again after END,
+// the data-file stack, and every failure text of the container and the forms.
+#include "datafile_test_support.h"
+
+#include <clocale>
+
+// [SECTION] Form detection
+
+TEST_F(DatafileTest, FormIsToldByTheFirstEightBytes)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* prims; // NULL: does not open
+    };
+    const Case kCases[] = {
+        {"text magic", "*FILE_INFO        3\r\n", "Read Text"},
+        {"text magic only", "*FILE_IN", "Read Text"},
+        {"binary magic", std::string("\0\0\0\x12\0\0\0\x08\0\0\0\0", 12), "Read Binary"},
+        {"binary chunk of another length", std::string("\0\0\0\x12\0\0\0\x09", 8), NULL},
+        {"seven bytes", "*FILE_I", NULL},
+        {"lower case", "*file_in", NULL},
+        {"empty", "", NULL},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::string path = m_dir.Write("f.dat", c.bytes).string();
+        ts_datafile* df = DfOpen(path.c_str(), 0, TS_DF_SCALAR_FLOAT);
+        if (c.prims == NULL) {
+            EXPECT_EQ(df, nullptr);
+            continue;
+        }
+        ASSERT_NE(df, nullptr);
+        EXPECT_STREQ(df->prims->identifier, c.prims);
+        EXPECT_EQ(DfTopType(), DFST_DATAFILE);
+        DfClose(df);
+        EXPECT_EQ(DfTopType(), DFST_NONE);
+    }
+    EXPECT_EQ(DfOpen(PathOf("none.dat").c_str(), 0, TS_DF_SCALAR_FLOAT), nullptr);
+    EXPECT_TRUE(Failures().empty());
+    EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(DatafileTest, WriteModeChoosesTheFormAndIsBinaryAfterBegin)
+{
+    EXPECT_EQ(TsWriteModeSet(TS_FS_MODE_TEXT), TS_FS_MODE_BINARY);
+    ts_datafile* df = DfOpen(PathOf("t.dat").c_str(), 1, TS_DF_SCALAR_FLOAT);
+    ASSERT_NE(df, nullptr);
+    EXPECT_STREQ(df->prims->identifier, "Write Text");
+    DfClose(df);
+    EXPECT_EQ(TsWriteModeSet(TS_FS_MODE_BINARY), TS_FS_MODE_TEXT);
+    df = DfOpen(PathOf("b.dat").c_str(), 1, TS_DF_SCALAR_FLOAT);
+    ASSERT_NE(df, nullptr);
+    EXPECT_STREQ(df->prims->identifier, "Write Binary");
+    DfClose(df);
+
+    EXPECT_EQ(TsWriteModeSet(2), TS_FS_MODE_BINARY);
+    ASSERT_EQ(Failures().size(), 1u);
+    EXPECT_NE(Failures()[0].find("Invalid mode passed to TsWriteModeSet."), std::string::npos);
+    EXPECT_EQ(fw.open_mode, (uint32_t)TS_FS_MODE_BINARY);
+
+    TsWriteModeSet(TS_FS_MODE_TEXT);
+    TsFwEnd();
+    ASSERT_EQ(TsFwBegin(), (uint32_t)TS_RESULT_OK);
+    EXPECT_EQ(fw.open_mode, (uint32_t)TS_FS_MODE_BINARY);
+}
+
+// [SECTION] The sample file in both forms
+
+TEST_F(DatafileTest, BinarySampleMatchesGoldenBytesAndReadsBack)
+{
+    std::string path = PathOf("sample.dat");
+    WriteSample(path, TS_FS_MODE_BINARY);
+    EXPECT_EQ(Hex(TempDir::Read(path)), Hex(GoldenBinary()));
+    EXPECT_EQ(ReadAllObjects(path), kSampleLog);
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_TRUE(Failures().empty());
+}
+
+TEST_F(DatafileTest, TextSampleMatchesGoldenTextAndReadsBack)
+{
+    std::string path = PathOf("sample.txt");
+    WriteSample(path, TS_FS_MODE_TEXT);
+    EXPECT_EQ(TempDir::Read(path), GoldenText());
+    EXPECT_EQ(ReadAllObjects(path), kSampleLog);
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_TRUE(Failures().empty());
+}
+
+TEST_F(DatafileTest, TextWithLfLinesBlankLinesAndNoLastLineEndReads)
+{
+    std::string text = GoldenText();
+    std::string lf;
+    for (char c : text)
+        if (c != '\r')
+            lf.push_back(c);
+    lf.insert(lf.find("*MODEL"), "\n   \t\n");
+    lf.pop_back(); // the END line has no line end
+    std::string path = m_dir.Write("lf.txt", lf).string();
+    EXPECT_EQ(ReadAllObjects(path), kSampleLog);
+    EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(DatafileTest, UnknownChunksAreSkippedWhole)
+{
+    static const ts_chunks_table_entry kInfoAndEnd[] = {
+        {18, 0, OnFileInfo},
+        {0, 0, DfEndChunkRead},
+    };
+    const ts_chunks_table table = {2, kInfoAndEnd};
+    for (int mode : {TS_FS_MODE_BINARY, TS_FS_MODE_TEXT}) {
+        SCOPED_TRACE(mode);
+        std::string path = PathOf("sample" + std::to_string(mode));
+        WriteSample(path, mode);
+        ts_datafile* df = DfOpen(path.c_str(), 0, TS_DF_SCALAR_FLOAT);
+        ASSERT_NE(df, nullptr);
+        g_log.clear();
+        EXPECT_EQ(DfChunksInterpret(df, &table), 1);
+        EXPECT_EQ(g_log, "info FILE_TYPE_MODEL 2;");
+        EXPECT_EQ(DfChunksInterpret(df, &table), 0);
+        DfClose(df);
+    }
+    EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(DatafileTest, EachRunReadsOneObjectUpToItsEnd)
+{
+    for (int mode : {TS_FS_MODE_BINARY, TS_FS_MODE_TEXT}) {
+        SCOPED_TRACE(mode);
+        TsWriteModeSet(mode);
+        std::string path = PathOf("two" + std::to_string(mode));
+        ts_datafile* df = DfOpen(path.c_str(), 1, TS_DF_SCALAR_FLOAT);
+        ASSERT_NE(df, nullptr);
+        DfFileInfoChunkWrite(df, FILE_TYPE_MODEL);
+        for (const char* name : {"first", "second"}) {
+            df->prims->chunk_write(df, 54, df->prims->name_size(df, name));
+            df->prims->name_write(df, name);
+            DfEndChunkWrite(df);
+        }
+        DfClose(df);
+
+        df = DfOpen(path.c_str(), 0, TS_DF_SCALAR_FLOAT);
+        ASSERT_NE(df, nullptr);
+        g_log.clear();
+        EXPECT_EQ(DfChunksInterpret(df, &kSampleTable), 1);
+        EXPECT_EQ(g_log, "info FILE_TYPE_MODEL 2;model first;end;");
+        EXPECT_EQ(DfChunksInterpret(df, &kSampleTable), 1);
+        EXPECT_EQ(g_log, "info FILE_TYPE_MODEL 2;model first;end;model second;end;");
+        EXPECT_EQ(DfChunksInterpret(df, &kSampleTable), 0);
+        DfClose(df);
+    }
+}
+
+TEST_F(DatafileTest, NullNamesReadAsNullTextInTextAndEmptyInBinary)
+{
+    for (int mode : {TS_FS_MODE_BINARY, TS_FS_MODE_TEXT}) {
+        SCOPED_TRACE(mode);
+        TsWriteModeSet(mode);
+        std::string path = PathOf("n" + std::to_string(mode));
+        ts_datafile* df = DfOpen(path.c_str(), 1, TS_DF_SCALAR_FLOAT);
+        ASSERT_NE(df, nullptr);
+        DfFileInfoChunkWrite(df, FILE_TYPE_MODEL);
+        EXPECT_EQ(df->prims->name_size(df, NULL), 1u);
+        df->prims->chunk_write(df, 54, df->prims->name_size(df, NULL));
+        df->prims->name_write(df, NULL);
+        DfClose(df);
+        g_log.clear();
+        ReadAllObjects(path);
+        EXPECT_EQ(g_log, mode == TS_FS_MODE_TEXT ? "info FILE_TYPE_MODEL 2;model NULL;"
+                                                 : "info FILE_TYPE_MODEL 2;model ;");
+    }
+}
+
+TEST_F(DatafileTest, TextBlockOf33BytesTakesTwoDataLines)
+{
+    TsWriteModeSet(TS_FS_MODE_TEXT);
+    ts_datafile* df = DfOpen(PathOf("b.txt").c_str(), 1, TS_DF_SCALAR_FLOAT);
+    ASSERT_NE(df, nullptr);
+    uint8_t bytes[33] = {};
+    EXPECT_EQ(df->prims->block_size(df, bytes, 33, 33, 1, 1), 4u);
+    EXPECT_EQ(df->prims->block_size(df, bytes, 32, 32, 1, 1), 3u);
+    EXPECT_EQ(df->prims->block_size(df, bytes, 0, 0, 1, 1), 2u);
+    DfClose(df);
+}
+
+// [SECTION] The data-file stack
+
+TEST_F(DatafileTest, StackPassesTypedEntriesAndCloseDropsWhatIsLeft)
+{
+    std::string path = m_dir.Write("f.dat", "*FILE_IN").string();
+    ts_datafile* df = DfOpen(path.c_str(), 0, TS_DF_SCALAR_FLOAT);
+    ASSERT_NE(df, nullptr);
+    int a = 1, b = 2, count = 0;
+    DfPush(3, &a, 5);
+    DfPush(4, &b, 1);
+    EXPECT_EQ(DfTopType(), 4);
+    EXPECT_EQ(DfTop(4, &count), &b);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(DfPop(4, NULL), &b);
+    EXPECT_EQ(DfPop(3, &count), &a);
+    EXPECT_EQ(count, 5);
+    DfPush(7, &a, 1);
+    DfClose(df); // drops the entry of type 7 with its data file
+    EXPECT_EQ(DfTopType(), DFST_NONE);
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_TRUE(Failures().empty());
+}
+
+TEST_F(DatafileTest, StackMisuseIsReportedAndFailsTheOpenDataFile)
+{
+    struct Case
+    {
+        const char* name;
+        void (*misuse)();
+        const char* warning;
+    };
+    static int value;
+    static const Case kCases[] = {
+        {"underflow", [] { DfPop(3, NULL); }, "Warning: DatafileStack Underflow"},
+        {"mismatch",
+         [] {
+             DfPush(5, &value, 1);
+             DfPop(3, NULL);
+         },
+         "Warning: DatafileStack type mismatch, wanted 3, got 5"},
+        {"overflow",
+         [] {
+             for (int i = 0; i < DF_STACK_SIZE; i++)
+                 DfPush(5, &value, 1);
+         },
+         "Warning: DatafileStack Overflow"},
+    };
+    std::string path = m_dir.Write("f.dat", "*FILE_IN").string();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        DiagRecord::Clear();
+        if (c.misuse != kCases[0].misuse) {
+            ts_datafile* df = DfOpen(path.c_str(), 0, TS_DF_SCALAR_FLOAT);
+            ASSERT_NE(df, nullptr);
+            c.misuse();
+            EXPECT_EQ(DfFailed(df), 1);
+            EXPECT_EQ(DfChunksInterpret(df, &kSampleTable), 0);
+            DfClose(df);
+        } else {
+            c.misuse();
+        }
+        ASSERT_EQ(Warnings().size(), 1u);
+        EXPECT_EQ(Warnings()[0], c.warning);
+        EXPECT_EQ(DfTopType(), DFST_NONE);
+    }
+    DiagRecord::Clear();
+    DfPush(0, &value, 1);
+    DfPush(3, NULL, 1);
+    DfPush(3, &value, 0);
+    EXPECT_EQ(Failures().size(), 3u);
+    EXPECT_EQ(DfTopType(), DFST_NONE);
+}
+
+TEST_F(DatafileTest, PrimitivesOfTheOtherDirectionAreInvalidCalls)
+{
+    std::string path = PathOf("w.dat");
+    ts_datafile* df = DfOpen(path.c_str(), 1, TS_DF_SCALAR_FLOAT);
+    ASSERT_NE(df, nullptr);
+    uint32_t length;
+    EXPECT_EQ(df->prims->chunk_read(df, &length), -1);
+    char name[DF_NAME_BUFFER_SIZE];
+    df->prims->name_read(df, name);
+    DfClose(df);
+    df = DfOpen(path.c_str(), 0, TS_DF_SCALAR_FLOAT);
+    ASSERT_EQ(df, nullptr); // an empty file is neither form
+    ASSERT_EQ(Failures().size(), 2u);
+    for (const std::string& f : Failures()) {
+        EXPECT_EQ(f.rfind("FATAL datafile:", 0), 0u) << f;
+        EXPECT_NE(f.find("\nInvald file primitive call"), std::string::npos) << f;
+    }
+}
+
+TEST_F(DatafileTest, TextFormIgnoresADecimalCommaLocale)
+{
+    std::string previous = std::setlocale(LC_ALL, nullptr);
+    const char* comma = NULL;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
+        if (std::setlocale(LC_ALL, name) != NULL) {
+            comma = name;
+            break;
+        }
+    }
+    if (comma == NULL)
+        GTEST_SKIP() << "no de_DE locale installed (scripts/install-deps generates de_DE.UTF-8)";
+    std::string path = PathOf("sample.txt");
+    WriteSample(path, TS_FS_MODE_TEXT);
+    std::string text = TempDir::Read(path);
+    std::string log = ReadAllObjects(path);
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_EQ(text, GoldenText());
+    EXPECT_EQ(log, kSampleLog);
+}
