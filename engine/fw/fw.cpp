@@ -12,7 +12,10 @@
 // - Core begin: framework, host services, pixelmap module, begun flag, begin hook.
 // - Core end: end hook, begun flag, every device, pixelmap module, host services, framework.
 // Modules that join later put their calls into the named steps below, which keep this order.
+#include "device_private.h"
 #include "fw_state.h"
+#include "image_private.h"
+#include "pixelmap/ts_pixelmap.h"
 #include "sys_conf_private.h"
 #include "token_private.h"
 
@@ -22,9 +25,6 @@ ts_framework fw;
 
 // Whether the engine core has begun (apart from fw: framework end does not touch it).
 static uint32_t core_begun;
-
-#define FW_DEVICE_SLOTS 16
-#define FW_DEVICE_SLOT_BYTES (2 * 4) // two 32-bit words per slot, as stored
 
 const ts_diaghandler* TsDiagHandlerSet(const ts_diaghandler* handler)
 {
@@ -53,16 +53,6 @@ static void fw_system_config_begin(void)
     fw_search_path_query = fw_system_config_search_path;
 }
 
-static void fw_core_image_add(void)
-{
-    // TODO: add the core's static image "TSCORE1" to the image list when the image module joins.
-}
-
-static void fw_core_image_remove(void)
-{
-    // TODO: remove the core's static image "TSCORE1" when the image module joins.
-}
-
 // [SECTION] Modules begun by the engine core
 
 static void core_host_services_begin(void)
@@ -77,28 +67,29 @@ static void core_host_services_end(void)
 
 static void core_pixelmap_module_begin(void)
 {
-    // TODO: begin the pixelmap module when it joins.
+    TsPixelmapBegin();
 }
 
 static void core_pixelmap_module_end(void)
 {
-    // TODO: end the pixelmap module when it joins.
+    TsPixelmapEnd();
 }
 
 static void core_begin_hook(void)
 {
-    // TODO: call TsBeginHook when the image module joins.
+    TsBeginHook();
 }
 
 static void core_end_hook(void)
 {
-    // TODO: call TsEndHook when the image module joins.
+    TsEndHook();
 }
 
+// Finds any device (TsDevFind with no pattern) and removes it, again and again until the find
+// reports none.
 static void core_devices_remove(void)
 {
-    // TODO: when the device list joins: find any device (TsDevFind with no pattern) and remove it
-    // (TsDevRemove), again and again until the find reports none.
+    fw_devices_remove_all();
 }
 
 // [SECTION] Framework begin and end
@@ -127,7 +118,8 @@ uint32_t TsFwBegin(void)
         TsResClassAdd(&rclass);
 
     TsNewList(&fw.images);
-    fw.dev_slots = TsResAllocate(fw.res, FW_DEVICE_SLOTS * FW_DEVICE_SLOT_BYTES, TS_MEMORY_DRIVER);
+    fw.dev_slots =
+        TsResAllocate(fw.res, FW_DEVICE_SLOTS * sizeof(fw_device_slot), TS_MEMORY_DRIVER);
     fw.ndev_slots = FW_DEVICE_SLOTS;
 
     fw.active = 1;

@@ -5,6 +5,7 @@
 // On x86-64 the processor is identified with CPUID; every x86-64 processor has a floating-point
 // unit and MMX, and its family is at least 6. Other machines report fixed values.
 #include "host_private.h"
+#include "image_private.h"
 
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
@@ -91,17 +92,20 @@ uint32_t HostInfo(void* buffer, size_t size)
 static bool host_begun;
 static uint16_t host_real_selector;
 
-// TODO: add and remove the "TSHOST1" static image here once the image list exists.
+// Begin adds the static image "TSHOST1" to the image list and end removes it.
 uint32_t HostBegin(void)
 {
     if (host_begun)
         return TS_RESULT_ALREADY_BEGUN;
     host_begun = true;
+    fw_host_image_add();
     return TS_RESULT_OK;
 }
 
 uint32_t HostEnd(void)
 {
+    if (host_begun)
+        fw_host_image_remove();
     host_begun = false;
     return TS_RESULT_OK;
 }

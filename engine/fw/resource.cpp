@@ -24,6 +24,7 @@
 // - The class index (fw.resource_class_index) says for every class number whether it is
 //   registered, and gives its alignment and free callback.
 #include "fw_state.h"
+#include "image_private.h"
 
 #include <cstddef>
 
@@ -57,8 +58,6 @@ static_assert(offsetof(ts_resource_class, identifier) == sizeof(void*),
 
 // [SECTION] Framework classes
 
-// TODO: the IMAGE and OBJECT classes get their free callbacks (releasing the image, releasing the
-// object) when those modules join the framework.
 ts_resource_class fw_resource_classes[FW_RESOURCE_CLASS_COUNT] = {
     {NULL, "REGISTRY", TS_MEMORY_REGISTRY, NULL, 0},
     {NULL, "ANCHOR", TS_MEMORY_ANCHOR, NULL, 0},
@@ -75,7 +74,7 @@ ts_resource_class fw_resource_classes[FW_RESOURCE_CLASS_COUNT] = {
     {NULL, "OBJECT_LIST", TS_MEMORY_OBJECT_LIST, NULL, 0},
     {NULL, "OBJECT_LIST_ENTRY", TS_MEMORY_OBJECT_LIST_ENTRY, NULL, 0},
     {NULL, "APPLICATION", TS_MEMORY_APPLICATION, NULL, 0},
-    {NULL, "IMAGE", TS_MEMORY_IMAGE, NULL, 0},
+    {NULL, "IMAGE", TS_MEMORY_IMAGE, fw_image_free, 0},
     {NULL, "IMAGE_ARENA", TS_MEMORY_IMAGE_ARENA, NULL, 0},
     {NULL, "IMAGE_SECTIONS", TS_MEMORY_IMAGE_SECTIONS, NULL, 0},
     {NULL, "IMAGE_NAMES", TS_MEMORY_IMAGE_NAMES, NULL, 0},

@@ -1337,3 +1337,183 @@ uint32_t HostInterruptHook(void* hook, uint8_t vector, void (*handler)(void));
 uint32_t HostInterruptUnhook(void* hook);
 uint32_t HostExceptionHook(void* hook, uint8_t exception, void (*handler)(void));
 uint32_t HostExceptionUnhook(void* hook);
+
+// [SECTION] Images
+// An image is a named table of functions, found by name or by ordinal. Three kinds exist:
+// - static images describe parts of the engine itself ("TSCORE1" the framework, added by the
+//   framework's begin; "TSHOST1" the host services, added by the host's begin; "TSPMAP1" the
+//   pixelmap module, added by its begin). Their names are sorted in TsStrCmp order and each
+//   name's ordinal index is its position. Static images stay for the whole run.
+// - loaded images are the driver images. No code is ever loaded from a file: a driver compiled
+//   into the program registers its image by name in the table of built-in images
+//   (TsImageBuiltinAdd), and referencing that name "loads" it from there, under the rules a file
+//   load had (name cutting, pattern match against loaded images, reference count).
+// - host images (from the host's library loader) cannot occur: the host loads nothing.
+#define TS_IMAGE_TYPE_LOADED 1
+#define TS_IMAGE_TYPE_STATIC 2
+#define TS_IMAGE_TYPE_HOST 3
+
+// The entry point every driver image exports: a function of the argument text that returns a new
+// device object (a container of facilities), or NULL when the driver refuses.
+#define TS_DRIVER_ENTRY_NAME "TsDrv1Begin"
+typedef ts_object* (*ts_driver_begin_fn)(const char* arguments);
+
+struct ts_image
+{
+    ts_node node;           // in the framework's image list
+    const char* identifier; // the image name (a loaded image owns its copy)
+    int32_t type;           // TS_IMAGE_TYPE_...
+    int32_t ref_count;      // references held; a loaded image starts at 1
+    uint32_t ordinal_base;  // ordinal of functions[0]
+    uint32_t n_functions;
+    void* const* functions; // function addresses (NULL for a name that has no function here)
+    uint32_t n_names;
+    const char* const* names;      // sorted in TsStrCmp order
+    const uint16_t* name_ordinals; // for each name, its index in functions; NULL: the same index
+    uint16_t n_imports;
+    ts_image** imports; // images this one holds references to (released when it is freed)
+    void* reserved;
+    void* sections;     // not used: nothing is loaded from files
+    void* type_pointer; // the host's handle (host images)
+};
+
+// Links the image at the head of the image list / unlinks it. Both return 1.
+uint32_t TsImageAdd(ts_image* image);
+uint32_t TsImageRemove(ts_image* image);
+// Makes image a static image of count functions named names[i] (sorted in TsStrCmp order; the
+// caller's arrays stay in use and must outlive the image). Not linked: call TsImageAdd.
+void TsImageStaticInit(ts_image* image, const char* identifier, const char* const* names,
+                       void* const* functions, uint32_t count);
+
+// The image for a name, with one more reference on it; NULL when there is none. A name whose last
+// "." starts ".dll", ".bdd" or ".bed" (any case) is used without that extension ("DDRAW.dll" is
+// "DDRAW"; the caller's text is not changed). The first image of the list whose identifier matches
+// the name as a pattern (TsNamePatternMatch) is taken; else the built-in image of that name
+// (compared ignoring case) is loaded: a new IMAGE block under the framework's anchor with one
+// reference, its identifier cut at its first ".", linked at the head of the list.
+ts_image* TsImageReference(const char* name);
+// Drops one reference. A loaded image whose count reaches 0 is unlinked and freed; a static image
+// is kept.
+void TsImageDereference(ts_image* image);
+// The function of a name, or NULL. hint, when below n_names and naming the same name, saves the
+// search. A name not found is tried again without its leading "_" (when it has one), then with
+// one more "_" in front: "TsDrv1Begin" also finds "_TsDrv1Begin", "_TsAssert" also "__TsAssert".
+void* TsImageLookupName(ts_image* image, const char* name, uint32_t hint);
+// The function of an ordinal, or NULL when it is outside the table (host images: always NULL).
+void* TsImageLookupOrdinal(ts_image* image, uint32_t ordinal);
+// Hooks the engine core calls right after its begin and before its end; they do nothing.
+void TsBeginHook(void);
+void TsEndHook(void);
+
+// Built-in driver images.
+// Registration: every driver compiled into the program registers its image once, before the
+// engine first needs it, with TsImageBuiltinAdd (a table of exports holding at least
+// TS_DRIVER_ENTRY_NAME). Nothing registers itself through a static initialiser (the linker drops
+// unreferenced members of a static library): the drivers library gathers its registrations in one
+// function that the application calls once at start-up, before the engine begins; tests register
+// their own fake drivers the same way. The table lives outside the framework state: it survives
+// framework end and begin, and registering a name again replaces its entry.
+struct ts_image_export
+{
+    const char* name;
+    void* function;
+};
+#define TS_IMAGE_BUILTIN_MAX 32
+// Registers (or replaces) the built-in image called name (its text and the exports must stay valid
+// while it is registered; at most 65535 exports). TS_RESULT_OK, or TS_RESULT_NO_MEMORY when the
+// table is full. Images already loaded from an entry keep what they copied.
+uint32_t TsImageBuiltinAdd(const char* name, const ts_image_export* exports, uint32_t count);
+// Removes the registration of name (ignoring case); TS_RESULT_NOT_FOUND when there is none.
+uint32_t TsImageBuiltinRemove(const char* name);
+// Convenience for a driver whose only export is its entry point.
+uint32_t TsImageBuiltinAddDriver(const char* name, ts_driver_begin_fn begin);
+
+// [SECTION] Devices
+// The device list: output devices, renderers, primitive libraries and geometry formats come from
+// driver images (see Images); each image's entry point returns a device object, which is a
+// container (ts_object_container_dispatch) of facilities. The list keeps each device with the
+// image that supplied it, in slots searched in slot order.
+//
+// Set-up texts name a device and its attributes: "MEMORY,w=640,h=480,b=16". The device part is
+// trimmed of white space; "" or "*" means any device. A named device not yet in the list is added
+// from the driver image of that name, with the arguments that TESSERA_DEVICES_STR gives for it.
+// The drivers named in TESSERA_DRIVERS_STR ("image[,|:]args;...") are added once per framework
+// run, before the first search of the list.
+struct ts_pixelmap;
+
+// The class table of an output facility: a container's, a reserved slot 27, then pixelmapNew
+// (slot 28), which makes the device pixelmap for the attributes tv and stores it in *ppm.
+struct ts_output_facility_dispatch
+{
+    ts_object_container_dispatch container; // slots 0 to 26
+    void (*_reserved27)(void);              // 27
+    uint32_t (*pixelmapNew)(ts_object* self, ts_pixelmap** ppm, const ts_token_value* tv); // 28
+};
+
+// The most pairs a token-value list may hold for a device start (not counting its terminator).
+#define TS_DEVICE_TV_MAX 63
+
+// Starts an output device for the set-up text (NULL: the configuration's DEFAULT_DEVICE_STR) and
+// stores its screen pixelmap in *ppm; it becomes the last begun device pixelmap. The argument text
+// of the set-up is parsed into a list; the caller's tv (may be NULL) overrides equal tokens and
+// appends the others (a 64th pair is the failure "Too many token value pairs" and gives
+// TS_RESULT_FAIL). Returns TS_RESULT_OK, or the code of the step that failed (TS_RESULT_NOT_FOUND
+// for a device, driver or facility that is not there).
+uint32_t TsDevBegin(ts_pixelmap** ppm, const char* setup);
+uint32_t TsDevBeginTV(ts_pixelmap** ppm, const char* setup, const ts_token_value* tv);
+// As TsDevBeginTV with the pairs given as arguments (token, value, ..., 0). Each value is read
+// by its token's type: pointer types (strings, vectors, objects, handles, lists) as a pointer,
+// FLOAT as a double (the promoted float), every other type as a 32-bit integer. A 64th pair is the
+// failure "Too many token value pairs" and gives TS_RESULT_FAIL.
+uint32_t TsDevBeginVar(ts_pixelmap** ppm, const char* setup, ...);
+ts_pixelmap* TsDevLastBeginQuery(void);
+void TsDevLastBeginSet(ts_pixelmap* pm);
+// The older single-device interface over the last begun pixelmap: the screen pixelmap of the
+// set-up; NULL with the failure "Device already active" when one is begun, or "Could not start
+// driver" when the start fails.
+ts_pixelmap* TsDevBeginOld(const char* setup);
+
+// Adds the device that the driver image named image makes for the arguments (may be NULL) and
+// stores it in *pdev (pdev may be NULL). TS_RESULT_NOT_FOUND when there is no such image, it has
+// no entry point, or the entry point gives no device (the image reference is then released);
+// TS_RESULT_NO_MEMORY when the slot table cannot grow (the device is freed).
+uint32_t TsDevAdd(ts_object** pdev, const char* image, const char* arguments);
+// The same with an entry point of the program (no image).
+uint32_t TsDevAddStatic(ts_object** pdev, ts_driver_begin_fn begin, const char* arguments);
+// TS_RESULT_OK with the listed device whose identifier matches image, else TsDevAdd.
+uint32_t TsDevCheckAdd(ts_object** pdev, const char* image, const char* arguments);
+// Empties every slot that holds dev: the device's free, then the release of its image. Returns
+// TS_RESULT_OK.
+uint32_t TsDevRemove(ts_object* dev);
+
+// Searches of the list in slot order by the device's identifier (pattern as TsNamePatternMatch;
+// NULL matches all). Find: the first match into *pdev (may be NULL), or TS_RESULT_NOT_FOUND.
+// FindMany: matches into devices[0..max-1] and their number into *pcount (may be NULL);
+// TS_RESULT_TOO_SMALL (count not reported) when there are more than max. Count: the number into
+// *pcount.
+uint32_t TsDevFind(ts_object** pdev, const char* pattern);
+uint32_t TsDevFindMany(ts_object** devices, uint32_t* pcount, uint32_t max, const char* pattern);
+uint32_t TsDevCount(uint32_t* pcount, const char* pattern);
+// Searches of the facilities contained in the devices, through each device's find, findMany and
+// count (type 0 any type; tv NULL any attributes). Find: the first device that finds one gives
+// it; TS_RESULT_NOT_FOUND when none does. FindMany: each device fills the rest of the array; a
+// device's error is returned at once. Count: the sum; a device's error is returned at once.
+uint32_t TsDevContainedFind(ts_object** pobject, ts_token type, const char* pattern,
+                            const ts_token_value* tv);
+uint32_t TsDevContainedFindMany(ts_object** objects, uint32_t max, uint32_t* pcount, ts_token type,
+                                const char* pattern, const ts_token_value* tv);
+uint32_t TsDevContainedCount(uint32_t* pcount, ts_token type, const char* pattern,
+                             const ts_token_value* tv);
+
+// The default renderer facility, primitive library and geometry format for a destination (or a
+// renderer), for the scalar type FIXED or FLOAT (any other value searches untyped names only).
+// In order: what the destination (renderer) names itself; what its output (renderer) facility
+// names; the contained facility "Default-Renderer-Fixed"/"-Float" (typed) and "Default-Renderer";
+// the typed driver "softrndx"/"softrndf" then the typed name again; the driver "softrend" then
+// the untyped name again (likewise "Default-Primitives"/"softprmx"/"softprmf"/"softprim" and
+// "Default-Format"/"softfrmx"/"softfrmf"/"softform"). TS_RESULT_OK with the object, or
+// TS_RESULT_NOT_FOUND.
+uint32_t TsRendererFacilityFind(ts_object** prf, ts_object* destination, ts_token scalar_type);
+uint32_t TsPrimitiveLibraryFind(ts_object** ppl, ts_object* destination, ts_token scalar_type);
+uint32_t TsGeometryFormatFind(ts_object** pgf, ts_object* renderer, ts_object* renderer_facility,
+                              ts_token scalar_type, ts_token format_type);

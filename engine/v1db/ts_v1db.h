@@ -1,3 +1,429 @@
-// Tessera Scene database: actors, models, materials, maps, shade tables, rendering, picking.
-// Public API of this subsystem; reached through tessera.h.
+// Tessera Scene database: models, materials, maps, shade tables, their registries, the renderer
+// start and the interface between the database and the renderer. Public API of this subsystem;
+// reached through tessera.h.
+//
+// Everything the database allocates lives under one resource anchor (v1db.res, see
+// v1db_private.h) made by TsDbBegin and freed by TsDbEnd. The registries hold bare pointers: an
+// item must be removed before it is freed.
+//
+// The renderer side. The renderer, its facility, its geometry formats and the stored state,
+// buffer and geometry objects it makes are engine objects (ts_object) whose class tables extend
+// ts_object_dispatch with the operations below. The database only calls these operations; what
+// they do with the tokens is the renderer's business. Maps and tables reach the renderer as
+// stored buffers (BufferStoredNew, then the buffer's update), materials as stored states (the
+// parts in TS_MATERIAL_STATE_MASK), models as the prepared form v11model.
 #pragma once
+
+#include "fw/ts_fw.h"
+#include "math/ts_math.h"
+#include "pixelmap/ts_pixelmap.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// [SECTION] Resource classes
+#define TS_MEMORY_VERTICES 4
+#define TS_MEMORY_FACES 5
+#define TS_MEMORY_MODEL 7
+#define TS_MEMORY_MATERIAL 8
+#define TS_MEMORY_MATERIAL_INDEX 9
+#define TS_MEMORY_ACTOR 10
+#define TS_MEMORY_LIGHT 13
+#define TS_MEMORY_CAMERA 14
+#define TS_MEMORY_BOUNDS 15
+#define TS_MEMORY_CLIP_PLANE 16
+#define TS_MEMORY_TRANSFORM 19
+#define TS_MEMORY_ENABLED_ACTORS 40
+#define TS_MEMORY_PREPARED_MODEL 42
+#define TS_MEMORY_ORDER_TABLE 43
+
+struct ts_material;
+struct ts_model;
+struct ts_actor; // the actor record belongs to the actors module
+
+// [SECTION] Renderer interface
+// Renderer facility: a container (its find gives geometry formats), a reserved slot 27, then
+// rendererNew (slot 28), which makes a renderer for the attributes tv (DESTINATION_O: the output
+// pixelmap, when one is known).
+struct ts_renderer_facility_dispatch
+{
+    ts_object_container_dispatch container; // slots 0 to 26
+    void (*_reserved27)(void);              // 27
+    uint32_t (*rendererNew)(ts_object* self, ts_object** prenderer, const ts_token_value* tv); // 28
+};
+
+// The renderer: a container (its find gives its own geometry formats), then its operations. Parts
+// are named by the tokens SURFACE, PRIMITIVE, CULL, MATRIX, ENABLE, LIGHT, CLIP, BOUNDS,
+// HIDDEN_SURFACE and OUTPUT; state masks select parts (2 MATRIX, 0x20 BOUNDS, the material mask
+// below). Unknown tokens in a list are ignored, not errors.
+struct ts_renderer_dispatch
+{
+    ts_object_container_dispatch container; // slots 0 to 26
+    // A stored state of the parts in mask as they stand (tv: further attributes, may be NULL).
+    uint32_t (*stateStoredNew)(ts_object* self, ts_object** pstored, uint32_t mask,
+                               const ts_token_value* tv);
+    // A stored buffer for pm used as use (COLOUR_MAP_O for maps, UNKNOWN for tables); tv holds
+    // PREFER_SHARE_B and CAN_SHARE_B. The object's class is a ts_stored_buffer_dispatch.
+    uint32_t (*bufferStoredNew)(ts_object* self, ts_object** pbuffer, ts_token use, ts_pixelmap* pm,
+                                const ts_token_value* tv);
+    uint32_t (*partSet)(ts_object* self, ts_token part, int32_t index, ts_token token,
+                        ts_value value);
+    uint32_t (*partSetMany)(ts_object* self, ts_token part, int32_t index,
+                            const ts_token_value* tv, uint32_t* pcount);
+    uint32_t (*partQueryBuffer)(ts_object* self, ts_token part, int32_t index, ts_value* pvalue,
+                                void* buffer, size_t buffer_size, ts_token token);
+    uint32_t (*partQueryMany)(ts_object* self, ts_token part, int32_t index, ts_token_value* tv,
+                              void* extra, size_t extra_size, uint32_t* pcount);
+    // Model-to-view becomes m x model-to-view (m applies first; row vectors).
+    uint32_t (*modelMul)(ts_object* self, const ts_matrix34* m);
+    uint32_t (*modelInvert)(ts_object* self);
+    uint32_t (*statePush)(ts_object* self, uint32_t mask);
+    uint32_t (*statePop)(ts_object* self, uint32_t mask);
+    uint32_t (*stateSave)(ts_object* self, ts_object* stored, uint32_t mask);
+    uint32_t (*stateRestore)(ts_object* self, ts_object* stored, uint32_t mask);
+    uint32_t (*stateDefault)(ts_object* self, uint32_t mask);
+    // ACCEPT, REJECT or PARTIAL into *presult for the box through the current matrices.
+    uint32_t (*boundsTest)(ts_object* self, ts_token* presult, const ts_bounds3* bounds);
+    uint32_t (*flush)(ts_object* self, int32_t wait);
+};
+
+// A stored buffer: an object (free releases it) that refreshes itself from its pixelmap.
+struct ts_stored_buffer_dispatch
+{
+    ts_object_dispatch object; // slots 0 to 16
+    uint32_t (*update)(ts_object* self, ts_pixelmap* pm, const ts_token_value* tv); // 17
+};
+
+// A stored geometry: an object (free releases it; query answers SHARED_B: whether it still reads
+// the prepared form) that draws itself with the material state and primitive token given.
+struct ts_stored_geometry_dispatch
+{
+    ts_object_dispatch object; // slots 0 to 16
+    uint32_t (*render)(ts_object* self, ts_object* renderer, ts_object* state, ts_token type);
+    uint32_t (*renderOnScreen)(ts_object* self, ts_object* renderer, ts_object* state,
+                               ts_token type);
+};
+
+// A geometry format (GEOMETRY_V1_MODEL, GEOMETRY_V1_BUCKETS or GEOMETRY_LIGHTING). A model format
+// draws a prepared model (v11model) with the primitive token TRIANGLE, LINE or POINT; each group
+// draws with its material's current stored state, and a group without material with state (the
+// actor's material). RenderOnScreen may skip clipping: the whole model is known to be inside.
+// storedNew makes a stored geometry from a prepared model (may answer TS_RESULT_NOT_FOUND: not
+// supported). A bucket format draws an array of order-table buckets.
+struct ts_geometry_format_dispatch
+{
+    ts_object_dispatch object; // slots 0 to 16
+    uint32_t (*render)(ts_object* self, ts_object* renderer, const void* geometry,
+                       ts_object* state, ts_token type);
+    uint32_t (*renderOnScreen)(ts_object* self, ts_object* renderer, const void* geometry,
+                               ts_object* state, ts_token type);
+    uint32_t (*storedNew)(ts_object* self, ts_object* renderer, ts_object** pstored,
+                          const void* geometry, ts_token type, const ts_token_value* tv);
+    uint32_t (*bucketsRender)(ts_object* self, ts_object* renderer, void* const* buckets,
+                              uint32_t count);
+};
+
+#define TS_RENDERER_DISPATCH(o) ((const ts_renderer_dispatch*)((ts_object*)(o))->dispatch)
+#define TS_RENDERER_FACILITY_DISPATCH(o)                                                           \
+    ((const ts_renderer_facility_dispatch*)((ts_object*)(o))->dispatch)
+#define TS_GEOMETRY_FORMAT_DISPATCH(o)                                                             \
+    ((const ts_geometry_format_dispatch*)((ts_object*)(o))->dispatch)
+#define TS_STORED_BUFFER_DISPATCH(o) ((const ts_stored_buffer_dispatch*)((ts_object*)(o))->dispatch)
+#define TS_STORED_GEOMETRY_DISPATCH(o)                                                             \
+    ((const ts_stored_geometry_dispatch*)((ts_object*)(o))->dispatch)
+
+// State masks: the matrix part, the bounds accumulator, and the parts a material sets (SURFACE,
+// PRIMITIVE, CULL).
+#define TS_STATE_MATRIX 0x2u
+#define TS_STATE_BOUNDS 0x20u
+#define TS_MATERIAL_STATE_MASK 0x80000041u
+
+// [SECTION] Materials, maps and shade tables
+// Material flags.
+#define TS_MATF_LIGHT 0x1u
+#define TS_MATF_PRELIT 0x2u
+#define TS_MATF_SMOOTH 0x4u
+#define TS_MATF_ENVIRONMENT_I 0x8u
+#define TS_MATF_ENVIRONMENT_L 0x10u
+#define TS_MATF_PERSPECTIVE 0x20u
+#define TS_MATF_DECAL 0x40u
+#define TS_MATF_ALWAYS_VISIBLE 0x800u
+#define TS_MATF_TWO_SIDED 0x1000u
+#define TS_MATF_FORCE_FRONT 0x2000u
+#define TS_MATF_DITHER 0x4000u
+#define TS_MATF_MAP_ANTIALIASING 0x10000u
+#define TS_MATF_MAP_INTERPOLATION 0x20000u
+#define TS_MATF_MIP_INTERPOLATION 0x40000u
+#define TS_MATF_FOG 0x80000u
+#define TS_MATF_SUBDIVIDE 0x100000u
+#define TS_MATF_QUAD_MAPPING_ZTRANSPARENCY 0x200000u
+// map_mode bits.
+#define TS_MATM_MIRROR_U 0x1u
+#define TS_MATM_CLAMP_U 0x2u
+#define TS_MATM_MIRROR_V 0x4u
+#define TS_MATM_CLAMP_V 0x8u
+#define TS_MATM_ANTIALIASING 0x100u
+
+// Update flags of TsMaterialUpdate.
+#define TS_MATU_MAP_TRANSFORM 0x1u
+#define TS_MATU_PRIMITIVE 0x2u
+#define TS_MATU_SURFACE 0x4u
+#define TS_MATU_MAPS 0x8u
+#define TS_MATU_SCREENDOOR 0x10u
+#define TS_MATU_EXTRA_SURFACE 0x20u
+#define TS_MATU_EXTRA_PRIMITIVE 0x40u
+#define TS_MATU_ALL 0x7FFFu
+// Update flag of TsMapUpdate / TsTableUpdate: the renderer may share the pixels.
+#define TS_BUFFER_PREFER_SHARE 0x8000u
+
+struct ts_material
+{
+    void* _reserved0;       // left untouched by the database
+    char* identifier;       // resource string owned by the material, or NULL (default_mat: constant)
+    uint32_t colour;        // 0x00RRGGBB
+    uint8_t opacity;        // 255 opaque .. 0
+    ts_scalar ka;           // ambient
+    ts_scalar kd;           // diffuse
+    ts_scalar ks;           // specular
+    ts_scalar power;        // specular power
+    uint32_t flags;         // TS_MATF_...
+    ts_matrix23 map_transform;
+    uint8_t index_base;     // first palette index of the ramp
+    uint8_t index_range;    // length of the ramp
+    ts_pixelmap* colour_map;
+    ts_pixelmap* screendoor;
+    ts_pixelmap* index_shade;
+    ts_pixelmap* index_blend;
+    ts_pixelmap* index_fog;
+    ts_token_value* extra_surface;   // extra SURFACE attributes, or NULL
+    ts_token_value* extra_primitive; // extra PRIMITIVE attributes, or NULL
+    ts_scalar fog_min;
+    ts_scalar fog_max;
+    uint32_t fog_colour;    // 0x00RRGGBB
+    uint32_t map_mode;      // TS_MATM_...
+    uint32_t _reserved1[9]; // copied from the default material
+    int32_t subdivide_tolerance;
+    void* user;             // the application's own
+    ts_object* stored_state; // the renderer's stored state, or NULL
+};
+
+// A copy of the default material under the database anchor, with its own copy of name (NULL
+// stays NULL) and no stored state. NULL with a failure when the database is not begun.
+ts_material* TsMaterialAllocate(const char* name);
+void TsMaterialFree(ts_material* m);
+// Sets the parts of the material state for the loaded renderer (no-op without one).
+void TsMaterialUpdate(ts_material* m, uint16_t flags);
+// Frees the material's stored state, if any.
+void TsMaterialReleaseState(ts_material* m);
+void TsMapUpdate(ts_pixelmap* map, uint16_t flags);
+void TsTableUpdate(ts_pixelmap* table, uint16_t flags);
+// Makes or refreshes pm's stored buffer for the loaded renderer (no-op without one).
+void TsBufferUpdate(ts_pixelmap* pm, ts_token use, uint16_t flags);
+void TsBufferRelease(ts_pixelmap* pm);
+
+// [SECTION] Models
+// Model flags.
+#define TS_MODF_DONT_WELD 0x1u
+#define TS_MODF_KEEP_ORIGINAL 0x2u
+#define TS_MODF_GENERATE_TAGS 0x4u
+#define TS_MODF_CUSTOM 0x20u
+#define TS_MODF_PREPREPARED 0x40u
+#define TS_MODF_UPDATEABLE 0x80u
+#define TS_MODF_CREASE 0x100u
+#define TS_MODF_CUSTOM_NORMALS 0x200u
+#define TS_MODF_CUSTOM_BOUNDS 0x400u
+#define TS_MODF_CUSTOM_STORED 0x800u
+#define TS_MODF_USES_SEE_THROUGH 0x1000u
+#define TS_MODF_NULL_MATERIAL 0x8000u
+
+// Update flags of TsModelUpdate. The first five refresh a prepared form in place; any other bit
+// rebuilds it.
+#define TS_MODU_VERTEX_POSITIONS 0x1u
+#define TS_MODU_VERTEX_COLOURS 0x2u
+#define TS_MODU_VERTEX_MAPPING 0x4u
+#define TS_MODU_VERTEX_NORMALS 0x8u
+#define TS_MODU_PRIMITIVE_COLOURS 0x20u
+#define TS_MODU_VERTICES 0x40u
+#define TS_MODU_FACES 0x80u
+#define TS_MODU_GROUPS 0x100u
+#define TS_MODU_ALL 0x7FFFu
+#define TS_MODU_REBUILD 0xFFD0u
+
+// Face flags: the side is not an edge to draw.
+#define TS_FACEF_COULD_HIDE_V0V1 0x1u
+#define TS_FACEF_COULD_HIDE_V1V2 0x2u
+#define TS_FACEF_COULD_HIDE_V2V0 0x4u
+
+struct ts_vertex
+{
+    ts_vector3 p;   // position
+    ts_vector2 map; // texture u, v
+    uint8_t index;  // prelit colour: palette index
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+    uint8_t _reserved[4];
+    ts_vector3 normal; // used with TS_MODF_CUSTOM_NORMALS
+};
+
+struct ts_face
+{
+    uint16_t vertices[3]; // indices into the model's vertices, in winding order
+    uint16_t smoothing;   // smoothing-group bits
+    ts_material* material; // NULL: the actor's material
+    uint8_t index;         // prelit face colour
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+    uint8_t flags; // TS_FACEF_...
+    uint8_t _reserved[7];
+    ts_vector4 eqn; // plane: unit normal and d (n . p = d), written by preparation
+};
+
+// Drawing callback of a model with TS_MODF_CUSTOM (called by the scene render).
+typedef void (*ts_model_custom_cbfn)(ts_actor* actor, ts_model* model, ts_material* material,
+                                     void* render_data, uint8_t style, int on_screen);
+
+struct ts_model
+{
+    void* _reserved0; // left untouched by the database
+    char* identifier; // resource string owned by the model, or NULL
+    ts_vertex* vertices; // resource child; NULL after preparation without TS_MODF_UPDATEABLE
+    ts_face* faces;
+    uint16_t nvertices;
+    uint16_t nfaces;
+    ts_vector3 pivot; // subtracted from every position when preparing
+    uint16_t flags;   // TS_MODF_...
+    ts_model_custom_cbfn custom;
+    void* _reserved1;
+    ts_angle crease_angle;
+    ts_scalar radius;
+    ts_bounds3 bounds;
+    void* prepared;             // the v11model, or NULL
+    ts_object* stored_geometry; // the renderer's stored geometry, or NULL
+    void* _reserved2[2];
+};
+
+// The prepared form the renderer reads: one block (class PREPARED_MODEL, 32-byte aligned) with a
+// 32-byte header, then, each area 32-byte aligned, the groups, the faces, the vertices directly
+// followed by the vertex colours, the face colours, then vertex_user directly followed by
+// face_user. Colours are index << 24 | red << 16 | green << 8 | blue.
+struct v11face
+{
+    uint16_t vertices[3]; // local to the group
+    uint16_t edges[3];    // sides v0-v1, v1-v2, v2-v0: 0 no edge, else 1-based within the group
+    ts_vector4 eqn;       // plane
+};
+
+struct v11vertex
+{
+    ts_vector3 p;   // position minus pivot
+    ts_vector2 map; // u, v
+    ts_vector3 n;   // unit normal
+};
+
+// One group per distinct face material. The group names its material, not a copy of its state:
+// the renderer reads material->stored_state when it draws, so a material re-prepared or removed
+// leaves nothing stale. NULL material: the state handed to Render applies.
+struct v11group
+{
+    ts_material* material;
+    v11face* faces;
+    uint32_t* face_colours;
+    uint16_t* face_user; // per prepared face, the ts_face it came from
+    v11vertex* vertices;
+    uint32_t* vertex_colours;
+    uint16_t* vertex_user; // per prepared vertex, the ts_vertex it came from
+    uint16_t nfaces;
+    uint16_t nvertices;
+    uint16_t nedges; // edge numbers used plus one
+    uint16_t _reserved;
+};
+
+struct v11model
+{
+    uint32_t size; // block size in bytes
+    uint32_t _reserved0;
+    uint16_t ngroups;
+    uint16_t _reserved1[7];
+    v11group* groups;
+};
+static_assert(offsetof(v11model, ngroups) == 8 && offsetof(v11model, groups) == 24 &&
+                  sizeof(v11model) == 32,
+              "the prepared header is 32 bytes");
+
+// A model of the counts under the database anchor, with zero-filled arrays (none for a count
+// of 0) and its own copy of name. NULL with a failure when the database is not begun.
+ts_model* TsModelAllocate(const char* name, int32_t nvertices, int32_t nfaces);
+void TsModelFree(ts_model* m);
+// Prepares the model for drawing or refreshes its prepared form (TS_MODU_... flags). Bad data is
+// reported as a warning: a model without faces or vertices gets an empty prepared form (a
+// prepared form kept from before stays), a face naming a vertex beyond the array is left out,
+// and an update whose prepared counts would not fit their 16-bit fields is refused.
+void TsModelUpdate(ts_model* model, uint16_t flags);
+void TsModelClearPrepared(ts_model* model);
+
+#define TS_APPLYMAP_PLANE 0
+#define TS_APPLYMAP_SPHERE 1
+#define TS_APPLYMAP_CYLINDER 2
+#define TS_APPLYMAP_DISC 3
+#define TS_APPLYMAP_NONE 4
+// Writes the map of every vertex from its position through xform (NULL: identity).
+void TsModelApplyMap(ts_model* model, int32_t map_type, const ts_matrix34* xform);
+
+#define TS_FITMAP_PLUS_X 0
+#define TS_FITMAP_PLUS_Y 1
+#define TS_FITMAP_PLUS_Z 2
+#define TS_FITMAP_MINUS_X 3
+#define TS_FITMAP_MINUS_Y 4
+#define TS_FITMAP_MINUS_Z 5
+// Fills transform so that the model's bounds map onto -1..1 along the two axes; returns it.
+ts_matrix34* TsModelFitMap(ts_model* model, int32_t axis_0, int32_t axis_1, ts_matrix34* transform);
+
+// [SECTION] Registries
+// Adding prepares the item for the renderer; removing releases what the renderer holds for it and
+// returns the item, or NULL when it was not registered. Find: the newest item whose identifier
+// matches the pattern (TsNamePatternMatch), else the find hook's answer. Enum and FindMany go
+// newest first.
+#define TS_V1DB_REGISTRY_FAMILY(Name, type)                                                        \
+    type* Ts##Name##Add(type* item);                                                               \
+    type* Ts##Name##Remove(type* item);                                                            \
+    type* Ts##Name##Find(const char* pattern);                                                     \
+    ts_find_failed_cbfn Ts##Name##FindHook(ts_find_failed_cbfn hook);                              \
+    uint32_t Ts##Name##AddMany(type** items, int32_t n);                                           \
+    uint32_t Ts##Name##RemoveMany(type** items, int32_t n);                                        \
+    uint32_t Ts##Name##FindMany(const char* pattern, type** items, int32_t max);                   \
+    uint32_t Ts##Name##Count(const char* pattern);                                                 \
+    uint32_t Ts##Name##Enum(const char* pattern, ts_enum_cbfn callback, void* arg);
+
+TS_V1DB_REGISTRY_FAMILY(Model, ts_model)
+TS_V1DB_REGISTRY_FAMILY(Material, ts_material)
+TS_V1DB_REGISTRY_FAMILY(Map, ts_pixelmap)
+TS_V1DB_REGISTRY_FAMILY(Table, ts_pixelmap)
+#undef TS_V1DB_REGISTRY_FAMILY
+
+// [SECTION] Database and renderer start
+// The engine: TsCoreBegin then TsDbBegin; TsDbEnd then TsCoreEnd. Result of the core step, else
+// of the database step.
+uint32_t TsBegin(void);
+uint32_t TsEnd(void);
+// TS_RESULT_ALREADY_BEGUN / TS_RESULT_NOT_BEGUN when called twice; TsDbEnd frees everything the
+// database allocated.
+uint32_t TsDbBegin(void);
+uint32_t TsDbEnd(void);
+// Starts the renderer for destination (may be NULL: headless) or adopts renderer when given,
+// finds its geometry formats and prepares the defaults and every registered table, map,
+// material and model, in that order.
+uint32_t TsDbRendererBegin(ts_pixelmap* destination, ts_object* renderer);
+// Releases every stored state, buffer and geometry, then frees the renderer. TS_RESULT_NOT_FOUND
+// without a renderer.
+uint32_t TsDbRendererEnd(void);
+ts_object* TsDbRendererQuery(void);
+// Rendering modes: the first begun loads the renderer for the last begun device, the last ended
+// releases it.
+void TsZbBegin(void);
+void TsZsBegin(int32_t reserved, void* primitive_heap, uint32_t size);
+void TsZsbBegin(int32_t reserved0, int32_t reserved1, void* primitive_heap, uint32_t size);
+void TsZbEnd(void);
+void TsZsEnd(void);
+void TsZsbEnd(void);

@@ -1,5 +1,6 @@
 // Framework and engine core begin and end: what begin fills, what end clears, misuse codes, the
 // tables kept across begin, and the standard failure ending the core (in a child process).
+#include "fw/device_private.h"
 #include "fw_fixture.h"
 
 #include <cstdlib>
@@ -44,7 +45,7 @@ TEST_F(FwBeginTest, BeginFillsTheStateAndEndClearsAllOfIt)
     EXPECT_EQ(TsResClassCount(NULL), (uint32_t)FW_RESOURCE_CLASS_COUNT);
     ASSERT_NE(fw.dev_slots, nullptr);
     EXPECT_EQ(TsResClass(fw.dev_slots), TS_MEMORY_DRIVER);
-    EXPECT_EQ(TsResSize(fw.dev_slots), 128u);
+    EXPECT_EQ(TsResSize(fw.dev_slots), 16 * sizeof(fw_device_slot));
     EXPECT_EQ(TsResIsChild(fw.res, fw.dev_slots), 1);
     EXPECT_EQ(fw.ndev_slots, 16u);
     EXPECT_EQ(fw.drivers_added, 0u);
