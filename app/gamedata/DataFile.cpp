@@ -388,6 +388,16 @@ int CDataFile::ReadValueText(std::string& value)
     return 1;
 }
 
+int CDataFile::PeekValueText(std::string& value)
+{
+    const size_t next = m_next;
+    const std::string line = m_line;
+    const int found = ReadValueText(value);
+    m_next = next;
+    m_line = line;
+    return found;
+}
+
 // "%i": decimal, 0x hexadecimal or 0 octal, optionally signed. A number beyond 32 bits is refused
 // rather than wrapped.
 static bool ScanInt(const char* text, int* value)

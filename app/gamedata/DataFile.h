@@ -119,6 +119,9 @@ public:
     // The next data line's text before its first "//", right-trimmed; 0 (value unchanged) at the
     // end of the file.
     int ReadValueText(std::string& value);
+    // What ReadValueText would give next, without taking the line: a record that finds a line it
+    // did not expect leaves it for the member after it.
+    int PeekValueText(std::string& value);
     // Each takes the next data line and gives 1 when it holds the value(s); otherwise 0 with the
     // destination unchanged (the line is consumed all the same). A null destination gives 0 and
     // consumes nothing. A rows matrix takes four lines and stores each row as it is read, stopping

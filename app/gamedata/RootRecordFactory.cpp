@@ -1,6 +1,7 @@
 // RootRecordFactory: the table of root record types and the types tests add.
 #include "app/gamedata/RootRecordFactory.h"
 
+#include "app/gamedata/CarData.h"
 #include "app/gamedata/CharacterBoneData.h"
 #include "app/gamedata/DataObject.h"
 #include "app/gamedata/PedData.h"
@@ -20,6 +21,7 @@ struct RootRecordType
 // Each root record class adds its row here: {"Car", MakeRootRecord<CCarData>}.
 const RootRecordType kRootRecordTypes[] = {
     {nullptr, nullptr},
+    {"Car", MakeRootRecord<CCarData>},
     {"CharacterBone", MakeRootRecord<CCharacterBoneData>},
     {"Ped", MakeRootRecord<CPedData>},
     {"Track", MakeRootRecord<CTrackData>},

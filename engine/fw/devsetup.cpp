@@ -6,6 +6,7 @@
 // pairs parsed from the set-up text come first; a caller's pair replaces the value of the same
 // token or is appended.
 #include "device_private.h"
+#include "pixelmap/ts_pixelmap.h"
 #include "token_private.h"
 
 #include <cstring>
@@ -217,6 +218,27 @@ ts_pixelmap* TsDevBeginOld(const char* setup)
         return NULL;
     }
     return pm;
+}
+
+void TsDevEndOld(void)
+{
+    ts_pixelmap* pm = dev_last_begun;
+    if (pm == NULL)
+        return;
+    dev_last_begun = NULL;
+    TsPixelmapFree(pm);
+}
+
+void TsDevPaletteSetOld(ts_pixelmap* palette)
+{
+    if (dev_last_begun != NULL)
+        TsPixelmapPaletteSet(dev_last_begun, palette);
+}
+
+void TsDevPaletteEntrySetOld(int32_t index, uint32_t colour)
+{
+    if (dev_last_begun != NULL)
+        TsPixelmapPaletteEntrySet(dev_last_begun, index, colour);
 }
 
 // [SECTION] Default facilities

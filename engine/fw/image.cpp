@@ -236,6 +236,7 @@ static bool extension_is_driver(const char* dot)
 ts_image* TsImageReference(const char* name)
 {
     FW_UCHECK(name != NULL, NULL);
+    FW_CHECK(fw.active, NULL);
     // The cut is made on a copy: callers pass names they do not expect to change, literals too.
     char cut[IMAGE_NAME_MAX + 1];
     if (TsStrLen(name) > IMAGE_NAME_MAX)

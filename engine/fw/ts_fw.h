@@ -1408,11 +1408,16 @@ void TsEndHook(void);
 // Built-in driver images.
 // Registration: every driver compiled into the program registers its image once, before the
 // engine first needs it, with TsImageBuiltinAdd (a table of exports holding at least
-// TS_DRIVER_ENTRY_NAME). Nothing registers itself through a static initialiser (the linker drops
-// unreferenced members of a static library): the drivers library gathers its registrations in one
-// function that the application calls once at start-up, before the engine begins; tests register
-// their own fake drivers the same way. The table lives outside the framework state: it survives
-// framework end and begin, and registering a name again replaces its entry.
+// TS_DRIVER_ENTRY_NAME) or TsImageBuiltinAddDriver (the entry point alone). Nothing registers
+// itself through a static initialiser (the linker drops unreferenced members of a static library,
+// and the engine does not link the drivers): each driver of the drivers library offers a
+// registration function (MemoryDeviceRegister for "MEMORY") that the application, and the tests
+// that want the real driver, call once before the engine first searches its devices. Tests
+// register their own fake drivers the same way:
+//     static ts_object* FakeBegin(const char* arguments) { ... return &device->object; }
+//     TsImageBuiltinAddDriver("FAKE", FakeBegin);   // TsDevBegin(&pm, "FAKE,w=64,h=64") finds it
+// The table lives outside the framework state: it survives framework end and begin, and
+// registering a name again replaces its entry (so registering twice is harmless).
 struct ts_image_export
 {
     const char* name;
@@ -1472,6 +1477,12 @@ void TsDevLastBeginSet(ts_pixelmap* pm);
 // set-up; NULL with the failure "Device already active" when one is begun, or "Could not start
 // driver" when the start fails.
 ts_pixelmap* TsDevBeginOld(const char* setup);
+// Frees the last begun pixelmap (TsPixelmapFree) and clears it; nothing when there is none.
+void TsDevEndOld(void);
+// Set the palette, or one colour of it, of the last begun pixelmap (TsPixelmapPaletteSet,
+// TsPixelmapPaletteEntrySet); nothing when there is none.
+void TsDevPaletteSetOld(ts_pixelmap* palette);
+void TsDevPaletteEntrySetOld(int32_t index, uint32_t colour);
 
 // Adds the device that the driver image named image makes for the arguments (may be NULL) and
 // stores it in *pdev (pdev may be NULL). TS_RESULT_NOT_FOUND when there is no such image, it has

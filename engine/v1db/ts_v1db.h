@@ -427,3 +427,200 @@ void TsZsbBegin(int32_t reserved0, int32_t reserved1, void* primitive_heap, uint
 void TsZbEnd(void);
 void TsZsEnd(void);
 void TsZsbEnd(void);
+
+// [SECTION] Actors and cameras
+// An actor places a model, light, camera, box or plane in its parent's space. Actors are
+// allocated under the database anchor and own their identifier and type data. A tree is linked
+// through next/prev/children (intrusive list: prev is the address of the word that points at the
+// actor, NULL exactly when the actor is in no tree); depth always equals the number of ancestors.
+#define TS_ACTOR_NONE 0
+#define TS_ACTOR_MODEL 1
+#define TS_ACTOR_LIGHT 2
+#define TS_ACTOR_CAMERA 3
+#define _TS_ACTOR_RESERVED 4
+#define TS_ACTOR_BOUNDS 5
+#define TS_ACTOR_BOUNDS_CORRECT 6
+#define TS_ACTOR_CLIP_PLANE 7
+#define TS_ACTOR_HORIZON_PLANE 8
+#define TS_ACTOR_MAX 9
+
+#define TS_RSTYLE_DEFAULT 0
+#define TS_RSTYLE_NONE 1
+#define TS_RSTYLE_POINTS 2
+#define TS_RSTYLE_EDGES 3
+#define TS_RSTYLE_FACES 4
+#define TS_RSTYLE_BOUNDING_POINTS 5
+#define TS_RSTYLE_BOUNDING_EDGES 6
+#define TS_RSTYLE_BOUNDING_FACES 7
+
+struct ts_actor
+{
+    ts_actor* next;     // next sibling
+    ts_actor** prev;    // the word pointing at this actor; NULL when in no tree
+    ts_actor* children; // first child (the newest added)
+    ts_actor* parent;
+    uint16_t depth;
+    uint8_t type; // TS_ACTOR_...
+    char* identifier;       // resource string owned by the actor, or NULL
+    ts_model* model;        // NULL: inherited
+    ts_material* material;  // NULL: inherited
+    uint8_t render_style;   // TS_RSTYLE_..., 0 inherits
+    void* render_data;      // the renderer's (Z-sort: the order table)
+    ts_transform t;         // placement in the parent's space
+    void* type_data;        // ts_light, ts_camera, ts_bounds3 or ts_vector4 plane; owned
+    void* user;             // the application's own, untouched here
+};
+
+// Called for each child by TsActorEnum; a non-zero result stops the enumeration.
+typedef uint32_t (*ts_actor_enum_cbfn)(ts_actor* a, void* arg);
+
+// Camera kinds. 0 and 1 are the stored kinds; 2 keeps the destination matrix as it is; 3 and 4
+// are parallel and perspective without aspect and without the viewport offset.
+#define TS_CAMERA_PARALLEL 0
+#define TS_CAMERA_PERSPECTIVE 1
+#define TS_CAMERA_MATRIX_KEEP 2
+#define TS_CAMERA_PARALLEL_PLAIN 3
+#define TS_CAMERA_PERSPECTIVE_PLAIN 4
+
+// Type data of a camera actor (stored whole by the editor: the order of the fields is fixed).
+struct ts_camera
+{
+    char* identifier;
+    uint8_t type;           // TS_CAMERA_...
+    ts_angle field_of_view; // full vertical angle, 65536 to a turn
+    ts_scalar hither_z;     // > 0
+    ts_scalar yon_z;        // > hither_z
+    ts_scalar aspect;       // width / height
+    ts_scalar width;        // view size of a parallel camera
+    ts_scalar height;
+    uint32_t _reserved[2];
+};
+
+// An actor of type (< TS_ACTOR_MAX) under the database anchor, free-standing, identity placement
+// of kind TS_TRANSFORM_MATRIX34. type_data, when given, is used as it is (the caller keeps it
+// alive); else the type's default record is allocated under the actor. NULL when the database
+// is not begun or on a bad type.
+ts_actor* TsActorAllocate(uint8_t type, void* type_data);
+// Frees a free-standing actor with its subtree, identifiers and type data; every freed actor is
+// first disabled (lights, planes) and forgotten as the environment. A linked actor is reported
+// and nothing is freed.
+void TsActorFree(ts_actor* a);
+// Links a (free-standing) at the head of parent's children and renumbers its subtree's depths.
+ts_actor* TsActorAdd(ts_actor* parent, ts_actor* a);
+// Unlinks a with its subtree; a becomes a root of depth 0.
+ts_actor* TsActorRemove(ts_actor* a);
+// Moves a under parent keeping its world placement. A transform of kind identity or translation
+// that cannot hold the new placement becomes a matrix (TS_TRANSFORM_MATRIX34); other kinds keep
+// their kind. Nothing when parent already is a's parent.
+void TsActorRelink(ts_actor* parent, ts_actor* a);
+// Calls callback(child, arg) for each child in list order (the callback may unlink or free the
+// child it is given); the first non-zero result stops and is returned.
+uint32_t TsActorEnum(ts_actor* parent, ts_actor_enum_cbfn callback, void* arg);
+// Path search below root: name patterns separated by "/" (leading and repeated "/" skipped). At
+// most max actors are written to actors; returns how many. A NULL path gives every child.
+uint32_t TsActorFindManyByPath(ts_actor* root, const char* path, ts_actor** actors, int32_t max);
+// The one actor found by the path, or NULL when none or more than one.
+ts_actor* TsActorFindByPath(ts_actor* root, const char* path);
+// m = the matrix from a's space to b's; returns its transform kind (TS_TRANSFORM_...). b NULL
+// means the root of a's tree (the space a's topmost ancestor is placed in). For actors of
+// different trees the two roots are taken as placed in one common space.
+uint8_t TsActorToActorMatrix34(ts_matrix34* m, ts_actor* a, ts_actor* b);
+// m = the transforms from a up to (not including) world. 1 when world was reached, 0 when the
+// walk left the tree (m is then the matrix to a's root). The typed form also gives the kind
+// (TS_TRANSFORM_IDENTITY when a is world).
+uint32_t TsActorToRootMatrix34(ts_actor* a, ts_actor* world, ts_matrix34* m);
+uint32_t TsActorToRootMatrix34Typed(ts_actor* a, ts_actor* world, ts_matrix34* m,
+                                    uint8_t* type_out);
+// mat = the projection (view to homogeneous screen) of the camera actor for the current output
+// origin (v1db.origin). Returns TS_TOKEN_PARALLEL or TS_TOKEN_PERSPECTIVE, or 0 when the camera
+// cannot be used: a bad camera is reported (a parallel camera of zero width or height with a
+// warning, as files do not store its size) and mat is left as it was.
+ts_token CameraToScreenMatrix4(ts_matrix4* mat, ts_actor* camera);
+// m = a's space to camera's homogeneous screen space. Returns CameraToScreenMatrix4's token.
+ts_token TsActorToScreenMatrix4(ts_matrix4* m, ts_actor* a, ts_actor* camera);
+// Perspective projection with a screen-centre offset; hither and yon are given negated.
+void TsMatrix4PerspectiveOffset(ts_matrix4* mat, ts_angle field_of_view, ts_scalar aspect,
+                                ts_scalar hither, ts_scalar yon, ts_scalar ox, ts_scalar oy);
+// b = the box, in a's own space, of the model actors of a's subtree (the empty box min +FLT_MAX,
+// max -FLT_MAX when there are none). Uses v1db.bounds_matrix: not reentrant.
+ts_bounds3* TsActorToBounds(ts_bounds3* b, ts_actor* a);
+// d = the axis-aligned box enclosing s transformed by m.
+void BoundsTransformMatrix34(ts_bounds3* d, const ts_bounds3* s, const ts_matrix34* m);
+
+// [SECTION] Lights, clip planes, horizon planes and environment
+#define TS_LIGHT_POINT 0
+#define TS_LIGHT_DIRECT 1
+#define TS_LIGHT_SPOT 2
+#define TS_LIGHT_VIEW 4
+#define TS_LIGHT_POINT_LOCAL_1 8
+#define TS_LIGHT_POINT_LOCAL_2 16
+#define TS_LIGHT_KIND_MASK 0x1Bu
+
+// Type data of a light actor.
+struct ts_light
+{
+    char* identifier;
+    uint8_t type;      // kind (TS_LIGHT_KIND_MASK) plus TS_LIGHT_VIEW
+    uint32_t colour;   // 0x00RRGGBB
+    ts_scalar attenuation_c;
+    ts_scalar attenuation_l;
+    ts_scalar attenuation_q;
+    ts_angle cone_outer; // spot half-angles
+    ts_angle cone_inner;
+};
+
+// Enabled actors take part in the next scene render. Enabling twice keeps one slot; enabling
+// beyond the slots (16 lights, 6 clip planes, 6 horizon planes) is reported as a warning and the
+// actor stays disabled. Disabling an actor that is not enabled does nothing.
+void TsLightEnable(ts_actor* l);
+void TsLightDisable(ts_actor* l);
+void TsClipPlaneEnable(ts_actor* c);
+void TsClipPlaneDisable(ts_actor* c);
+void TsHorizonPlaneEnable(ts_actor* h);
+void TsHorizonPlaneDisable(ts_actor* h);
+// Sets the environment actor (NULL: none); returns the previous one.
+ts_actor* TsEnvironmentSet(ts_actor* actor);
+// Forgets an actor about to be freed: environment and the enable list of its type.
+void TsActorEnableCheck(ts_actor* actor);
+// Renderer set-up at scene-render begin, in this order: lights and clip planes as numbered
+// parts (planes in homogeneous screen space), the environment matrix; horizons do nothing.
+// Enabled actors outside world are skipped.
+void TsSetupLights(ts_actor* world, const ts_matrix34* world_to_view, uint8_t kind);
+void TsSetupClipPlanes(ts_actor* world, const ts_matrix34* world_to_view, uint8_t kind,
+                       const ts_matrix4* view_to_screen);
+void TsSetupEnvironment(ts_actor* world, const ts_matrix34* world_to_view, uint8_t kind);
+void TsSetupHorizons(ts_actor* world, const ts_matrix34* world_to_view, uint8_t kind);
+
+// [SECTION] Screen projection and depth
+// The matrix and projection queries run inside a scene render (v1db.rendering, with a renderer);
+// the model-to-screen matrix is cached until the render starts the next model. Screen x and y
+// are pixels from the colour buffer's own top-left corner (a sub-pixelmap's too; see
+// docs/renderer.md); screen z is -32767 Z/W plus the screen-Z bias.
+//
+// Outcodes: start 0x0FFF0000; 0x1 X < -W, 0x2 X >= W, 0x4 Y >= W, 0x8 Y < -W, 0x10 Z >= W,
+// 0x20 Z < -W, each clearing its pair (bit << 16). Inside when (outcode & 0xFFF) == 0.
+#define TS_OUTCODE_START 0x0FFF0000u
+#define TS_OUTCODE_OUTSIDE_MASK 0xFFFu
+
+void TsModelToViewQuery(ts_matrix34* dest);
+void TsModelToScreenQuery(ts_matrix4* dest);
+// 1 when the point is in front (Z > 0), else 0; screen x, y are written unless W is 0.
+int TsOriginToScreenXY(ts_vector2* screen);
+uint32_t TsOriginToScreenXYZO(ts_vector3* screen);
+int TsPointToScreenXY(ts_vector2* screen, const ts_vector3* point);
+uint32_t TsPointToScreenXYZO(ts_vector3* screen, const ts_vector3* point);
+void TsPointToScreenXYMany(ts_vector2* screens, const ts_vector3* points, uint32_t count);
+void TsPointToScreenXYZOMany(ts_vector3* screens, uint32_t* outcodes, const ts_vector3* points,
+                             uint32_t count);
+// Depth conversions; they use only their arguments.
+ts_scalar TsZbDepthToScreenZ(uint32_t depth, const ts_camera* camera);
+uint32_t TsZbScreenZToDepth(ts_scalar sz, const ts_camera* camera);
+ts_scalar TsZsDepthToScreenZ(ts_scalar depth, const ts_camera* camera);
+ts_scalar TsZsScreenZToDepth(ts_scalar sz, const ts_camera* camera);
+// Camera-space z (negative in front) of a screen z through a parallel or perspective camera.
+ts_scalar TsScreenZToCamera(ts_actor* camera, ts_scalar sz);
+// The camera-space point under pixel (x, y) of screen at screen z.
+void TsScreenXYZToCamera(ts_vector3* point, ts_actor* camera, ts_pixelmap* screen, int16_t x,
+                         int16_t y, ts_scalar sz);
+// Selects the screen-Z bias: level 0..6 gives 0, -1.5 .. -9; any other level 0.
+void TsScreenZOffsetSet(int32_t level);

@@ -169,6 +169,24 @@ TEST(DataFile, DataLinesSkipBlankAndCommentLines)
     EXPECT_EQ(file.ReadDataLine(), 0);
 }
 
+TEST(DataFile, PeekGivesTheNextValueWithoutTakingIt)
+{
+    CDataFile file;
+    ASSERT_TRUE(file.OpenReadText("first // key\r\n// comment\r\n\r\n  second  \r\n"));
+    std::string value;
+    ASSERT_EQ(file.ReadValueText(value), 1);
+    ASSERT_EQ(file.PeekValueText(value), 1);
+    EXPECT_EQ(value, "second");
+    EXPECT_EQ(file.LineBuffer(), "first // key") << "the last line read stays";
+    ASSERT_EQ(file.PeekValueText(value), 1);
+    EXPECT_EQ(value, "second");
+    ASSERT_EQ(file.ReadValueText(value), 1);
+    EXPECT_EQ(value, "second");
+    value = "kept";
+    EXPECT_EQ(file.PeekValueText(value), 0);
+    EXPECT_EQ(value, "kept") << "unchanged at the end";
+}
+
 TEST(DataFile, ValueTextStopsAtTheFirstComment)
 {
     struct Case

@@ -3,10 +3,20 @@
 #include "TestRecords.h"
 
 #include "app/gamedata/ActorSpecData.h"
+#include "app/gamedata/BoundingShapeData.h"
 #include "app/gamedata/CarCrushData.h"
+#include "app/gamedata/CarDamageData.h"
+#include "app/gamedata/CarData.h"
+#include "app/gamedata/CarDrivableData.h"
+#include "app/gamedata/CarGeneralData.h"
 #include "app/gamedata/CarMasterCrushData.h"
+#include "app/gamedata/CarMechanicsData.h"
+#include "app/gamedata/CarMechanicsJointData.h"
+#include "app/gamedata/CarPartData.h"
 #include "app/gamedata/CarSmashData.h"
 #include "app/gamedata/CarSmashLevelData.h"
+#include "app/gamedata/CarSoundData.h"
+#include "app/gamedata/CarWheelData.h"
 #include "app/gamedata/CharacterBoneData.h"
 #include "app/gamedata/CharacterBoneEntryData.h"
 #include "app/gamedata/ConnotationData.h"
@@ -38,7 +48,8 @@ template <class Record> std::unique_ptr<CDataObject> Make()
     return std::unique_ptr<CDataObject>(new Record());
 }
 
-// One row per record class: type name, maker, whether files name it as their root type.
+// One row per record class: type name, maker, whether files name it as their root type and, for
+// a large record, where the truncation check cuts.
 const recordkit::RecordClass kRecordClasses[] = {
     {"TestRecord", Make<CTestRecord>, true},
     {"TestSub", Make<CTestSubRecord>, false},
@@ -72,6 +83,18 @@ const recordkit::RecordClass kRecordClasses[] = {
     {"CarSmash", Make<CCarSmashData>, false},
     {"CarCrush", Make<CCarCrushData>, false},
     {"CarMasterCrush", Make<CCarMasterCrushData>, false},
+    // Cars: wheels, bounding shapes, parts, mechanics and the car itself.
+    {"CarWheel", Make<CCarWheelData>, false},
+    {"BoundingShape", Make<CBoundingShapeData>, false},
+    {"CarMechanicsJoint", Make<CCarMechanicsJointData>, false},
+    {"CarDamage", Make<CCarDamageData>, false},
+    {"CarDrivable", Make<CCarDrivableData>, false},
+    {"CarSound", Make<CCarSoundData>, false},
+    {"CarGeneral", Make<CCarGeneralData>, false},
+    {"CarPart", Make<CCarPartData>, false},
+    // A whole car's file is large: cut at every character of a sample of its lines.
+    {"CarMechanics", Make<CCarMechanicsData>, false, recordkit::Truncation::SampledLines},
+    {"Car", Make<CCarData>, true, recordkit::Truncation::SampledLines},
 };
 
 class RecordTable : public testing::TestWithParam<recordkit::RecordClass>

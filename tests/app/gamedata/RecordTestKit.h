@@ -9,7 +9,12 @@
 //   is no choice, keeps the fixed point and the name-test order.
 // - List sweep: two entries in every list, two more in every list of those, keep the fixed point.
 // - Value fill: every member set to a value exact in six decimals reads back equal.
-// - Truncation: the file cut after every line and every character reads without harm.
+// - Truncation: the file cut after every line and every character reads without harm. Each cut
+//   reads the file anew, so the work grows with the square of its size. A row for a large record
+//   (a whole car) may ask for Truncation::SampledLines: then a file longer than
+//   kFullTruncationBytes is cut at the start of every line and after every character of an
+//   evenly spread sample of kSampledTruncationLines lines (the first and the last among them),
+//   which keeps every kind of line under the knife at a bounded cost.
 #pragma once
 
 #include "app/gamedata/DataFile.h"
@@ -30,11 +35,18 @@
 
 namespace recordkit {
 
+// Where the truncation check cuts a record's file.
+enum class Truncation {
+    EveryCharacter, // after every character
+    SampledLines,   // a large file: every line start, every character of a sample of lines
+};
+
 struct RecordClass
 {
     const char* name;                                   // the record's type name
     std::function<std::unique_ptr<CDataObject>()> make; // a new record of the class
     bool root; // read through CDataFile::ReadFile (its type must be a root type)
+    Truncation truncation = Truncation::EveryCharacter;
 };
 
 // Test names show the class name, not the row's bytes.
@@ -500,13 +512,48 @@ inline void FillValues(const RecordClass& cls)
     }
 }
 
-// The written file of a filled record cut after every line and after every character.
+// With Truncation::SampledLines, files up to this size are still cut after every character.
+constexpr size_t kFullTruncationBytes = 4096;
+// Lines of a larger file that are cut after every character; the others are cut at their start.
+constexpr size_t kSampledTruncationLines = 40;
+
+// Where to cut text: every position, or for Truncation::SampledLines and a text longer than
+// kFullTruncationBytes the start of every line, every position inside the sampled lines and the
+// end.
+inline std::vector<size_t> TruncationCuts(const std::string& text, Truncation truncation)
+{
+    std::vector<size_t> cuts;
+    if (truncation == Truncation::EveryCharacter || text.size() <= kFullTruncationBytes) {
+        for (size_t cut = 0; cut <= text.size(); ++cut)
+            cuts.push_back(cut);
+        return cuts;
+    }
+    std::vector<size_t> starts = {0};
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' && i + 1 < text.size())
+            starts.push_back(i + 1);
+    const size_t lines = starts.size();
+    const size_t stride = std::max<size_t>(1, lines / kSampledTruncationLines);
+    for (size_t line = 0; line < lines; ++line) {
+        const size_t begin = starts[line];
+        const size_t end = line + 1 < lines ? starts[line + 1] : text.size();
+        cuts.push_back(begin);
+        if (line % stride == 0 || line + 1 == lines)
+            for (size_t cut = begin + 1; cut < end; ++cut)
+                cuts.push_back(cut);
+    }
+    cuts.push_back(text.size());
+    return cuts;
+}
+
+// The written file of a filled record cut after every line and after every character (of a
+// sample of lines for a large file when the row asks for it, TruncationCuts).
 inline void ReadTruncated(const RecordClass& cls)
 {
     std::unique_ptr<CDataObject> record = cls.make();
     FillLists(*record, 2);
     const std::string text = WriteRecord(*record, cls.root);
-    for (size_t cut = 0; cut <= text.size(); ++cut) {
+    for (size_t cut : TruncationCuts(text, cls.truncation)) {
         CDataFile file;
         ASSERT_TRUE(file.OpenReadText(text.substr(0, cut)));
         std::unique_ptr<CDataObject> copy;

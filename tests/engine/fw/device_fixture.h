@@ -65,8 +65,17 @@ inline void FacilityFree(ts_object* o)
     delete (Facility*)o;
 }
 
+// The list the last pixelmapNew was given, terminator included.
+inline std::vector<ts_token_value> last_tv;
+
 inline uint32_t FacilityPixelmapNew(ts_object* self, ts_pixelmap** ppm, const ts_token_value* tv)
 {
+    last_tv.clear();
+    for (const ts_token_value* p = tv; p != NULL; p++) {
+        last_tv.push_back(*p);
+        if (p->t == 0)
+            break;
+    }
     journal.push_back(std::string("pixelmapNew ") + ((Facility*)self)->name + " " + PairsText(tv));
     *ppm = (ts_pixelmap*)self; // the facility stands for its pixelmap
     return TS_RESULT_OK;
@@ -220,6 +229,7 @@ protected:
         TsSystemConfigSetString(TS_TOKEN_TESSERA_DRIVERS_STR, "");
         TsSystemConfigSetString(TS_TOKEN_TESSERA_DEVICES_STR, "");
         devfake::journal.clear();
+        devfake::last_tv.clear();
         devfake::drivers.clear();
         devfake::facility_template = TsTVTemplateAllocate(NULL, devfake::facility_entries, 3);
     }
