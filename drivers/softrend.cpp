@@ -472,6 +472,11 @@ static const ts_object_dispatch stored_state_class = [] {
     return c;
 }();
 
+const stored_state* stored_state_of(const ts_object* o)
+{
+    return o != NULL && o->dispatch == &stored_state_class ? (const stored_state*)o : NULL;
+}
+
 // [SECTION] Stored buffers
 
 static size_t pixel_bytes(uint8_t type)

@@ -117,6 +117,9 @@ struct stored_state
 };
 
 // A stored buffer: a copy of a pixelmap's pixels and palette, refreshed by update.
+// The stored state behind o, or NULL when o is not one of this renderer's.
+const stored_state* stored_state_of(const ts_object* o);
+
 struct stored_buffer
 {
     ts_object object;

@@ -307,3 +307,163 @@ TEST_F(SoftRendererTest, MapsAndTablesBecomeStoredBuffersThatFollowUpdates)
 }
 
 } // namespace
+
+namespace {
+
+// A one-group prepared model of quads (each two triangles) in the plane z = depth, in view space
+// with the identity matrices: NDC directly.
+struct QuadModel
+{
+    std::vector<v11vertex> vertices;
+    std::vector<v11face> faces;
+    std::vector<uint32_t> face_colours;
+    v11group group = {};
+    v11model model = {};
+
+    void Add(float x0, float y0, float x1, float y1, float z)
+    {
+        uint16_t b = (uint16_t)vertices.size();
+        const float xy[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        for (const auto& p : xy) {
+            v11vertex v = {};
+            v.p = {{p[0], p[1], z}};
+            v.n = {{0, 0, 1}};
+            vertices.push_back(v);
+        }
+        // Counter-clockwise seen from +Z: front faces for an eye on +Z.
+        v11face f = {};
+        f.eqn = {{0, 0, 1, z}};
+        f.vertices[0] = b;
+        f.vertices[1] = (uint16_t)(b + 1);
+        f.vertices[2] = (uint16_t)(b + 2);
+        faces.push_back(f);
+        f.vertices[0] = b;
+        f.vertices[1] = (uint16_t)(b + 2);
+        f.vertices[2] = (uint16_t)(b + 3);
+        faces.push_back(f);
+        face_colours.push_back(0);
+        face_colours.push_back(0);
+    }
+    const v11model* Build()
+    {
+        group.faces = faces.data();
+        group.vertices = vertices.data();
+        group.face_colours = face_colours.data();
+        group.nfaces = (uint16_t)faces.size();
+        group.nvertices = (uint16_t)vertices.size();
+        model.ngroups = 1;
+        model.groups = &group;
+        return &model;
+    }
+};
+
+} // namespace
+
+class SoftRendererDrawTest : public SoftRendererTest
+{
+protected:
+    // Draws through the model format found by the default search.
+    void Draw(const v11model* m)
+    {
+        ts_object* format = NULL;
+        ASSERT_EQ(TsGeometryFormatFind(&format, r_, NULL, TS_TOKEN_FLOAT,
+                                       TS_TOKEN_GEOMETRY_V1_MODEL),
+                  (uint32_t)TS_RESULT_OK);
+        ASSERT_EQ(TS_GEOMETRY_FORMAT_DISPATCH(format)->render(format, r_, m, NULL,
+                                                              TS_TOKEN_TRIANGLE),
+                  (uint32_t)TS_RESULT_OK);
+    }
+    static uint16_t Pixel16(const ts_pixelmap* pm, int i, int j)
+    {
+        uint16_t v;
+        std::memcpy(&v, (const uint8_t*)pm->pixels + (ptrdiff_t)j * pm->row_bytes + i * 2, 2);
+        return v;
+    }
+};
+
+TEST_F(SoftRendererDrawTest, FullVolumeQuadFillsTheDrawnAreaWithItsDepth)
+{
+    ts_pixelmap* screen = Start(9, 7, 16); // odd sizes: the last column and row stay untouched
+    ASSERT_NE(screen, nullptr);
+    ts_pixelmap* depth = TsPixelmapMatch(screen, TS_PMMATCH_DEPTH_16);
+    ASSERT_NE(depth, nullptr);
+    std::memset(screen->pixels, 0, (size_t)screen->row_bytes * screen->height);
+    std::memset(depth->pixels, 0xFF, (size_t)depth->row_bytes * depth->height);
+    SetP(TS_TOKEN_OUTPUT, 0, TS_TOKEN_DEPTH_BUFFER_O, depth);
+    ts_value v;
+    v.u = 0;
+    v.u32 = 0xFF0000;
+    Set(TS_TOKEN_SURFACE, 0, TS_TOKEN_COLOUR_RGB, v);
+    rd_->stateDefault(r_, TS_STATE_BOUNDS);
+    QuadModel q;
+    q.Add(-1, -1, 1, 1, 0); // sz = 0: depth 0x8000
+    Draw(q.Build());
+    for (int j = 0; j < 7; j++)
+        for (int i = 0; i < 9; i++) {
+            bool in = i < 8 && j < 6;
+            EXPECT_EQ(Pixel16(screen, i, j), in ? 0xF800 : 0) << i << "," << j;
+            EXPECT_EQ(Pixel16(depth, i, j), in ? 0x8000 : 0xFFFF) << i << "," << j;
+        }
+    float box[4] = {};
+    ts_token_value tv[] = {{TS_TOKEN_MIN_V2_F, {}}, {TS_TOKEN_MAX_V2_F, {}}, {0, {}}};
+    ASSERT_EQ(rd_->partQueryMany(r_, TS_TOKEN_BOUNDS, 0, tv, box, sizeof box, NULL),
+              (uint32_t)TS_RESULT_OK);
+    EXPECT_EQ(tv[0].v.vf[0], 0);
+    EXPECT_EQ(tv[0].v.vf[1], 0);
+    EXPECT_EQ(tv[1].v.vf[0], 7);
+    EXPECT_EQ(tv[1].v.vf[1], 5);
+    TsPixelmapFree(depth);
+}
+
+TEST_F(SoftRendererDrawTest, NearerFaceWinsAndTiesGoToTheLater)
+{
+    ts_pixelmap* screen = Start(8, 8, 16);
+    ASSERT_NE(screen, nullptr);
+    ts_pixelmap* depth = TsPixelmapMatch(screen, TS_PMMATCH_DEPTH_16);
+    ASSERT_NE(depth, nullptr);
+    std::memset(screen->pixels, 0, (size_t)screen->row_bytes * screen->height);
+    std::memset(depth->pixels, 0xFF, (size_t)depth->row_bytes * depth->height);
+    SetP(TS_TOKEN_OUTPUT, 0, TS_TOKEN_DEPTH_BUFFER_O, depth);
+    ts_value v;
+    v.u = 0;
+    QuadModel nearq, farq;
+    nearq.Add(-1, -1, 0, 0, 0.5f); // Z/W = 0.5 is nearer than 0
+    farq.Add(-1, -1, 1, 1, 0);
+    v.u32 = 0x0000FF;
+    Set(TS_TOKEN_SURFACE, 0, TS_TOKEN_COLOUR_RGB, v);
+    Draw(nearq.Build());
+    v.u32 = 0x00FF00;
+    Set(TS_TOKEN_SURFACE, 0, TS_TOKEN_COLOUR_RGB, v);
+    Draw(farq.Build());
+    // Screen y runs down: y in -1 .. 0 is the bottom half, rows 4..7.
+    EXPECT_EQ(Pixel16(screen, 0, 7), 0x001F);
+    EXPECT_EQ(Pixel16(screen, 3, 4), 0x001F);
+    EXPECT_EQ(Pixel16(screen, 4, 4), 0x07E0);
+    EXPECT_EQ(Pixel16(screen, 0, 3), 0x07E0);
+    // The same depth again: the later draw wins.
+    v.u32 = 0xFFFFFF;
+    Set(TS_TOKEN_SURFACE, 0, TS_TOKEN_COLOUR_RGB, v);
+    Draw(farq.Build());
+    EXPECT_EQ(Pixel16(screen, 0, 0), 0xFFFF);
+    EXPECT_EQ(Pixel16(screen, 0, 7), 0x001F);
+    TsPixelmapFree(depth);
+}
+
+TEST_F(SoftRendererDrawTest, EightBitOutputWritesTheRampIndexAndBackFacesAreCulled)
+{
+    ts_pixelmap* screen = Start(8, 8, 8);
+    ASSERT_NE(screen, nullptr);
+    std::memset(screen->pixels, 0, (size_t)screen->row_bytes * screen->height);
+    QuadModel q;
+    q.Add(-1, -1, 1, 1, 0);
+    q.faces[1].eqn.v[2] = -1; // the second triangle faces away
+    q.faces[1].eqn.v[3] = 0;
+    Draw(q.Build());
+    // Level 1 through the default ramp (base 10, range 31): 10 + round(0.75 x 31) = 33.
+    const uint8_t* p = (const uint8_t*)screen->pixels;
+    EXPECT_EQ(p[7 * screen->row_bytes + 7], 33); // bottom right: first triangle
+    EXPECT_EQ(p[0 * screen->row_bytes + 0], 0);  // top left: culled
+    SetT(TS_TOKEN_CULL, 0, TS_TOKEN_TYPE_T, TS_TOKEN_NONE);
+    Draw(q.Build());
+    EXPECT_EQ(p[0 * screen->row_bytes + 0], 33);
+}
