@@ -624,3 +624,27 @@ void TsScreenXYZToCamera(ts_vector3* point, ts_actor* camera, ts_pixelmap* scree
                          int16_t y, ts_scalar sz);
 // Selects the screen-Z bias: level 0..6 gives 0, -1.5 .. -9; any other level 0.
 void TsScreenZOffsetSet(int32_t level);
+
+// [SECTION] Model and material files
+// Models and materials in the engine's data files, written in the current write mode (binary
+// unless TsWriteModeSet chose text) through an atomic save; both forms are read. Names of face
+// materials, maps and tables are resolved through the registries' finds (and their hooks); a name
+// nothing answers leaves the reference NULL. Loaded items are neither registered nor prepared.
+// Model files keep only the flags 0x17; a face smoothing of 0 reads back as 0xFFFF. Damaged
+// content fails the load with a warning: the items read before it are returned, the damaged one
+// is freed.
+//
+// Save: a NULL array saves every registered item (newest first) and returns their count, else
+// the n items and n; 0 when the file does not open. Load: up to max items, the number read.
+// FileCount: the number of items in the file (each read and freed); 0, or 0x1002 with the count
+// 0 when the file does not open; a NULL count only tries the open.
+uint32_t TsModelSaveMany(const char* filename, ts_model** models, uint16_t n);
+uint32_t TsModelSave(const char* filename, ts_model* model);
+uint32_t TsModelLoadMany(const char* filename, ts_model** models, uint16_t max);
+ts_model* TsModelLoad(const char* filename);
+uint32_t TsModelFileCount(const char* filename, uint16_t* count);
+uint32_t TsMaterialSaveMany(const char* filename, ts_material** materials, uint16_t n);
+uint32_t TsMaterialSave(const char* filename, ts_material* material);
+uint32_t TsMaterialLoadMany(const char* filename, ts_material** materials, uint16_t max);
+ts_material* TsMaterialLoad(const char* filename);
+uint32_t TsMaterialFileCount(const char* filename, uint16_t* count);

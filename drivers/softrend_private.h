@@ -1,0 +1,153 @@
+// The software renderer's own records: its state parts, the renderer, stored states and buffers,
+// and the entry points of the rasteriser.
+#pragma once
+
+#include "softrend.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace softrend {
+
+constexpr int kLightSlots = 16;
+constexpr int kClipSlots = 6;
+
+// State part bits of the masks the engine hands over.
+constexpr uint32_t kPartSurface = 0x1u;
+constexpr uint32_t kPartMatrix = 0x2u;
+constexpr uint32_t kPartEnable = 0x4u;
+constexpr uint32_t kPartLight = 0x8u;
+constexpr uint32_t kPartClip = 0x10u;
+constexpr uint32_t kPartBounds = 0x20u;
+constexpr uint32_t kPartPrimitive = 0x40u;
+constexpr uint32_t kPartHiddenSurface = 0x80u;
+constexpr uint32_t kPartOutput = 0x100u;
+constexpr uint32_t kPartCull = 0x80000000u;
+
+struct surface_part
+{
+    uint32_t colour; // 0x00RRGGBB
+    float opacity;
+    float ka, kd, ks, power;
+    bool lighting;
+    bool force_front;
+    ts_token colour_source;  // SURFACE or GEOMETRY
+    ts_token mapping_source; // GEOMETRY_MAP, ENVIRONMENT_INFINITE, ENVIRONMENT_LOCAL
+    ts_matrix23 map_matrix;
+};
+
+struct primitive_part
+{
+    uint32_t colour;
+    float opacity;
+    bool modulate, blend, smooth, ztransparency, perspective, decal, dither_map, dither_colour;
+    ts_token perspective_type;
+    int32_t subdivide_tolerance;
+    int32_t index_base, index_range;
+    ts_token width_limit, height_limit;
+    ts_token antialiasing, map_antialiasing, map_interpolation, mip_interpolation;
+    ts_token fog;
+    float fog_min, fog_max;
+    uint32_t fog_colour;
+    ts_object* colour_map;
+    ts_object* index_shade;
+    ts_object* index_blend;
+    ts_object* index_fog;
+    ts_object* screen_door;
+};
+
+struct matrix_part
+{
+    ts_matrix34 model_to_view;
+    ts_matrix4 view_to_screen;
+    ts_matrix34 view_to_environment;
+    ts_token model_to_view_hint, view_to_screen_hint, view_to_environment_hint;
+};
+
+struct light_slot
+{
+    ts_token type; // NONE: off
+    uint32_t colour;
+    float att_c, att_l, att_q;
+    ts_vector3 position, direction;
+    float spot_outer, spot_inner;
+    ts_token space;
+};
+
+struct clip_slot
+{
+    ts_token type; // NONE or PLANE
+    ts_vector4 plane;
+};
+
+struct bounds_part
+{
+    float min[2];
+    float max[2];
+};
+
+struct output_part
+{
+    ts_pixelmap* colour;
+    ts_pixelmap* depth;
+};
+
+struct state
+{
+    surface_part surface;
+    primitive_part primitive;
+    ts_token cull;
+    matrix_part matrix;
+    light_slot lights[kLightSlots];
+    clip_slot clips[kClipSlots];
+    bounds_part bounds;
+    output_part output;
+};
+
+void state_default(state* s, uint32_t mask);
+void state_copy(state* dst, const state* src, uint32_t mask);
+// One pair; false when the token is not one of the part's (then nothing changes).
+bool state_set(state* s, ts_token part, int32_t index, ts_token token, ts_value value);
+
+struct stored_state
+{
+    ts_object object;
+    uint32_t mask;
+    state s;
+};
+
+// A stored buffer: a copy of a pixelmap's pixels and palette, refreshed by update.
+// The stored state behind o, or NULL when o is not one of this renderer's.
+const stored_state* stored_state_of(const ts_object* o);
+
+struct stored_buffer
+{
+    ts_object object;
+    ts_token use;
+    uint8_t type;
+    uint16_t width, height;
+    size_t row_bytes;
+    std::vector<uint8_t> pixels;
+    bool has_palette;
+    uint32_t palette[256]; // 0x00RRGGBB
+};
+
+struct renderer
+{
+    ts_object object;
+    ts_object* facility;
+    ts_pixelmap* destination;
+    state current;
+    std::vector<state> stack;
+    std::vector<uint32_t> stack_masks;
+};
+
+// Draws a prepared model: each group with its material's stored state, else with state (may be
+// NULL: the current parts). type is TRIANGLE, LINE or POINT.
+uint32_t model_render(renderer* r, const v11model* model, ts_object* state, ts_token type);
+// ACCEPT, REJECT or PARTIAL for the box through the current matrices.
+ts_token bounds_test(const renderer* r, const ts_bounds3* box);
+// The model-to-screen product of the current matrices.
+void model_to_screen(const state* s, ts_matrix4* out);
+
+} // namespace softrend

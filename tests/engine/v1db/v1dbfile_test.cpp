@@ -1,0 +1,534 @@
+// Model and material files: the worked one-triangle file byte for byte, golden files of a model
+// with UVs and face materials and of a material with every reference, both forms read alike, the
+// documented losses, names found through hooks, the old chunks, and damaged input.
+#include "fake_renderer.h"
+
+#include "support/ByteBuilder.h"
+#include "support/TempDir.h"
+#include "v1db/v1dbfile_chunks.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class ModelFile : public V1dbTest
+{
+protected:
+    void TearDown() override
+    {
+        TsWriteModeSet(TS_FS_MODE_BINARY);
+        V1dbTest::TearDown();
+    }
+    std::string PathOf(const std::string& name) const { return (m_dir / name).string(); }
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        return m_dir.Write(name, bytes).string();
+    }
+    std::string Read(const std::string& name) const { return TempDir::Read(m_dir / name); }
+
+    TempDir m_dir;
+};
+
+ts_model* Triangle(const char* name)
+{
+    ts_model* m = TsModelAllocate(name, 3, 1);
+    m->vertices[1].p.v[0] = 1;
+    m->vertices[2].p.v[1] = 1;
+    m->faces[0].vertices[0] = 0;
+    m->faces[0].vertices[1] = 1;
+    m->faces[0].vertices[2] = 2;
+    m->faces[0].smoothing = 1;
+    m->flags = TS_MODF_UPDATEABLE;
+    return m;
+}
+
+ByteBuilder& FileInfo(ByteBuilder& b, uint32_t type)
+{
+    return b.U32be(V1DB_CHUNK_FILE_INFO).U32be(8).U32be(type).U32be(2);
+}
+
+// The worked triangle file: 107 bytes.
+std::string TriangleBytes()
+{
+    ByteBuilder b;
+    FileInfo(b, FILE_TYPE_MODEL);
+    b.U32be(54).U32be(6).U16be(0).CString("tri");
+    b.U32be(23).U32be(40).U32be(3);
+    b.F32be(0).F32be(0).F32be(0).F32be(1).F32be(0).F32be(0).F32be(0).F32be(1).F32be(0);
+    b.U32be(53).U32be(13).U32be(1).U16be(0).U16be(1).U16be(2).U16be(1).U8(0);
+    b.U32be(0).U32be(0);
+    return b.Bytes();
+}
+
+TEST_F(ModelFile, WorkedTriangleIsWrittenByteForByte)
+{
+    ts_model* m = Triangle("tri");
+    ASSERT_EQ(TsModelSave(PathOf("tri.dat").c_str(), m), 1u);
+    std::string expected = TriangleBytes();
+    ASSERT_EQ(expected.size(), 107u);
+    EXPECT_EQ(Read("tri.dat"), expected);
+
+    ts_model* back = TsModelLoad(PathOf("tri.dat").c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->identifier, "tri");
+    EXPECT_EQ(back->flags, 0);
+    ASSERT_EQ(back->nvertices, 3);
+    ASSERT_EQ(back->nfaces, 1);
+    EXPECT_EQ(back->vertices[1].p.v[0], 1.0f);
+    EXPECT_EQ(back->faces[0].vertices[2], 2);
+    EXPECT_EQ(back->faces[0].smoothing, 1);
+}
+
+TEST_F(ModelFile, TextFormMatchesTheLayoutAndReadsBack)
+{
+    TsWriteModeSet(TS_FS_MODE_TEXT);
+    ts_model* m = Triangle("tri");
+    ASSERT_EQ(TsModelSave(PathOf("tri.txt").c_str(), m), 1u);
+    std::string text = Read("tri.txt");
+    EXPECT_EQ(text.rfind("*FILE_INFO        3\r\n  struct    file_info\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("*VERTICES         13\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("*FACES            7\r\n"), std::string::npos) << text;
+
+    ts_model* back = TsModelLoad(PathOf("tri.txt").c_str());
+    ASSERT_NE(back, nullptr);
+    TsWriteModeSet(TS_FS_MODE_BINARY);
+    ASSERT_EQ(TsModelSave(PathOf("again.dat").c_str(), back), 1u);
+    EXPECT_EQ(Read("again.dat"), TriangleBytes());
+}
+
+// A square of two faces with UVs, the first face of material "red", the second of none, flags
+// with kept and dropped bits, and a smoothing of 0.
+struct Square
+{
+    ts_material* red;
+    ts_model* model;
+};
+
+Square MakeSquare()
+{
+    Square s;
+    s.red = TsMaterialAllocate("red");
+    TsMaterialAdd(s.red);
+    s.model = TsModelAllocate("sq", 4, 2);
+    const float p[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; i++) {
+        s.model->vertices[i].p.v[0] = p[i][0];
+        s.model->vertices[i].p.v[1] = p[i][1];
+        s.model->vertices[i].p.v[2] = 0.5f;
+        s.model->vertices[i].map.v[0] = p[i][0] * 0.25f;
+        s.model->vertices[i].map.v[1] = p[i][1] * 0.75f;
+    }
+    const uint16_t f[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (int k = 0; k < 2; k++)
+        for (int j = 0; j < 3; j++)
+            s.model->faces[k].vertices[j] = f[k][j];
+    s.model->faces[0].smoothing = 0;
+    s.model->faces[1].smoothing = 6;
+    s.model->faces[1].flags = 3;
+    s.model->faces[0].material = s.red;
+    s.model->flags = 0x1 | 0x10 | 0x80 | 0x100;
+    return s;
+}
+
+std::string SquareBytes()
+{
+    ByteBuilder b;
+    FileInfo(b, FILE_TYPE_MODEL);
+    b.U32be(54).U32be(5).U16be(0x11).CString("sq");
+    b.U32be(23).U32be(4 + 48).U32be(4);
+    const float p[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (auto& v : p)
+        b.F32be(v[0]).F32be(v[1]).F32be(0.5f);
+    b.U32be(24).U32be(4 + 32).U32be(4);
+    for (auto& v : p)
+        b.F32be(v[0] * 0.25f).F32be(v[1] * 0.75f);
+    b.U32be(53).U32be(4 + 18).U32be(2);
+    b.U16be(0).U16be(1).U16be(2).U16be(0).U8(0);
+    b.U16be(0).U16be(2).U16be(3).U16be(6).U8(3);
+    b.U32be(22).U32be(4 + 4).U32be(1).CString("red");
+    b.U32be(26).U32be(8 + 4).U32be(2).U32be(2).U16be(1).U16be(0);
+    b.U32be(0).U32be(0);
+    return b.Bytes();
+}
+
+TEST_F(ModelFile, GoldenModelWithUvsAndFaceMaterialsInBothForms)
+{
+    Square s = MakeSquare();
+    ASSERT_EQ(TsModelSave(PathOf("sq.dat").c_str(), s.model), 1u);
+    EXPECT_EQ(Read("sq.dat"), SquareBytes());
+
+    TsWriteModeSet(TS_FS_MODE_TEXT);
+    ASSERT_EQ(TsModelSave(PathOf("sq.txt").c_str(), s.model), 1u);
+    TsWriteModeSet(TS_FS_MODE_BINARY);
+
+    for (const char* name : {"sq.dat", "sq.txt"}) {
+        SCOPED_TRACE(name);
+        ts_model* back = TsModelLoad(PathOf(name).c_str());
+        ASSERT_NE(back, nullptr);
+        // Flags 0x80 and 0x100 are dropped; smoothing 0 reads back as 0xFFFF.
+        EXPECT_EQ(back->flags, 0x11);
+        EXPECT_EQ(back->faces[0].smoothing, 0xFFFF);
+        EXPECT_EQ(back->faces[1].smoothing, 6);
+        EXPECT_EQ(back->faces[1].flags, 3);
+        EXPECT_EQ(back->faces[0].material, s.red);
+        EXPECT_EQ(back->faces[1].material, nullptr);
+        EXPECT_EQ(back->vertices[2].map.v[1], 0.75f);
+        EXPECT_EQ(back->vertices[2].p.v[2], 0.5f);
+        ASSERT_EQ(TsModelSave(PathOf("re.dat").c_str(), back), 1u);
+        back->faces[0].smoothing = 0; // the one documented loss, undone for the comparison
+        ASSERT_EQ(TsModelSave(PathOf("re.dat").c_str(), back), 1u);
+        EXPECT_EQ(Read("re.dat"), SquareBytes());
+    }
+}
+
+TEST_F(ModelFile, EmptyUvsAndMaterialsAreLeftOutAndSharedMaterialsListedOnce)
+{
+    ts_model* m = Triangle("tri");
+    ts_material* blue = TsMaterialAllocate("blue");
+    ts_model* two = TsModelAllocate("two", 3, 2);
+    two->faces[0].material = blue;
+    two->faces[1].material = blue;
+    ts_model* models[2] = {m, two};
+    ASSERT_EQ(TsModelSaveMany(PathOf("two.dat").c_str(), models, 2), 2u);
+    std::string bytes = Read("two.dat");
+    // The triangle's part holds no VERTEX_UV, MATERIAL_INDEX or FACE_MATERIAL.
+    EXPECT_EQ(bytes.substr(0, 107 - 8), TriangleBytes().substr(0, 107 - 8));
+    // The blue name appears once.
+    EXPECT_EQ(bytes.find("blue"), bytes.rfind("blue"));
+
+    // Not registered: the name finds nothing and the faces come back without material.
+    ts_model* back[2] = {};
+    ASSERT_EQ(TsModelLoadMany(PathOf("two.dat").c_str(), back, 2), 2u);
+    EXPECT_EQ(back[1]->faces[0].material, nullptr);
+    TsMaterialAdd(blue);
+    ASSERT_EQ(TsModelLoadMany(PathOf("two.dat").c_str(), back, 2), 2u);
+    EXPECT_EQ(back[1]->faces[0].material, blue);
+    EXPECT_EQ(back[1]->faces[1].material, blue);
+}
+
+ts_material* g_hooked = NULL;
+std::string g_asked;
+void* FindHook(const char* name)
+{
+    g_asked = name;
+    return g_hooked;
+}
+
+TEST_F(ModelFile, UnknownMaterialNamesGoThroughTheFindHook)
+{
+    Square s = MakeSquare();
+    ASSERT_EQ(TsModelSave(PathOf("sq.dat").c_str(), s.model), 1u);
+    TsMaterialRemove(s.red);
+    g_hooked = TsMaterialAllocate("supplied");
+    TsMaterialFindHook(FindHook);
+    ts_model* back = TsModelLoad(PathOf("sq.dat").c_str());
+    TsMaterialFindHook(NULL);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(g_asked, "red");
+    EXPECT_EQ(back->faces[0].material, g_hooked);
+}
+
+TEST_F(ModelFile, LoadManyStopsAtMaxAndCountFindsEvery)
+{
+    ts_model* models[3] = {Triangle("a"), Triangle("b"), Triangle("c")};
+    ASSERT_EQ(TsModelSaveMany(PathOf("three.dat").c_str(), models, 3), 3u);
+    ts_model* back[2] = {};
+    ASSERT_EQ(TsModelLoadMany(PathOf("three.dat").c_str(), back, 2), 2u);
+    EXPECT_STREQ(back[0]->identifier, "a");
+    EXPECT_STREQ(back[1]->identifier, "b");
+
+    uint16_t count = 99;
+    EXPECT_EQ(TsModelFileCount(PathOf("three.dat").c_str(), &count), 0u);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(TsModelFileCount(PathOf("three.dat").c_str(), NULL), 0u);
+    count = 99;
+    EXPECT_EQ(TsModelFileCount(PathOf("missing.dat").c_str(), &count), 0x1002u);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(TsModelLoad(PathOf("missing.dat").c_str()), nullptr);
+
+    // A NULL array saves every registered model.
+    TsModelAdd(models[0]);
+    TsModelAdd(models[1]);
+    EXPECT_EQ(TsModelSaveMany(PathOf("reg.dat").c_str(), NULL, 0), 2u);
+    EXPECT_EQ(TsModelFileCount(PathOf("reg.dat").c_str(), &count), 0u);
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(ModelFile, ModelWithoutArraysIsNotWritten)
+{
+    ts_model* m = TsModelAllocate("bare", 0, 0);
+    EXPECT_EQ(TsModelSave(PathOf("bare.dat").c_str(), m), 1u);
+    ASSERT_FALSE(Failures().empty());
+    EXPECT_NE(Failures().back().find("flag before adding the model to the registry."),
+              std::string::npos);
+    uint16_t count = 9;
+    EXPECT_EQ(TsModelFileCount(PathOf("bare.dat").c_str(), &count), 0u);
+    EXPECT_EQ(count, 0);
+}
+
+// The old chunks: OLD_FACES_1's smoothing numbers, and the OLD_MATERIAL_INDEX, OLD_VERTICES_UV,
+// OLD_FACES, OLD_MODEL sequence with a PIVOT.
+TEST_F(ModelFile, OldChunksAreRead)
+{
+    ts_material* a = TsMaterialAllocate("a");
+    ts_material* b = TsMaterialAllocate("b");
+    TsMaterialAdd(a);
+    TsMaterialAdd(b);
+
+    ByteBuilder f1;
+    FileInfo(f1, FILE_TYPE_MODEL);
+    f1.U32be(27).U32be(3).CString("o1");
+    f1.U32be(23).U32be(4 + 36).U32be(3).Fill(36, 0);
+    f1.U32be(25).U32be(4 + 24).U32be(3);
+    f1.U16be(0).U16be(1).U16be(2).U8(0).U8(1);
+    f1.U16be(0).U16be(1).U16be(2).U8(1).U8(0);
+    f1.U16be(0).U16be(1).U16be(2).U8(18).U8(0);
+    f1.U32be(0).U32be(0);
+    ts_model* m = TsModelLoad(Write("o1.dat", f1.Bytes()).c_str());
+    ASSERT_NE(m, nullptr);
+    EXPECT_STREQ(m->identifier, "o1");
+    ASSERT_EQ(m->nfaces, 3);
+    EXPECT_EQ(m->faces[0].smoothing, 0xFFFF);
+    EXPECT_EQ(m->faces[0].flags, 1);
+    EXPECT_EQ(m->faces[1].smoothing, 1);
+    EXPECT_EQ(m->faces[2].smoothing, 1 << 1); // (18 - 1) mod 16
+
+    ByteBuilder o;
+    FileInfo(o, FILE_TYPE_MODEL);
+    o.U32be(9).U32be(4).CString("a").CString("b");
+    o.U32be(11).U32be(40);
+    o.F32be(1).F32be(2).F32be(3).F32be(0.5f).F32be(0.25f);
+    o.F32be(4).F32be(5).F32be(6).F32be(0).F32be(1);
+    o.U32be(12).U32be(24);
+    o.U16be(0).U16be(1).U16be(0).U16be(1).U32be(0x10000);
+    o.U16be(1).U16be(0).U16be(1).U16be(7).U32be(4);
+    o.U32be(13).U32be(6).U16be(0x83).CString("old");
+    o.U32be(21).U32be(12).F32be(1).F32be(0).F32be(-1);
+    o.U32be(0).U32be(0);
+    m = TsModelLoad(Write("old.dat", o.Bytes()).c_str());
+    ASSERT_NE(m, nullptr);
+    EXPECT_STREQ(m->identifier, "old");
+    EXPECT_EQ(m->flags, 0x3);
+    ASSERT_EQ(m->nvertices, 2);
+    ASSERT_EQ(m->nfaces, 2);
+    EXPECT_EQ(m->vertices[1].p.v[2], 6.0f);
+    EXPECT_EQ(m->vertices[0].map.v[0], 0.5f);
+    EXPECT_EQ(m->faces[0].material, b); // number 1 of a list with no null entry in front
+    EXPECT_EQ(m->faces[0].smoothing, 0xFFFF);
+    EXPECT_EQ(m->faces[1].material, nullptr);
+    EXPECT_EQ(m->faces[1].smoothing, 4);
+    EXPECT_EQ(m->pivot.v[2], -1.0f);
+}
+
+TEST_F(ModelFile, EntriesBeyondTheModelAreDroppedNotStored)
+{
+    // VERTEX_UV of 5 entries for 3 vertices; FACE_MATERIAL of 3 numbers for 1 face.
+    ByteBuilder b;
+    FileInfo(b, FILE_TYPE_MODEL);
+    b.U32be(54).U32be(4).U16be(0).CString("x");
+    b.U32be(23).U32be(4 + 36).U32be(3).Fill(36, 0);
+    b.U32be(24).U32be(4 + 40).U32be(5);
+    for (int i = 0; i < 5; i++)
+        b.F32be(float(i)).F32be(1);
+    b.U32be(53).U32be(13).U32be(1).U16be(0).U16be(1).U16be(2).U16be(1).U8(0);
+    b.U32be(22).U32be(4 + 2).U32be(1).CString("q");
+    b.U32be(26).U32be(8 + 6).U32be(3).U32be(2).U16be(1).U16be(1).U16be(9);
+    b.U32be(0).U32be(0);
+    ts_model* m = TsModelLoad(Write("over.dat", b.Bytes()).c_str());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->vertices[2].map.v[0], 2.0f);
+    bool uv = false, fm = false;
+    for (const std::string& f : Failures()) {
+        uv |= f.find("Vertex UV: too many entries") != std::string::npos;
+        fm |= f.find("Face Materials: too many entries") != std::string::npos;
+    }
+    EXPECT_TRUE(uv);
+    EXPECT_TRUE(fm);
+}
+
+TEST_F(ModelFile, CountsTheChunkCannotHoldFailTheLoad)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t id, length, count;
+    };
+    const Case cases[] = {
+        {"vertices over the chunk", 23, 4 + 12, 2},
+        {"vertices over 16 bits", 23, 0xFFFFFFF0u, 0x10000},
+        {"faces over the chunk", 53, 4 + 9, 1000},
+        {"material index over the chunk", 22, 4 + 1, 100000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ByteBuilder b;
+        FileInfo(b, FILE_TYPE_MODEL);
+        b.U32be(54).U32be(4).U16be(0).CString("x");
+        b.U32be(c.id).U32be(c.length).U32be(c.count).Fill(12, 0);
+        b.U32be(0).U32be(0);
+        EXPECT_EQ(TsModelLoad(Write("bad.dat", b.Bytes()).c_str()), nullptr);
+    }
+}
+
+TEST_F(ModelFile, DamagedFilesNeverCrash)
+{
+    Square s = MakeSquare();
+    ASSERT_EQ(TsModelSave(PathOf("sq.dat").c_str(), s.model), 1u);
+    const std::string good = Read("sq.dat");
+    for (size_t cut = 0; cut < good.size(); cut++) {
+        ts_model* m = TsModelLoad(Write("cut.dat", good.substr(0, cut)).c_str());
+        if (m != NULL)
+            TsModelFree(m);
+    }
+    for (size_t i = 8; i < good.size(); i++) {
+        for (uint8_t v : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0x7F)}) {
+            std::string bad = good;
+            bad[i] = char(v);
+            ts_model* m = TsModelLoad(Write("flip.dat", bad).c_str());
+            if (m != NULL) {
+                ASSERT_LE(m->nvertices, 0xFFFF);
+                TsModelFree(m);
+            }
+        }
+    }
+    // Stack mismatches: VERTICES and FACE_MATERIAL with nothing open.
+    ByteBuilder b;
+    FileInfo(b, FILE_TYPE_MODEL);
+    b.U32be(23).U32be(4).U32be(0);
+    b.U32be(26).U32be(8).U32be(0).U32be(2);
+    b.U32be(0).U32be(0);
+    EXPECT_EQ(TsModelLoad(Write("stack.dat", b.Bytes()).c_str()), nullptr);
+}
+
+// [SECTION] Materials
+
+ts_material* FullMaterial(V1dbTest* t, const char* name)
+{
+    (void)t;
+    ts_material* m = TsMaterialAllocate(name);
+    m->colour = 0x102030;
+    m->opacity = 200;
+    m->ka = 0.25f;
+    m->kd = 0.5f;
+    m->ks = 0.75f;
+    m->power = 20;
+    m->flags = 0x80000005u;
+    m->map_transform.m[0][0] = 2;
+    m->map_transform.m[0][1] = 0;
+    m->map_transform.m[1][0] = 0;
+    m->map_transform.m[1][1] = 3;
+    m->map_transform.m[2][0] = 0.5f;
+    m->map_transform.m[2][1] = -0.5f;
+    m->index_base = 10;
+    m->index_range = 20;
+    m->fog_min = 1;
+    m->fog_max = 100;
+    m->fog_colour = 0x405060;
+    m->subdivide_tolerance = -3;
+    return m;
+}
+
+std::string MaterialBytes()
+{
+    ByteBuilder b;
+    FileInfo(b, FILE_TYPE_MATERIAL_OLD);
+    // The header counts each 3-byte colour as 4 bytes: 68 + 4 for 66 + 4 written.
+    b.U32be(60).U32be(68 + 4);
+    b.U8(0x10).U8(0x20).U8(0x30).U8(200);
+    b.F32be(0.25f).F32be(0.5f).F32be(0.75f).F32be(20).U32be(0x80000005u);
+    b.F32be(2).F32be(0).F32be(0).F32be(3).F32be(0.5f).F32be(-0.5f);
+    b.U8(10).U8(20).F32be(1).F32be(100).U8(0x40).U8(0x50).U8(0x60).U32be(0xFFFFFFFDu);
+    b.CString("mat1");
+    b.U32be(28).U32be(4).CString("col");
+    b.U32be(31).U32be(6).CString("shade");
+    b.U32be(30).U32be(6).CString("blend");
+    b.U32be(32).U32be(5).CString("door");
+    b.U32be(59).U32be(4).CString("fog");
+    b.U32be(0).U32be(0);
+    return b.Bytes();
+}
+
+TEST_F(ModelFile, GoldenMaterialWithEveryReferenceInBothForms)
+{
+    ts_material* m = FullMaterial(this, "mat1");
+    ts_pixelmap* col = Pixelmap("col");
+    ts_pixelmap* shade = Pixelmap("shade");
+    ts_pixelmap* blend = Pixelmap("blend");
+    ts_pixelmap* door = Pixelmap("door");
+    ts_pixelmap* fog = Pixelmap("fog");
+    m->colour_map = col;
+    m->index_shade = shade;
+    m->index_blend = blend;
+    m->screendoor = door;
+    m->index_fog = fog;
+    ASSERT_EQ(TsMaterialSave(PathOf("m.dat").c_str(), m), 1u);
+    EXPECT_EQ(Read("m.dat"), MaterialBytes());
+
+    TsWriteModeSet(TS_FS_MODE_TEXT);
+    ASSERT_EQ(TsMaterialSave(PathOf("m.txt").c_str(), m), 1u);
+    TsWriteModeSet(TS_FS_MODE_BINARY);
+    // MATERIAL goes by number in text, since its table name is MATERIAL_OLD's.
+    EXPECT_NE(Read("m.txt").find("*0x0000003c "), std::string::npos);
+
+    TsMapAdd(col);
+    TsTableAdd(shade);
+    TsTableAdd(blend);
+    TsTableAdd(door);
+    TsTableAdd(fog);
+    for (const char* name : {"m.dat", "m.txt"}) {
+        SCOPED_TRACE(name);
+        ts_material* back = TsMaterialLoad(PathOf(name).c_str());
+        ASSERT_NE(back, nullptr);
+        EXPECT_STREQ(back->identifier, "mat1");
+        EXPECT_EQ(back->colour, 0x102030u);
+        EXPECT_EQ(back->fog_colour, 0x405060u);
+        EXPECT_EQ(back->flags, 0x80000005u);
+        EXPECT_EQ(back->subdivide_tolerance, -3);
+        EXPECT_EQ(back->colour_map, col);
+        EXPECT_EQ(back->index_shade, shade);
+        EXPECT_EQ(back->index_blend, blend);
+        EXPECT_EQ(back->screendoor, door);
+        EXPECT_EQ(back->index_fog, fog);
+        ASSERT_EQ(TsMaterialSave(PathOf("re.dat").c_str(), back), 1u);
+        EXPECT_EQ(Read("re.dat"), MaterialBytes());
+    }
+}
+
+TEST_F(ModelFile, MaterialsLoadManyCountAndOldMaterial)
+{
+    ts_material* mats[2] = {FullMaterial(this, "one"), FullMaterial(this, "two")};
+    ASSERT_EQ(TsMaterialSaveMany(PathOf("two.mat").c_str(), mats, 2), 2u);
+    uint16_t count = 0;
+    EXPECT_EQ(TsMaterialFileCount(PathOf("two.mat").c_str(), &count), 0u);
+    EXPECT_EQ(count, 2);
+    ts_material* back[2] = {};
+    ASSERT_EQ(TsMaterialLoadMany(PathOf("two.mat").c_str(), back, 2), 2u);
+    EXPECT_STREQ(back[1]->identifier, "two");
+    // Unknown map names leave the references NULL.
+    EXPECT_EQ(back[0]->colour_map, nullptr);
+
+    ByteBuilder b;
+    FileInfo(b, FILE_TYPE_MATERIAL_OLD);
+    b.U32be(4).U32be(0);
+    b.U8(1).U8(2).U8(3).U8(255);
+    b.F32be(0.1f).F32be(0.2f).F32be(0.3f).F32be(5).U16be(0x1234);
+    b.F32be(1).F32be(0).F32be(0).F32be(1).F32be(0).F32be(0);
+    b.U8(0).U8(63).CString("old");
+    b.U32be(0).U32be(0);
+    ts_material* old = TsMaterialLoad(Write("old.mat", b.Bytes()).c_str());
+    ASSERT_NE(old, nullptr);
+    EXPECT_STREQ(old->identifier, "old");
+    EXPECT_EQ(old->colour, 0x010203u);
+    EXPECT_EQ(old->flags, 0x1234u);
+    EXPECT_EQ(old->index_range, 63);
+
+    const std::string good = MaterialBytes();
+    for (size_t cut = 0; cut < good.size(); cut++) {
+        ts_material* m = TsMaterialLoad(Write("cut.mat", good.substr(0, cut)).c_str());
+        if (m != NULL)
+            TsMaterialFree(m);
+    }
+}
+
+} // namespace
