@@ -40,9 +40,9 @@ int CCarMechanicsData::FromActor(ts_actor* actor)
 {
     if (actor == nullptr)
         return 0;
-    // TODO: needs the engine's actors (TsActorToBounds): measure the box of the actor's subtree
-    // and hand it to FromBounds.
-    return 0;
+    ts_bounds3 bounds;
+    TsActorToBounds(&bounds, actor);
+    return FromBounds(bounds);
 }
 
 int CCarMechanicsData::FromBounds(const ts_bounds3& bounds)

@@ -30,8 +30,7 @@ public:
                                  int* index) override;
     int TransferMembers(TransferMode mode, void* argument) override;
     // Sets "Minimum turning circle" from the box of the actor's subtree (FromBounds). 0 with
-    // nothing changed for a null actor or a subtree without a model; 1 otherwise. Until the
-    // engine measures actors, 0 for every actor.
+    // nothing changed for a null actor or a subtree without a model; 1 otherwise.
     int FromActor(ts_actor* actor) override;
 
     // The part of FromActor after the engine. 0 with nothing changed when the box's z extent is

@@ -57,9 +57,9 @@ int CCarPartData::FromActor(ts_actor* actor)
 {
     if (actor == nullptr)
         return 0;
-    // TODO: needs the engine's actors (TsActorToBounds and the actor's identifier field): measure
-    // the box of the actor's subtree and hand it with the identifier to FromBounds.
-    return 0;
+    ts_bounds3 bounds;
+    TsActorToBounds(&bounds, actor);
+    return FromBounds(actor->identifier, bounds);
 }
 
 int CCarPartData::FromBounds(const char* identifier, const ts_bounds3& bounds)

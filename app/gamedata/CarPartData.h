@@ -35,7 +35,7 @@ public:
     int TransferMembers(TransferMode mode, void* argument) override;
     // Sets "Identifier" and "Actor" to the actor's identifier and the mass values from the box of
     // its subtree (FromBounds). 0 with nothing changed for a null actor or a subtree without a
-    // model (its box is empty); 1 otherwise. Until the engine measures actors, 0 for every actor.
+    // model (its box is empty); 1 otherwise.
     int FromActor(ts_actor* actor) override;
 
     // The part of FromActor after the engine: identifier may be null (two empty texts). 0 with

@@ -2,6 +2,7 @@
 // box of the car's subtree.
 #include "app/gamedata/CarMechanicsData.h"
 
+#include "ActorTestKit.h"
 #include "RecordTestKit.h"
 #include "RecordText.h"
 
@@ -102,4 +103,30 @@ TEST(CarMechanicsData, TurningCircleIsTheLengthOverFiveEighths)
     CCarMechanicsData mechanics;
     EXPECT_EQ(mechanics.FromActor(nullptr), 0);
     EXPECT_EQ(Written(mechanics), Crlf(kNewMechanics));
+}
+
+class CarMechanicsActor : public actorkit::EngineTest
+{
+};
+
+TEST_F(CarMechanicsActor, TurningCircleFromTheSubtreeLength)
+{
+    // The body runs from z -1.5 to 1.5, a bumper child reaches 0.5 further forward: length 3.5.
+    // The car's own placement is not part of its box.
+    ts_actor* car = Actor("CAR.ACT", nullptr, Model({{{-1.0f, 0.0f, -1.5f}}, {{1.0f, 1.0f, 1.5f}}}),
+                          0.0f, 0.0f, 50.0f);
+    Actor("BUMPER.ACT", car, Model({{{-1.0f, 0.0f, -0.25f}}, {{1.0f, 0.5f, 0.25f}}}), 0.0f, 0.0f,
+          1.75f);
+    CCarMechanicsData mechanics;
+    EXPECT_EQ(mechanics.FromActor(car), 1);
+    EXPECT_FLOAT_EQ(GetFloat(mechanics, "Minimum turning circle"), 3.5f / 0.625f);
+    // Nothing else changes, the root part included.
+    CCarMechanicsData expected;
+    SetFloat(expected, "Minimum turning circle", 3.5f / 0.625f);
+    EXPECT_EQ(Written(mechanics), Written(expected));
+
+    // A car without a model keeps its turning circle.
+    CCarMechanicsData bare;
+    EXPECT_EQ(bare.FromActor(Actor("BARE.ACT", nullptr)), 0);
+    EXPECT_EQ(Written(bare), Crlf(kNewMechanics));
 }

@@ -2,6 +2,7 @@
 // three lists and their nesting, and filling a part from the box of an actor's subtree.
 #include "app/gamedata/CarPartData.h"
 
+#include "ActorTestKit.h"
 #include "RecordTestKit.h"
 #include "RecordText.h"
 
@@ -262,6 +263,50 @@ TEST(CarPartData, EmptyOrUnmeasurableBoxChangesNothing)
     }
     CCarPartData part;
     EXPECT_EQ(part.FromActor(nullptr), 0);
+    EXPECT_EQ(Written(part), Crlf(kNewPart));
+}
+
+class CarPartActor : public actorkit::EngineTest
+{
+};
+
+TEST_F(CarPartActor, ActorTreeGivesTheBoxOfItsSubtree)
+{
+    // Two unit-half-height boxes, one a child moved forward, one a grandchild under a moved
+    // actor without a model; the root's own placement is not part of its box.
+    ts_model* box = Model({{{-1.0f, -0.5f, -1.0f}}, {{1.0f, 0.5f, 1.0f}}});
+    ts_actor* root = Actor("BODY.ACT", nullptr, nullptr, 100.0f, 7.0f, -3.0f);
+    Actor("FRONT.ACT", root, box, 0.0f, 0.0f, 1.0f);
+    ts_actor* rear = Actor("REAR.ACT", root, nullptr, 0.0f, 0.0f, -1.0f);
+    Actor("AXLE.ACT", rear, box);
+
+    CCarPartData part;
+    SetText(part, "Type", "rigid");
+    AddEntry(part, "Sub parts");
+    EXPECT_EQ(part.FromActor(root), 1);
+    EXPECT_EQ(GetText(part, "Identifier"), "BODY.ACT");
+    EXPECT_EQ(GetText(part, "Actor"), "BODY.ACT");
+    ExpectVector(part, "Centre of mass", 0.0f, -0.25f, 0.0f);
+    EXPECT_FLOAT_EQ(GetFloat(part, "Mass"), 100.0f);
+    ExpectVector(part, "Angular momentum proportions", 2.0f, 1.0f, 4.0f);
+    EXPECT_EQ(GetText(part, "Type"), "rigid");
+    EXPECT_EQ(recordkit::ListCount(part, "Sub parts"), 1);
+
+    // A model actor without an identifier: its own box, two empty texts.
+    ts_actor* bare = Actor(nullptr, nullptr, Model({{{2.0f, 1.0f, 0.0f}}, {{4.0f, 3.0f, 0.5f}}}));
+    EXPECT_EQ(part.FromActor(bare), 1);
+    EXPECT_EQ(GetText(part, "Identifier"), "");
+    EXPECT_EQ(GetText(part, "Actor"), "");
+    ExpectVector(part, "Centre of mass", 3.0f, 1.5f, 0.25f);
+    EXPECT_FLOAT_EQ(GetFloat(part, "Mass"), 25.0f);
+}
+
+TEST_F(CarPartActor, SubtreeWithoutModelChangesNothing)
+{
+    ts_actor* root = Actor("EMPTY.ACT", nullptr);
+    Actor("CHILD.ACT", root, nullptr, 1.0f, 2.0f, 3.0f);
+    CCarPartData part;
+    EXPECT_EQ(part.FromActor(root), 0);
     EXPECT_EQ(Written(part), Crlf(kNewPart));
 }
 
