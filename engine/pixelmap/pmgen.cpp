@@ -66,46 +66,43 @@ static bool same_size(const ts_pixelmap* a, const ts_pixelmap* b)
     return a->width == b->width && a->height == b->height;
 }
 
-uint32_t _M_ts_device_pixelmap_gen_copyDirty(ts_pixelmap* self, ts_pixelmap* src,
-                                             const ts_rectangle* dirty, int32_t num_rects)
+// A dirty-rectangle copy between pixelmaps of one size copies each rectangle in place; between
+// pixelmaps of different sizes it falls back to the whole-pixelmap operation.
+template <auto Whole, auto Part>
+static uint32_t copy_dirty(ts_pixelmap* self, ts_pixelmap* other, const ts_rectangle* dirty,
+                           int32_t num_rects)
 {
-    if (!same_size(self, src))
-        return self->dispatch->copy(self, src);
+    if (!same_size(self, other))
+        return (self->dispatch->*Whole)(self, other);
     for (int32_t i = 0; i < num_rects; i++) {
         ts_point p = {dirty[i].x, dirty[i].y};
-        uint32_t r = self->dispatch->rectangleCopy(self, &p, src, &dirty[i]);
+        uint32_t r = (self->dispatch->*Part)(self, &p, other, &dirty[i]);
         if (r != TS_RESULT_OK)
             return r;
     }
     return TS_RESULT_OK;
+}
+
+uint32_t _M_ts_device_pixelmap_gen_copyDirty(ts_pixelmap* self, ts_pixelmap* src,
+                                             const ts_rectangle* dirty, int32_t num_rects)
+{
+    return copy_dirty<&ts_device_pixelmap_dispatch::copy,
+                      &ts_device_pixelmap_dispatch::rectangleCopy>(self, src, dirty, num_rects);
 }
 
 uint32_t _M_ts_device_pixelmap_gen_copyToDirty(ts_pixelmap* self, ts_pixelmap* src,
                                                const ts_rectangle* dirty, int32_t num_rects)
 {
-    if (!same_size(self, src))
-        return self->dispatch->copyTo(self, src);
-    for (int32_t i = 0; i < num_rects; i++) {
-        ts_point p = {dirty[i].x, dirty[i].y};
-        uint32_t r = self->dispatch->rectangleCopyTo(self, &p, src, &dirty[i]);
-        if (r != TS_RESULT_OK)
-            return r;
-    }
-    return TS_RESULT_OK;
+    return copy_dirty<&ts_device_pixelmap_dispatch::copyTo,
+                      &ts_device_pixelmap_dispatch::rectangleCopyTo>(self, src, dirty, num_rects);
 }
 
 uint32_t _M_ts_device_pixelmap_gen_copyFromDirty(ts_pixelmap* self, ts_pixelmap* dest,
                                                  const ts_rectangle* dirty, int32_t num_rects)
 {
-    if (!same_size(self, dest))
-        return self->dispatch->copyFrom(self, dest);
-    for (int32_t i = 0; i < num_rects; i++) {
-        ts_point p = {dirty[i].x, dirty[i].y};
-        uint32_t r = self->dispatch->rectangleCopyFrom(self, &p, dest, &dirty[i]);
-        if (r != TS_RESULT_OK)
-            return r;
-    }
-    return TS_RESULT_OK;
+    return copy_dirty<&ts_device_pixelmap_dispatch::copyFrom,
+                      &ts_device_pixelmap_dispatch::rectangleCopyFrom>(self, dest, dirty,
+                                                                       num_rects);
 }
 
 uint32_t _M_ts_device_pixelmap_gen_fillDirty(ts_pixelmap* self, uint32_t colour,
@@ -122,15 +119,8 @@ uint32_t _M_ts_device_pixelmap_gen_fillDirty(ts_pixelmap* self, uint32_t colour,
 uint32_t _M_ts_device_pixelmap_gen_doubleBufferDirty(ts_pixelmap* self, ts_pixelmap* src,
                                                      const ts_rectangle* dirty, int32_t num_rects)
 {
-    if (!same_size(self, src))
-        return self->dispatch->doubleBuffer(self, src);
-    for (int32_t i = 0; i < num_rects; i++) {
-        ts_point p = {dirty[i].x, dirty[i].y};
-        uint32_t r = self->dispatch->rectangleCopy(self, &p, src, &dirty[i]);
-        if (r != TS_RESULT_OK)
-            return r;
-    }
-    return TS_RESULT_OK;
+    return copy_dirty<&ts_device_pixelmap_dispatch::doubleBuffer,
+                      &ts_device_pixelmap_dispatch::rectangleCopy>(self, src, dirty, num_rects);
 }
 
 // [SECTION] Outlines and lines
