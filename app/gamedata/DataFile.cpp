@@ -292,9 +292,19 @@ int CDataFile::WriteVector3(const float* v, const char* key, uint32_t)
                                   double(v[2]), OneLine(key).c_str()));
 }
 
+int CDataFile::WriteVector2(const ts_vector2* value, const char* key, uint32_t type)
+{
+    return WriteVector2(value != nullptr ? value->v : nullptr, key, type);
+}
+
 int CDataFile::WriteVector3(const ts_vector3* value, const char* key, uint32_t type)
 {
     return WriteVector3(value != nullptr ? value->v : nullptr, key, type);
+}
+
+int CDataFile::WriteVector4(const ts_vector4* value, const char* key, uint32_t type)
+{
+    return WriteVector4(value != nullptr ? value->v : nullptr, key, type);
 }
 
 int CDataFile::WriteVector4(const float* v, const char* key, uint32_t)

@@ -104,9 +104,11 @@ public:
     int WriteUnsigned(uint32_t value, const char* key, uint32_t type = 0);
     int WriteFloat(float value, const char* key, uint32_t type = 0);
     int WriteVector2(const float* values, const char* key, uint32_t type = 0);
+    int WriteVector2(const ts_vector2* value, const char* key, uint32_t type = 0);
     int WriteVector3(const float* values, const char* key, uint32_t type = 0);
     int WriteVector3(const ts_vector3* value, const char* key, uint32_t type = 0);
     int WriteVector4(const float* values, const char* key, uint32_t type = 0);
+    int WriteVector4(const ts_vector4* value, const char* key, uint32_t type = 0);
     int WriteMatrix34(const float* values, const char* key, uint32_t type = 0);
     int WriteMatrix34(const ts_matrix34* value, const char* key, uint32_t type = 0);
     int WriteString(const char* value, const char* key, uint32_t type = 0);

@@ -57,6 +57,19 @@ TEST(DataFile, WritersWriteTheirExactLines)
         {"four floats", [&](CDataFile& f) { return f.WriteVector4(v, "Key"); },
          "0.500000,-2.000000,3.250000,100.000000// Key\r\n",
          "0.500000,-2.000000,3.250000,100.000000\r\n"},
+        {"vector2 structure",
+         [](CDataFile& f) {
+             const ts_vector2 s = {{0.5f, -2.0f}};
+             return f.WriteVector2(&s, "Key");
+         },
+         "0.500000,-2.000000          // Key\r\n", "0.500000,-2.000000\r\n"},
+        {"vector4 structure",
+         [](CDataFile& f) {
+             const ts_vector4 s = {{0.5f, -2.0f, 3.25f, 100.0f}};
+             return f.WriteVector4(&s, "Key");
+         },
+         "0.500000,-2.000000,3.250000,100.000000// Key\r\n",
+         "0.500000,-2.000000,3.250000,100.000000\r\n"},
         {"matrix on one line", [](CDataFile& f) { return f.WriteMatrix34(kMatrix, "Key"); },
          "1.000000,0.000000,0.000000, 0.000000,1.000000,0.000000, 0.000000,0.000000,1.000000, "
          "10.000000,20.000000,30.500000 // Key\r\n",
@@ -113,7 +126,8 @@ TEST(DataFile, WritersRefuseAClosedFileAndMissingValues)
     ASSERT_TRUE(file.OpenWriteText());
     EXPECT_EQ(file.WriteVector2(static_cast<const float*>(nullptr), "K"), 0);
     EXPECT_EQ(file.WriteVector3(static_cast<const float*>(nullptr), "K"), 0);
-    EXPECT_EQ(file.WriteVector4(nullptr, "K"), 0);
+    EXPECT_EQ(file.WriteVector4(static_cast<const float*>(nullptr), "K"), 0);
+    EXPECT_EQ(file.WriteVector4(static_cast<const ts_vector4*>(nullptr), "K"), 0);
     EXPECT_EQ(file.WriteMatrix34(static_cast<const float*>(nullptr), "K"), 0);
     EXPECT_EQ(file.WriteString(static_cast<const char*>(nullptr), "K"), 0);
     EXPECT_TRUE(file.Close());
