@@ -8,7 +8,9 @@
 // actor's own subtree.
 #include "v1db/actor_private.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 
 // [SECTION] Default type data
@@ -175,8 +177,28 @@ void v1db_transform_set_keeping_placement(ts_transform* xform, const ts_matrix34
         xform->t.mat = *m;
         return;
     }
-    if (xform->type != TS_TRANSFORM_IDENTITY)
-        TsMatrix34ToTransform(xform, m);
+    if (xform->type == TS_TRANSFORM_IDENTITY)
+        return;
+    // A rotation kind cannot hold scale or shear, and a look-up transform keeps its up vector:
+    // when the kind cannot give back the matrix, the actor takes the matrix itself, so its
+    // placement in the world does not change.
+    ts_transform t = *xform;
+    TsMatrix34ToTransform(&t, m);
+    ts_matrix34 back;
+    TsMatrix34Identity(&back);
+    TsTransformToMatrix34(&back, &t);
+    float size = 1.0f;
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 3; j++)
+            size = std::max(size, std::fabs(m->m[i][j]));
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 3; j++)
+            if (!(std::fabs(back.m[i][j] - m->m[i][j]) <= 1e-4f * size)) {
+                xform->type = TS_TRANSFORM_MATRIX34;
+                xform->t.mat = *m;
+                return;
+            }
+    *xform = t;
 }
 
 void TsActorRelink(ts_actor* parent, ts_actor* a)

@@ -279,6 +279,34 @@ TEST_F(ActorTest, RelinkKeepsWorldPlacementForEveryKind)
         EXPECT_EQ(std::memcmp(&t, &a->t, sizeof t), 0);
         TsActorFree(root);
     }
+    // Between parents of different scale, or under a parent turned about another axis, a kind that
+    // cannot hold the new matrix (scale for the rotation kinds, the up vector for a look-up)
+    // becomes a matrix; the world placement is kept either way.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ts_actor* root = Make("root");
+        ts_actor* from = Make("from", root);
+        ts_actor* to = Make("to", root);
+        ts_actor* a = Make("a", from);
+        Place(from, 5000, 1, 2, 3, true);
+        Place(to, 9000, -4, 0, 2);
+        TsMatrix34PreScale(&to->t.t.mat, 2, 2, 2);
+        ts_transform src;
+        src.type = TS_TRANSFORM_MATRIX34;
+        TsMatrix34RotateY(&src.t.mat, 3000);
+        TsMatrix34PostTranslate(&src.t.mat, 0.5f, 1, 0);
+        a->t.type = c.kind;
+        if (c.kind == TS_TRANSFORM_EULER)
+            a->t.t.euler.e.order = TS_EULER_XYZ_S;
+        if (c.kind == TS_TRANSFORM_LOOK_UP)
+            a->t.t.look_up.up = ts_vector3{{0, 0, 0}};
+        TsTransformToTransform(&a->t, &src);
+        ts_matrix34 before = World(a);
+        TsActorRelink(to, a);
+        EXPECT_EQ(a->t.type, TS_TRANSFORM_MATRIX34);
+        ExpectNear(World(a), before, 2e-3f);
+        TsActorFree(root);
+    }
     // A placement an identity or translation can hold keeps its kind.
     ts_matrix34 m;
     TsMatrix34Translate(&m, 1, 2, 3);
