@@ -304,14 +304,17 @@ ts_datafile* DfOpen(const char* name, int write, uint32_t scalar_type)
     return df;
 }
 
-void DfClose(ts_datafile* df)
+int DfClose(ts_datafile* df)
 {
-    FW_UCHECK(df != NULL);
-    FW_UCHECK(df->h != NULL);
+    FW_UCHECK(df != NULL, 0);
+    FW_UCHECK(df->h != NULL, 0);
     df_stack_pop_datafile(df);
-    TsFileClose(df->h);
+    bool failed = df->failed != 0;
+    // A write whose content failed half way is dropped, so the old file stays as it was.
+    bool closed = fw_file_close_checked(df->h, failed && df->h->writing != 0);
     df->h = NULL;
     TsResFree(df);
+    return (closed && !failed) ? 1 : 0;
 }
 
 int DfFailed(ts_datafile* df)

@@ -73,6 +73,19 @@ ts_file* TsFileOpenWrite(const char* name, int mode)
     return file_new(raw, name, 1, (uint32_t)mode);
 }
 
+bool fw_file_close_checked(ts_file* f, bool discard)
+{
+    FW_CHECK(f != NULL, false);
+    bool saved = true;
+    if (f->raw_file != NULL && f->fsys == &fw_std_filesystem) {
+        void* raw = f->raw_file;
+        f->raw_file = NULL;
+        saved = fw_std_close_checked(raw, discard);
+    }
+    TsResFree(f);
+    return saved;
+}
+
 void TsFileClose(ts_file* f)
 {
     FW_UCHECK(f != NULL);

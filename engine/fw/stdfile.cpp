@@ -164,20 +164,31 @@ static void* std_open_write(const char* name, int mode)
     return sf;
 }
 
-static void std_close(void* raw)
+bool fw_std_close_checked(void* raw, bool discard)
 {
     std_file* sf = (std_file*)raw;
     if (sf == NULL)
-        return;
+        return false;
+    bool saved = true;
     if (sf->atomic != NULL) {
-        bool saved = sf->atomic->Commit();
+        if (discard) {
+            saved = false; // going away without a commit leaves the old file
+        } else {
+            saved = sf->atomic->Commit();
+            if (!saved)
+                TsWarning("Could not save %s", sf->path);
+        }
         delete sf->atomic;
-        if (!saved)
-            TsWarning("Could not save %s", sf->path);
     } else {
         std::fclose(sf->fp);
     }
     delete sf;
+    return saved;
+}
+
+static void std_close(void* raw)
+{
+    fw_std_close_checked(raw, false);
 }
 
 static int std_eof(void* raw)

@@ -546,7 +546,9 @@ struct ts_datafile
 // the file does not open or is neither form.
 ts_datafile* DfOpen(const char* name, int write, uint32_t scalar_type);
 // Pops the stack down to and including this data file, closes the file and frees the data file.
-void DfClose(ts_datafile* df);
+// 1 when all went well; 0 when the content failed or a written file could not be put in place.
+// A written file whose content failed is discarded: the file on disk keeps its old contents.
+int DfClose(ts_datafile* df);
 // 1 once the data file's content failed, else 0.
 int DfFailed(ts_datafile* df);
 // Sets the form in which data files are written (TS_FS_MODE_BINARY after framework begin, or

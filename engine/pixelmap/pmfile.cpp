@@ -185,8 +185,8 @@ uint32_t TsPixelmapSaveMany(const char* filename, ts_pixelmap** pixelmaps, uint1
         write_pixelmap(df, pixelmaps[i], 0);
         DfEndChunkWrite(df);
     }
-    DfClose(df);
-    return num;
+    // A save that failed leaves the old file and counts nothing saved.
+    return DfClose(df) ? num : 0;
 }
 
 uint32_t TsPixelmapSave(const char* filename, ts_pixelmap* pixelmap)
@@ -225,6 +225,13 @@ static int read_pixelmap_chunk(ts_datafile* df, const ts_file_struct* desc)
     }
     if (pm->type >= TS_PMT_MAX) {
         pmf_fail(df, "Unknown pixelmap type %d", pm->type);
+        TsPixelmapFree(pm);
+        return 0;
+    }
+    // Pixels under 8 bits are never saved (they would be rows of no bytes): refuse them here too,
+    // rather than make a pixelmap with a size and no pixels.
+    if (pm_bytes_per_pixel(pm->type) == 0) {
+        pmf_fail(df, "Pixelmap type %d cannot be loaded", pm->type);
         TsPixelmapFree(pm);
         return 0;
     }

@@ -785,8 +785,8 @@ static uint32_t v1db_file_save(const v1db_file_kind* kind, const char* filename,
                 kind->write(df, items[i]);
         count = n;
     }
-    DfClose(df);
-    return count;
+    // A save that failed leaves the old file and counts nothing saved.
+    return DfClose(df) ? count : 0;
 }
 
 // Reads up to max items into items (NULL: counts them, freeing each). An item from a run that

@@ -258,6 +258,43 @@ TEST_F(DatafileTest, StackMisuseIsReportedAndFailsTheOpenDataFile)
     EXPECT_EQ(DfTopType(), DFST_NONE);
 }
 
+TEST_F(DatafileTest, AFailedSaveLeavesTheOldFileAndSaysSo)
+{
+    const std::string old_contents = "*FILE_IN the file saved before";
+    for (int mode : {TS_FS_MODE_TEXT, TS_FS_MODE_BINARY}) {
+        SCOPED_TRACE(mode == TS_FS_MODE_TEXT ? "text" : "binary");
+        std::string path = m_dir.Write("saved.dat", old_contents).string();
+        TsWriteModeSet(mode);
+        ts_datafile* df = DfOpen(path.c_str(), 1, TS_DF_SCALAR_FLOAT);
+        ASSERT_NE(df, nullptr);
+        DfFileInfoChunkWrite(df, FILE_TYPE_MODEL);
+        // The content fails half way (here a misused stack): the half-written file is dropped.
+        static int value;
+        DfPush(5, &value, 1);
+        DfPop(3, NULL);
+        ASSERT_EQ(DfFailed(df), 1);
+        EXPECT_EQ(DfClose(df), 0);
+        EXPECT_EQ(TempDir::Read(path), old_contents);
+        DiagRecord::Clear();
+    }
+    // A good write says so.
+    TsWriteModeSet(TS_FS_MODE_BINARY);
+    ts_datafile* df = DfOpen(PathOf("good.dat").c_str(), 1, TS_DF_SCALAR_FLOAT);
+    ASSERT_NE(df, nullptr);
+    DfFileInfoChunkWrite(df, FILE_TYPE_MODEL);
+    DfEndChunkWrite(df);
+    EXPECT_EQ(DfClose(df), 1);
+    // A file that cannot be put in place (a folder stands at its name) fails with a warning.
+    std::filesystem::create_directory(m_dir / "folder.dat");
+    df = DfOpen(PathOf("folder.dat").c_str(), 1, TS_DF_SCALAR_FLOAT);
+    ASSERT_NE(df, nullptr);
+    DfEndChunkWrite(df);
+    EXPECT_EQ(DfClose(df), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "folder.dat"));
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find("Could not save"), std::string::npos);
+}
+
 TEST_F(DatafileTest, PrimitivesOfTheOtherDirectionAreInvalidCalls)
 {
     std::string path = PathOf("w.dat");

@@ -254,6 +254,16 @@ TEST_F(PmFileTest, SubBytePixelmapsAreRefused)
     TsPixelmapFree(pm);
 }
 
+TEST_F(PmFileTest, ASaveThatCannotBePutInPlaceSavesNothing)
+{
+    ts_pixelmap* pm = TsPixelmapAllocate(TS_PMT_INDEX_8, 2, 2, NULL, 0);
+    std::filesystem::create_directory(PathOf("folder.pix"));
+    EXPECT_EQ(TsPixelmapSave(PathOf("folder.pix").c_str(), pm), 0u);
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("folder.pix")));
+    EXPECT_EQ(Warnings().size(), 1u);
+    TsPixelmapFree(pm);
+}
+
 TEST_F(PmFileTest, DamagedFilesFailCleanly)
 {
     ByteBuilder good;
@@ -288,6 +298,7 @@ TEST_F(PmFileTest, DamagedFilesFailCleanly)
     const size_t last_count_at = 16 + 23 + 23 + 20 + 8 + 8;
     const Case kCases[] = {
         {"unknown type", type_at, "\x40"},
+        {"type under a byte a pixel", type_at, std::string(1, (char)TS_PMT_INDEX_4)},
         {"block too short", last_count_at, std::string("\0\0\0\x03", 4)},
         {"block of the wrong element size", last_count_at + 4, std::string("\0\0\0\x01", 4)},
         {"palette block too long", block_count_at, std::string("\0\0\0\x02", 4)},
