@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -192,6 +193,82 @@ uint32_t HostSelectorReal(uint16_t* pselector)
 {
     FW_UCHECK(pselector != NULL, TS_RESULT_FAIL);
     *pselector = host_real_selector;
+    return TS_RESULT_OK;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define HOST_SEGMENT(name) \
+    [] { \
+        uint16_t v; \
+        __asm__ volatile("mov %%" name ", %0" : "=r"(v)); \
+        return v; \
+    }()
+#else
+#define HOST_SEGMENT(name) ((uint16_t)0)
+#endif
+
+uint32_t HostSelectorCS(uint16_t* pselector)
+{
+    FW_UCHECK(pselector != NULL, TS_RESULT_FAIL);
+    *pselector = HOST_SEGMENT("cs");
+    return TS_RESULT_OK;
+}
+
+uint32_t HostSelectorDS(uint16_t* pselector)
+{
+    FW_UCHECK(pselector != NULL, TS_RESULT_FAIL);
+    *pselector = HOST_SEGMENT("ds");
+    return TS_RESULT_OK;
+}
+
+uint32_t HostSelectorES(uint16_t* pselector)
+{
+    FW_UCHECK(pselector != NULL, TS_RESULT_FAIL);
+    *pselector = HOST_SEGMENT("es");
+    return TS_RESULT_OK;
+}
+
+uint32_t HostSelectorSS(uint16_t* pselector)
+{
+    FW_UCHECK(pselector != NULL, TS_RESULT_FAIL);
+    *pselector = HOST_SEGMENT("ss");
+    return TS_RESULT_OK;
+}
+
+uint32_t HostRegistersGet(ts_host_registers* r)
+{
+    FW_UCHECK(r != NULL, TS_RESULT_FAIL);
+    std::memset(r, 0, sizeof *r);
+#if defined(__x86_64__)
+    uint64_t g[8];
+    __asm__ volatile("mov %%rax, 0(%0)\n\t"
+                     "mov %%rbx, 8(%0)\n\t"
+                     "mov %%rcx, 16(%0)\n\t"
+                     "mov %%rdx, 24(%0)\n\t"
+                     "mov %%rsi, 32(%0)\n\t"
+                     "mov %%rdi, 40(%0)\n\t"
+                     "mov %%rbp, 48(%0)\n\t"
+                     "mov %%rsp, 56(%0)\n\t"
+                     :
+                     : "r"(g)
+                     : "memory");
+    uint64_t flags = __builtin_ia32_readeflags_u64();
+    r->eax = (uint32_t)g[0];
+    r->ebx = (uint32_t)g[1];
+    r->ecx = (uint32_t)g[2];
+    r->edx = (uint32_t)g[3];
+    r->esi = (uint32_t)g[4];
+    r->edi = (uint32_t)g[5];
+    r->ebp = (uint32_t)g[6];
+    r->esp = (uint32_t)g[7];
+    r->eflags = (uint32_t)flags;
+#endif
+    r->cs = HOST_SEGMENT("cs");
+    r->ds = HOST_SEGMENT("ds");
+    r->es = HOST_SEGMENT("es");
+    r->fs = HOST_SEGMENT("fs");
+    r->gs = HOST_SEGMENT("gs");
+    r->ss = HOST_SEGMENT("ss");
     return TS_RESULT_OK;
 }
 

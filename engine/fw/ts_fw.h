@@ -1333,6 +1333,21 @@ uint32_t HostSelectorLimitSet(uint16_t selector, uint32_t limit);
 uint32_t HostSelectorBaseQuery(uint32_t* pbase, uint16_t selector);
 uint32_t HostSelectorLimitQuery(uint32_t* plimit, uint16_t selector);
 uint32_t HostSelectorReal(uint16_t* pselector);
+// Store the current value of the code, data, extra or stack segment register (0 on a processor
+// without them) and give TS_RESULT_OK.
+uint32_t HostSelectorCS(uint16_t* pselector);
+uint32_t HostSelectorDS(uint16_t* pselector);
+uint32_t HostSelectorES(uint16_t* pselector);
+uint32_t HostSelectorSS(uint16_t* pselector);
+// The processor's registers as HostRegistersGet stores them: the low 32 bits of the general
+// registers, the flags and the segment registers (all 0 on a processor without them).
+typedef struct ts_host_registers
+{
+    uint32_t eax, ebx, ecx, edx, esi, edi, ebp, esp;
+    uint32_t eflags;
+    uint16_t cs, ds, es, fs, gs, ss;
+} ts_host_registers;
+uint32_t HostRegistersGet(ts_host_registers* registers);
 uint32_t HostRealAllocate(void** pptr, uint16_t* pseg, uint16_t* poff, uint32_t size);
 uint32_t HostRealFree(void* ptr);
 uint32_t HostInterruptHook(void* hook, uint8_t vector, void (*handler)(void));

@@ -235,21 +235,21 @@
     X("_HostRealStringWrite", nullptr) \
     X("_HostRealWordRead", nullptr) \
     X("_HostRealWordWrite", nullptr) \
-    X("_HostRegistersGet", nullptr) \
+    X("_HostRegistersGet", HostRegistersGet) \
     X("_HostSelectorAllocate", HostSelectorAllocate) \
     X("_HostSelectorAllocateAlias", HostSelectorAllocateAlias) \
     X("_HostSelectorAllocateLinear", HostSelectorAllocateLinear) \
     X("_HostSelectorAllocatePhysical", HostSelectorAllocatePhysical) \
     X("_HostSelectorBaseQuery", HostSelectorBaseQuery) \
     X("_HostSelectorBaseSet", HostSelectorBaseSet) \
-    X("_HostSelectorCS", nullptr) \
-    X("_HostSelectorDS", nullptr) \
-    X("_HostSelectorES", nullptr) \
+    X("_HostSelectorCS", HostSelectorCS) \
+    X("_HostSelectorDS", HostSelectorDS) \
+    X("_HostSelectorES", HostSelectorES) \
     X("_HostSelectorFree", HostSelectorFree) \
     X("_HostSelectorLimitQuery", HostSelectorLimitQuery) \
     X("_HostSelectorLimitSet", HostSelectorLimitSet) \
     X("_HostSelectorReal", HostSelectorReal) \
-    X("_HostSelectorSS", nullptr) \
+    X("_HostSelectorSS", HostSelectorSS) \
     X("_HostUnlock", HostUnlock) \
 
 // "TSPMAP1": pixelmap clipping and the default pixelmap methods (77 functions); the pixelmap

@@ -125,6 +125,21 @@ TEST(Host, RefusesWhatHasNoMeaningHere)
     EXPECT_EQ(HostSelectorFree((uint16_t)(selector + 1)), (uint32_t)TS_RESULT_NOT_FOUND);
     EXPECT_EQ(HostRealAllocate(NULL, NULL, NULL, 16), 0u);
     EXPECT_EQ(HostRealFree(NULL), 0u);
+    // The segment registers are read as they stand; code and stack segments are never 0 on the
+    // processors that have them, and the registers record agrees with the single queries.
+    uint16_t cs = 0, ds = 0xFFFF, es = 0xFFFF, ss = 0;
+    EXPECT_EQ(HostSelectorCS(&cs), 0u);
+    EXPECT_EQ(HostSelectorDS(&ds), 0u);
+    EXPECT_EQ(HostSelectorES(&es), 0u);
+    EXPECT_EQ(HostSelectorSS(&ss), 0u);
+    ts_host_registers regs;
+    EXPECT_EQ(HostRegistersGet(&regs), 0u);
+    EXPECT_EQ(regs.cs, cs);
+    EXPECT_EQ(regs.ds, ds);
+    EXPECT_EQ(regs.ss, ss);
+#if defined(__x86_64__) || defined(__i386__)
+    EXPECT_NE(cs, 0);
+#endif
 }
 
 TEST(Host, CoreBeginBeginsTheHostServices)
