@@ -196,8 +196,8 @@ int TsScenePick2D(ts_actor* world, ts_actor* camera, ts_pixelmap* viewport, int3
             return 0;
         }
         // The view scale of each type's projection; z runs from 0 at hither to -1 at yon.
-        ts_scalar sx = c->type == TS_CAMERA_PARALLEL ? 2.0f / (c->width * c->aspect)
-                                                     : 1.0f / c->width;
+        ts_scalar sx =
+            c->type == TS_CAMERA_PARALLEL ? 2.0f / (c->width * c->aspect) : 1.0f / c->width;
         ts_scalar sy = c->type == TS_CAMERA_PARALLEL ? 2.0f / c->height : 1.0f / c->height;
         TsMatrix34PostTranslate(&pick_matrix, 0, 0, c->hither_z);
         TsMatrix34PostScale(&pick_matrix, sx, sy, 1.0f / (c->yon_z - c->hither_z));
@@ -255,9 +255,8 @@ static void degenerate_face(int f)
     TsWarning("TsModelPick2D face %d has no area : v1 != 0", f);
 }
 
-int TsModelPick2D(ts_model* model, ts_material* material, ts_vector3* ray_pos,
-                  ts_vector3* ray_dir, ts_scalar t_near, ts_scalar t_far,
-                  ts_modelpick2d_cbfn callback, void* arg)
+int TsModelPick2D(ts_model* model, ts_material* material, ts_vector3* ray_pos, ts_vector3* ray_dir,
+                  ts_scalar t_near, ts_scalar t_far, ts_modelpick2d_cbfn callback, void* arg)
 {
     V1DB_CHECK("TsModelPick2D NULL pointer to model", model != NULL, 0);
     V1DB_CHECK("TsModelPick2D NULL pointer to model's default material", material != NULL, 0);

@@ -150,11 +150,11 @@ static void box_set(const ts_bounds3* b)
 
 // [SECTION] Style functions
 
-typedef void (*style_fn)(ts_actor* actor, ts_model* model, ts_material* material,
-                         void* render_data, uint8_t style, ts_token on_screen);
+typedef void (*style_fn)(ts_actor* actor, ts_model* model, ts_material* material, void* render_data,
+                         uint8_t style, ts_token on_screen);
 
-static void render_prepared(const ts_model* model, const ts_material* material,
-                            ts_token on_screen, ts_token type)
+static void render_prepared(const ts_model* model, const ts_material* material, ts_token on_screen,
+                            ts_token type)
 {
     ts_object* f = v1db.format_model;
     if (f == NULL || model->prepared == NULL)
@@ -210,8 +210,8 @@ static void style_bounding(ts_actor* actor, ts_model* model, ts_material* materi
     }
 }
 
-static const style_fn kStyleFunctions[8] = {style_faces,    style_none,     style_points,
-                                            style_edges,    style_faces,    style_bounding,
+static const style_fn kStyleFunctions[8] = {style_faces,    style_none,    style_points,
+                                            style_edges,    style_faces,   style_bounding,
                                             style_bounding, style_bounding};
 
 // [SECTION] Model render
@@ -242,10 +242,11 @@ void TsDbModelRender(ts_actor* actor, ts_model* model, ts_material* material, vo
         return;
     }
 
-    bool sorted = v1db.rendering == V1DB_RENDERING_ZS ||
-                  (v1db.rendering == V1DB_RENDERING_ZSB &&
-                   ((model->flags & TS_MODF_USES_SEE_THROUGH) ||
-                    ((model->flags & TS_MODF_NULL_MATERIAL) && v1db_material_see_through(material))));
+    bool sorted =
+        v1db.rendering == V1DB_RENDERING_ZS ||
+        (v1db.rendering == V1DB_RENDERING_ZSB &&
+         ((model->flags & TS_MODF_USES_SEE_THROUGH) ||
+          ((model->flags & TS_MODF_NULL_MATERIAL) && v1db_material_see_through(material))));
     if (sorted && render_data != NULL) {
         ts_order_table* table = (ts_order_table*)render_data;
         SetOrderTableBounds(&model->bounds, table);
@@ -320,8 +321,7 @@ void TsZbModelRender(ts_actor* actor, ts_model* model, ts_material* material, ui
 }
 
 void TsZsModelRender(ts_actor* actor, ts_model* model, ts_material* material,
-                     ts_order_table* order_table, uint8_t style, ts_token on_screen,
-                     int use_custom)
+                     ts_order_table* order_table, uint8_t style, ts_token on_screen, int use_custom)
 {
     V1DB_CHECK_BARE(order_table != NULL);
     TsDbModelRender(actor, model, material, order_table, style, on_screen, use_custom);
@@ -431,8 +431,7 @@ static void actorRender(ts_actor* actor, ts_model* model, ts_material* material,
     case TS_ACTOR_MODEL: {
         ts_token r = TsOnScreenCheck(&model->bounds);
         if (r != TS_TOKEN_REJECT)
-            TsDbModelRender(actor, model, material, render_data, style, r,
-                            TS_MODEL_RENDER_CUSTOM);
+            TsDbModelRender(actor, model, material, render_data, style, r, TS_MODEL_RENDER_CUSTOM);
         break;
     }
     case TS_ACTOR_BOUNDS:
@@ -650,8 +649,8 @@ void TsZbSceneRenderBegin(ts_actor* world, ts_actor* camera, ts_pixelmap* colour
     TsDbSceneRenderBegin(world, camera);
 }
 
-static void zsort_begin(int32_t kind, ts_actor* world, ts_actor* camera,
-                        ts_pixelmap* colour_buffer, ts_pixelmap* depth_buffer)
+static void zsort_begin(int32_t kind, ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buffer,
+                        ts_pixelmap* depth_buffer)
 {
     if (!render_begin(kind, world, camera, colour_buffer) || scene_empty)
         return;

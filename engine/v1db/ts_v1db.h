@@ -663,8 +663,8 @@ uint32_t TsMaterialFileCount(const char* filename, uint16_t* count);
 // {min_x, min_y, max_x, max_y} of the pixels drawn, relative to the colour buffer's origin
 // (only when not empty).
 typedef void (*ts_render_bounds_cbfn)(ts_actor* actor, ts_model* model, ts_material* material,
-                                      void* render_data, uint8_t style,
-                                      ts_matrix4* model_to_screen, int32_t bounds[4]);
+                                      void* render_data, uint8_t style, ts_matrix4* model_to_screen,
+                                      int32_t bounds[4]);
 
 void TsZbSceneRenderBegin(ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buffer,
                           ts_pixelmap* depth_buffer);
@@ -742,8 +742,8 @@ typedef int (*ts_pick2d_cbfn)(ts_actor* actor, ts_model* model, ts_material* mat
                               ts_scalar t_far, void* arg);
 // edge 0..2 is the nearest side (0 v0-v1, 1 v1-v2, 2 v2-v0), vertex 0..2 the nearest corner.
 typedef int (*ts_modelpick2d_cbfn)(ts_model* model, ts_material* material, ts_vector3* ray_pos,
-                                   ts_vector3* ray_dir, ts_scalar t, int face, int edge,
-                                   int vertex, ts_vector3* point, ts_vector2* map, void* arg);
+                                   ts_vector3* ray_dir, ts_scalar t, int face, int edge, int vertex,
+                                   ts_vector3* point, ts_vector2* map, void* arg);
 // model_to_pick: the model's space to the reference actor's.
 typedef int (*ts_pick3d_cbfn)(ts_actor* actor, ts_model* model, ts_material* material,
                               ts_matrix34* model_to_pick, ts_bounds3* bounds, void* arg);
@@ -756,9 +756,8 @@ int TsScenePick2D(ts_actor* world, ts_actor* camera, ts_pixelmap* viewport, int3
                   int32_t pick_y, ts_pick2d_cbfn callback, void* arg);
 // Calls back for every face of model the ray hits for t in t_near..t_far; material stands for
 // faces without one. A face with no area under the ray is reported as a warning and skipped.
-int TsModelPick2D(ts_model* model, ts_material* material, ts_vector3* ray_pos,
-                  ts_vector3* ray_dir, ts_scalar t_near, ts_scalar t_far,
-                  ts_modelpick2d_cbfn callback, void* arg);
+int TsModelPick2D(ts_model* model, ts_material* material, ts_vector3* ray_pos, ts_vector3* ray_dir,
+                  ts_scalar t_near, ts_scalar t_far, ts_modelpick2d_cbfn callback, void* arg);
 // Calls back for every model whose box overlaps bounds, given in actor's space.
 int TsScenePick3D(ts_actor* world, ts_actor* actor, ts_bounds3* bounds, ts_pick3d_cbfn callback,
                   void* arg);

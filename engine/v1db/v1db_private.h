@@ -18,8 +18,8 @@ struct ts_order_table
     ts_scalar max_z;
     ts_scalar sort_z;
     ts_scalar scale;
-    uint32_t flags; // TS_ORDER_TABLE_RANGE_... and TS_ORDER_TABLE_SORT_...
-    uint16_t type;  // 1 average, 2 smallest, 3 largest
+    uint32_t flags;  // TS_ORDER_TABLE_RANGE_... and TS_ORDER_TABLE_SORT_...
+    uint16_t type;   // 1 average, 2 smallest, 3 largest
     uint16_t visits; // models rendered into it this frame; 0: not listed
 };
 

@@ -135,10 +135,8 @@ TEST_F(OrderTables, RangeAndSortDepthFollowTheFlags)
         float scale, sort_z;
     };
     const Case cases[] = {
-        {TS_ORDER_TABLE_SORT_MIN, 2, 6, 2, 2},
-        {TS_ORDER_TABLE_SORT_MAX, 2, 6, 2, 6},
-        {TS_ORDER_TABLE_SORT_MIDDLE, 2, 6, 2, 4},
-        {0, 2, 6, 2, -1},
+        {TS_ORDER_TABLE_SORT_MIN, 2, 6, 2, 2},    {TS_ORDER_TABLE_SORT_MAX, 2, 6, 2, 6},
+        {TS_ORDER_TABLE_SORT_MIDDLE, 2, 6, 2, 4}, {0, 2, 6, 2, -1},
         {TS_ORDER_TABLE_SORT_MIN, 3, 3, 1000, 3},
     };
     for (const Case& c : cases) {
@@ -209,12 +207,11 @@ TEST_F(OrderTables, PrimaryBucketsAreInterleavedWithTheListedTables)
     renderPrimaryOrderTable();
     using Call = std::pair<void* const*, uint32_t>;
     const std::vector<Call> expected = {
-        {t5->table, 4},   // beyond the primary's far end
+        {t5->table, 4},    // beyond the primary's far end
         {&p->table[3], 1}, // 4..3
         {&p->table[2], 1}, // 3..2, then the tables at 2 or farther
-        {t25->table, 4},  {t2->table, 4},
-        {&p->table[0], 1}, // bucket 1 is empty
-        {tm->table, 4},   // nearer than the primary
+        {t25->table, 4},   {t2->table, 4}, {&p->table[0], 1}, // bucket 1 is empty
+        {tm->table, 4},                                       // nearer than the primary
     };
     EXPECT_EQ(fake::bucket_calls, expected);
     EXPECT_EQ(v1db.order_table_list, nullptr);

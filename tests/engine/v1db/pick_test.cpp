@@ -138,8 +138,7 @@ TEST_F(Pick, ProjectedVertexIsPickedAtItsPixel)
             for (const Projected& p : projected) {
                 if (!Interior(p.index))
                     continue;
-                if (p.x < 0 || p.y < 0 || p.x >= 2 * (vp->width / 2) ||
-                    p.y >= 2 * (vp->height / 2))
+                if (p.x < 0 || p.y < 0 || p.x >= 2 * (vp->width / 2) || p.y >= 2 * (vp->height / 2))
                     continue;
                 tried++;
                 hits.clear();

@@ -128,8 +128,7 @@ TEST_F(Render, WalkInheritsStylesCullsAndPairsEveryPush)
     const Journal j = Only(RenderJournal(), {"StatePush 2", "StatePop 2", "Render", "BoundsTest"});
     const Journal expected = {
         // Children are walked newest first: box, b, a.
-        "StatePush 2", "BoundsTest REJECT", "BoundsTest PARTIAL",
-        D("Render LINE a"), "StatePop 2",
+        "StatePush 2", "BoundsTest REJECT", "BoundsTest PARTIAL", D("Render LINE a"), "StatePop 2",
     };
     EXPECT_EQ(j, expected);
     EXPECT_EQ(Depth(), 0);
@@ -215,10 +214,13 @@ TEST_F(Render, StylesChooseThePrimitiveAndBoundingStylesDrawTheBox)
         const char* entry;
     };
     const Case cases[] = {
-        {TS_RSTYLE_DEFAULT, "Render TRIANGLE m"},   {TS_RSTYLE_FACES, "Render TRIANGLE m"},
-        {TS_RSTYLE_EDGES, "Render LINE m"},         {TS_RSTYLE_POINTS, "Render POINT m"},
+        {TS_RSTYLE_DEFAULT, "Render TRIANGLE m"},
+        {TS_RSTYLE_FACES, "Render TRIANGLE m"},
+        {TS_RSTYLE_EDGES, "Render LINE m"},
+        {TS_RSTYLE_POINTS, "Render POINT m"},
         {TS_RSTYLE_BOUNDING_FACES, "Render TRIANGLE ?"},
-        {TS_RSTYLE_BOUNDING_EDGES, "Render LINE ?"}, {TS_RSTYLE_BOUNDING_POINTS, "Render POINT ?"},
+        {TS_RSTYLE_BOUNDING_EDGES, "Render LINE ?"},
+        {TS_RSTYLE_BOUNDING_POINTS, "Render POINT ?"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.style));
@@ -322,8 +324,7 @@ TEST_F(Render, CameraOutsideTheWorldIsReportedAndTheRenderGoesOn)
 
 void CountBounds(ts_actor*, ts_model*, ts_material*, void*, uint8_t, ts_matrix4*, int32_t b[4]);
 std::vector<std::array<int32_t, 4>> rectangles;
-void CountBounds(ts_actor*, ts_model*, ts_material*, void*, uint8_t, ts_matrix4* m,
-                 int32_t b[4])
+void CountBounds(ts_actor*, ts_model*, ts_material*, void*, uint8_t, ts_matrix4* m, int32_t b[4])
 {
     ASSERT_NE(m, nullptr);
     rectangles.push_back({b[0], b[1], b[2], b[3]});
@@ -355,8 +356,8 @@ TEST_F(Render, BoundsCallbackGetsClampedOriginRelativeRectangles)
         EXPECT_EQ(j, (Journal{"StateDefault 20", D("Render TRIANGLE m")}));
         ASSERT_EQ(rectangles.size(), k.called ? 1u : 0u);
         if (k.called) {
-            EXPECT_EQ(rectangles[0], (std::array<int32_t, 4>{k.rect[0], k.rect[1], k.rect[2],
-                                                             k.rect[3]}));
+            EXPECT_EQ(rectangles[0],
+                      (std::array<int32_t, 4>{k.rect[0], k.rect[1], k.rect[2], k.rect[3]}));
         }
     }
 }
@@ -413,12 +414,13 @@ TEST_F(Render, TinyColourBufferIsReportedAndTheRenderRunsEmpty)
     fake::journal.clear();
     TsZbSceneRenderBegin(world, camera, tiny, NULL);
     TsZbSceneRenderAdd(world->children);
-    TsZbModelRender(world->children, v1db.default_model, v1db.default_material, 0,
-                    TS_TOKEN_ACCEPT, 1);
+    TsZbModelRender(world->children, v1db.default_model, v1db.default_material, 0, TS_TOKEN_ACCEPT,
+                    1);
     TsZbSceneRenderEnd();
     EXPECT_TRUE(fake::journal.empty());
     ASSERT_EQ(Warnings().size(), 1u);
-    EXPECT_EQ(Warnings()[0], "SetOrigin divide by zero error : TsIntToScalar(buffer->width/2) != 0");
+    EXPECT_EQ(Warnings()[0],
+              "SetOrigin divide by zero error : TsIntToScalar(buffer->width/2) != 0");
     EXPECT_TRUE(Failures().empty());
     EXPECT_EQ(v1db.rendering, V1DB_RENDERING_NONE);
     // The next render draws again.

@@ -45,8 +45,8 @@ inline ts_model* Grid(const char* name, int n, float size)
     int f = 0;
     for (int j = 0; j < n; j++)
         for (int i = 0; i < n; i++) {
-            uint16_t a = uint16_t(j * (n + 1) + i), b = uint16_t(a + 1),
-                     c = uint16_t(a + n + 1), d = uint16_t(c + 1);
+            uint16_t a = uint16_t(j * (n + 1) + i), b = uint16_t(a + 1), c = uint16_t(a + n + 1),
+                     d = uint16_t(c + 1);
             m->faces[f].vertices[0] = a;
             m->faces[f].vertices[1] = b;
             m->faces[f].vertices[2] = d;
