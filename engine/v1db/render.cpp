@@ -637,23 +637,36 @@ void TsDbSceneRenderBegin(ts_actor* world, ts_actor* camera)
     TsSetupHorizons(world, &world_to_view, kind);
 }
 
-void TsZbSceneRenderBegin(ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buffer,
+// The Z-buffer begin; false when no render was begun (another one is in progress).
+static bool zbuffer_begin(ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buffer,
                           ts_pixelmap* depth_buffer)
 {
-    if (!render_begin(V1DB_RENDERING_ZB, world, camera, colour_buffer) || scene_empty)
-        return;
+    if (!render_begin(V1DB_RENDERING_ZB, world, camera, colour_buffer))
+        return false;
+    if (scene_empty)
+        return true;
     part_set_p(TS_TOKEN_OUTPUT, TS_TOKEN_COLOUR_BUFFER_O, colour_buffer);
     part_set_p(TS_TOKEN_OUTPUT, TS_TOKEN_DEPTH_BUFFER_O, depth_buffer);
     part_set_t(TS_TOKEN_HIDDEN_SURFACE, TS_TOKEN_TYPE_T, TS_TOKEN_NONE);
     v1db.default_render_data = NULL;
     TsDbSceneRenderBegin(world, camera);
+    return true;
 }
 
-static void zsort_begin(int32_t kind, ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buffer,
+void TsZbSceneRenderBegin(ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buffer,
+                          ts_pixelmap* depth_buffer)
+{
+    zbuffer_begin(world, camera, colour_buffer, depth_buffer);
+}
+
+// The Z-sort begins; false when no render was begun.
+static bool zsort_begin(int32_t kind, ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buffer,
                         ts_pixelmap* depth_buffer)
 {
-    if (!render_begin(kind, world, camera, colour_buffer) || scene_empty)
-        return;
+    if (!render_begin(kind, world, camera, colour_buffer))
+        return false;
+    if (scene_empty)
+        return true;
     part_set_p(TS_TOKEN_OUTPUT, TS_TOKEN_COLOUR_BUFFER_O, colour_buffer);
     part_set_p(TS_TOKEN_OUTPUT, TS_TOKEN_DEPTH_BUFFER_O, NULL);
     if (kind == V1DB_RENDERING_ZSB)
@@ -675,6 +688,7 @@ static void zsort_begin(int32_t kind, ts_actor* world, ts_actor* camera, ts_pixe
                kind == V1DB_RENDERING_ZSB ? TS_TOKEN_BUCKET_AND_BUFFER : TS_TOKEN_BUCKET_SORT);
     v1db.default_render_data = t;
     TsDbSceneRenderBegin(world, camera);
+    return true;
 }
 
 void TsZsSceneRenderBegin(ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buffer)
@@ -760,8 +774,7 @@ void TsZbSceneRender(ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buff
     V1DB_CHECK("Invalid TsZbSceneRender camera pointer", camera != NULL);
     V1DB_CHECK("Invalid TsZbSceneRender pixelmap pointer", colour_buffer != NULL);
     V1DB_CHECK("No renderer present", v1db.renderer != NULL);
-    TsZbSceneRenderBegin(world, camera, colour_buffer, depth_buffer);
-    if (v1db.rendering != V1DB_RENDERING_ZB)
+    if (!zbuffer_begin(world, camera, colour_buffer, depth_buffer))
         return;
     sceneRenderWorld(world);
     TsZbSceneRenderEnd();
@@ -773,8 +786,7 @@ void TsZsSceneRender(ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buff
     V1DB_CHECK("Invalid TsZsSceneRender camera pointer", camera != NULL);
     V1DB_CHECK("Invalid TsZsSceneRender pixelmap pointer", colour_buffer != NULL);
     V1DB_CHECK("No renderer present", v1db.renderer != NULL);
-    TsZsSceneRenderBegin(world, camera, colour_buffer);
-    if (v1db.rendering != V1DB_RENDERING_ZS)
+    if (!zsort_begin(V1DB_RENDERING_ZS, world, camera, colour_buffer, NULL))
         return;
     sceneRenderWorld(world);
     TsZsSceneRenderEnd();
@@ -787,8 +799,7 @@ void TsZsbSceneRender(ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buf
     V1DB_CHECK("Invalid TsZsbSceneRender camera pointer", camera != NULL);
     V1DB_CHECK("Invalid TsZsbSceneRender pixelmap pointer", colour_buffer != NULL);
     V1DB_CHECK("No renderer present", v1db.renderer != NULL);
-    TsZsbSceneRenderBegin(world, camera, colour_buffer, depth_buffer);
-    if (v1db.rendering != V1DB_RENDERING_ZSB)
+    if (!zsort_begin(V1DB_RENDERING_ZSB, world, camera, colour_buffer, depth_buffer))
         return;
     sceneRenderWorld(world);
     TsZsbSceneRenderEnd();

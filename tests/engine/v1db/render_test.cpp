@@ -434,6 +434,12 @@ TEST_F(Render, BeginWhileRenderingIsRefused)
     TsZbSceneRenderBegin(world, camera, colour, depth);
     ASSERT_EQ(Failures().size(), 1u);
     EXPECT_NE(Failures()[0].find("v1db.rendering == RENDERING_NONE"), std::string::npos);
+    // A whole render refused inside another leaves the one in progress alone.
+    fake::journal.clear();
+    TsZbSceneRender(world, camera, colour, depth);
+    EXPECT_EQ(Failures().size(), 2u);
+    EXPECT_EQ(v1db.rendering, V1DB_RENDERING_ZB);
+    EXPECT_TRUE(fake::journal.empty());
     TsZbSceneRenderEnd();
 }
 
