@@ -516,6 +516,29 @@ TEST_F(ZSort, InsertFunctionIsHandedOverPerModel)
     EXPECT_EQ(TsZsInsertFunctionSet(NULL), &marker);
 }
 
+TEST_F(ZSort, WithADepthBufferOnlySeeThroughModelsAreSorted)
+{
+    ts_model* solid = scene::Cube("solid", 0.5f);
+    ts_model* glass = scene::Cube("glass", 0.5f);
+    glass->flags |= TS_MODF_USES_SEE_THROUGH;
+    At(solid, 4, NULL);
+    At(glass, 6, NULL);
+    fake::journal.clear();
+    TsZsbSceneRender(world, camera, colour, depth);
+    const Journal expected = {
+        "PartSet OUTPUT 0 DEPTH_BUFFER_O=null",
+        "PartSet OUTPUT 0 DEPTH_BUFFER_O=pixelmap",
+        "PartSet HIDDEN_SURFACE 0 V1ORDER_TABLE_P=ptr", // the default table at begin
+        "PartSet HIDDEN_SURFACE 0 TYPE_T=BUCKET_AND_BUFFER",
+        "PartSet HIDDEN_SURFACE 0 V1ORDER_TABLE_P=ptr", // glass only
+    };
+    EXPECT_EQ(Only(fake::journal, {"PartSet OUTPUT 0 DEPTH", "PartSet HIDDEN_SURFACE 0 V1ORDER",
+                                   "PartSet HIDDEN_SURFACE 0 TYPE"}),
+              expected);
+    ASSERT_EQ(fake::bucket_calls.size(), 1u);
+    EXPECT_EQ(fake::bucket_calls[0].first, v1db.default_order_table->table);
+}
+
 TEST_F(ZSort, MissingBucketFormatIsReportedWithoutDrawing)
 {
     At(scene::Cube("m", 0.5f), 5, NULL);
