@@ -648,3 +648,116 @@ uint32_t TsMaterialSave(const char* filename, ts_material* material);
 uint32_t TsMaterialLoadMany(const char* filename, ts_material** materials, uint16_t max);
 ts_material* TsMaterialLoad(const char* filename);
 uint32_t TsMaterialFileCount(const char* filename, uint16_t* count);
+
+// [SECTION] Scene rendering
+// A scene render draws an actor tree seen from a camera actor into a colour buffer through the
+// loaded renderer: Begin (camera, viewport, lights and clip planes), any number of Add, End. The
+// Z-buffer kind is the editor's; the Z-sort kinds insert primitives into order tables drawn far to
+// near at End. Begin asserts that a renderer is loaded and no other render is in progress. A
+// colour buffer under 2 x 2 pixels or a camera that cannot project is reported as a warning and
+// the render draws nothing until its End. A model that is not prepared, or that asks for its
+// custom callback without one, is reported as a warning and left out.
+#define TS_MODEL_RENDER_CUSTOM 1 // use_custom: a TS_MODF_CUSTOM model calls its callback
+
+// Called after each model drawn while set, with the model-to-screen matrix and the rectangle
+// {min_x, min_y, max_x, max_y} of the pixels drawn, relative to the colour buffer's origin
+// (only when not empty).
+typedef void (*ts_render_bounds_cbfn)(ts_actor* actor, ts_model* model, ts_material* material,
+                                      void* render_data, uint8_t style, ts_matrix4* model_to_screen,
+                                      int32_t bounds[4]);
+
+void TsZbSceneRenderBegin(ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buffer,
+                          ts_pixelmap* depth_buffer);
+void TsZbSceneRenderAdd(ts_actor* tree);
+void TsZbSceneRenderEnd(void);
+void TsZbSceneRender(ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buffer,
+                     ts_pixelmap* depth_buffer);
+void TsZsSceneRenderBegin(ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buffer);
+void TsZsSceneRenderAdd(ts_actor* tree);
+void TsZsSceneRenderEnd(void);
+void TsZsSceneRender(ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buffer);
+void TsZsbSceneRenderBegin(ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buffer,
+                           ts_pixelmap* depth_buffer);
+void TsZsbSceneRenderAdd(ts_actor* tree);
+void TsZsbSceneRenderEnd(void);
+void TsZsbSceneRender(ts_actor* world, ts_actor* camera, ts_pixelmap* colour_buffer,
+                      ts_pixelmap* depth_buffer);
+// The camera and environment set-up shared by the three begins.
+void TsDbSceneRenderBegin(ts_actor* world, ts_actor* camera);
+// Draws one model in the current model space inside a scene render (style: TS_RSTYLE_...;
+// on_screen: ACCEPT, REJECT or PARTIAL as TsOnScreenCheck answers).
+void TsDbModelRender(ts_actor* actor, ts_model* model, ts_material* material, void* render_data,
+                     uint8_t style, ts_token on_screen, int use_custom);
+void TsZbModelRender(ts_actor* actor, ts_model* model, ts_material* material, uint8_t style,
+                     ts_token on_screen, int use_custom);
+struct ts_order_table;
+void TsZsModelRender(ts_actor* actor, ts_model* model, ts_material* material,
+                     ts_order_table* order_table, uint8_t style, ts_token on_screen,
+                     int use_custom);
+// ACCEPT, REJECT or PARTIAL: the renderer's test of a box in the current model space.
+ts_token TsOnScreenCheck(const ts_bounds3* bounds);
+// Set the render-bounds callback (NULL: none); return the previous one. The Zb and Zs forms need
+// their mode begun (else a failure and NULL) and a callback.
+ts_render_bounds_cbfn TsDbSetRenderBoundsCallback(ts_render_bounds_cbfn new_cbfn);
+ts_render_bounds_cbfn TsZbSetRenderBoundsCallback(ts_render_bounds_cbfn new_cbfn);
+ts_render_bounds_cbfn TsZsSetRenderBoundsCallback(ts_render_bounds_cbfn new_cbfn);
+// The primitive insert callback handed to the renderer in Z-sort renders; returns the old one.
+void* TsZsInsertFunctionSet(void* function);
+
+// [SECTION] Order tables
+// Z-sort buckets: a table of size singly linked lists of renderer primitives (the first word of a
+// primitive is the link). An actor's render data names its table. The tables visited in a frame
+// are listed by sort_z, far first; a primary table draws the others interleaved with its own
+// buckets. Tables live under the database anchor.
+#define TS_ORDER_TABLE_RANGE_EVERY_MODEL 0x01u
+#define TS_ORDER_TABLE_RANGE_FIRST_MODEL 0x02u
+#define TS_ORDER_TABLE_SORT_MIN 0x08u
+#define TS_ORDER_TABLE_SORT_MAX 0x10u
+#define TS_ORDER_TABLE_SORT_MIDDLE 0x20u
+#define TS_ORDER_TABLE_SORT_AVERAGE 1
+#define TS_ORDER_TABLE_SORT_NEAREST 2
+#define TS_ORDER_TABLE_SORT_FARTHEST 3
+
+// A table of size (> 0) empty buckets, or NULL.
+ts_order_table* TsZsOrderTableAllocate(uint16_t size, uint32_t flags, uint16_t type);
+void TsZsOrderTableFree(ts_order_table* order_table);
+ts_order_table* TsZsActorOrderTableSet(ts_actor* actor, ts_order_table* order_table);
+ts_order_table* TsZsActorOrderTableGet(ts_actor* actor);
+ts_order_table* TsZsOrderTableClear(ts_order_table* order_table);
+void TsZsOrderTablePrimitiveInsert(ts_order_table* order_table, void* primitive, uint16_t bucket);
+// The bucket of a POINT, LINE or TRIANGLE with vertex depths z, for a table of size buckets over
+// min_z..max_z; depths outside go to the first or last bucket.
+uint16_t TsZsPrimitiveBucketSelect(const ts_scalar* z, ts_token type, ts_scalar min_z,
+                                   ts_scalar max_z, uint16_t size, uint16_t sort_type);
+// NULL makes the default table primary.
+void TsZsOrderTablePrimaryEnable(ts_order_table* order_table);
+void TsZsOrderTablePrimaryDisable(void);
+
+// [SECTION] Picking
+// Picks go through the actor tree with a ray through a viewport pixel. Ray and t are in the
+// model's space: the ray is ray_pos + t ray_dir, t growing away from the camera. A non-zero result
+// of a callback stops the walk and is returned.
+typedef int (*ts_pick2d_cbfn)(ts_actor* actor, ts_model* model, ts_material* material,
+                              ts_vector3* ray_pos, ts_vector3* ray_dir, ts_scalar t_near,
+                              ts_scalar t_far, void* arg);
+// edge 0..2 is the nearest side (0 v0-v1, 1 v1-v2, 2 v2-v0), vertex 0..2 the nearest corner.
+typedef int (*ts_modelpick2d_cbfn)(ts_model* model, ts_material* material, ts_vector3* ray_pos,
+                                   ts_vector3* ray_dir, ts_scalar t, int face, int edge, int vertex,
+                                   ts_vector3* point, ts_vector2* map, void* arg);
+// model_to_pick: the model's space to the reference actor's.
+typedef int (*ts_pick3d_cbfn)(ts_actor* actor, ts_model* model, ts_material* material,
+                              ts_matrix34* model_to_pick, ts_bounds3* bounds, void* arg);
+
+// Calls back for every model under pixel (pick_x, pick_y) of viewport, counted from the
+// viewport's origin (y down), whose box the ray crosses: the ray through the centre of the pixel
+// (pick_x + origin_x, pick_y + origin_y), which is where the renderer draws and the projection
+// queries put what lies on it. A viewport under 2 x 2 pixels is reported as a warning (0).
+int TsScenePick2D(ts_actor* world, ts_actor* camera, ts_pixelmap* viewport, int32_t pick_x,
+                  int32_t pick_y, ts_pick2d_cbfn callback, void* arg);
+// Calls back for every face of model the ray hits for t in t_near..t_far; material stands for
+// faces without one. A face with no area under the ray is reported as a warning and skipped.
+int TsModelPick2D(ts_model* model, ts_material* material, ts_vector3* ray_pos, ts_vector3* ray_dir,
+                  ts_scalar t_near, ts_scalar t_far, ts_modelpick2d_cbfn callback, void* arg);
+// Calls back for every model whose box overlaps bounds, given in actor's space.
+int TsScenePick3D(ts_actor* world, ts_actor* actor, ts_bounds3* bounds, ts_pick3d_cbfn callback,
+                  void* arg);

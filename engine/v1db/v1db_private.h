@@ -18,9 +18,9 @@ struct ts_order_table
     ts_scalar max_z;
     ts_scalar sort_z;
     ts_scalar scale;
-    uint8_t flags;
-    uint8_t type; // 1 average, 2 smallest, 3 largest
-    uint16_t visits;
+    uint32_t flags;  // TS_ORDER_TABLE_RANGE_... and TS_ORDER_TABLE_SORT_...
+    uint16_t type;   // 1 average, 2 smallest, 3 largest
+    uint16_t visits; // models rendered into it this frame; 0: not listed
 };
 
 // One step of the camera's path up to the world: the transform from this actor's space to the
@@ -54,9 +54,7 @@ struct v1db_enable_list
 
 #define V1DB_CAMERA_PATH_MAX 16
 
-typedef void (*v1db_bounds_cbfn)(ts_actor* actor, ts_model* model, ts_material* material,
-                                 void* render_data, uint8_t style, ts_matrix4* model_to_screen,
-                                 int32_t bounds[4]);
+typedef ts_render_bounds_cbfn v1db_bounds_cbfn;
 
 struct v1db_state
 {

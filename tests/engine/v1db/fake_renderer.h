@@ -12,7 +12,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fake {
@@ -24,7 +26,17 @@ inline bool geometry_shared = true; // the answer of stored geometries to SHARED
 inline int renderers_made = 0;
 inline int next_id = 1;
 inline ts_token bounds_answer = TS_TOKEN_PARTIAL;
-
+// When set, answers BoundsTest per box (else bounds_answer).
+inline ts_token (*bounds_rule)(const ts_bounds3* box) = nullptr;
+// The rectangle the BOUNDS part answers: min x, min y, max x, max y.
+inline float bounds_rect[4] = {1, 2, 3, 4};
+// Names of prepared geometries for the Render entries of the journal (else "?").
+inline std::map<const void*, std::string> geometry_names;
+// Every bucket-format draw: the bucket array handed over and its count.
+inline std::vector<std::pair<void* const*, uint32_t>> bucket_calls;
+// The last geometry drawn through a format and the model-to-view matrix it was drawn with.
+inline const void* last_geometry = nullptr;
+inline ts_matrix34 last_model_to_view;
 // A stored state, buffer or geometry: frees itself and says so in the journal.
 struct Stored
 {
@@ -32,10 +44,15 @@ struct Stored
     char label[48];
 };
 
+// The renderer keeps the matrix part as a real one would (ModelMul, ModelInvert, push and pop of
+// mask 2), so the projection queries and the walk's transforms can be checked.
 struct Renderer
 {
     ts_object object;
     ts_matrix34 model_to_view;
+    ts_matrix4 view_to_screen;
+    std::vector<ts_matrix34> stack;
+    int depth = 0; // pushes not yet popped, any mask
 };
 
 struct Named
@@ -74,14 +91,21 @@ inline std::string Value(ts_token t, ts_value v)
 {
     std::string n = Name(t);
     char buf[64];
+    if (EndsWith(n, "_M34_F") || EndsWith(n, "_M4_F"))
+        return "matrix";
     if (EndsWith(n, "_F"))
         std::snprintf(buf, sizeof buf, "%g", v.f);
     else if (EndsWith(n, "_B"))
         return v.b ? "TRUE" : "FALSE";
     else if (EndsWith(n, "_T"))
         return Name(v.t);
+    else if (t == TS_TOKEN_COLOUR_BUFFER_O || t == TS_TOKEN_DEPTH_BUFFER_O)
+        return v.p == NULL ? "null" : "pixelmap";
     else if (EndsWith(n, "_O"))
         return Label(v.p);
+    else if (EndsWith(n, "_P"))
+        return v.p == NULL ? "null" : "ptr";
+
     else if (EndsWith(n, "_RGB"))
         std::snprintf(buf, sizeof buf, "0x%06x", v.u32);
     else
@@ -145,6 +169,16 @@ inline ts_stored_geometry_dispatch MakeGeometryClass()
     ts_stored_geometry_dispatch c = {};
     c.object.free = StoredFree;
     c.object.query = StoredQuery;
+    c.render = [](ts_object* self, ts_object*, ts_object* state, ts_token type) -> uint32_t {
+        journal.push_back("StoredRender " + Name(type) + " " + Label(self) + " " + Label(state));
+        return TS_RESULT_OK;
+    };
+    c.renderOnScreen = [](ts_object* self, ts_object*, ts_object* state,
+                          ts_token type) -> uint32_t {
+        journal.push_back("StoredRenderOnScreen " + Name(type) + " " + Label(self) + " " +
+                          Label(state));
+        return TS_RESULT_OK;
+    };
     return c;
 }
 inline const ts_stored_geometry_dispatch geometry_class = MakeGeometryClass();
@@ -197,8 +231,12 @@ inline ts_renderer_dispatch MakeRendererClass()
         *pbuffer = &NewStored(&buffer_class.object, label)->object;
         return TS_RESULT_OK;
     };
-    c.partSet = [](ts_object*, ts_token part, int32_t index, ts_token token,
+    c.partSet = [](ts_object* self, ts_token part, int32_t index, ts_token token,
                    ts_value value) -> uint32_t {
+        if (part == TS_TOKEN_MATRIX && token == TS_TOKEN_MODEL_TO_VIEW_M34_F && value.vf != NULL)
+            std::memcpy(&R(self)->model_to_view, value.vf, sizeof(ts_matrix34));
+        if (part == TS_TOKEN_MATRIX && token == TS_TOKEN_VIEW_TO_SCREEN_M4_F && value.vf != NULL)
+            std::memcpy(&R(self)->view_to_screen, value.vf, sizeof(ts_matrix4));
         std::string v = EndsWith(Name(token), "_M23_F") ? "matrix" : Value(token, value);
         journal.push_back("PartSet " + Name(part) + " " + std::to_string(index) + " " +
                           Name(token) + "=" + v);
@@ -217,6 +255,12 @@ inline ts_renderer_dispatch MakeRendererClass()
     };
     c.partQueryBuffer = [](ts_object* self, ts_token part, int32_t, ts_value* pvalue, void* buffer,
                            size_t size, ts_token token) -> uint32_t {
+        if (part == TS_TOKEN_MATRIX && token == TS_TOKEN_VIEW_TO_SCREEN_M4_F &&
+            size >= sizeof(ts_matrix4)) {
+            std::memcpy(buffer, &R(self)->view_to_screen, sizeof(ts_matrix4));
+            pvalue->p = buffer;
+            return TS_RESULT_OK;
+        }
         if (part != TS_TOKEN_MATRIX || token != TS_TOKEN_MODEL_TO_VIEW_M34_F ||
             size < sizeof(ts_matrix34))
             return TS_RESULT_NOT_FOUND;
@@ -229,10 +273,8 @@ inline ts_renderer_dispatch MakeRendererClass()
         if (part != TS_TOKEN_BOUNDS || extra_size < 16)
             return TS_RESULT_NOT_FOUND;
         float* box = (float*)extra;
-        box[0] = 1;
-        box[1] = 2;
-        box[2] = 3;
-        box[3] = 4;
+        for (int i = 0; i < 4; i++)
+            box[i] = bounds_rect[i];
         uint32_t n = 0;
         for (; tv->t != 0; tv++, n++)
             tv->v.p = tv->t == TS_TOKEN_MIN_V2_F ? box : box + 2;
@@ -240,20 +282,34 @@ inline ts_renderer_dispatch MakeRendererClass()
             *pcount = n;
         return TS_RESULT_OK;
     };
-    c.modelMul = [](ts_object*, const ts_matrix34*) -> uint32_t {
+    c.modelMul = [](ts_object* self, const ts_matrix34* m) -> uint32_t {
         journal.push_back("ModelMul");
+        ts_matrix34 out;
+        TsMatrix34Mul(&out, m, &R(self)->model_to_view);
+        R(self)->model_to_view = out;
         return TS_RESULT_OK;
     };
-    c.modelInvert = [](ts_object*) -> uint32_t {
+    c.modelInvert = [](ts_object* self) -> uint32_t {
         journal.push_back("ModelInvert");
+        ts_matrix34 out;
+        TsMatrix34Inverse(&out, &R(self)->model_to_view);
+        R(self)->model_to_view = out;
         return TS_RESULT_OK;
     };
-    c.statePush = [](ts_object*, uint32_t mask) -> uint32_t {
+    c.statePush = [](ts_object* self, uint32_t mask) -> uint32_t {
         journal.push_back("StatePush " + Hex(mask));
+        R(self)->stack.push_back(R(self)->model_to_view);
+        R(self)->depth++;
         return TS_RESULT_OK;
     };
-    c.statePop = [](ts_object*, uint32_t mask) -> uint32_t {
+    c.statePop = [](ts_object* self, uint32_t mask) -> uint32_t {
         journal.push_back("StatePop " + Hex(mask));
+        if (!R(self)->stack.empty()) {
+            if (mask & TS_STATE_MATRIX)
+                R(self)->model_to_view = R(self)->stack.back();
+            R(self)->stack.pop_back();
+        }
+        R(self)->depth--;
         return TS_RESULT_OK;
     };
     c.stateSave = [](ts_object*, ts_object* stored, uint32_t mask) -> uint32_t {
@@ -268,8 +324,9 @@ inline ts_renderer_dispatch MakeRendererClass()
         journal.push_back("StateDefault " + Hex(mask));
         return TS_RESULT_OK;
     };
-    c.boundsTest = [](ts_object*, ts_token* presult, const ts_bounds3*) -> uint32_t {
-        *presult = bounds_answer;
+    c.boundsTest = [](ts_object*, ts_token* presult, const ts_bounds3* box) -> uint32_t {
+        *presult = bounds_rule != nullptr ? bounds_rule(box) : bounds_answer;
+        journal.push_back("BoundsTest " + Name(*presult));
         return TS_RESULT_OK;
     };
     c.flush = [](ts_object*, int32_t) -> uint32_t {
@@ -297,6 +354,7 @@ inline uint32_t RendererNew(ts_object*, ts_object** prenderer, const ts_token_va
     Renderer* r = new Renderer{};
     r->object.dispatch = &renderer_class.container.object;
     TsMatrix34Identity(&r->model_to_view);
+    TsMatrix4Identity(&r->view_to_screen);
     renderers_made++;
     *prenderer = &r->object;
     return TS_RESULT_OK;
@@ -313,9 +371,35 @@ inline ts_renderer_facility_dispatch MakeFacilityClass()
 }
 inline const ts_renderer_facility_dispatch facility_class = MakeFacilityClass();
 
+inline std::string GeometryName(const void* g)
+{
+    auto it = geometry_names.find(g);
+    return it == geometry_names.end() ? "?" : it->second;
+}
+
 inline ts_geometry_format_dispatch MakeFormatClass()
 {
     ts_geometry_format_dispatch c = {};
+    c.render = [](ts_object*, ts_object* r, const void* g, ts_object* state,
+                  ts_token type) -> uint32_t {
+        last_geometry = g;
+        last_model_to_view = R(r)->model_to_view;
+        journal.push_back("Render " + Name(type) + " " + GeometryName(g) + " " + Label(state));
+        return TS_RESULT_OK;
+    };
+    c.renderOnScreen = [](ts_object*, ts_object* r, const void* g, ts_object* state,
+                          ts_token type) -> uint32_t {
+        last_geometry = g;
+        last_model_to_view = R(r)->model_to_view;
+        journal.push_back("RenderOnScreen " + Name(type) + " " + GeometryName(g) + " " +
+                          Label(state));
+        return TS_RESULT_OK;
+    };
+    c.bucketsRender = [](ts_object*, ts_object*, void* const* buckets, uint32_t n) -> uint32_t {
+        journal.push_back("Buckets " + std::to_string(n));
+        bucket_calls.emplace_back(buckets, n);
+        return TS_RESULT_OK;
+    };
     c.object.free = [](ts_object* o) { delete N(o); };
     c.object.identifier = [](ts_object* o) -> const char* { return N(o)->name; };
     c.object.type = [](ts_object* o) { return N(o)->type; };
@@ -386,6 +470,13 @@ inline void Reset()
     geometry_shared = true;
     renderers_made = 0;
     next_id = 1;
+    bounds_answer = TS_TOKEN_PARTIAL;
+    bounds_rule = nullptr;
+    const float rect[4] = {1, 2, 3, 4};
+    std::memcpy(bounds_rect, rect, sizeof rect);
+    geometry_names.clear();
+    bucket_calls.clear();
+    last_geometry = nullptr;
     TsImageBuiltinAddDriver("softrend", DriverBegin);
 }
 
