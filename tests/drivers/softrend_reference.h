@@ -311,7 +311,7 @@ public:
     // rasteriser thread, so its figures compare with one core. Empty on success, else what failed.
     std::string Begin(int width, int height, bool rgb565, int depth_bits)
     {
-        setenv("LP_NUM_THREADS", "1", 1);
+        setenv("LP_NUM_THREADS", "1", 0); // one given by the caller wins
         width_ = width;
         height_ = height;
         rgb565_ = rgb565;
