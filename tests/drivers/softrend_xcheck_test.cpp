@@ -354,6 +354,55 @@ TEST_F(SoftRendererCrossCheck, CrossedPlanesMeetOnTheSameLine)
     EXPECT_GT(c.Agreement(), 0.99) << c.both - c.agree << " of " << c.both << " differ";
 }
 
+TEST_F(SoftRendererCrossCheck, UserClipPlanesCutTheSamePixels)
+{
+    // Planes in homogeneous screen space, kept where n . (X, Y, Z, W) >= 0: a slanted cut across
+    // the screen and a depth slab. GL takes planes in eye space: with clip = eye x P (row
+    // vectors), n . clip = eye . (P n).
+    const ts_matrix4 p = Perspective();
+    const ts_vector4 planes[] = {{{1, 0.5f, 0, 0.1f}}, {{0, 0, 1, 0.6f}}};
+    for (int k = 0; k < 2; k++) {
+        ts_value v;
+        v.u = 0;
+        v.p = const_cast<ts_vector4*>(&planes[k]);
+        soft_.rd->partSet(soft_.r, TS_TOKEN_CLIP, k, TS_TOKEN_PLANE_V4_F, v);
+        v.u = 0;
+        v.t = TS_TOKEN_PLANE;
+        soft_.rd->partSet(soft_.r, TS_TOKEN_CLIP, k, TS_TOKEN_TYPE_T, v);
+        GLdouble eye[4];
+        for (int r = 0; r < 4; r++) {
+            double e = 0;
+            for (int c = 0; c < 4; c++)
+                e += (double)p.m[r][c] * planes[k].v[c];
+            eye[r] = e;
+        }
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClipPlane((GLenum)(GL_CLIP_PLANE0 + k), eye);
+        glEnable((GLenum)(GL_CLIP_PLANE0 + k));
+    }
+    for (uint32_t seed = 61; seed <= 63; seed++) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::vector<uint32_t> soft, gl;
+        Render(RandomTriangles(seed, 12, p), p, Shading::Flat, &soft, &gl);
+        const Comparison c = Compare(soft, gl);
+        EXPECT_GT(c.both, 1000u);
+        EXPECT_GT(c.Iou(), 0.99) << c.soft << " against " << c.gl << " pixels";
+        EXPECT_GT(c.Agreement(), 0.99);
+    }
+    // Without the planes more is drawn: they did cut.
+    std::vector<uint32_t> cut, whole, gl;
+    Render(RandomTriangles(61, 12, p), p, Shading::Flat, &cut, &gl);
+    for (int k = 0; k < 2; k++) {
+        ts_value v;
+        v.u = 0;
+        v.t = TS_TOKEN_NONE;
+        soft_.rd->partSet(soft_.r, TS_TOKEN_CLIP, k, TS_TOKEN_TYPE_T, v);
+    }
+    Render(RandomTriangles(61, 12, p), p, Shading::Flat, &whole, &gl);
+    EXPECT_GT(Compare(whole, gl).soft, Compare(cut, gl).soft + 1000);
+}
+
 // [SECTION] Gouraud colours
 
 TEST_F(SoftRendererCrossCheck, GouraudColoursMatchWithinOneStep)
