@@ -311,6 +311,7 @@ public:
     // rasteriser thread, so its figures compare with one core. Empty on success, else what failed.
     std::string Begin(int width, int height, bool rgb565, int depth_bits)
     {
+        End();
         setenv("LP_NUM_THREADS", "1", 0); // one given by the caller wins
         width_ = width;
         height_ = height;
@@ -337,13 +338,17 @@ public:
         SetViewport(0, 0, width, height);
         return "";
     }
-    ~GlReference()
+    void End()
     {
+        if (ctx_ == NULL)
+            return;
         if (texture_ != 0)
             glDeleteTextures(1, &texture_);
-        if (ctx_ != NULL)
-            OSMesaDestroyContext(ctx_);
+        texture_ = 0;
+        OSMesaDestroyContext(ctx_);
+        ctx_ = NULL;
     }
+    ~GlReference() { End(); }
     const char* RendererName() const { return (const char*)glGetString(GL_RENDERER); }
 
     // The viewport of a sub-pixelmap at (x, y) from the top-left of the buffer, w x h: only its
