@@ -6,9 +6,9 @@
 // - FourViews: a textured terrain of 50,000 triangles drawn into four views of 640 x 512 that
 //   are sub-pixelmaps of one buffer (three parallel, one perspective), clears included: one
 //   iteration is one frame.
-// Each of them flat (a prelit colour per face), Gouraud (prelit vertex colours) and textured (a
-// 256 x 256 RGB 565 map, nearest, drawn as is). When the renderer draws textured faces untextured
-// the renderer's textured lines are skipped with a message.
+// Flat (a prelit colour per face), Gouraud (prelit vertex colours; not in FourViews) and textured
+// (a 256 x 256 RGB 565 map, nearest, drawn as is). When the renderer draws textured faces
+// untextured, the renderer's textured lines are skipped with a message.
 // Wall-clock time: GL rasterises on its own thread and every GL iteration ends with glFinish.
 #include "softrend_reference.h"
 
