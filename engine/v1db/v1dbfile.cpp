@@ -406,8 +406,9 @@ static int v1db_vertex_uv_chunk(ts_datafile* df, uint32_t, uint32_t length, uint
         return 1;
     uint32_t fit = count;
     if (count > model->nvertices) {
-        // The entries beyond the model's vertices are read and dropped.
-        TsFailure("Vertex UV: too many entries");
+        // The entries beyond the model's vertices are read and dropped. Reported as a warning:
+        // a damaged file must not end the editor.
+        TsWarning("Vertex UV: too many entries");
         fit = model->nvertices;
     }
     DfStructReadArray(df, &vertex_uv_struct, model->vertices, (int)fit);
@@ -500,8 +501,8 @@ static int v1db_face_material_chunk(ts_datafile* df, uint32_t, uint32_t, uint32_
     }
     int fit = n;
     if (n > (int)model->nfaces) {
-        // The numbers beyond the model's faces are dropped.
-        TsFailure("Face Materials: too many entries");
+        // The numbers beyond the model's faces are dropped (reported as a warning, as above).
+        TsWarning("Face Materials: too many entries");
         fit = model->nfaces;
     }
     for (int f = 0; f < fit; f++)
@@ -524,7 +525,7 @@ static int v1db_old_material_index_chunk(ts_datafile* df, uint32_t, uint32_t len
         df->prims->name_read(df, name);
         if (df->failed) {
             TsResFree(list);
-            TsFailure("could not read material index");
+            TsWarning("could not read material index");
             return 1;
         }
         used += df->prims->name_size(df, name);
