@@ -15,8 +15,8 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 

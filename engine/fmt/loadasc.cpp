@@ -14,16 +14,7 @@
 
 // [SECTION] Keywords
 
-enum class asc_line
-{
-    ignored,
-    object_name,
-    tri_mesh,
-    vertex,
-    face,
-    smoothing,
-    material
-};
+enum class asc_line { ignored, object_name, tri_mesh, vertex, face, smoothing, material };
 
 struct asc_keyword
 {

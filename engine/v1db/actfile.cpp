@@ -111,8 +111,8 @@ static const ts_file_struct_member matrix34_members[] = {
     {FSM_VECTOR3, V1DB_MAT_ROW(2), "t.mat.m[2]", NULL},
     {FSM_VECTOR3, V1DB_MAT_ROW(3), "t.mat.m[3]", NULL},
 };
-static const ts_file_struct matrix34_struct = {"ts_transform_matrix34", V1DB_ASIZE(matrix34_members),
-                                               matrix34_members, sizeof(ts_transform)};
+static const ts_file_struct matrix34_struct = {
+    "ts_transform_matrix34", V1DB_ASIZE(matrix34_members), matrix34_members, sizeof(ts_transform)};
 
 static const ts_file_struct_member quat_members[] = {
     {FSM_SCALAR, offsetof(ts_transform, t.quat.q.x), "t.quat.q.x", NULL},

@@ -24,12 +24,7 @@ struct v1db_file_kind
 };
 
 // Whole-registry saves (a NULL item array): which registry to write.
-enum class v1db_registry
-{
-    none,
-    models,
-    materials
-};
+enum class v1db_registry { none, models, materials };
 
 // Writes FILE_INFO and the items (NULL entries skipped); a NULL array writes the registry (none:
 // nothing). Returns n, the registry's count, or 0 when the file does not open.

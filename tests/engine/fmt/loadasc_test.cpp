@@ -44,44 +44,43 @@ protected:
 // Two named objects and, after them, a mesh that takes the last name again; the scene's ambient
 // colour, a light and a camera around them. The box's lines end in CRLF and some keywords are in
 // another case.
-const char* const kScene =
-    "Ambient light color: Red=0.3 Green=0.3 Blue=0.3\n"
-    "\n"
-    "Named object: \"Box\"\n"
-    "Tri-mesh, Vertices: 4     Faces: 2\r\n"
-    "Mapped\r\n"
-    "Vertex list:\r\n"
-    "Vertex 0:  X: -1.5     Y: 0     Z: 2     U: 0     V: 0\r\n"
-    "Vertex 1:  X: 1.5     Y: 0     Z: 2     U: 1     V: 0\r\n"
-    "VERTEX 2:  X: 1.5     Y: 1e1     Z: 2     U: 1     V: 0.25\r\n"
-    "vertex 3:  X: -1.5     Y: 10     Z: 2     U: 0     V: 0.25\r\n"
-    "Face list:\r\n"
-    "Face 0:    A:0 B:1 C:2 AB:1 BC:0 CA:1\r\n"
-    "Material:\"red\"\r\n"
-    "Smoothing:  1, 3\r\n"
-    "Face 1:    A:0 B:2 C:3 AB:0 BC:1 CA:0\r\n"
-    "Material:\"blue\"\r\n"
-    "Smoothing:  17\r\n"
-    "\n"
-    "Direct light\n"
-    "Position:  X: 10 Y: 10 Z: 10\n"
-    "Light color: Red=1 Green=1 Blue=1\n"
-    "\n"
-    "Named object: \"Wedge\"\n"
-    "Tri-mesh, Vertices: 3 Faces: 1\n"
-    "Vertex list:\n"
-    "Vertex 0: X: 0 Y: 0 Z: 0\n"
-    "Vertex 1: X: 1 Y: 0 Z: 0\n"
-    "Vertex 2: X: 0 Y: 1 Z: 0\n"
-    "Face list:\n"
-    "Face 0: A:2 B:1 C:0 AB:1 BC:1 CA:1\n"
-    "Smoothing:  2, 0, 5\n"
-    "\n"
-    "Named object: \"Camera01\"\n"
-    "Camera (50mm)\n"
-    "Target (0, 0, 0)\n"
-    "Bank angle: 0 degrees\n"
-    "Tri-mesh, Vertices: 0 Faces: 0\n";
+const char* const kScene = "Ambient light color: Red=0.3 Green=0.3 Blue=0.3\n"
+                           "\n"
+                           "Named object: \"Box\"\n"
+                           "Tri-mesh, Vertices: 4     Faces: 2\r\n"
+                           "Mapped\r\n"
+                           "Vertex list:\r\n"
+                           "Vertex 0:  X: -1.5     Y: 0     Z: 2     U: 0     V: 0\r\n"
+                           "Vertex 1:  X: 1.5     Y: 0     Z: 2     U: 1     V: 0\r\n"
+                           "VERTEX 2:  X: 1.5     Y: 1e1     Z: 2     U: 1     V: 0.25\r\n"
+                           "vertex 3:  X: -1.5     Y: 10     Z: 2     U: 0     V: 0.25\r\n"
+                           "Face list:\r\n"
+                           "Face 0:    A:0 B:1 C:2 AB:1 BC:0 CA:1\r\n"
+                           "Material:\"red\"\r\n"
+                           "Smoothing:  1, 3\r\n"
+                           "Face 1:    A:0 B:2 C:3 AB:0 BC:1 CA:0\r\n"
+                           "Material:\"blue\"\r\n"
+                           "Smoothing:  17\r\n"
+                           "\n"
+                           "Direct light\n"
+                           "Position:  X: 10 Y: 10 Z: 10\n"
+                           "Light color: Red=1 Green=1 Blue=1\n"
+                           "\n"
+                           "Named object: \"Wedge\"\n"
+                           "Tri-mesh, Vertices: 3 Faces: 1\n"
+                           "Vertex list:\n"
+                           "Vertex 0: X: 0 Y: 0 Z: 0\n"
+                           "Vertex 1: X: 1 Y: 0 Z: 0\n"
+                           "Vertex 2: X: 0 Y: 1 Z: 0\n"
+                           "Face list:\n"
+                           "Face 0: A:2 B:1 C:0 AB:1 BC:1 CA:1\n"
+                           "Smoothing:  2, 0, 5\n"
+                           "\n"
+                           "Named object: \"Camera01\"\n"
+                           "Camera (50mm)\n"
+                           "Target (0, 0, 0)\n"
+                           "Bank angle: 0 degrees\n"
+                           "Tri-mesh, Vertices: 0 Faces: 0\n";
 
 TEST_F(AscImport, ImportsEveryMeshAsWritten)
 {
@@ -109,7 +108,7 @@ TEST_F(AscImport, ImportsEveryMeshAsWritten)
     EXPECT_EQ(f0.material, red);
     const ts_face& f1 = box->faces[1];
     EXPECT_EQ(f1.flags, TS_FACEF_COULD_HIDE_V0V1 | TS_FACEF_COULD_HIDE_V2V0);
-    EXPECT_EQ(f1.smoothing, 0x1); // group 17 wraps to bit 0
+    EXPECT_EQ(f1.smoothing, 0x1);    // group 17 wraps to bit 0
     EXPECT_EQ(f1.material, nullptr); // "blue" is not registered
 
     ts_model* wedge = models[1];
@@ -117,7 +116,7 @@ TEST_F(AscImport, ImportsEveryMeshAsWritten)
     ASSERT_EQ(wedge->nfaces, 1);
     EXPECT_EQ(wedge->faces[0].vertices[0], 2);
     EXPECT_EQ(wedge->faces[0].flags, 0);
-    EXPECT_EQ(wedge->faces[0].smoothing, 0x2); // the 0 stops the list
+    EXPECT_EQ(wedge->faces[0].smoothing, 0x2);    // the 0 stops the list
     EXPECT_EQ(wedge->vertices[1].map.v[0], 0.0f); // missing values are 0
 
     // The camera's name line is an object name too: the empty mesh after it takes it.
@@ -176,8 +175,7 @@ TEST_F(AscImport, LineRules)
         {"lines before the first mesh are passed over",
          "Vertex 0: X: 4\nFace 0: A:9 B:9 C:9\nTri-mesh, Vertices: 1 Faces: 0\n",
          [](ts_model* m) { EXPECT_EQ(m->vertices[0].p.v[0], 0.0f); }},
-        {"a last line without a line end",
-         "Tri-mesh, Vertices: 1 Faces: 0\r\nVertex 0: X: 6",
+        {"a last line without a line end", "Tri-mesh, Vertices: 1 Faces: 0\r\nVertex 0: X: 6",
          [](ts_model* m) { EXPECT_EQ(m->vertices[0].p.v[0], 6.0f); }},
     };
     for (const Case& c : cases) {

@@ -149,7 +149,10 @@ ByteBuilder& Chunk(ByteBuilder& b, uint32_t id, uint32_t length)
 
 ByteBuilder& Actor(ByteBuilder& b, uint8_t type, uint8_t style, const std::string& name)
 {
-    return Chunk(b, V1DB_CHUNK_ACTOR, 2 + (uint32_t)name.size() + 1).U8(type).U8(style).CString(name);
+    return Chunk(b, V1DB_CHUNK_ACTOR, 2 + (uint32_t)name.size() + 1)
+        .U8(type)
+        .U8(style)
+        .CString(name);
 }
 
 ByteBuilder& Name(ByteBuilder& b, uint32_t id, const std::string& name)
@@ -417,7 +420,7 @@ TEST_F(ActorFile, DocumentedLossesArePinned)
         const ts_camera* bc = (const ts_camera*)back->type_data;
         ASSERT_NE(bc, nullptr);
         EXPECT_EQ(bc->type, TS_CAMERA_PARALLEL);
-        EXPECT_EQ(bc->width, 0.0f);  // the size of a parallel camera is not stored
+        EXPECT_EQ(bc->width, 0.0f); // the size of a parallel camera is not stored
         EXPECT_EQ(bc->height, 0.0f);
         ASSERT_NE(back->children, nullptr);
         // A missing name comes back empty in binary and missing in text.
