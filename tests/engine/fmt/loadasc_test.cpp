@@ -6,6 +6,7 @@
 
 #include "v1db/v1db_private.h"
 
+#include <clocale>
 #include <string>
 
 namespace {
@@ -200,6 +201,29 @@ TEST_F(AscImport, StopsAtMax)
     TsModelFree(models[0]);
     EXPECT_EQ(TsResSizeTotal(v1db.res), before);
     EXPECT_EQ(TsFmtASCLoad(Write("two.asc", two).c_str(), models, 0), 0u);
+}
+
+// Numbers are read in the C locale whatever the process's locale is.
+TEST_F(AscImport, DecimalCommaLocaleChangesNothing)
+{
+    std::string previous = std::setlocale(LC_ALL, nullptr);
+    const char* comma = NULL;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
+        if (std::setlocale(LC_ALL, name) != NULL) {
+            comma = name;
+            break;
+        }
+    }
+    if (comma == NULL)
+        GTEST_SKIP() << "no de_DE locale installed";
+    ts_model* m = NULL;
+    uint32_t n = TsFmtASCLoad(
+        Write("de.asc", "Tri-mesh, Vertices: 1 Faces: 0\nVertex 0: X: 1.5 Y: -0.25 Z: 2\n").c_str(),
+        &m, 1);
+    std::setlocale(LC_ALL, previous.c_str());
+    ASSERT_EQ(n, 1u);
+    EXPECT_EQ(m->vertices[0].p.v[0], 1.5f);
+    EXPECT_EQ(m->vertices[0].p.v[1], -0.25f);
 }
 
 ts_material* g_supplied;
