@@ -76,6 +76,7 @@ const char* const kScene = "Ambient light color: Red=0.3 Green=0.3 Blue=0.3\n"
                            "Face list:\n"
                            "Face 0: A:2 B:1 C:0 AB:1 BC:1 CA:1\n"
                            "Smoothing:  2, 0, 5\n"
+                           "Tri-mesh, Vertices: 2 Faces: 0\n"
                            "\n"
                            "Named object: \"Camera01\"\n"
                            "Camera (50mm)\n"
@@ -87,8 +88,8 @@ TEST_F(AscImport, ImportsEveryMeshAsWritten)
 {
     ts_material* red = TsMaterialAllocate("red");
     TsMaterialAdd(red);
-    ts_model* models[4] = {};
-    ASSERT_EQ(TsFmtASCLoad(Write("scene.asc", kScene).c_str(), models, 4), 3u);
+    ts_model* models[5] = {};
+    ASSERT_EQ(TsFmtASCLoad(Write("scene.asc", kScene).c_str(), models, 5), 4u);
     EXPECT_TRUE(FmtDiag::warnings.empty()) << FmtDiag::warnings[0];
 
     ts_model* box = models[0];
@@ -120,10 +121,14 @@ TEST_F(AscImport, ImportsEveryMeshAsWritten)
     EXPECT_EQ(wedge->faces[0].smoothing, 0x2);    // the 0 stops the list
     EXPECT_EQ(wedge->vertices[1].map.v[0], 0.0f); // missing values are 0
 
+    // A mesh without its own name line takes the last name again.
+    EXPECT_STREQ(models[2]->identifier, "Wedge");
+    EXPECT_EQ(models[2]->nvertices, 2);
+    EXPECT_EQ(models[2]->nfaces, 0);
     // The camera's name line is an object name too: the empty mesh after it takes it.
-    EXPECT_STREQ(models[2]->identifier, "Camera01");
-    EXPECT_EQ(models[2]->nvertices, 0);
-    EXPECT_EQ(models[3], nullptr);
+    EXPECT_STREQ(models[3]->identifier, "Camera01");
+    EXPECT_EQ(models[3]->nvertices, 0);
+    EXPECT_EQ(models[4], nullptr);
     // Neither registered nor prepared.
     EXPECT_EQ(TsModelCount(NULL), 0u);
     EXPECT_EQ(box->prepared, nullptr);
@@ -293,8 +298,8 @@ TEST_F(AscImport, CorruptSweep)
     const std::string good = kScene;
     size_t before = TsResSizeTotal(v1db.res);
     auto attempt = [&](const std::string& text) {
-        ts_model* models[4] = {};
-        uint32_t n = TsFmtASCLoad(Write("sweep.asc", text).c_str(), models, 4);
+        ts_model* models[5] = {};
+        uint32_t n = TsFmtASCLoad(Write("sweep.asc", text).c_str(), models, 5);
         for (uint32_t i = 0; i < n; i++)
             TsModelFree(models[i]);
         ASSERT_EQ(TsResSizeTotal(v1db.res), before);
