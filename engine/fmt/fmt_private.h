@@ -102,6 +102,40 @@
 #define TGA_OPTION_ALPHA TS_FMT_TGA_ALPHA
 #define TGA_ATTRIBUTE_BIT 0x8000
 
+// [SECTION] 3D Studio ASCII scenes
+// Line keywords, matched case-insensitively at the start of a line in the order of the table in
+// loadasc.cpp; the rest of the line is the argument.
+#define ASC_KEY_AMBIENT "Ambient light color:"
+#define ASC_KEY_NAMED_OBJECT "Named object: "
+#define ASC_KEY_TRI_MESH "Tri-mesh,"
+#define ASC_KEY_VERTEX_LIST "Vertex list:"
+#define ASC_KEY_VERTEX "Vertex"
+#define ASC_KEY_FACE_LIST "Face list:"
+#define ASC_KEY_FACE "Face"
+#define ASC_KEY_SMOOTHING "Smoothing:"
+#define ASC_KEY_MATERIAL "Material:"
+#define ASC_KEY_DIRECT_LIGHT "Direct light"
+#define ASC_KEY_POSITION "Position:"
+#define ASC_KEY_LIGHT_COLOR "Light color:"
+#define ASC_KEY_CAMERA "Camera "
+#define ASC_KEY_TARGET "Target "
+#define ASC_KEY_BANK_ANGLE "Bank angle: "
+// Argument formats.
+#define ASC_FORMAT_NAME "\"%64[^\"]"
+#define ASC_FORMAT_TRI_MESH " Vertices: %d Faces: %d"
+#define ASC_FORMAT_VERTEX "%d: X: %f Y: %f Z: %f U: %f V: %f"
+#define ASC_FORMAT_FACE "%d: A:%d B:%d C:%d AB:%d BC:%d CA:%d"
+// Longest line read (longer lines are cut there) and longest object or material name.
+#define ASC_LINE_MAX 512
+#define ASC_NAME_MAX 64
+// Smoothing groups: group n sets bit (n - 1) mod 16.
+#define ASC_SMOOTHING_GROUPS 16
+// Largest vertex or face count of a mesh (the model's 16-bit counts).
+#define ASC_COUNT_MAX 0xFFFF
+// Conditions the importer reports besides FMT_TEXT_OPEN (each with the file name).
+#define ASC_TEXT_MESH_COUNTS "Bad vertex or face count of a mesh in '%s'"
+#define ASC_TEXT_FACE "Bad face in '%s': a vertex missing or beyond its mesh"
+
 // [SECTION] The whole file
 
 struct fmt_file

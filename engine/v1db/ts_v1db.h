@@ -761,3 +761,24 @@ int TsModelPick2D(ts_model* model, ts_material* material, ts_vector3* ray_pos, t
 // Calls back for every model whose box overlaps bounds, given in actor's space.
 int TsScenePick3D(ts_actor* world, ts_actor* actor, ts_bounds3* bounds, ts_pick3d_cbfn callback,
                   void* arg);
+
+// [SECTION] Actor files
+// Actor hierarchies in the engine's data files (FILE_INFO type FILE_TYPE_ACTORS), written in the
+// current write mode through an atomic save; both forms are read. Each actor keeps its name,
+// type, render style, transform, the names of its model and material, its type data (light,
+// camera, box or plane) and its children in their order. Models and materials are not stored:
+// their names are resolved through TsModelFind and TsMaterialFind (and their hooks) when reading;
+// a name nothing answers leaves the reference NULL. An identity transform is not written and
+// reads back as TS_TRANSFORM_IDENTITY; a camera's width and height are not stored (0 after
+// reading); a TS_ACTOR_BOUNDS_CORRECT actor keeps its box. Loaded actors are free-standing roots
+// that own their type data (TsActorFree frees it). Damaged content fails the load with a warning:
+// the hierarchies read before it are returned, the damaged one is freed.
+//
+// SaveMany writes the n hierarchies (NULL entries skipped) and returns n; 0 when the array is NULL
+// (actors have no registry), the file does not open, or (text form) a value cannot be named in
+// text, or the save failed (the old file is kept). Load: up to max hierarchies, the number read. FileCount: as TsModelFileCount.
+uint32_t TsActorSaveMany(const char* filename, ts_actor** actors, uint16_t n);
+uint32_t TsActorSave(const char* filename, ts_actor* actor);
+uint32_t TsActorLoadMany(const char* filename, ts_actor** actors, uint16_t max);
+ts_actor* TsActorLoad(const char* filename);
+uint32_t TsActorFileCount(const char* filename, uint16_t* count);

@@ -4,12 +4,10 @@
 // Every count and index read is checked against the chunk and the model it fills: a count above
 // 16 bits or above what the chunk holds fails the load, and entries beyond a model's arrays are
 // skipped, never stored.
-#include "v1db/v1db_private.h"
 #include "v1db/v1dbfile_chunks.h"
+#include "v1db/v1dbfile_private.h"
 
 #include <cstring>
-
-#define V1DB_ASIZE(a) (sizeof(a) / sizeof((a)[0]))
 
 // [SECTION] Struct descriptors
 
@@ -151,13 +149,46 @@ static const ts_file_struct material_old_struct = {"ts_material_old", V1DB_ASIZE
 
 // [SECTION] Shared helpers
 
-// Fails the data file with a warning (content trouble: the load returns what it has).
-static int v1db_file_refuse(ts_datafile* df, const char* text)
+int v1db_file_refuse(ts_datafile* df, const char* text)
 {
     if (!df->failed)
         TsWarning("%s", text);
     df->failed = 1;
     return 1;
+}
+
+bool v1db_push(v1db_stack_free_fn discard, int type, void* value, uint32_t count)
+{
+    DfPush(type, value, (int)count + 1);
+    if (DfTopType() == type && DfTop(type, NULL) == value)
+        return true;
+    discard(type, value);
+    return false;
+}
+
+void* v1db_pop(int type, int* count)
+{
+    int stored = 0;
+    void* value = DfPop(type, &stored);
+    if (count != NULL)
+        *count = value != NULL ? stored - 1 : 0;
+    return value;
+}
+
+// What the model handlers leave on the stack.
+static void v1db_model_discard(int type, void* value)
+{
+    if (type == V1DB_DFST_MODEL)
+        TsModelFree((ts_model*)value);
+    else if (type == V1DB_DFST_MATERIAL)
+        TsMaterialFree((ts_material*)value);
+    else
+        TsResFree(value); // material lists, vertex and face arrays
+}
+
+static void v1db_material_discard(int type, void* value)
+{
+    v1db_model_discard(type, value);
 }
 
 // True when count elements of desc (plus the count itself when counted) fit in the chunk's
@@ -196,9 +227,7 @@ static uint16_t v1db_file_smoothing(uint32_t smoothing)
     return smoothing == 0 ? 0xFFFF : (uint16_t)smoothing;
 }
 
-// Reads a struct into base with text allocated under owner.
-static void v1db_struct_read_under(ts_datafile* df, const ts_file_struct* desc, void* base,
-                                   void* owner)
+void v1db_struct_read_under(ts_datafile* df, const ts_file_struct* desc, void* base, void* owner)
 {
     void* saved = df->res;
     df->res = owner;
@@ -333,17 +362,17 @@ static int v1db_model_chunk(ts_datafile* df, uint32_t id, uint32_t, uint32_t)
     v1db_struct_read_under(df, id == V1DB_CHUNK_OLD_MODEL_1 ? &old_model_1_struct : &model_struct,
                            model, model);
     model->flags &= V1DB_FILE_MODEL_FLAGS;
-    DfPush(V1DB_DFST_MODEL, model, 1);
+    v1db_push(v1db_model_discard, V1DB_DFST_MODEL, model, 1);
     return 0;
 }
 
 static int v1db_pivot_chunk(ts_datafile* df, uint32_t, uint32_t, uint32_t)
 {
-    ts_model* model = (ts_model*)DfPop(V1DB_DFST_MODEL, NULL);
+    ts_model* model = (ts_model*)v1db_pop(V1DB_DFST_MODEL, NULL);
     if (model == NULL)
         return 1;
     df->prims->struct_read(df, &pivot_struct, model);
-    DfPush(V1DB_DFST_MODEL, model, 1);
+    v1db_push(v1db_model_discard, V1DB_DFST_MODEL, model, 1);
     return 0;
 }
 
@@ -377,8 +406,9 @@ static int v1db_vertex_uv_chunk(ts_datafile* df, uint32_t, uint32_t length, uint
         return 1;
     uint32_t fit = count;
     if (count > model->nvertices) {
-        // The entries beyond the model's vertices are read and dropped.
-        TsFailure("Vertex UV: too many entries");
+        // The entries beyond the model's vertices are read and dropped. Reported as a warning:
+        // a damaged file must not end the editor.
+        TsWarning("Vertex UV: too many entries");
         fit = model->nvertices;
     }
     DfStructReadArray(df, &vertex_uv_struct, model->vertices, (int)fit);
@@ -447,7 +477,7 @@ static int v1db_material_index_chunk(ts_datafile* df, uint32_t, uint32_t length,
         df->prims->name_read(df, name);
         list[i] = df->failed ? NULL : TsMaterialFind(name);
     }
-    DfPush(V1DB_DFST_MATERIAL_LIST, list, (int)count + 1);
+    v1db_push(v1db_model_discard, V1DB_DFST_MATERIAL_LIST, list, count + 1);
     return 0;
 }
 
@@ -456,7 +486,7 @@ static int v1db_face_material_chunk(ts_datafile* df, uint32_t, uint32_t, uint32_
     int nlist = 0;
     if (DfTopType() != V1DB_DFST_MATERIAL_LIST)
         return v1db_file_refuse(df, "Face Materials: no material index");
-    ts_material** list = (ts_material**)DfPop(V1DB_DFST_MATERIAL_LIST, &nlist);
+    ts_material** list = (ts_material**)v1db_pop(V1DB_DFST_MATERIAL_LIST, &nlist);
     ts_model* model = v1db_model_top(df);
     if (model == NULL) {
         TsResFree(list);
@@ -471,8 +501,8 @@ static int v1db_face_material_chunk(ts_datafile* df, uint32_t, uint32_t, uint32_
     }
     int fit = n;
     if (n > (int)model->nfaces) {
-        // The numbers beyond the model's faces are dropped.
-        TsFailure("Face Materials: too many entries");
+        // The numbers beyond the model's faces are dropped (reported as a warning, as above).
+        TsWarning("Face Materials: too many entries");
         fit = model->nfaces;
     }
     for (int f = 0; f < fit; f++)
@@ -495,7 +525,7 @@ static int v1db_old_material_index_chunk(ts_datafile* df, uint32_t, uint32_t len
         df->prims->name_read(df, name);
         if (df->failed) {
             TsResFree(list);
-            TsFailure("could not read material index");
+            TsWarning("could not read material index");
             return 1;
         }
         used += df->prims->name_size(df, name);
@@ -516,7 +546,7 @@ static int v1db_old_material_index_chunk(ts_datafile* df, uint32_t, uint32_t len
         }
         list[n++] = TsMaterialFind(name);
     }
-    DfPush(V1DB_DFST_MATERIAL_LIST, list, (int)n);
+    v1db_push(v1db_model_discard, V1DB_DFST_MATERIAL_LIST, list, n);
     return 0;
 }
 
@@ -547,7 +577,7 @@ static int v1db_old_vertices_chunk(ts_datafile* df, uint32_t id, uint32_t length
     if (v == NULL)
         return v1db_file_refuse(df, "could not allocate vertices");
     DfStructReadArray(df, desc, v, (int)n);
-    DfPush(V1DB_DFST_VERTEX_ARRAY, v, (int)n);
+    v1db_push(v1db_model_discard, V1DB_DFST_VERTEX_ARRAY, v, n);
     return 0;
 }
 
@@ -558,11 +588,11 @@ static int v1db_old_faces_chunk(ts_datafile* df, uint32_t, uint32_t length, uint
     if (!ok)
         return 1;
     int nvertices = 0, nlist = 0;
-    ts_vertex* v = (ts_vertex*)DfPop(V1DB_DFST_VERTEX_ARRAY, &nvertices);
+    ts_vertex* v = (ts_vertex*)v1db_pop(V1DB_DFST_VERTEX_ARRAY, &nvertices);
     if (v == NULL)
         return 1;
-    ts_material** list = (ts_material**)DfPop(V1DB_DFST_MATERIAL_LIST, &nlist);
-    DfPush(V1DB_DFST_VERTEX_ARRAY, v, nvertices);
+    ts_material** list = (ts_material**)v1db_pop(V1DB_DFST_MATERIAL_LIST, &nlist);
+    v1db_push(v1db_model_discard, V1DB_DFST_VERTEX_ARRAY, v, nvertices);
     if (list == NULL)
         return 1;
     ts_face* faces =
@@ -579,7 +609,7 @@ static int v1db_old_faces_chunk(ts_datafile* df, uint32_t, uint32_t length, uint
         faces[f].smoothing = v1db_file_smoothing(rec.smoothing & 0xFFFF);
     }
     TsResFree(list);
-    DfPush(V1DB_DFST_FACE_ARRAY, faces, (int)n);
+    v1db_push(v1db_model_discard, V1DB_DFST_FACE_ARRAY, faces, n);
     return 0;
 }
 
@@ -590,8 +620,8 @@ static int v1db_old_model_chunk(ts_datafile* df, uint32_t, uint32_t, uint32_t)
         return v1db_file_refuse(df, "could not allocate a model");
     v1db_struct_read_under(df, &model_struct, model, model);
     int nfaces = 0, nvertices = 0;
-    ts_face* faces = (ts_face*)DfPop(V1DB_DFST_FACE_ARRAY, &nfaces);
-    ts_vertex* v = faces != NULL ? (ts_vertex*)DfPop(V1DB_DFST_VERTEX_ARRAY, &nvertices) : NULL;
+    ts_face* faces = (ts_face*)v1db_pop(V1DB_DFST_FACE_ARRAY, &nfaces);
+    ts_vertex* v = faces != NULL ? (ts_vertex*)v1db_pop(V1DB_DFST_VERTEX_ARRAY, &nvertices) : NULL;
     if (faces == NULL || v == NULL) {
         TsModelFree(model);
         return 1;
@@ -601,7 +631,7 @@ static int v1db_old_model_chunk(ts_datafile* df, uint32_t, uint32_t, uint32_t)
     model->nfaces = (uint16_t)nfaces;
     model->nvertices = (uint16_t)nvertices;
     model->flags &= V1DB_FILE_MODEL_FLAGS;
-    DfPush(V1DB_DFST_MODEL, model, 1);
+    v1db_push(v1db_model_discard, V1DB_DFST_MODEL, model, 1);
     return 0;
 }
 
@@ -680,7 +710,7 @@ static int v1db_material_chunk(ts_datafile* df, uint32_t id, uint32_t, uint32_t)
     } else {
         v1db_struct_read_under(df, &material_struct, m, m);
     }
-    DfPush(V1DB_DFST_MATERIAL, m, 1);
+    v1db_push(v1db_material_discard, V1DB_DFST_MATERIAL, m, 1);
     return 0;
 }
 
@@ -718,18 +748,6 @@ static const ts_chunks_table material_chunks = {V1DB_ASIZE(material_chunk_entrie
 
 // [SECTION] Files
 
-typedef void (*v1db_item_write_fn)(ts_datafile* df, void* item);
-typedef void (*v1db_item_free_fn)(void* item);
-
-struct v1db_file_kind
-{
-    uint32_t file_type;
-    const ts_chunks_table* table;
-    int stack_type;
-    v1db_item_write_fn write;
-    v1db_item_free_fn free;
-};
-
 static void v1db_model_write_item(ts_datafile* df, void* item)
 {
     v1db_model_write(df, (ts_model*)item);
@@ -747,11 +765,12 @@ static void v1db_material_free_item(void* item)
     TsMaterialFree((ts_material*)item);
 }
 
-static const v1db_file_kind model_kind = {FILE_TYPE_MODEL, &model_chunks, V1DB_DFST_MODEL,
-                                          v1db_model_write_item, v1db_model_free_item};
-static const v1db_file_kind material_kind = {FILE_TYPE_MATERIAL_OLD, &material_chunks,
-                                             V1DB_DFST_MATERIAL, v1db_material_write_item,
-                                             v1db_material_free_item};
+static const v1db_file_kind model_kind = {FILE_TYPE_MODEL,       &model_chunks,
+                                          V1DB_DFST_MODEL,       v1db_model_write_item,
+                                          v1db_model_free_item,  v1db_model_discard};
+static const v1db_file_kind material_kind = {FILE_TYPE_MATERIAL_OLD,  &material_chunks,
+                                             V1DB_DFST_MATERIAL,      v1db_material_write_item,
+                                             v1db_material_free_item, v1db_material_discard};
 
 static uint32_t v1db_enum_write(void* item, void* arg)
 {
@@ -760,8 +779,8 @@ static uint32_t v1db_enum_write(void* item, void* arg)
     return 0;
 }
 
-static uint32_t v1db_file_save(const v1db_file_kind* kind, const char* filename, void** items,
-                               uint32_t n, bool models)
+uint32_t v1db_file_save(const v1db_file_kind* kind, const char* filename, void** items, uint32_t n,
+                        v1db_registry registry)
 {
     if (filename == NULL)
         return 0;
@@ -772,10 +791,10 @@ static uint32_t v1db_file_save(const v1db_file_kind* kind, const char* filename,
     uint32_t count = 0;
     if (items == NULL) {
         void* pair[2] = {df, (void*)kind};
-        if (models) {
+        if (registry == v1db_registry::models) {
             TsModelEnum(NULL, v1db_enum_write, pair);
             count = TsModelCount(NULL);
-        } else {
+        } else if (registry == v1db_registry::materials) {
             TsMaterialEnum(NULL, v1db_enum_write, pair);
             count = TsMaterialCount(NULL);
         }
@@ -789,10 +808,15 @@ static uint32_t v1db_file_save(const v1db_file_kind* kind, const char* filename,
     return DfClose(df) ? count : 0;
 }
 
-// Reads up to max items into items (NULL: counts them, freeing each). An item from a run that
-// met damaged content is freed and not counted; the reading stops there.
-static uint32_t v1db_file_load(const v1db_file_kind* kind, const char* filename, void** items,
-                               uint32_t max, bool* opened)
+// Pops and frees whatever the handlers left above the data file's own stack entry.
+static void v1db_stack_discard(const v1db_file_kind* kind)
+{
+    for (int type = DfTopType(); type != DFST_NONE && type != DFST_DATAFILE; type = DfTopType())
+        kind->discard(type, DfPop(type, NULL));
+}
+
+uint32_t v1db_file_load(const v1db_file_kind* kind, const char* filename, void** items,
+                        uint32_t max, bool* opened)
 {
     *opened = false;
     if (filename == NULL)
@@ -807,6 +831,7 @@ static uint32_t v1db_file_load(const v1db_file_kind* kind, const char* filename,
         void* item = NULL;
         if (DfTopType() == kind->stack_type)
             item = DfPop(kind->stack_type, NULL);
+        v1db_stack_discard(kind);
         if (DfFailed(df)) {
             if (item != NULL)
                 kind->free(item);
@@ -826,7 +851,7 @@ static uint32_t v1db_file_load(const v1db_file_kind* kind, const char* filename,
     return n;
 }
 
-static uint32_t v1db_file_count(const v1db_file_kind* kind, const char* filename, uint16_t* count)
+uint32_t v1db_file_count(const v1db_file_kind* kind, const char* filename, uint16_t* count)
 {
     if (count == NULL) {
         ts_datafile* df = filename != NULL ? DfOpen(filename, 0, TS_DF_SCALAR_FLOAT) : NULL;
@@ -843,7 +868,7 @@ static uint32_t v1db_file_count(const v1db_file_kind* kind, const char* filename
 
 uint32_t TsModelSaveMany(const char* filename, ts_model** models, uint16_t n)
 {
-    return v1db_file_save(&model_kind, filename, (void**)models, n, true);
+    return v1db_file_save(&model_kind, filename, (void**)models, n, v1db_registry::models);
 }
 
 uint32_t TsModelSave(const char* filename, ts_model* model)
@@ -872,7 +897,8 @@ uint32_t TsModelFileCount(const char* filename, uint16_t* count)
 
 uint32_t TsMaterialSaveMany(const char* filename, ts_material** materials, uint16_t n)
 {
-    return v1db_file_save(&material_kind, filename, (void**)materials, n, false);
+    return v1db_file_save(&material_kind, filename, (void**)materials, n,
+                          v1db_registry::materials);
 }
 
 uint32_t TsMaterialSave(const char* filename, ts_material* material)

@@ -338,8 +338,10 @@ TEST_F(ModelFile, EntriesBeyondTheModelAreDroppedNotStored)
     ts_model* m = TsModelLoad(Write("over.dat", b.Bytes()).c_str());
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->vertices[2].map.v[0], 2.0f);
+    // Reported as warnings: a damaged file does not end the editor.
+    EXPECT_TRUE(Failures().empty());
     bool uv = false, fm = false;
-    for (const std::string& f : Failures()) {
+    for (const std::string& f : Warnings()) {
         uv |= f.find("Vertex UV: too many entries") != std::string::npos;
         fm |= f.find("Face Materials: too many entries") != std::string::npos;
     }
@@ -399,6 +401,61 @@ TEST_F(ModelFile, DamagedFilesNeverCrash)
     b.U32be(26).U32be(8).U32be(0).U32be(2);
     b.U32be(0).U32be(0);
     EXPECT_EQ(TsModelLoad(Write("stack.dat", b.Bytes()).c_str()), nullptr);
+}
+
+// Empty old chunks (a model of no faces, a material index of no names) are read, not refused;
+// the stack takes no empty entries, so they travel with a count of their own.
+TEST_F(ModelFile, EmptyOldChunksAreRead)
+{
+    ByteBuilder o;
+    FileInfo(o, FILE_TYPE_MODEL);
+    o.U32be(9).U32be(0);
+    o.U32be(10).U32be(0);
+    o.U32be(12).U32be(0);
+    o.U32be(13).U32be(6).U16be(0).CString("empty");
+    o.U32be(0).U32be(0);
+    ts_model* m = TsModelLoad(Write("empty.dat", o.Bytes()).c_str());
+    ASSERT_NE(m, nullptr);
+    EXPECT_STREQ(m->identifier, "empty");
+    EXPECT_EQ(m->nvertices, 0);
+    EXPECT_EQ(m->nfaces, 0);
+    EXPECT_TRUE(Failures().empty()) << Failures()[0];
+}
+
+// Whatever a damaged file makes the handlers build is freed with the load: the database anchor
+// holds as much after a failed load (and after counting) as before it.
+TEST_F(ModelFile, LoadsAndCountsLeaveNothingBehind)
+{
+    Square s = MakeSquare();
+    ASSERT_EQ(TsModelSave(PathOf("sq.dat").c_str(), s.model), 1u);
+    TsWriteModeSet(TS_FS_MODE_TEXT);
+    ASSERT_EQ(TsModelSave(PathOf("sq.txt").c_str(), s.model), 1u);
+    TsWriteModeSet(TS_FS_MODE_BINARY);
+    size_t before = TsResSizeTotal(v1db.res);
+    uint16_t count = 0;
+    EXPECT_EQ(TsModelFileCount(PathOf("sq.dat").c_str(), &count), 0u);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(TsResSizeTotal(v1db.res), before);
+
+    // A material index and a vertex array that nothing takes, then a cut file.
+    ByteBuilder o;
+    FileInfo(o, FILE_TYPE_MODEL);
+    o.U32be(9).U32be(2).CString("a");
+    o.U32be(10).U32be(12).F32be(1).F32be(2).F32be(3);
+    o.U32be(0).U32be(0);
+    o.U32be(54).U32be(4).U16be(0).CString("x");
+    o.U32be(22).U32be(4 + 2).U32be(1).CString("q");
+    o.U32be(0).U32be(0);
+    std::vector<std::string> files = {Read("sq.dat"), Read("sq.txt"), o.Bytes()};
+    for (const std::string& good : files) {
+        for (size_t cut = 0; cut <= good.size(); cut++) {
+            ts_model* m = TsModelLoad(Write("cut.dat", good.substr(0, cut)).c_str());
+            if (m != NULL)
+                TsModelFree(m);
+            ASSERT_EQ(TsResSizeTotal(v1db.res), before) << "cut at " << cut;
+        }
+    }
+    EXPECT_TRUE(Failures().empty()) << Failures()[0];
 }
 
 // [SECTION] Materials
