@@ -495,7 +495,10 @@ static bool rebuild(ts_model* m)
                 out.vertices[k] = (uint16_t)(w.face_pv[f * 3 + k] - gi.vstart);
                 out.edges[k] = w.edges[(gi.fstart + i) * 3 + k];
             }
+            // The prepared plane is the face's plane through the drawn positions (minus pivot).
             out.eqn = face.eqn;
+            out.eqn.v[3] -= face.eqn.v[0] * m->pivot.v[0] + face.eqn.v[1] * m->pivot.v[1] +
+                            face.eqn.v[2] * m->pivot.v[2];
             grp.face_colours[i] = pack_colour(face.index, face.red, face.green, face.blue);
             grp.face_user[i] = (uint16_t)f;
         }
@@ -731,4 +734,15 @@ ts_matrix34* TsModelFitMap(ts_model* model, int32_t axis_0, int32_t axis_1, ts_m
     TsMatrix34PreScale(transform, s[0], s[1], s[2]);
     TsMatrix34PreTranslate(transform, t[0], t[1], t[2]);
     return transform;
+}
+
+const ts_bounds3* v1db_drawn_bounds(const ts_model* m, ts_bounds3* scratch)
+{
+    if (m->pivot.v[0] == 0 && m->pivot.v[1] == 0 && m->pivot.v[2] == 0)
+        return &m->bounds;
+    for (int k = 0; k < 3; k++) {
+        scratch->min.v[k] = m->bounds.min.v[k] - m->pivot.v[k];
+        scratch->max.v[k] = m->bounds.max.v[k] - m->pivot.v[k];
+    }
+    return scratch;
 }

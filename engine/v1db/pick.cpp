@@ -120,7 +120,8 @@ static int actor_pick2d_here(ts_actor* actor, ts_model* model, ts_material* mate
     ts_scalar t_near = 0, t_far = 0;
     switch (actor->type) {
     case TS_ACTOR_MODEL:
-        if (pick_box(&model->bounds, &pos, &dir, &t_near, &t_far)) {
+        ts_bounds3 drawn;
+        if (pick_box(v1db_drawn_bounds(model, &drawn), &pos, &dir, &t_near, &t_far)) {
             int r = callback(actor, model, material, &pos, &dir, t_near, t_far, arg);
             if (r != 0)
                 return r;
@@ -266,7 +267,12 @@ int TsModelPick2D(ts_model* model, ts_material* material, ts_vector3* ray_pos, t
     V1DB_UCHECK_SHOWN("t_near < t_far", t_far + kPickTolerance > t_near - kPickTolerance, 0);
     if (model->faces == NULL || model->vertices == NULL)
         return 0;
-    const ts_vector3 pos = *ray_pos, dir = *ray_dir;
+    // The ray comes in the actor's space, where the model is drawn minus its pivot; the faces are
+    // tested where they are stored.
+    ts_vector3 pos = *ray_pos;
+    const ts_vector3 dir = *ray_dir;
+    for (int k = 0; k < 3; k++)
+        pos.v[k] += model->pivot.v[k];
     for (int f = 0; f < int(model->nfaces); f++) {
         ts_face* face = &model->faces[f];
         ts_material* m = face->material != NULL ? face->material : material;
@@ -380,7 +386,8 @@ static int actorPick3D(ts_actor* actor, ts_model* model, ts_material* material,
     int r = 0;
     switch (actor->type) {
     case TS_ACTOR_MODEL:
-        if (PickBoundsTestBox(&model->bounds, bounds)) {
+        ts_bounds3 drawn;
+        if (PickBoundsTestBox(v1db_drawn_bounds(model, &drawn), bounds)) {
             ts_matrix34 here = pick_matrix;
             ts_bounds3 b = *bounds;
             r = callback(actor, model, material, &here, &b, arg);

@@ -196,7 +196,8 @@ static void style_none(ts_actor*, ts_model*, ts_material*, void*, uint8_t, ts_to
 static void style_bounding(ts_actor* actor, ts_model* model, ts_material* material,
                            void* render_data, uint8_t style, ts_token on_screen)
 {
-    box_set(&model->bounds);
+    ts_bounds3 drawn;
+    box_set(v1db_drawn_bounds(model, &drawn));
     switch (style) {
     case TS_RSTYLE_BOUNDING_POINTS:
         style_points(actor, &box.model, material, render_data, style, on_screen);
@@ -249,7 +250,8 @@ void TsDbModelRender(ts_actor* actor, ts_model* model, ts_material* material, vo
           ((model->flags & TS_MODF_NULL_MATERIAL) && v1db_material_see_through(material))));
     if (sorted && render_data != NULL) {
         ts_order_table* table = (ts_order_table*)render_data;
-        SetOrderTableBounds(&model->bounds, table);
+        ts_bounds3 drawn;
+        SetOrderTableBounds(v1db_drawn_bounds(model, &drawn), table);
         if (table->visits == 0) {
             TsZsOrderTableClear(table);
             insertOrderTableList(table);
@@ -429,7 +431,8 @@ static void actorRender(ts_actor* actor, ts_model* model, ts_material* material,
     bool children = true;
     switch (actor->type) {
     case TS_ACTOR_MODEL: {
-        ts_token r = TsOnScreenCheck(&model->bounds);
+        ts_bounds3 drawn;
+        ts_token r = TsOnScreenCheck(v1db_drawn_bounds(model, &drawn));
         if (r != TS_TOKEN_REJECT)
             TsDbModelRender(actor, model, material, render_data, style, r, TS_MODEL_RENDER_CUSTOM);
         break;

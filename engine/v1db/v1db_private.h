@@ -117,6 +117,11 @@ ts_material* v1db_default_material_allocate(void);
 // True when the material draws see-through (affects the model flag TS_MODF_USES_SEE_THROUGH).
 bool v1db_material_see_through(const ts_material* m);
 
+// A model is drawn at its vertex positions minus its pivot, while its bounds (and its own faces'
+// planes) are in the positions as stored. The box of what is drawn: the model's bounds, or, for a
+// model with a pivot, those bounds moved by minus the pivot into scratch.
+const ts_bounds3* v1db_drawn_bounds(const ts_model* m, ts_bounds3* scratch);
+
 // Argument checks: the report reads "<text> : <condition>"; the function then returns.
 #define V1DB_CHECK(text, e, ...)                                                                   \
     do {                                                                                           \

@@ -58,6 +58,19 @@ void ProjectVertices(ts_actor*, ts_model* model, ts_material*, void*, uint8_t, t
     }
 }
 
+// The same at the positions drawn: minus the model's pivot.
+void ProjectDrawnVertices(ts_actor*, ts_model* model, ts_material*, void*, uint8_t, ts_matrix4*,
+                          int32_t[4])
+{
+    for (int i = 0; i < model->nvertices; i++) {
+        ts_vector3 p, s;
+        for (int k = 0; k < 3; k++)
+            p.v[k] = model->vertices[i].p.v[k] - model->pivot.v[k];
+        if ((TsPointToScreenXYZO(&s, &p) & TS_OUTCODE_OUTSIDE_MASK) == 0)
+            projected.push_back({i, int(std::floor(s.v[0])), int(std::floor(s.v[1]))});
+    }
+}
+
 class Pick : public SceneTest
 {
 protected:
@@ -168,6 +181,47 @@ TEST_F(Pick, ProjectedVertexIsPickedAtItsPixel)
     EXPECT_TRUE(Warnings().empty());
     for (const std::string& f : Failures())
         ADD_FAILURE() << f;
+}
+
+TEST_F(Pick, AModelWithAPivotIsPickedWhereItIsDrawn)
+{
+    // Drawn at its positions minus the pivot: the prepared planes, the box gate and the face test
+    // all follow it.
+    grid->pivot = ts_vector3{{0.75f, -0.5f, 0.25f}};
+    TsModelUpdate(grid, TS_MODU_ALL);
+    const v11model* prepared = (const v11model*)grid->prepared;
+    ASSERT_NE(prepared, nullptr);
+    for (int g = 0; g < prepared->ngroups; g++) {
+        const v11group& grp = prepared->groups[g];
+        for (int f = 0; f < grp.nfaces; f++) {
+            const v11face& face = grp.faces[f];
+            for (int c = 0; c < 3; c++) {
+                const ts_vector3& p = grp.vertices[face.vertices[c]].p;
+                EXPECT_NEAR(face.eqn.v[0] * p.v[0] + face.eqn.v[1] * p.v[1] +
+                                face.eqn.v[2] * p.v[2],
+                            face.eqn.v[3], 1e-5f);
+            }
+        }
+    }
+    TsDbSetRenderBoundsCallback(ProjectDrawnVertices);
+    TsZbSceneRender(world, camera, colour, NULL);
+    int tried = 0;
+    for (const Projected& p : projected) {
+        if (!Interior(p.index))
+            continue;
+        tried++;
+        hits.clear();
+        TsScenePick2D(world, camera, colour, p.x - colour->origin_x, p.y - colour->origin_y,
+                      ModelHit, NULL);
+        ASSERT_FALSE(hits.empty()) << "vertex " << p.index;
+        const Hit* nearest = &hits[0];
+        for (const Hit& h : hits)
+            if (h.t < nearest->t)
+                nearest = &h;
+        EXPECT_EQ(grid->faces[nearest->face].vertices[Corner(nearest->vertex)], p.index);
+    }
+    EXPECT_GT(tried, 10);
+    EXPECT_TRUE(Warnings().empty());
 }
 
 // [SECTION] The scene walk
