@@ -286,3 +286,100 @@ void SoftDrawTest::DrawnRectangle(float* min, float* max)
 }
 
 } // namespace softrend_test
+
+namespace softrend_test {
+namespace {
+
+// A unit sphere of rings x segments, smooth normals, u around and v down, faces outward.
+void Sphere(Mesh* m, int rings, int segments)
+{
+    const float pi = 3.14159265f;
+    for (int r = 0; r <= rings; r++)
+        for (int s = 0; s <= segments; s++) {
+            const float t = pi * r / rings, p = 2 * pi * s / segments;
+            const float x = std::sin(t) * std::cos(p), y = std::cos(t), z = -std::sin(t) * std::sin(p);
+            m->Vertex(x, y, z, (float)s / segments, (float)r / rings, x, y, z);
+        }
+    auto at = [&](int r, int s) { return (uint16_t)(r * (segments + 1) + s); };
+    auto face = [&](uint16_t a, uint16_t b, uint16_t c) {
+        const ts_vector3 &pa = m->vertices[a].p, &pb = m->vertices[b].p, &pc = m->vertices[c].p;
+        float u[3], v[3], n[3];
+        for (int k = 0; k < 3; k++) {
+            u[k] = pb.v[k] - pa.v[k];
+            v[k] = pc.v[k] - pa.v[k];
+        }
+        n[0] = u[1] * v[2] - u[2] * v[1];
+        n[1] = u[2] * v[0] - u[0] * v[2];
+        n[2] = u[0] * v[1] - u[1] * v[0];
+        if (n[0] * n[0] + n[1] * n[1] + n[2] * n[2] < 1e-10f)
+            return; // at a pole
+        if (n[0] * pa.v[0] + n[1] * pa.v[1] + n[2] * pa.v[2] < 0)
+            std::swap(b, c);
+        m->Face(a, b, c);
+    };
+    for (int r = 0; r < rings; r++)
+        for (int s = 0; s < segments; s++) {
+            face(at(r, s), at(r + 1, s), at(r + 1, s + 1));
+            face(at(r, s), at(r + 1, s + 1), at(r, s + 1));
+        }
+}
+
+class SoftImagesTest : public SoftDrawTest
+{
+protected:
+    void Camera()
+    {
+        ts_matrix4 v2s = Perspective(1.2f, 1, 20);
+        v2s.m[0][0] *= 0.75f; // the 4:3 screen
+        SetP(TS_TOKEN_MATRIX, 0, TS_TOKEN_VIEW_TO_SCREEN_M4_F, &v2s);
+        ts_matrix34 m2v;
+        TsMatrix34Translate(&m2v, 0, 0, -3.2f);
+        SetP(TS_TOKEN_MATRIX, 0, TS_TOKEN_MODEL_TO_VIEW_M34_F, &m2v);
+    }
+};
+
+TEST_F(SoftImagesTest, LitSphereItsEdgesAndPointsAndATexturedSphere)
+{
+    const int w = 160, h = 120;
+    ASSERT_NE(Start(w, h, 16), nullptr);
+    Camera();
+    SetB(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_SMOOTH_B, true);
+    SetU(TS_TOKEN_SURFACE, 0, TS_TOKEN_COLOUR_RGB, 0x3060E0);
+    SetF(TS_TOKEN_SURFACE, 0, TS_TOKEN_SPECULAR_F, 0.6f);
+    SetF(TS_TOKEN_SURFACE, 0, TS_TOKEN_SPECULAR_POWER_F, 30);
+    ts_vector3 light = {{-3, 3, 0}};
+    SetT(TS_TOKEN_LIGHT, 0, TS_TOKEN_TYPE_T, TS_TOKEN_POINT);
+    SetP(TS_TOKEN_LIGHT, 0, TS_TOKEN_POSITION_V3_F, &light);
+    DirectLight(1, 1, -0.3f, 0.4f, 0x603010);
+    Mesh sphere;
+    Sphere(&sphere, 16, 24);
+    Draw(sphere.Build());
+    WritePng(screen_, "sphere_lit.png");
+    // Round, lit from the upper left: the top-left of the disc outshines the bottom-right.
+    EXPECT_EQ(Pixel16(0, 0), 0);
+    EXPECT_NE(Pixel16(w / 2, h / 2), 0);
+    int ul[3], lr[3];
+    Channels(Pixel16(w / 2 - 15, h / 2 - 15), ul);
+    Channels(Pixel16(w / 2 + 15, h / 2 + 15), lr);
+    EXPECT_GT(ul[0] + ul[1] + ul[2], lr[0] + lr[1] + lr[2]);
+
+    SetU(TS_TOKEN_SURFACE, 0, TS_TOKEN_COLOUR_RGB, 0xFFFFFF);
+    Draw(sphere.Build(), TS_TOKEN_LINE);
+    WritePng(screen_, "sphere_edges.png");
+    std::memset(screen_->pixels, 0, (size_t)screen_->row_bytes * h);
+    std::memset(depth_->pixels, 0xFF, (size_t)depth_->row_bytes * h);
+    Draw(sphere.Build(), TS_TOKEN_POINT);
+    WritePng(screen_, "sphere_points.png");
+
+    std::memset(screen_->pixels, 0, (size_t)screen_->row_bytes * h);
+    std::memset(depth_->pixels, 0xFF, (size_t)depth_->row_bytes * h);
+    ts_pixelmap* tex = Rgb565(16, 8, [](int i, int j) { return ((i + j) & 1) ? 0xFFE0 : 0xF800; });
+    SetP(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_COLOUR_MAP_O, Buffer(tex));
+    SetB(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_PERSPECTIVE_B, true);
+    Draw(sphere.Build());
+    WritePng(screen_, "sphere_textured.png");
+    EXPECT_NE(Pixel16(w / 2, h / 2), 0);
+}
+
+} // namespace
+} // namespace softrend_test
