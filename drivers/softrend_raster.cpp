@@ -469,6 +469,7 @@ struct draw_setup
     bool index8;
     uint8_t* depth; // NULL: no depth test
     ptrdiff_t depth_row;
+    bool depth32; // a DEPTH_32 buffer: the whole value is stored
     int32_t width, height; // drawn area
     float hw, hh;
     bounds_part* bounds;
@@ -494,7 +495,7 @@ struct draw_setup
 struct fragment_in
 {
     int32_t i, j;
-    uint16_t depth;
+    uint32_t depth; // the 32-bit depth value
     const float* a;
     uint8_t index;
 };
@@ -559,11 +560,19 @@ inline void fragment(const draw_setup& d, const fragment_in& f)
 {
     uint8_t* dp = NULL;
     if (d.depth != NULL) {
-        dp = d.depth + f.j * d.depth_row + 2 * (ptrdiff_t)f.i;
-        uint16_t stored;
-        std::memcpy(&stored, dp, 2);
-        if (f.depth > stored)
-            return;
+        if (d.depth32) {
+            dp = d.depth + f.j * d.depth_row + 4 * (ptrdiff_t)f.i;
+            uint32_t stored;
+            std::memcpy(&stored, dp, 4);
+            if (f.depth > stored)
+                return;
+        } else {
+            dp = d.depth + f.j * d.depth_row + 2 * (ptrdiff_t)f.i;
+            uint16_t stored;
+            std::memcpy(&stored, dp, 2);
+            if (f.depth >> 16 > stored)
+                return;
+        }
     }
     if (d.blend == mix::door && !(d.alpha * 16 > kDoor[f.j & 3][f.i & 3]))
         return;
@@ -656,8 +665,14 @@ inline void fragment(const draw_setup& d, const fragment_in& f)
         uint16_t w = pack565(rgb);
         std::memcpy(cp, &w, 2);
     }
-    if (dp != NULL)
-        std::memcpy(dp, &f.depth, 2);
+    if (dp != NULL) {
+        if (d.depth32) {
+            std::memcpy(dp, &f.depth, 4);
+        } else {
+            const uint16_t d16 = (uint16_t)(f.depth >> 16);
+            std::memcpy(dp, &d16, 2);
+        }
+    }
 }
 
 // [SECTION] Triangles
@@ -670,15 +685,16 @@ struct screen_vertex
     uint8_t index;
 };
 
-uint16_t depth16_of(double sz)
+// The depth value of screen z: trunc(sz x 65536) XOR 0x80000000, saturating; a DEPTH_16 buffer
+// keeps its upper half.
+uint32_t depth_of(double sz)
 {
     double t = std::trunc(sz * 65536.0);
     if (t > 2147483647.0)
         t = 2147483647.0;
     if (t < -2147483648.0)
         t = -2147483648.0;
-    uint32_t d32 = (uint32_t)(int32_t)t ^ 0x80000000u;
-    return (uint16_t)(d32 >> 16);
+    return (uint32_t)(int32_t)t ^ 0x80000000u;
 }
 
 bool top_left(int64_t dx, int64_t dy)
@@ -779,7 +795,7 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
                 at[k] = rowa[k] + ag[k] * di;
             f.i = (int32_t)i;
             f.j = (int32_t)j;
-            f.depth = depth16_of(zr + zgx * (double)(i - i0));
+            f.depth = depth_of(zr + zgx * (double)(i - i0));
             fragment(d, f);
         }
         if (first >= 0)
@@ -838,7 +854,7 @@ void raster_line(const draw_setup& d, const clip_vertex& va, const clip_vertex& 
             at[k] = va.a[k] + t * (vb.a[k] - va.a[k]);
         f.i = x;
         f.j = y;
-        f.depth = depth16_of(z0 + t * (z1 - z0));
+        f.depth = depth_of(z0 + t * (z1 - z0));
         note_bounds(*d.bounds, x, x, y);
         fragment(d, f);
     });
@@ -856,7 +872,7 @@ void raster_point(const draw_setup& d, const clip_vertex& v)
     f.index = v.index;
     f.i = (int32_t)sx;
     f.j = (int32_t)sy;
-    f.depth = depth16_of((double)(float)(-32767.0 * v.h[2] / w));
+    f.depth = depth_of((double)(float)(-32767.0 * v.h[2] / w));
     note_bounds(*d.bounds, f.i, f.i, f.j);
     fragment(d, f);
 }
@@ -1136,13 +1152,16 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
     ts_pixelmap* db = cur->output.depth;
     d.depth = NULL;
     d.depth_row = 0;
+    d.depth32 = false;
     int32_t hw = cb->width / 2, hh = cb->height / 2;
     d.width = 2 * hw;
     d.height = 2 * hh;
-    if (db != NULL && db->type == TS_PMT_DEPTH_16 && db->pixels != NULL) {
+    if (db != NULL && (db->type == TS_PMT_DEPTH_16 || db->type == TS_PMT_DEPTH_32) &&
+        db->pixels != NULL) {
+        d.depth32 = db->type == TS_PMT_DEPTH_32;
         d.depth_row = db->row_bytes;
         d.depth = (uint8_t*)db->pixels + (ptrdiff_t)db->base_y * db->row_bytes +
-                  (ptrdiff_t)db->base_x * 2;
+                  (ptrdiff_t)db->base_x * (d.depth32 ? 4 : 2);
         d.width = std::min<int32_t>(d.width, db->width);
         d.height = std::min<int32_t>(d.height, db->height);
     }

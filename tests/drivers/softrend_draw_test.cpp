@@ -383,3 +383,35 @@ TEST_F(SoftImagesTest, LitSphereItsEdgesAndPointsAndATexturedSphere)
 
 } // namespace
 } // namespace softrend_test
+
+namespace softrend_test {
+namespace {
+
+TEST_F(SoftDrawTest, ThirtyTwoBitDepthBufferKeepsTheWholeValue)
+{
+    ASSERT_NE(Start(8, 8, 16), nullptr);
+    Unlit();
+    ts_pixelmap* depth = TsPixelmapAllocate(TS_PMT_DEPTH_32, 8, 8, NULL, 0);
+    ASSERT_NE(depth, nullptr);
+    std::memset(depth->pixels, 0xFF, (size_t)depth->row_bytes * 8);
+    SetP(TS_TOKEN_OUTPUT, 0, TS_TOKEN_DEPTH_BUFFER_O, depth);
+    Mesh near_face, far_face;
+    near_face.Quad(-1, -1, 0, 1, 0.5f); // sz = -16383.5
+    far_face.Quad(-1, -1, 1, 1, 0);
+    Draw(near_face.Build());
+    SetU(TS_TOKEN_SURFACE, 0, TS_TOKEN_COLOUR_RGB, 0x00FF00);
+    Draw(far_face.Build());
+    auto at = [&](int i, int j) {
+        uint32_t v;
+        std::memcpy(&v, (uint8_t*)depth->pixels + j * depth->row_bytes + 4 * i, 4);
+        return v;
+    };
+    EXPECT_EQ(at(1, 1), 0x40008000u);
+    EXPECT_EQ(at(6, 1), 0x80000000u);
+    EXPECT_EQ(Pixel16(1, 1), 0xFFFF);
+    EXPECT_EQ(Pixel16(6, 1), 0x07E0);
+    TsPixelmapFree(depth);
+}
+
+} // namespace
+} // namespace softrend_test
