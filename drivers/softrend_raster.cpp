@@ -242,12 +242,19 @@ int32_t shade_row(int32_t count, float level)
     return row < 0 ? 0 : row > count - 1 ? count - 1 : row;
 }
 
+// floor for values well inside the int32 range, without a library call.
+inline int32_t floor_int(float t)
+{
+    int32_t k = (int32_t)t;
+    return (float)k > t ? k - 1 : k;
+}
+
 // The ramp index of a level.
 uint8_t ramp_index(const primitive_part& p, float level)
 {
     if (p.index_range <= 0)
         return (uint8_t)p.index_base;
-    int32_t k = (int32_t)std::floor(0.75f * level * (float)p.index_range + 0.5f);
+    int32_t k = floor_int(0.75f * level * (float)p.index_range + 0.5f);
     if (k > p.index_range - 1)
         k = p.index_range - 1;
     if (k < 0)
@@ -291,7 +298,7 @@ int32_t limit_texel(float t, int32_t n, ts_token limit)
         t = -1073741824.0f; // also NaN
     if (t > 1073741824.0f)
         t = 1073741824.0f;
-    int32_t k = (int32_t)std::floor(t);
+    int32_t k = floor_int(t);
     if (limit == TS_TOKEN_CLAMP)
         return k < 0 ? 0 : k >= n ? n - 1 : k;
     if (limit == TS_TOKEN_MIRROR) {
@@ -477,6 +484,8 @@ struct draw_setup
 
     // Colouring
     paint how;
+    uint32_t need; // bit k: attribute k is read by the fragments
+    bool plain;    // untextured, unblended, unfogged: a constant colour is one pixel value
     bool textured, perspective_tex, ztransparency;
     image tex;
     ts_token limit_u, limit_v;
@@ -687,14 +696,14 @@ struct screen_vertex
 
 // The depth value of screen z: trunc(sz x 65536) XOR 0x80000000, saturating; a DEPTH_16 buffer
 // keeps its upper half.
-uint32_t depth_of(double sz)
+inline uint32_t depth_of(double sz)
 {
-    double t = std::trunc(sz * 65536.0);
-    if (t > 2147483647.0)
-        t = 2147483647.0;
-    if (t < -2147483648.0)
-        t = -2147483648.0;
-    return (uint32_t)(int32_t)t ^ 0x80000000u;
+    const double t = sz * 65536.0;
+    if (t >= 2147483647.0)
+        return 0xFFFFFFFFu;
+    if (!(t > -2147483648.0))
+        return 0;
+    return (uint32_t)(int32_t)t ^ 0x80000000u; // the conversion truncates toward zero
 }
 
 bool top_left(int64_t dx, int64_t dy)
@@ -712,6 +721,71 @@ void note_bounds(bounds_part& b, int64_t i0, int64_t i1, int64_t j)
         b.min[1] = (float)j;
     if (j > b.max[1])
         b.max[1] = (float)j;
+}
+
+// The pixel value of a plain fragment whose attributes are constant.
+uint16_t plain_value(const draw_setup& d, const float* a, uint8_t index)
+{
+    switch (d.how) {
+    case paint::colour: {
+        int rgb[3] = {channel8(a[kR]), channel8(a[kG]), channel8(a[kB])};
+        return pack565(rgb);
+    }
+    case paint::ramp: return ramp_index(d.s->primitive, a[kLevel]);
+    default: return index;
+    }
+}
+
+// A triangle of one pixel value: only the depth test and the writes per pixel.
+void plain_triangle(const draw_setup& d, uint16_t value, int64_t i0, int64_t i1, int64_t j0,
+                    int64_t j1, int64_t r0, int64_t r1, int64_t r2, int64_t sx0, int64_t sy0,
+                    int64_t sx1, int64_t sy1, int64_t sx2, int64_t sy2, double z0, double zgx,
+                    double zgy)
+{
+    const uint8_t v8 = (uint8_t)value;
+    for (int64_t j = j0; j <= j1; j++) {
+        int64_t e0 = r0, e1 = r1, e2 = r2;
+        const double zr = z0 + zgy * (double)(j - j0);
+        uint8_t* cp = d.colour + j * d.colour_row;
+        uint8_t* dp = d.depth != NULL ? d.depth + j * d.depth_row : NULL;
+        int64_t first = -1, last = -1;
+        for (int64_t i = i0; i <= i1; i++, e0 += sx0, e1 += sx1, e2 += sx2) {
+            if ((e0 | e1 | e2) < 0) {
+                if (first >= 0)
+                    break;
+                continue;
+            }
+            if (first < 0)
+                first = i;
+            last = i;
+            if (dp != NULL) {
+                const uint32_t z = depth_of(zr + zgx * (double)(i - i0));
+                if (d.depth32) {
+                    uint32_t stored;
+                    std::memcpy(&stored, dp + 4 * i, 4);
+                    if (z > stored)
+                        continue;
+                    std::memcpy(dp + 4 * i, &z, 4);
+                } else {
+                    uint16_t stored;
+                    std::memcpy(&stored, dp + 2 * i, 2);
+                    const uint16_t z16 = (uint16_t)(z >> 16);
+                    if (z16 > stored)
+                        continue;
+                    std::memcpy(dp + 2 * i, &z16, 2);
+                }
+            }
+            if (d.index8)
+                cp[i] = v8;
+            else
+                std::memcpy(cp + 2 * i, &value, 2);
+        }
+        if (first >= 0)
+            note_bounds(*d.bounds, first, last, j);
+        r0 += sy0;
+        r1 += sy1;
+        r2 += sy2;
+    }
 }
 
 void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
@@ -763,23 +837,37 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
     };
     double zgx, zgy;
     double z0 = plane(a.z, b.z, c.z, &zgx, &zgy);
+    // Only the attributes the fragments read and that vary are stepped.
     float ag[kAttrs], ar[kAttrs], arow[kAttrs];
+    float at[kAttrs] = {};
+    int active[kAttrs];
+    int nactive = 0;
     for (int k = 0; k < kAttrs; k++) {
+        if (!(d.need & (1u << k)))
+            continue;
         double gx, gy;
         ar[k] = (float)plane(a.a[k], b.a[k], c.a[k], &gx, &gy);
         ag[k] = (float)gx;
         arow[k] = (float)gy;
+        if (gx == 0 && gy == 0)
+            at[k] = ar[k];
+        else
+            active[nactive++] = k;
     }
-    float at[kAttrs];
     fragment_in f;
     f.a = at;
     f.index = a.index;
+    if (d.plain && nactive == 0) {
+        plain_triangle(d, plain_value(d, at, a.index), i0, i1, j0, j1, r0, r1, r2, sx0, sy0, sx1,
+                       sy1, sx2, sy2, z0, zgx, zgy);
+        return;
+    }
     for (int64_t j = j0; j <= j1; j++) {
         int64_t e0 = r0, e1 = r1, e2 = r2;
         const double zr = z0 + zgy * (double)(j - j0);
         float rowa[kAttrs];
-        for (int k = 0; k < kAttrs; k++)
-            rowa[k] = ar[k] + arow[k] * (float)(j - j0);
+        for (int n = 0; n < nactive; n++)
+            rowa[active[n]] = ar[active[n]] + arow[active[n]] * (float)(j - j0);
         int64_t first = -1, last = -1;
         for (int64_t i = i0; i <= i1; i++, e0 += sx0, e1 += sx1, e2 += sx2) {
             if ((e0 | e1 | e2) < 0) {
@@ -791,8 +879,8 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
                 first = i;
             last = i;
             const float di = (float)(i - i0);
-            for (int k = 0; k < kAttrs; k++)
-                at[k] = rowa[k] + ag[k] * di;
+            for (int n = 0; n < nactive; n++)
+                at[active[n]] = rowa[active[n]] + ag[active[n]] * di;
             f.i = (int32_t)i;
             f.j = (int32_t)j;
             f.depth = depth_of(zr + zgx * (double)(i - i0));
@@ -1129,6 +1217,21 @@ void setup_group(draw_setup* d, vertex_rules* r, const state* s, const model_vie
     if (d->fog && d->index8 &&
         !(image_of(&d->fog_table, p.index_fog) && d->fog_table.type == TS_PMT_INDEX_8))
         d->fog_table.width = 0;
+
+    const uint32_t rgb = 1u << kR | 1u << kG | 1u << kB;
+    const uint32_t spec = 1u << kSR | 1u << kSG | 1u << kSB;
+    switch (d->how) {
+    case paint::colour: d->need = rgb; break;
+    case paint::texel_rgb: d->need = rgb | spec; break;
+    case paint::texel_table:
+    case paint::ramp: d->need = 1u << kLevel; break;
+    default: d->need = 0; break;
+    }
+    if (d->textured)
+        d->need |= 1u << kU | 1u << kV | (d->perspective_tex ? 1u << kQ : 0);
+    if (d->fog)
+        d->need |= 1u << kFog;
+    d->plain = !d->textured && d->blend == mix::none && !d->fog;
 }
 
 } // namespace
