@@ -292,7 +292,7 @@ uint16_t pack565(const int* c)
 }
 
 // The texel index along one axis for a limit token (WRAP, MIRROR or CLAMP).
-int32_t limit_texel(float t, int32_t n, ts_token limit)
+inline int32_t limit_texel(float t, int32_t n, ts_token limit)
 {
     if (!(t > -1073741824.0f))
         t = -1073741824.0f; // also NaN
@@ -507,6 +507,7 @@ struct fragment_in
     uint32_t depth; // the 32-bit depth value
     const float* a;
     uint8_t index;
+    bool texel_as_is; // the texel colour is neither scaled nor lit
 };
 
 // The texel under (u, v): its raw value in *raw and its colour; false when it is transparent.
@@ -589,7 +590,7 @@ inline void fragment(const draw_setup& d, const fragment_in& f)
     int rgb[3];
     uint8_t index = 0;
     uint32_t raw = 0;
-    int texel[3];
+    int texel[3] = {0, 0, 0};
     if (d.textured) {
         float u = a[kU], v = a[kV];
         if (d.perspective_tex) {
@@ -609,6 +610,12 @@ inline void fragment(const draw_setup& d, const fragment_in& f)
             rgb[k] = channel8(a[kR + k]);
         break;
     case paint::texel_rgb:
+        if (f.texel_as_is) {
+            rgb[0] = texel[0];
+            rgb[1] = texel[1];
+            rgb[2] = texel[2];
+            break;
+        }
         for (int k = 0; k < 3; k++)
             rgb[k] = channel8((float)texel[k] * (1.0f / 255.0f) * a[kR + k] + a[kSR + k]);
         break;
@@ -857,6 +864,13 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
     fragment_in f;
     f.a = at;
     f.index = a.index;
+    f.texel_as_is = true;
+    for (int n = 0; n < nactive; n++)
+        if (active[n] <= kSB)
+            f.texel_as_is = false; // the colour or the highlight varies
+    for (int k = kR; k <= kSB; k++)
+        if ((d.need & (1u << k)) && at[k] != (k < kSR ? 1.0f : 0.0f))
+            f.texel_as_is = false;
     if (d.plain && nactive == 0) {
         plain_triangle(d, plain_value(d, at, a.index), i0, i1, j0, j1, r0, r1, r2, sx0, sy0, sx1,
                        sy1, sx2, sy2, z0, zgx, zgy);
@@ -936,6 +950,7 @@ void raster_line(const draw_setup& d, const clip_vertex& va, const clip_vertex& 
     fragment_in f;
     f.a = at;
     f.index = va.index;
+    f.texel_as_is = false;
     pm_double_step_line(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
         const float t = m1 == m0 ? 0.0f : (float)((major_x ? x : y) - m0) / (float)(m1 - m0);
         for (int k = 0; k < kAttrs; k++)
@@ -958,6 +973,7 @@ void raster_point(const draw_setup& d, const clip_vertex& v)
     fragment_in f;
     f.a = v.a;
     f.index = v.index;
+    f.texel_as_is = false;
     f.i = (int32_t)sx;
     f.j = (int32_t)sy;
     f.depth = depth_of((double)(float)(-32767.0 * v.h[2] / w));
@@ -1393,7 +1409,7 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                     if (!r.smooth)
                         std::memcpy(b.a, a.a, sizeof b.a); // flat: the first vertex's colour
                     std::memcpy(b.a + kFog, poly[(k + 1) % 3].a + kFog, sizeof(float));
-                    if (clip_segment(&a, &b, &draw))
+                    if (clip_segment(&a, &b, &draw) && a.h[3] > 0 && b.h[3] > 0)
                         raster_line(d, a, b);
                 }
                 continue;
@@ -1404,7 +1420,10 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                     std::memcpy(poly[k].a, poly[0].a, sizeof(float) * (kLevel + 1));
             }
             int n = clip_polygon(poly, 3, &draw);
-            if (n < 3)
+            bool projectable = n >= 3;
+            for (int k = 0; k < n && projectable; k++)
+                projectable = poly[k].h[3] > 0; // W = 0 survives clipping only at the eye
+            if (!projectable)
                 continue;
             screen_vertex sv[kMaxPolygon];
             for (int k = 0; k < n; k++)

@@ -415,3 +415,27 @@ TEST_F(SoftDrawTest, ThirtyTwoBitDepthBufferKeepsTheWholeValue)
 
 } // namespace
 } // namespace softrend_test
+
+namespace softrend_test {
+namespace {
+
+TEST_F(SoftDrawTest, VertexAtTheEyeOfADegenerateCameraIsSkipped)
+{
+    // With a hither distance of 0 a vertex at the eye projects to (0, 0, 0, 0) and passes every
+    // clip plane; its faces, edges and points must draw nothing rather than garbage.
+    ASSERT_NE(Start(16, 16, 16), nullptr);
+    Unlit();
+    ts_matrix4 v2s = Perspective(1, 0, 10);
+    SetP(TS_TOKEN_MATRIX, 0, TS_TOKEN_VIEW_TO_SCREEN_M4_F, &v2s);
+    SetT(TS_TOKEN_CULL, 0, TS_TOKEN_TYPE_T, TS_TOKEN_NONE);
+    Mesh m;
+    uint16_t a = m.Vertex(0, 0, 0), b = m.Vertex(1, -1, -5), c = m.Vertex(-1, -1, -5);
+    m.Face(a, b, c);
+    for (ts_token type : {TS_TOKEN_TRIANGLE, TS_TOKEN_LINE, TS_TOKEN_POINT})
+        Draw(m.Build(), type);
+    // The edge away from the eye is still drawn.
+    EXPECT_EQ(Pixel16(8, 10), 0xFFFF);
+}
+
+} // namespace
+} // namespace softrend_test
