@@ -100,21 +100,7 @@ namespace {
 // (see draw_setup for what they mean per path); level is the light level of the ramp and table
 // paths; u, v the mapped texture co-ordinates (divided by W after projection when texturing is
 // perspective-correct, q then being 1 / W); fog the view distance.
-enum : int
-{
-    kR,
-    kG,
-    kB,
-    kSR,
-    kSG,
-    kSB,
-    kLevel,
-    kU,
-    kV,
-    kQ,
-    kFog,
-    kAttrs
-};
+enum : int { kR, kG, kB, kSR, kSG, kSB, kLevel, kU, kV, kQ, kFog, kAttrs };
 
 struct clip_vertex
 {
@@ -129,12 +115,18 @@ float plane_value(const clip_vertex& v, int plane, const state* s)
 {
     const float x = v.h[0], y = v.h[1], z = v.h[2], w = v.h[3];
     switch (plane) {
-    case 0: return w - z;
-    case 1: return w + z;
-    case 2: return w + x;
-    case 3: return w - x;
-    case 4: return w + y;
-    case 5: return w - y;
+    case 0:
+        return w - z;
+    case 1:
+        return w + z;
+    case 2:
+        return w + x;
+    case 3:
+        return w - x;
+    case 4:
+        return w + y;
+    case 5:
+        return w - y;
     default: {
         const ts_vector4& p = s->clips[plane - 6].plane;
         return p.v[0] * x + p.v[1] * y + p.v[2] * z + p.v[3] * w;
@@ -449,22 +441,20 @@ void light_at(const lighting& L, const float* p, const float* n, vertex_lighting
 // [SECTION] Draw set-up
 
 // How a fragment gets its colour.
-enum class paint
-{
-    colour,       // RGB: the interpolated colour
-    texel_rgb,    // RGB: texel colour x colour + specular
-    texel_table,  // an INDEX_8 texel through the shade table at the level
-    ramp,         // 8-bit: the ramp index of the level
-    index,        // 8-bit: the prelit index byte
-    texel_index,  // 8-bit: the texel index itself
+enum class paint {
+    colour,      // RGB: the interpolated colour
+    texel_rgb,   // RGB: texel colour x colour + specular
+    texel_table, // an INDEX_8 texel through the shade table at the level
+    ramp,        // 8-bit: the ramp index of the level
+    index,       // 8-bit: the prelit index byte
+    texel_index, // 8-bit: the texel index itself
 };
 
-enum class mix
-{
+enum class mix {
     none,
-    alpha,     // RGB: opacity blend with the destination
-    table,     // 8-bit: the blend table (column source, row destination)
-    door,      // screen door with the opacity
+    alpha, // RGB: opacity blend with the destination
+    table, // 8-bit: the blend table (column source, row destination)
+    door,  // screen door with the opacity
 };
 
 // The target of a draw and how its fragments are coloured; fixed per group.
@@ -476,7 +466,7 @@ struct draw_setup
     bool index8;
     uint8_t* depth; // NULL: no depth test
     ptrdiff_t depth_row;
-    bool depth32; // a DEPTH_32 buffer: the whole value is stored
+    bool depth32;          // a DEPTH_32 buffer: the whole value is stored
     int32_t width, height; // drawn area
     float hw, hh;
     bounds_part* bounds;
@@ -738,8 +728,10 @@ uint16_t plain_value(const draw_setup& d, const float* a, uint8_t index)
         int rgb[3] = {channel8(a[kR]), channel8(a[kG]), channel8(a[kB])};
         return pack565(rgb);
     }
-    case paint::ramp: return ramp_index(d.s->primitive, a[kLevel]);
-    default: return index;
+    case paint::ramp:
+        return ramp_index(d.s->primitive, a[kLevel]);
+    default:
+        return index;
     }
 }
 
@@ -997,8 +989,7 @@ float luminance(const float* c)
 
 bool front_facing(const v11face& f, const float eye[4])
 {
-    return f.eqn.v[0] * eye[0] + f.eqn.v[1] * eye[1] + f.eqn.v[2] * eye[2] -
-               f.eqn.v[3] * eye[3] >
+    return f.eqn.v[0] * eye[0] + f.eqn.v[1] * eye[1] + f.eqn.v[2] * eye[2] - f.eqn.v[3] * eye[3] >
            0;
 }
 
@@ -1023,14 +1014,14 @@ struct vertex_rules
 {
     const state* s;
     lighting light;
-    bool lit;        // computed with the lights
-    bool prelit;     // colour from the geometry
+    bool lit;    // computed with the lights
+    bool prelit; // colour from the geometry
     bool smooth;
-    bool textured;   // the texture is looked up (u, v needed)
-    bool tex_lit;    // the texel is modulated: colour carries the factor, not the colour
-    bool env;        // u, v from the environment
+    bool textured; // the texture is looked up (u, v needed)
+    bool tex_lit;  // the texel is modulated: colour carries the factor, not the colour
+    bool env;      // u, v from the environment
     bool env_local;
-    float base[3];   // the surface colour
+    float base[3]; // the surface colour
     const v11group* g;
 };
 
@@ -1159,8 +1150,7 @@ const vertex_lighting* vertex_lit(renderer* rr, const vertex_rules& r, const mod
 }
 
 // The draw set-up of a group drawing with state s.
-void setup_group(draw_setup* d, vertex_rules* r, const state* s, const model_view& mv,
-                 bool faces)
+void setup_group(draw_setup* d, vertex_rules* r, const state* s, const model_view& mv, bool faces)
 {
     d->s = s;
     r->s = s;
@@ -1237,11 +1227,19 @@ void setup_group(draw_setup* d, vertex_rules* r, const state* s, const model_vie
     const uint32_t rgb = 1u << kR | 1u << kG | 1u << kB;
     const uint32_t spec = 1u << kSR | 1u << kSG | 1u << kSB;
     switch (d->how) {
-    case paint::colour: d->need = rgb; break;
-    case paint::texel_rgb: d->need = rgb | spec; break;
+    case paint::colour:
+        d->need = rgb;
+        break;
+    case paint::texel_rgb:
+        d->need = rgb | spec;
+        break;
     case paint::texel_table:
-    case paint::ramp: d->need = 1u << kLevel; break;
-    default: d->need = 0; break;
+    case paint::ramp:
+        d->need = 1u << kLevel;
+        break;
+    default:
+        d->need = 0;
+        break;
     }
     if (d->textured)
         d->need |= 1u << kU | 1u << kV | (d->perspective_tex ? 1u << kQ : 0);

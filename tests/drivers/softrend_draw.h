@@ -32,8 +32,8 @@ struct Mesh
     v11group group = {};
     v11model model = {};
 
-    uint16_t Vertex(float x, float y, float z, float u = 0, float v = 0, float nx = 0,
-                    float ny = 0, float nz = 1, uint32_t colour = 0)
+    uint16_t Vertex(float x, float y, float z, float u = 0, float v = 0, float nx = 0, float ny = 0,
+                    float nz = 1, uint32_t colour = 0)
     {
         v11vertex vx = {};
         vx.p = {{x, y, z}};

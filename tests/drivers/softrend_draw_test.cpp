@@ -49,10 +49,9 @@ void Chunk(std::string* out, const char* type, const std::string& data)
 std::filesystem::path ImageFolder()
 {
     const char* env = std::getenv("TRELLIK_RENDER_IMAGES");
-    std::filesystem::path dir = env != NULL && *env != 0
-                                    ? std::filesystem::path(env)
-                                    : std::filesystem::temp_directory_path() /
-                                          "trellik-softrend-images";
+    std::filesystem::path dir = env != NULL && *env != 0 ? std::filesystem::path(env)
+                                                         : std::filesystem::temp_directory_path() /
+                                                               "trellik-softrend-images";
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -140,8 +139,8 @@ void SoftDrawTest::TearDown()
 
 ts_pixelmap* SoftDrawTest::Start(int w, int h, int bits)
 {
-    std::string setup = "MEMORY,w=" + std::to_string(w) + ",h=" + std::to_string(h) +
-                        ",b=" + std::to_string(bits);
+    std::string setup =
+        "MEMORY,w=" + std::to_string(w) + ",h=" + std::to_string(h) + ",b=" + std::to_string(bits);
     if (TsDevBegin(&screen_, setup.c_str()) != TS_RESULT_OK)
         return NULL;
     TsZbBegin();
@@ -234,8 +233,7 @@ void SoftDrawTest::Draw(const v11model* m, ts_token type, ts_object* state)
 uint16_t SoftDrawTest::Pixel16(int i, int j) const
 {
     uint16_t v;
-    std::memcpy(&v, (const uint8_t*)screen_->pixels + (ptrdiff_t)j * screen_->row_bytes + i * 2,
-                2);
+    std::memcpy(&v, (const uint8_t*)screen_->pixels + (ptrdiff_t)j * screen_->row_bytes + i * 2, 2);
     return v;
 }
 
@@ -297,7 +295,8 @@ void Sphere(Mesh* m, int rings, int segments)
     for (int r = 0; r <= rings; r++)
         for (int s = 0; s <= segments; s++) {
             const float t = pi * r / rings, p = 2 * pi * s / segments;
-            const float x = std::sin(t) * std::cos(p), y = std::cos(t), z = -std::sin(t) * std::sin(p);
+            const float x = std::sin(t) * std::cos(p), y = std::cos(t),
+                        z = -std::sin(t) * std::sin(p);
             m->Vertex(x, y, z, (float)s / segments, (float)r / rings, x, y, z);
         }
     auto at = [&](int r, int s) { return (uint16_t)(r * (segments + 1) + s); };

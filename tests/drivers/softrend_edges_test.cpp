@@ -40,11 +40,11 @@ TEST_F(SoftEdgesTest, EachNumberedEdgeIsDrawnOnceAndHiddenEdgesNever)
     Draw(q.Build(), TS_TOKEN_LINE);
     // Four sides and the shared diagonal, 13 pixels each, each drawn once.
     EXPECT_EQ(Sum(), 5 * 13);
-    EXPECT_EQ(Pixel8(8, 8), 1);   // on the diagonal
-    EXPECT_EQ(Pixel8(8, 2), 1);   // on the top side
-    EXPECT_EQ(Pixel8(14, 2), 2);  // a corner: two sides
-    EXPECT_EQ(Pixel8(2, 2), 3);   // two sides and the diagonal
-    EXPECT_EQ(Pixel8(8, 9), 0);   // inside: edges draw no faces
+    EXPECT_EQ(Pixel8(8, 8), 1);  // on the diagonal
+    EXPECT_EQ(Pixel8(8, 2), 1);  // on the top side
+    EXPECT_EQ(Pixel8(14, 2), 2); // a corner: two sides
+    EXPECT_EQ(Pixel8(2, 2), 3);  // two sides and the diagonal
+    EXPECT_EQ(Pixel8(8, 9), 0);  // inside: edges draw no faces
     // The diagonal flagged as no edge on both faces.
     std::memset(screen_->pixels, 0, (size_t)screen_->row_bytes * screen_->height);
     std::memset(depth_->pixels, 0xFF, (size_t)depth_->row_bytes * depth_->height);
@@ -92,8 +92,8 @@ TEST_F(SoftEdgesTest, LinePixelsAreThePixelmapLineBetweenTheEndPixels)
         auto py = [](float y) { return (int32_t)std::floor(-32 * y + 32.5f); };
         for (int k = 0; k < 3; k++) {
             int n = (k + 1) % 3;
-            TsPixelmapLine(expected, px(t[2 * k]), py(t[2 * k + 1]), px(t[2 * n]),
-                           py(t[2 * n + 1]), 0xFFFF);
+            TsPixelmapLine(expected, px(t[2 * k]), py(t[2 * k + 1]), px(t[2 * n]), py(t[2 * n + 1]),
+                           0xFFFF);
         }
         int differ = 0;
         for (int j = 0; j < 64; j++)
@@ -122,10 +122,10 @@ TEST_F(SoftEdgesTest, EdgesAreDepthTestedAndWinTiesWithTheirFaces)
     Draw(far_face.Build());
     SetU(TS_TOKEN_SURFACE, 0, TS_TOKEN_COLOUR_RGB, 0xFFFFFF);
     Draw(far_face.Build(), TS_TOKEN_LINE);
-    EXPECT_EQ(Pixel16(2, 2), 0x001F);   // behind the near face: hidden
-    EXPECT_EQ(Pixel16(14, 2), 0xFFFF);  // over its own face: drawn
-    EXPECT_EQ(Pixel16(12, 8), 0x07E0);  // the face inside
-    EXPECT_EQ(Depth(14, 8), 0x8000);    // lines write depth
+    EXPECT_EQ(Pixel16(2, 2), 0x001F);  // behind the near face: hidden
+    EXPECT_EQ(Pixel16(14, 2), 0xFFFF); // over its own face: drawn
+    EXPECT_EQ(Pixel16(12, 8), 0x07E0); // the face inside
+    EXPECT_EQ(Depth(14, 8), 0x8000);   // lines write depth
 }
 
 TEST_F(SoftEdgesTest, SmoothEdgesInterpolateTheirColoursAndFlatOnesKeepTheFirst)
@@ -174,9 +174,9 @@ TEST_F(SoftEdgesTest, PointsDrawOnePixelWhereTheVertexProjects)
     rd_->stateDefault(r_, TS_STATE_BOUNDS);
     Mesh m;
     m.Vertex(1, 0.5f, -5);
-    m.Vertex(1, 0.5f, -11);  // beyond yon
-    m.Vertex(40, 0.5f, -5);  // beyond the right side
-    m.Vertex(1, 0.5f, 5);    // behind the camera
+    m.Vertex(1, 0.5f, -11); // beyond yon
+    m.Vertex(40, 0.5f, -5); // beyond the right side
+    m.Vertex(1, 0.5f, 5);   // behind the camera
     Draw(m.Build(), TS_TOKEN_POINT);
     int drawn = 0;
     for (int j = 0; j < 240; j++)

@@ -10,14 +10,15 @@ namespace {
 // packs it (two steps on the 6-bit green).
 ::testing::AssertionResult Near565(uint16_t actual, float r, float g, float b)
 {
-    auto c8 = [](float c) { return (int)std::floor(std::min(1.0f, std::max(0.0f, c)) * 255 + 0.5f); };
+    auto c8 = [](float c) {
+        return (int)std::floor(std::min(1.0f, std::max(0.0f, c)) * 255 + 0.5f);
+    };
     int er = c8(r) >> 3, eg = c8(g) >> 2, eb = c8(b) >> 3;
     int ar = actual >> 11, ag = (actual >> 5) & 63, ab = actual & 31;
     if (std::abs(ar - er) <= 1 && std::abs(ag - eg) <= 2 && std::abs(ab - eb) <= 1)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "pixel " << ar << "," << ag << "," << ab << " expected " << er << "," << eg << ","
-           << eb;
+    return ::testing::AssertionFailure() << "pixel " << ar << "," << ag << "," << ab << " expected "
+                                         << er << "," << eg << "," << eb;
 }
 
 // A triangle whose centroid is (cx, cy) at z, facing +Z, about 1 unit across.

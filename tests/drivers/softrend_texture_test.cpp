@@ -59,15 +59,14 @@ TEST_F(SoftTextureTest, LimitsWrapMirrorAndClampOnBothAxes)
 {
     struct Case
     {
-        int n;  // texture size along the axis
-        int t;  // texel co-ordinate before the limit
+        int n; // texture size along the axis
+        int t; // texel co-ordinate before the limit
         int wrap, mirror, clamp;
     };
     const Case cases[] = {
-        {8, -2, 6, 1, 0},  {8, 8, 0, 7, 7},   {8, -9, 7, 7, 0},  {8, -1, 7, 0, 0},
-        {8, 0, 0, 0, 0},   {8, 7, 7, 7, 7},   {8, 15, 7, 0, 7},  {8, 16, 0, 0, 7},
-        {8, 19, 3, 3, 7},  {6, -2, 4, 1, 0},  {6, 6, 0, 5, 5},   {6, 13, 1, 1, 5},
-        {6, -12, 0, 0, 0}, {6, -7, 5, 5, 0},
+        {8, -2, 6, 1, 0}, {8, 8, 0, 7, 7},  {8, -9, 7, 7, 0},  {8, -1, 7, 0, 0}, {8, 0, 0, 0, 0},
+        {8, 7, 7, 7, 7},  {8, 15, 7, 0, 7}, {8, 16, 0, 0, 7},  {8, 19, 3, 3, 7}, {6, -2, 4, 1, 0},
+        {6, 6, 0, 5, 5},  {6, 13, 1, 1, 5}, {6, -12, 0, 0, 0}, {6, -7, 5, 5, 0},
     };
     const ts_token limits[] = {TS_TOKEN_WRAP, TS_TOKEN_MIRROR, TS_TOKEN_CLAMP};
     for (int axis = 0; axis < 2; axis++)
@@ -186,8 +185,8 @@ TEST_F(SoftTextureTest, SixteenBitShadeTableRowFollowsTheLevel)
     struct Case
     {
         const char* name;
-        int lights;        // white lights along the normal
-        float dir_x;       // their x direction (z = 0.5 or 1)
+        int lights;  // white lights along the normal
+        float dir_x; // their x direction (z = 0.5 or 1)
         bool lighting, modulate;
         int row;
     };
@@ -300,9 +299,10 @@ TEST_F(SoftTextureTest, TexelColoursAreLitAsTheSurfaceColour)
             ASSERT_NE(Start(8, 8, 16), nullptr);
             ts_pixelmap* tex = TsPixelmapAllocate(c.type, 2, 2, NULL, 0);
             ASSERT_NE(tex, nullptr);
-            const int bytes = c.type == TS_PMT_INDEX_8 ? 1 : c.type == TS_PMT_RGB_888 ? 3
-                              : c.type == TS_PMT_RGBA_8888                        ? 4
-                                                                                  : 2;
+            const int bytes = c.type == TS_PMT_INDEX_8     ? 1
+                              : c.type == TS_PMT_RGB_888   ? 3
+                              : c.type == TS_PMT_RGBA_8888 ? 4
+                                                           : 2;
             for (int j = 0; j < 2; j++)
                 for (int i = 0; i < 2; i++)
                     std::memcpy((uint8_t*)tex->pixels + j * tex->row_bytes + bytes * i, &c.raw,
