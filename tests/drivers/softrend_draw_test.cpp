@@ -438,3 +438,70 @@ TEST_F(SoftDrawTest, VertexAtTheEyeOfADegenerateCameraIsSkipped)
 
 } // namespace
 } // namespace softrend_test
+
+namespace softrend_test {
+namespace {
+
+TEST_F(SoftDrawTest, SubPixelmapsDrawAtTheirOffsetInTheSharedPixels)
+{
+    // A viewport in the right half of a 32 x 16 screen, with its own part of the depth buffer.
+    ASSERT_NE(Start(32, 16, 16), nullptr);
+    Unlit();
+    ts_pixelmap* colour = TsPixelmapAllocateSub(screen_, 16, 0, 16, 16);
+    ts_pixelmap* depth = TsPixelmapAllocateSub(depth_, 16, 0, 16, 16);
+    ASSERT_NE(colour, nullptr);
+    ASSERT_NE(depth, nullptr);
+    SetP(TS_TOKEN_OUTPUT, 0, TS_TOKEN_COLOUR_BUFFER_O, colour);
+    SetP(TS_TOKEN_OUTPUT, 0, TS_TOKEN_DEPTH_BUFFER_O, depth);
+    ts_pixelmap* tex = Indexed(2, 1, [](int i, int) { return i ? 0 : 1; });
+    Palette(tex, 2, [](int i) { return i ? 0xFF0000u : 0x00FF00u; });
+    SetP(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_COLOUR_MAP_O, Buffer(tex));
+    Mesh q;
+    q.Quad(-1, -1, 1, 1, 0);
+    Draw(q.Build());
+    Mesh edge;
+    uint16_t a = edge.Vertex(-0.9f, 0.9f, 0.5f), b = edge.Vertex(0.9f, 0.9f, 0.5f),
+             c = edge.Vertex(0, -0.9f, 0.5f);
+    edge.Face(a, b, c, 0, 0xFFFF, 0, 0);
+    SetP(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_COLOUR_MAP_O, NULL);
+    Draw(edge.Build(), TS_TOKEN_LINE);
+    for (int j = 0; j < 16; j++)
+        for (int i = 0; i < 16; i++) {
+            EXPECT_EQ(Pixel16(i, j), 0) << i << "," << j; // the left half is untouched
+            EXPECT_EQ(Depth(i, j), 0xFFFF) << i << "," << j;
+        }
+    EXPECT_EQ(Pixel16(16 + 3, 8), 0xF800);  // texel 0: index 1, red
+    EXPECT_EQ(Pixel16(16 + 12, 8), 0x07E0); // texel 1: index 0, green
+    EXPECT_EQ(Depth(16 + 12, 8), 0x8000);
+    EXPECT_EQ(Pixel16(16 + 8, 1), 0xFFFF); // the edge along the top
+    EXPECT_EQ(Depth(16 + 8, 1), 0x4000);
+    TsPixelmapFree(colour);
+    TsPixelmapFree(depth);
+}
+
+TEST_F(SoftDrawTest, UserClipPlanesCutFacesEdgesAndPoints)
+{
+    ASSERT_NE(Start(16, 16, 16), nullptr);
+    Unlit();
+    // Keep x >= 0 (homogeneous screen space, here the same as the model's).
+    ts_vector4 plane = {{1, 0, 0, 0}};
+    SetP(TS_TOKEN_CLIP, 2, TS_TOKEN_PLANE_V4_F, &plane);
+    SetT(TS_TOKEN_CLIP, 2, TS_TOKEN_TYPE_T, TS_TOKEN_PLANE);
+    Mesh q;
+    q.Quad(-0.75f, -0.75f, 0.75f, 0.75f, 0);
+    for (ts_token type : {TS_TOKEN_TRIANGLE, TS_TOKEN_LINE, TS_TOKEN_POINT}) {
+        SCOPED_TRACE(TsTokenIdentifier(type));
+        FillColour(0);
+        std::memset(depth_->pixels, 0xFF, (size_t)depth_->row_bytes * 16);
+        Draw(q.Build(), type);
+        int left = 0, right = 0;
+        for (int j = 0; j < 16; j++)
+            for (int i = 0; i < 16; i++)
+                (i < 8 ? left : right) += Pixel16(i, j) != 0;
+        EXPECT_EQ(left, 0);
+        EXPECT_GT(right, 0);
+    }
+}
+
+} // namespace
+} // namespace softrend_test
