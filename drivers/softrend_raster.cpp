@@ -736,15 +736,31 @@ uint16_t plain_value(const draw_setup& d, const float* a, uint8_t index)
 }
 
 // A triangle of one pixel value: only the depth test and the writes per pixel.
-void plain_triangle(const draw_setup& d, uint16_t value, int64_t i0, int64_t i1, int64_t j0,
-                    int64_t j1, int64_t r0, int64_t r1, int64_t r2, int64_t sx0, int64_t sy0,
-                    int64_t sx1, int64_t sy1, int64_t sx2, int64_t sy2, double z0, double zgx,
-                    double zgy)
+// The varying attributes of a triangle: value at the first pixel, steps per pixel in x and y.
+struct attribute_planes
 {
-    const uint8_t v8 = (uint8_t)value;
+    float start[kAttrs], dx[kAttrs], dy[kAttrs];
+    int active[kAttrs]; // the attributes that vary
+    int count;
+};
+
+// A plain triangle: only the depth test, the pixel value (constant, or from the varying
+// attributes when planes is given) and the writes per pixel.
+void plain_triangle(const draw_setup& d, uint16_t value, const attribute_planes* planes, float* at,
+                    uint8_t index, int64_t i0, int64_t i1, int64_t j0, int64_t j1, int64_t r0,
+                    int64_t r1, int64_t r2, int64_t sx0, int64_t sy0, int64_t sx1, int64_t sy1,
+                    int64_t sx2, int64_t sy2, double z0, double zgx, double zgy)
+{
+    uint8_t v8 = (uint8_t)value;
+    float rowa[kAttrs];
     for (int64_t j = j0; j <= j1; j++) {
         int64_t e0 = r0, e1 = r1, e2 = r2;
         const double zr = z0 + zgy * (double)(j - j0);
+        if (planes != NULL)
+            for (int n = 0; n < planes->count; n++) {
+                const int k = planes->active[n];
+                rowa[k] = planes->start[k] + planes->dy[k] * (float)(j - j0);
+            }
         uint8_t* cp = d.colour + j * d.colour_row;
         uint8_t* dp = d.depth != NULL ? d.depth + j * d.depth_row : NULL;
         int64_t first = -1, last = -1;
@@ -773,6 +789,15 @@ void plain_triangle(const draw_setup& d, uint16_t value, int64_t i0, int64_t i1,
                         continue;
                     std::memcpy(dp + 2 * i, &z16, 2);
                 }
+            }
+            if (planes != NULL) {
+                const float di = (float)(i - i0);
+                for (int n = 0; n < planes->count; n++) {
+                    const int k = planes->active[n];
+                    at[k] = rowa[k] + planes->dx[k] * di;
+                }
+                value = plain_value(d, at, index);
+                v8 = (uint8_t)value;
             }
             if (d.index8)
                 cp[i] = v8;
@@ -837,22 +862,23 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
     double zgx, zgy;
     double z0 = plane(a.z, b.z, c.z, &zgx, &zgy);
     // Only the attributes the fragments read and that vary are stepped.
-    float ag[kAttrs], ar[kAttrs], arow[kAttrs];
+    attribute_planes ap;
+    ap.count = 0;
     float at[kAttrs] = {};
-    int active[kAttrs];
-    int nactive = 0;
     for (int k = 0; k < kAttrs; k++) {
         if (!(d.need & (1u << k)))
             continue;
         double gx, gy;
-        ar[k] = (float)plane(a.a[k], b.a[k], c.a[k], &gx, &gy);
-        ag[k] = (float)gx;
-        arow[k] = (float)gy;
+        ap.start[k] = (float)plane(a.a[k], b.a[k], c.a[k], &gx, &gy);
+        ap.dx[k] = (float)gx;
+        ap.dy[k] = (float)gy;
         if (gx == 0 && gy == 0)
-            at[k] = ar[k];
+            at[k] = ap.start[k];
         else
-            active[nactive++] = k;
+            ap.active[ap.count++] = k;
     }
+    const int nactive = ap.count;
+    const int* active = ap.active;
     fragment_in f;
     f.a = at;
     f.index = a.index;
@@ -863,9 +889,9 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
     for (int k = kR; k <= kSB; k++)
         if ((d.need & (1u << k)) && at[k] != (k < kSR ? 1.0f : 0.0f))
             f.texel_as_is = false;
-    if (d.plain && nactive == 0) {
-        plain_triangle(d, plain_value(d, at, a.index), i0, i1, j0, j1, r0, r1, r2, sx0, sy0, sx1,
-                       sy1, sx2, sy2, z0, zgx, zgy);
+    if (d.plain) {
+        plain_triangle(d, plain_value(d, at, a.index), nactive != 0 ? &ap : NULL, at, a.index, i0,
+                       i1, j0, j1, r0, r1, r2, sx0, sy0, sx1, sy1, sx2, sy2, z0, zgx, zgy);
         return;
     }
     for (int64_t j = j0; j <= j1; j++) {
@@ -873,7 +899,7 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
         const double zr = z0 + zgy * (double)(j - j0);
         float rowa[kAttrs];
         for (int n = 0; n < nactive; n++)
-            rowa[active[n]] = ar[active[n]] + arow[active[n]] * (float)(j - j0);
+            rowa[active[n]] = ap.start[active[n]] + ap.dy[active[n]] * (float)(j - j0);
         int64_t first = -1, last = -1;
         for (int64_t i = i0; i <= i1; i++, e0 += sx0, e1 += sx1, e2 += sx2) {
             if ((e0 | e1 | e2) < 0) {
@@ -886,7 +912,7 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
             last = i;
             const float di = (float)(i - i0);
             for (int n = 0; n < nactive; n++)
-                at[active[n]] = rowa[active[n]] + ag[active[n]] * di;
+                at[active[n]] = rowa[active[n]] + ap.dx[active[n]] * di;
             f.i = (int32_t)i;
             f.j = (int32_t)j;
             f.depth = depth_of(zr + zgx * (double)(i - i0));
