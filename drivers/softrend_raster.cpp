@@ -479,7 +479,8 @@ struct draw_setup
     bool textured, perspective_tex, ztransparency;
     image tex;
     ts_token limit_u, limit_v;
-    image shade; // width 0: none
+    int32_t wrap_u, wrap_v; // size - 1 for WRAP on a power-of-two size, else -1
+    image shade;            // width 0: none
     int shade_rows;
     const uint32_t* table_palette; // palette for an 8-bit shade table on RGB output
     mix blend;
@@ -498,14 +499,19 @@ struct fragment_in
     const float* a;
     uint8_t index;
     bool texel_as_is; // the texel colour is neither scaled nor lit
+    bool texel_fixed; // constant factor and highlight: texel x mul + add, 8.8 fixed point
+    int mul[3], add[3];
 };
 
 // The texel under (u, v): its raw value in *raw and its colour; false when it is transparent.
 inline bool fetch_texel(const draw_setup& d, float u, float v, uint32_t* raw, int* rgb)
 {
     const image& t = d.tex;
-    int32_t x = limit_texel(u * (float)t.width, t.width, d.limit_u);
-    int32_t y = limit_texel(v * (float)t.height, t.height, d.limit_v);
+    const float tu = u * (float)t.width, tv = v * (float)t.height;
+    const bool fast = d.wrap_u >= 0 && d.wrap_v >= 0 && tu > -1073741824.0f && tu < 1073741824.0f &&
+                      tv > -1073741824.0f && tv < 1073741824.0f;
+    const int32_t x = fast ? floor_int(tu) & d.wrap_u : limit_texel(tu, t.width, d.limit_u);
+    const int32_t y = fast ? floor_int(tv) & d.wrap_v : limit_texel(tv, t.height, d.limit_v);
     const uint8_t* p = t.pixels + y * t.row_bytes;
     switch (t.type) {
     case TS_PMT_INDEX_8: {
@@ -556,7 +562,7 @@ inline bool fetch_texel(const draw_setup& d, float u, float v, uint32_t* raw, in
 }
 
 // One covered pixel: depth test, screen door, texel, colour, fog, blend and the writes.
-inline void fragment(const draw_setup& d, const fragment_in& f)
+template <paint P> inline void fragment(const draw_setup& d, const fragment_in& f)
 {
     uint8_t* dp = NULL;
     if (d.depth != NULL) {
@@ -594,7 +600,7 @@ inline void fragment(const draw_setup& d, const fragment_in& f)
             return;
     }
     float level = a[kLevel];
-    switch (d.how) {
+    switch (P) {
     case paint::colour:
         for (int k = 0; k < 3; k++)
             rgb[k] = channel8(a[kR + k]);
@@ -604,6 +610,13 @@ inline void fragment(const draw_setup& d, const fragment_in& f)
             rgb[0] = texel[0];
             rgb[1] = texel[1];
             rgb[2] = texel[2];
+            break;
+        }
+        if (f.texel_fixed) {
+            for (int k = 0; k < 3; k++) {
+                const int c = (texel[k] * f.mul[k] + f.add[k]) >> 8;
+                rgb[k] = c > 255 ? 255 : c;
+            }
             break;
         }
         for (int k = 0; k < 3; k++)
@@ -678,6 +691,31 @@ inline void fragment(const draw_setup& d, const fragment_in& f)
             const uint16_t d16 = (uint16_t)(f.depth >> 16);
             std::memcpy(dp, &d16, 2);
         }
+    }
+}
+
+// A fragment of whatever paint the draw has (lines and points: one switch per pixel).
+void fragment_any(const draw_setup& d, const fragment_in& f)
+{
+    switch (d.how) {
+    case paint::colour:
+        fragment<paint::colour>(d, f);
+        break;
+    case paint::texel_rgb:
+        fragment<paint::texel_rgb>(d, f);
+        break;
+    case paint::texel_table:
+        fragment<paint::texel_table>(d, f);
+        break;
+    case paint::ramp:
+        fragment<paint::ramp>(d, f);
+        break;
+    case paint::index:
+        fragment<paint::index>(d, f);
+        break;
+    case paint::texel_index:
+        fragment<paint::texel_index>(d, f);
+        break;
     }
 }
 
@@ -812,6 +850,56 @@ void plain_triangle(const draw_setup& d, uint16_t value, const attribute_planes*
     }
 }
 
+// Where a triangle is walked: its pixel rectangle, the biased edge values at (i0, j0) and their
+// steps per pixel, and the depth plane.
+struct triangle_walk
+{
+    int64_t i0, i1, j0, j1;
+    int64_t r0, r1, r2;
+    int64_t sx0, sy0, sx1, sy1, sx2, sy2;
+    double z0, zgx, zgy;
+};
+
+// Every covered pixel of the triangle through the fragment path of paint P.
+template <paint P>
+void walk_fragments(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap,
+                    fragment_in& f, float* at)
+{
+    int64_t r0 = w.r0, r1 = w.r1, r2 = w.r2;
+    const int64_t sx0 = w.sx0, sx1 = w.sx1, sx2 = w.sx2, i0 = w.i0, i1 = w.i1;
+    const double zgx = w.zgx;
+    for (int64_t j = w.j0; j <= w.j1; j++) {
+        int64_t e0 = r0, e1 = r1, e2 = r2;
+        const double zr = w.z0 + w.zgy * (double)(j - w.j0);
+        float rowa[kAttrs];
+        for (int n = 0; n < ap.count; n++)
+            rowa[ap.active[n]] = ap.start[ap.active[n]] + ap.dy[ap.active[n]] * (float)(j - w.j0);
+        int64_t first = -1, last = -1;
+        for (int64_t i = i0; i <= i1; i++, e0 += sx0, e1 += sx1, e2 += sx2) {
+            if ((e0 | e1 | e2) < 0) {
+                if (first >= 0)
+                    break; // past the right edge: a triangle's row is one span
+                continue;
+            }
+            if (first < 0)
+                first = i;
+            last = i;
+            const float di = (float)(i - i0);
+            for (int n = 0; n < ap.count; n++)
+                at[ap.active[n]] = rowa[ap.active[n]] + ap.dx[ap.active[n]] * di;
+            f.i = (int32_t)i;
+            f.j = (int32_t)j;
+            f.depth = depth_of(zr + zgx * (double)(i - i0));
+            fragment<P>(d, f);
+        }
+        if (first >= 0)
+            note_bounds(*d.bounds, first, last, j);
+        r0 += w.sy0;
+        r1 += w.sy1;
+        r2 += w.sy2;
+    }
+}
+
 void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
                      const screen_vertex* pc)
 {
@@ -886,43 +974,45 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
     for (int n = 0; n < nactive; n++)
         if (active[n] <= kSB)
             f.texel_as_is = false; // the colour or the highlight varies
+    f.texel_fixed = f.texel_as_is;
     for (int k = kR; k <= kSB; k++)
         if ((d.need & (1u << k)) && at[k] != (k < kSR ? 1.0f : 0.0f))
             f.texel_as_is = false;
+    if (f.texel_fixed) {
+        // channel8(t / 255 x c + s) = floor(t x c + 255 s + 0.5), with c and s held in 8.8.
+        for (int k = 0; k < 3; k++) {
+            const float c = at[kR + k] < 0 ? 0 : at[kR + k] > 16 ? 16 : at[kR + k];
+            const float h = at[kSR + k] < 0 ? 0 : at[kSR + k] > 1 ? 1 : at[kSR + k];
+            f.mul[k] = (int)(c * 256.0f + 0.5f);
+            f.add[k] = (int)(h * 65280.0f + 0.5f) + 128;
+        }
+    }
     if (d.plain) {
         plain_triangle(d, plain_value(d, at, a.index), nactive != 0 ? &ap : NULL, at, a.index, i0,
                        i1, j0, j1, r0, r1, r2, sx0, sy0, sx1, sy1, sx2, sy2, z0, zgx, zgy);
         return;
     }
-    for (int64_t j = j0; j <= j1; j++) {
-        int64_t e0 = r0, e1 = r1, e2 = r2;
-        const double zr = z0 + zgy * (double)(j - j0);
-        float rowa[kAttrs];
-        for (int n = 0; n < nactive; n++)
-            rowa[active[n]] = ap.start[active[n]] + ap.dy[active[n]] * (float)(j - j0);
-        int64_t first = -1, last = -1;
-        for (int64_t i = i0; i <= i1; i++, e0 += sx0, e1 += sx1, e2 += sx2) {
-            if ((e0 | e1 | e2) < 0) {
-                if (first >= 0)
-                    break; // past the right edge: a triangle's row is one span
-                continue;
-            }
-            if (first < 0)
-                first = i;
-            last = i;
-            const float di = (float)(i - i0);
-            for (int n = 0; n < nactive; n++)
-                at[active[n]] = rowa[active[n]] + ap.dx[active[n]] * di;
-            f.i = (int32_t)i;
-            f.j = (int32_t)j;
-            f.depth = depth_of(zr + zgx * (double)(i - i0));
-            fragment(d, f);
-        }
-        if (first >= 0)
-            note_bounds(*d.bounds, first, last, j);
-        r0 += sy0;
-        r1 += sy1;
-        r2 += sy2;
+    const triangle_walk w = {i0,  i1,  j0,  j1,  r0,  r1, r2,  sx0,
+                             sy0, sx1, sy1, sx2, sy2, z0, zgx, zgy};
+    switch (d.how) {
+    case paint::colour:
+        walk_fragments<paint::colour>(d, w, ap, f, at);
+        break;
+    case paint::texel_rgb:
+        walk_fragments<paint::texel_rgb>(d, w, ap, f, at);
+        break;
+    case paint::texel_table:
+        walk_fragments<paint::texel_table>(d, w, ap, f, at);
+        break;
+    case paint::ramp:
+        walk_fragments<paint::ramp>(d, w, ap, f, at);
+        break;
+    case paint::index:
+        walk_fragments<paint::index>(d, w, ap, f, at);
+        break;
+    case paint::texel_index:
+        walk_fragments<paint::texel_index>(d, w, ap, f, at);
+        break;
     }
 }
 
@@ -969,6 +1059,7 @@ void raster_line(const draw_setup& d, const clip_vertex& va, const clip_vertex& 
     f.a = at;
     f.index = va.index;
     f.texel_as_is = false;
+    f.texel_fixed = false;
     pm_double_step_line(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
         const float t = m1 == m0 ? 0.0f : (float)((major_x ? x : y) - m0) / (float)(m1 - m0);
         for (int k = 0; k < kAttrs; k++)
@@ -977,7 +1068,7 @@ void raster_line(const draw_setup& d, const clip_vertex& va, const clip_vertex& 
         f.j = y;
         f.depth = depth_of(z0 + t * (z1 - z0));
         note_bounds(*d.bounds, x, x, y);
-        fragment(d, f);
+        fragment_any(d, f);
     });
 }
 
@@ -992,11 +1083,12 @@ void raster_point(const draw_setup& d, const clip_vertex& v)
     f.a = v.a;
     f.index = v.index;
     f.texel_as_is = false;
+    f.texel_fixed = false;
     f.i = (int32_t)sx;
     f.j = (int32_t)sy;
     f.depth = depth_of((double)(float)(-32767.0 * v.h[2] / w));
     note_bounds(*d.bounds, f.i, f.i, f.j);
-    fragment(d, f);
+    fragment_any(d, f);
 }
 
 // [SECTION] Models
@@ -1200,6 +1292,13 @@ void setup_group(draw_setup* d, vertex_rules* r, const state* s, const model_vie
     d->ztransparency = p.ztransparency;
     d->limit_u = p.width_limit;
     d->limit_v = p.height_limit;
+    d->wrap_u = d->wrap_v = -1;
+    if (d->textured) {
+        if (d->limit_u == TS_TOKEN_WRAP && (d->tex.width & (d->tex.width - 1)) == 0)
+            d->wrap_u = d->tex.width - 1;
+        if (d->limit_v == TS_TOKEN_WRAP && (d->tex.height & (d->tex.height - 1)) == 0)
+            d->wrap_v = d->tex.height - 1;
+    }
     const bool modulate = p.modulate && !p.decal;
     bool table = false;
     if (d->textured && d->tex.type == TS_PMT_INDEX_8 && image_of(&d->shade, p.index_shade)) {
