@@ -44,6 +44,37 @@ TEST_F(SoftBlendTest, SixteenBitBlendMixesWithTheDestination)
     }
 }
 
+TEST_F(SoftBlendTest, TexturedFogAndBlendCombine)
+{
+    // A red texel, half fogged toward green, then blended half over blue.
+    ASSERT_NE(Start(8, 8, 16), nullptr);
+    Unlit();
+    SetP(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_COLOUR_MAP_O,
+         Buffer(Rgb565(2, 2, [](int, int) { return 0xF800; })));
+    SetB(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_BLEND_B, true);
+    SetF(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_OPACITY_F, 0.5f);
+    SetT(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_FOG_T, TS_TOKEN_LINEAR);
+    SetF(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_FOG_MIN_F, 2);
+    SetF(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_FOG_MAX_F, 4);
+    SetU(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_FOG_RGB, 0x00FF00);
+    ts_matrix4 v2s;
+    TsMatrix4Identity(&v2s);
+    v2s.m[2][2] = 0.1f;
+    SetP(TS_TOKEN_MATRIX, 0, TS_TOKEN_VIEW_TO_SCREEN_M4_F, &v2s);
+    ts_matrix34 m2v;
+    TsMatrix34Translate(&m2v, 0, 0, -3);
+    SetP(TS_TOKEN_MATRIX, 0, TS_TOKEN_MODEL_TO_VIEW_M34_F, &m2v);
+    Clear(0x001F);
+    Mesh q;
+    q.Quad(-1, -1, 1, 1, 0);
+    Draw(q.Build());
+    int got[3];
+    Channels(Pixel16(4, 4), got);
+    EXPECT_NEAR(got[0], 64, 8);
+    EXPECT_NEAR(got[1], 64, 8);
+    EXPECT_NEAR(got[2], 128, 8);
+}
+
 TEST_F(SoftBlendTest, EightBitBlendWithoutTableIsAScreenDoor)
 {
     ASSERT_NE(Start(8, 8, 8), nullptr);
