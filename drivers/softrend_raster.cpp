@@ -583,7 +583,7 @@ template <paint P> inline void fragment(const draw_setup& d, const fragment_in& 
     if (d.blend == mix::door && !(d.alpha * 16 > kDoor[f.j & 3][f.i & 3]))
         return;
     const float* a = f.a;
-    int rgb[3];
+    int rgb[3] = {0, 0, 0};
     uint8_t index = 0;
     uint32_t raw = 0;
     int texel[3] = {0, 0, 0};
