@@ -373,6 +373,24 @@ TEST_F(SoftTextureTest, ZeroTexelsAreTransparentOnlyWhenAsked)
     TsPixelmapFree(tex);
 }
 
+TEST_F(SoftTextureTest, EnvironmentMapsReflectTheViewAboutTheNormal)
+{
+    ASSERT_NE(Start(8, 8, 8), nullptr);
+    Texture(Indexed(4, 4, [](int i, int j) { return 1 + i + 4 * j; }));
+    Mesh q;
+    FullQuad(&q);
+    // Face on, the reflection is (0, 0, 1): the sphere rule gives u = 270 / 360, v = 1 - 90 / 180.
+    SetT(TS_TOKEN_SURFACE, 0, TS_TOKEN_MAPPING_SOURCE_T, TS_TOKEN_ENVIRONMENT_INFINITE);
+    Draw(q.Build());
+    EXPECT_EQ(Pixel8(0, 0), 1 + 3 + 4 * 2);
+    EXPECT_EQ(Pixel8(7, 7), 1 + 3 + 4 * 2);
+    // Normals tilted toward +X turn the reflection: u moves off 0.75.
+    for (v11vertex& v : q.vertices)
+        v.n = {{0.7071068f, 0, 0.7071068f}};
+    Draw(q.Build());
+    EXPECT_NE(Pixel8(4, 4), 1 + 3 + 4 * 2);
+}
+
 TEST_F(SoftTextureTest, UnusableMapsDrawTheSurfaceColour)
 {
     ASSERT_NE(Start(8, 8, 16), nullptr);
