@@ -561,6 +561,12 @@ static const ts_stored_buffer_dispatch stored_buffer_class = [] {
     return c;
 }();
 
+const stored_buffer* stored_buffer_of(const ts_object* o)
+{
+    return o != NULL && o->dispatch == &stored_buffer_class.object ? (const stored_buffer*)o
+                                                                    : NULL;
+}
+
 // [SECTION] Renderer
 
 static renderer* R(ts_object* o)

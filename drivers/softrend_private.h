@@ -116,9 +116,10 @@ struct stored_state
     state s;
 };
 
-// A stored buffer: a copy of a pixelmap's pixels and palette, refreshed by update.
 // The stored state behind o, or NULL when o is not one of this renderer's.
 const stored_state* stored_state_of(const ts_object* o);
+
+// A stored buffer: a copy of a pixelmap's pixels and palette, refreshed by update.
 
 struct stored_buffer
 {
@@ -132,6 +133,17 @@ struct stored_buffer
     uint32_t palette[256]; // 0x00RRGGBB
 };
 
+// The stored buffer behind o, or NULL when o is not one of this renderer's.
+const stored_buffer* stored_buffer_of(const ts_object* o);
+
+// Lit values of one prepared vertex, kept while a group draws (see model_render).
+struct vertex_lighting
+{
+    float colour[3];
+    float specular[3];
+    float level;
+};
+
 struct renderer
 {
     ts_object object;
@@ -140,6 +152,11 @@ struct renderer
     state current;
     std::vector<state> stack;
     std::vector<uint32_t> stack_masks;
+    // Scratch of the drawing, kept to avoid allocating per draw: lit vertices per side, the
+    // sides already lit, and the edges already drawn.
+    std::vector<vertex_lighting> lit[2];
+    std::vector<uint8_t> lit_done;
+    std::vector<uint8_t> edge_done;
 };
 
 // Draws a prepared model: each group with its material's stored state, else with state (may be

@@ -1,11 +1,24 @@
-// The software renderer's drawing: homogeneous clipping, the bounds test, and Z-buffered
-// triangles into RGB 565 and 8-bit indexed pixelmaps, following docs/renderer.md.
+// The software renderer's drawing, following docs/renderer.md: homogeneous clipping, the bounds
+// test, lighting, and Z-buffered triangles, lines and points into RGB 565 and 8-bit indexed
+// pixelmaps, textured through stored buffers and shade tables.
+//
+// How a draw runs. model_render walks the groups of a prepared model. Per group it fixes one
+// `draw_setup` (the state the group draws with, its texture and tables, how a fragment is
+// coloured) and lights vertices on demand into the renderer's scratch (once per vertex and side).
+// Per face it builds up to three clip vertices carrying every attribute a fragment may need
+// (colour, specular, level, u, v, fog distance), clips them in homogeneous space, projects them
+// and fans the polygon into triangles. A triangle is walked over its bounding rectangle with
+// integer edge functions stepped per pixel; attributes are planes in screen space evaluated at
+// the pixel centre. A covered pixel goes through `fragment`: depth test, screen door, texel and
+// Z-transparency, colour, fog, blend, then the colour and depth writes. Everything per pixel is
+// plain data: no virtual calls and no allocation below model_render.
 #include "softrend_private.h"
 
+#include "pixelmap/pm_line.h"
 #include "v1db/ts_v1db.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace softrend {
@@ -79,43 +92,55 @@ ts_token bounds_test(const renderer* r, const ts_bounds3* box)
     return TS_TOKEN_PARTIAL;
 }
 
-// [SECTION] Triangles
-
 namespace {
+
+// [SECTION] Vertices and clipping
+
+// Attributes carried from the vertices to the fragments. Colour and specular are 0..1 factors
+// (see draw_setup for what they mean per path); level is the light level of the ramp and table
+// paths; u, v the mapped texture co-ordinates (divided by W after projection when texturing is
+// perspective-correct, q then being 1 / W); fog the view distance.
+enum : int { kR, kG, kB, kSR, kSG, kSB, kLevel, kU, kV, kQ, kFog, kAttrs };
 
 struct clip_vertex
 {
     float h[4]; // X, Y, Z, W
-    float c[3]; // colour channels 0..1
+    float a[kAttrs];
+    uint8_t index; // prelit palette index (8-bit output), not interpolated
 };
 
 constexpr int kMaxPolygon = 3 + 6 + kClipSlots;
-
-// The target of one draw: buffers, the drawn area and the flat colour already in pixel form.
-struct target
-{
-    ts_pixelmap* colour;
-    ts_pixelmap* depth;
-    int32_t width, height; // drawn area: columns 0 .. width - 1, rows 0 .. height - 1
-    float hw, hh;
-    state* s;
-};
 
 float plane_value(const clip_vertex& v, int plane, const state* s)
 {
     const float x = v.h[0], y = v.h[1], z = v.h[2], w = v.h[3];
     switch (plane) {
-    case 0: return w - z;
-    case 1: return w + z;
-    case 2: return w + x;
-    case 3: return w - x;
-    case 4: return w + y;
-    case 5: return w - y;
+    case 0:
+        return w - z;
+    case 1:
+        return w + z;
+    case 2:
+        return w + x;
+    case 3:
+        return w - x;
+    case 4:
+        return w + y;
+    case 5:
+        return w - y;
     default: {
         const ts_vector4& p = s->clips[plane - 6].plane;
         return p.v[0] * x + p.v[1] * y + p.v[2] * z + p.v[3] * w;
     }
     }
+}
+
+void lerp_vertex(clip_vertex* o, const clip_vertex& a, const clip_vertex& b, float t)
+{
+    for (int k = 0; k < 4; k++)
+        o->h[k] = a.h[k] + t * (b.h[k] - a.h[k]);
+    for (int k = 0; k < kAttrs; k++)
+        o->a[k] = a.a[k] + t * (b.a[k] - a.a[k]);
+    o->index = a.index;
 }
 
 // Clips the polygon in place against every plane; its new vertex count.
@@ -125,6 +150,11 @@ int clip_polygon(clip_vertex* poly, int n, const state* s)
     for (int plane = 0; plane < 6 + kClipSlots && n > 0; plane++) {
         if (plane >= 6 && s->clips[plane - 6].type != TS_TOKEN_PLANE)
             continue;
+        bool all_in = true;
+        for (int i = 0; i < n && all_in; i++)
+            all_in = plane_value(poly[i], plane, s) >= 0;
+        if (all_in)
+            continue;
         int m = 0;
         for (int i = 0; i < n; i++) {
             const clip_vertex& a = poly[i];
@@ -133,14 +163,8 @@ int clip_polygon(clip_vertex* poly, int n, const state* s)
             float db = plane_value(b, plane, s);
             if (da >= 0 && m < kMaxPolygon)
                 tmp[m++] = a;
-            if (((da >= 0) != (db >= 0)) && m < kMaxPolygon) {
-                float t = da / (da - db);
-                clip_vertex& o = tmp[m++];
-                for (int k = 0; k < 4; k++)
-                    o.h[k] = a.h[k] + t * (b.h[k] - a.h[k]);
-                for (int k = 0; k < 3; k++)
-                    o.c[k] = a.c[k] + t * (b.c[k] - a.c[k]);
-            }
+            if (((da >= 0) != (db >= 0)) && m < kMaxPolygon)
+                lerp_vertex(&tmp[m++], a, b, da / (da - db));
         }
         std::memcpy(poly, tmp, sizeof(clip_vertex) * (size_t)m);
         n = m;
@@ -148,22 +172,573 @@ int clip_polygon(clip_vertex* poly, int n, const state* s)
     return n;
 }
 
+// Clips the segment a-b; false when nothing is left.
+bool clip_segment(clip_vertex* a, clip_vertex* b, const state* s)
+{
+    for (int plane = 0; plane < 6 + kClipSlots; plane++) {
+        if (plane >= 6 && s->clips[plane - 6].type != TS_TOKEN_PLANE)
+            continue;
+        float da = plane_value(*a, plane, s);
+        float db = plane_value(*b, plane, s);
+        if (da < 0 && db < 0)
+            return false;
+        if (da >= 0 && db >= 0)
+            continue;
+        clip_vertex o;
+        lerp_vertex(&o, *a, *b, da / (da - db));
+        if (da < 0)
+            *a = o;
+        else
+            *b = o;
+    }
+    return true;
+}
+
+// [SECTION] Buffers and tables
+
+// A pixelmap or stored buffer seen as rows of pixels.
+struct image
+{
+    const uint8_t* pixels; // row 0, column 0
+    ptrdiff_t row_bytes;
+    int32_t width, height;
+    uint8_t type;
+    const uint32_t* palette; // 0x00RRGGBB entries, or NULL
+};
+
+bool image_of(image* im, const ts_object* o)
+{
+    const stored_buffer* b = stored_buffer_of(o);
+    if (b == NULL || b->pixels.empty() || b->width == 0 || b->height == 0)
+        return false;
+    im->pixels = b->pixels.data();
+    im->row_bytes = (ptrdiff_t)b->row_bytes;
+    im->width = b->width;
+    im->height = b->height;
+    im->type = b->type;
+    im->palette = b->has_palette ? b->palette : NULL;
+    return true;
+}
+
+uint8_t table_index8(const image& t, int32_t column, int32_t row)
+{
+    if (column >= t.width)
+        column = t.width - 1;
+    return t.pixels[row * t.row_bytes + column];
+}
+
+// The shade row of a level: fully lit (1) at 0.75 of the rows.
+int32_t shade_row(int32_t count, float level)
+{
+    int32_t row = (int32_t)(0.75f * level * (float)count + 0.5f);
+    return row < 0 ? 0 : row > count - 1 ? count - 1 : row;
+}
+
+// floor for values well inside the int32 range, without a library call.
+inline int32_t floor_int(float t)
+{
+    int32_t k = (int32_t)t;
+    return (float)k > t ? k - 1 : k;
+}
+
+// The ramp index of a level.
+uint8_t ramp_index(const primitive_part& p, float level)
+{
+    if (p.index_range <= 0)
+        return (uint8_t)p.index_base;
+    int32_t k = floor_int(0.75f * level * (float)p.index_range + 0.5f);
+    if (k > p.index_range - 1)
+        k = p.index_range - 1;
+    if (k < 0)
+        k = 0;
+    return (uint8_t)(p.index_base + k);
+}
+
+uint8_t channel8(float c)
+{
+    if (!(c > 0))
+        return 0;
+    if (c >= 1)
+        return 255;
+    return (uint8_t)(c * 255.0f + 0.5f);
+}
+
+void rgb_of565(uint16_t v, int* c)
+{
+    int r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+    c[0] = r << 3 | r >> 2;
+    c[1] = g << 2 | g >> 4;
+    c[2] = b << 3 | b >> 2;
+}
+
+void rgb_of(uint32_t rgb, int* c)
+{
+    c[0] = (rgb >> 16) & 0xFF;
+    c[1] = (rgb >> 8) & 0xFF;
+    c[2] = rgb & 0xFF;
+}
+
+uint16_t pack565(const int* c)
+{
+    return (uint16_t)((c[0] >> 3) << 11 | (c[1] >> 2) << 5 | (c[2] >> 3));
+}
+
+// The texel index along one axis for a limit token (WRAP, MIRROR or CLAMP).
+inline int32_t limit_texel(float t, int32_t n, ts_token limit)
+{
+    if (!(t > -1073741824.0f))
+        t = -1073741824.0f; // also NaN
+    if (t > 1073741824.0f)
+        t = 1073741824.0f;
+    int32_t k = floor_int(t);
+    if (limit == TS_TOKEN_CLAMP)
+        return k < 0 ? 0 : k >= n ? n - 1 : k;
+    if (limit == TS_TOKEN_MIRROR) {
+        int32_t m = k % (2 * n);
+        if (m < 0)
+            m += 2 * n;
+        return m < n ? m : 2 * n - 1 - m;
+    }
+    if ((n & (n - 1)) == 0)
+        return k & (n - 1);
+    int32_t m = k % n;
+    return m < 0 ? m + n : m;
+}
+
+const uint8_t kDoor[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+// [SECTION] Lighting
+
+struct light_info
+{
+    bool direct, spot;
+    float c[3];
+    float y; // luminance of the colour
+    float p[3], d[3];
+    float att_c, att_l, att_q;
+    float outer, inner;
+};
+
+struct lighting
+{
+    light_info lights[kLightSlots];
+    int count;
+    bool perspective; // V is toward the eye; else (0, 0, 1)
+    float ka, kd, ks, power;
+};
+
+void normalise(float* v)
+{
+    float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (l > 0) {
+        v[0] /= l;
+        v[1] /= l;
+        v[2] /= l;
+    }
+}
+
+float dot3(const float* a, const float* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+void lighting_setup(lighting* L, const state* s, bool perspective)
+{
+    L->count = 0;
+    L->perspective = perspective;
+    L->ka = s->surface.ka;
+    L->kd = s->surface.kd;
+    L->ks = s->surface.ks;
+    L->power = s->surface.power;
+    for (const light_slot& l : s->lights) {
+        if (l.type == TS_TOKEN_NONE)
+            continue;
+        light_info& o = L->lights[L->count++];
+        o.direct = l.type == TS_TOKEN_DIRECT;
+        o.spot = l.type == TS_TOKEN_SPOT;
+        o.c[0] = ((l.colour >> 16) & 0xFF) / 255.0f;
+        o.c[1] = ((l.colour >> 8) & 0xFF) / 255.0f;
+        o.c[2] = (l.colour & 0xFF) / 255.0f;
+        o.y = 0.299f * o.c[0] + 0.587f * o.c[1] + 0.114f * o.c[2];
+        for (int k = 0; k < 3; k++) {
+            o.p[k] = l.position.v[k];
+            o.d[k] = l.direction.v[k];
+        }
+        normalise(o.d);
+        o.att_c = l.att_c;
+        o.att_l = l.att_l;
+        o.att_q = l.att_q;
+        o.outer = l.spot_outer;
+        o.inner = l.spot_inner;
+    }
+}
+
+// Lights the view-space point p with unit normal n: per channel the factor ka + diffuse, the
+// specular term and the level.
+void light_at(const lighting& L, const float* p, const float* n, vertex_lighting* out)
+{
+    float v[3] = {0, 0, 1};
+    if (L.perspective) {
+        v[0] = -p[0];
+        v[1] = -p[1];
+        v[2] = -p[2];
+        normalise(v);
+    }
+    float level = L.ka;
+    for (int k = 0; k < 3; k++) {
+        out->colour[k] = L.ka;
+        out->specular[k] = 0;
+    }
+    for (int i = 0; i < L.count; i++) {
+        const light_info& l = L.lights[i];
+        float ld[3];
+        float w = 1;
+        if (l.direct) {
+            ld[0] = l.d[0];
+            ld[1] = l.d[1];
+            ld[2] = l.d[2];
+        } else {
+            for (int k = 0; k < 3; k++)
+                ld[k] = l.p[k] - p[k];
+            float dist = std::sqrt(dot3(ld, ld));
+            if (dist > 0) {
+                for (int k = 0; k < 3; k++)
+                    ld[k] /= dist;
+            } else {
+                std::memcpy(ld, n, sizeof ld); // the light sits on the point
+            }
+            float den = l.att_c + l.att_l * dist + l.att_q * dist * dist;
+            if (den > 0)
+                w = 1 / den;
+            if (l.spot) {
+                float k = dot3(ld, l.d);
+                if (k <= l.outer)
+                    continue;
+                if (k < l.inner)
+                    w *= (k - l.outer) / (l.inner - l.outer);
+            }
+        }
+        float nl = dot3(n, ld);
+        if (!(nl > 0))
+            continue;
+        float sg = 0;
+        if (L.ks > 0) {
+            float h[3] = {ld[0] + v[0], ld[1] + v[1], ld[2] + v[2]};
+            normalise(h);
+            float nh = dot3(n, h);
+            if (nh > 0)
+                sg = std::pow(nh, L.power);
+        }
+        for (int k = 0; k < 3; k++) {
+            out->colour[k] += w * L.kd * nl * l.c[k];
+            out->specular[k] += w * L.ks * sg * l.c[k];
+        }
+        level += w * l.y * (L.kd * nl + L.ks * sg);
+    }
+    out->level = level < 0 ? 0 : level > 4.0f / 3.0f ? 4.0f / 3.0f : level;
+}
+
+// [SECTION] Draw set-up
+
+// How a fragment gets its colour.
+enum class paint {
+    colour,      // RGB: the interpolated colour
+    texel_rgb,   // RGB: texel colour x colour + specular
+    texel_table, // an INDEX_8 texel through the shade table at the level
+    ramp,        // 8-bit: the ramp index of the level
+    index,       // 8-bit: the prelit index byte
+    texel_index, // 8-bit: the texel index itself
+};
+
+enum class mix {
+    none,
+    alpha, // RGB: opacity blend with the destination
+    table, // 8-bit: the blend table (column source, row destination)
+    door,  // screen door with the opacity
+};
+
+// The target of a draw and how its fragments are coloured; fixed per group.
+struct draw_setup
+{
+    // Output
+    uint8_t* colour; // pixel (0, 0) of the drawn area
+    ptrdiff_t colour_row;
+    bool index8;
+    uint8_t* depth; // NULL: no depth test
+    ptrdiff_t depth_row;
+    bool depth32;          // a DEPTH_32 buffer: the whole value is stored
+    int32_t width, height; // drawn area
+    float hw, hh;
+    bounds_part* bounds;
+    const state* s;
+
+    // Colouring
+    paint how;
+    uint32_t need; // bit k: attribute k is read by the fragments
+    bool plain;    // untextured, unblended, unfogged: a constant colour is one pixel value
+    bool textured, perspective_tex, ztransparency;
+    image tex;
+    ts_token limit_u, limit_v;
+    int32_t wrap_u, wrap_v; // size - 1 for WRAP on a power-of-two size, else -1
+    image shade;            // width 0: none
+    int shade_rows;
+    const uint32_t* table_palette; // palette for an 8-bit shade table on RGB output
+    mix blend;
+    float alpha;
+    image blend_table;
+    bool fog;
+    float fog_min, fog_max;
+    int fog_rgb[3];
+    image fog_table; // width 0: none
+};
+
+struct fragment_in
+{
+    int32_t i, j;
+    uint32_t depth; // the 32-bit depth value
+    const float* a;
+    uint8_t index;
+    bool texel_as_is; // the texel colour is neither scaled nor lit
+    bool texel_fixed; // constant factor and highlight: texel x mul + add, 8.8 fixed point
+    int mul[3], add[3];
+};
+
+// The texel under (u, v): its raw value in *raw and its colour; false when it is transparent.
+inline bool fetch_texel(const draw_setup& d, float u, float v, uint32_t* raw, int* rgb)
+{
+    const image& t = d.tex;
+    const float tu = u * (float)t.width, tv = v * (float)t.height;
+    const bool fast = d.wrap_u >= 0 && d.wrap_v >= 0 && tu > -1073741824.0f && tu < 1073741824.0f &&
+                      tv > -1073741824.0f && tv < 1073741824.0f;
+    const int32_t x = fast ? floor_int(tu) & d.wrap_u : limit_texel(tu, t.width, d.limit_u);
+    const int32_t y = fast ? floor_int(tv) & d.wrap_v : limit_texel(tv, t.height, d.limit_v);
+    const uint8_t* p = t.pixels + y * t.row_bytes;
+    switch (t.type) {
+    case TS_PMT_INDEX_8: {
+        uint8_t i = p[x];
+        *raw = i;
+        if (t.palette != NULL)
+            rgb_of(t.palette[i], rgb);
+        else
+            rgb[0] = rgb[1] = rgb[2] = i;
+        break;
+    }
+    case TS_PMT_RGB_555: {
+        uint16_t w;
+        std::memcpy(&w, p + 2 * x, 2);
+        *raw = w;
+        int r = (w >> 10) & 31, g = (w >> 5) & 31, b = w & 31;
+        rgb[0] = r << 3 | r >> 2;
+        rgb[1] = g << 3 | g >> 2;
+        rgb[2] = b << 3 | b >> 2;
+        break;
+    }
+    case TS_PMT_RGB_565: {
+        uint16_t w;
+        std::memcpy(&w, p + 2 * x, 2);
+        *raw = w;
+        rgb_of565(w, rgb);
+        break;
+    }
+    case TS_PMT_RGB_888: {
+        const uint8_t* q = p + 3 * x;
+        *raw = (uint32_t)q[2] << 16 | (uint32_t)q[1] << 8 | q[0];
+        rgb[0] = q[2];
+        rgb[1] = q[1];
+        rgb[2] = q[0];
+        break;
+    }
+    default: { // RGBA_8888
+        uint32_t w;
+        std::memcpy(&w, p + 4 * x, 4);
+        *raw = w;
+        if ((w >> 24) < 128)
+            return false;
+        rgb_of(w, rgb);
+        break;
+    }
+    }
+    return !(d.ztransparency && *raw == 0);
+}
+
+// One covered pixel: depth test, screen door, texel, colour, fog, blend and the writes.
+template <paint P> inline void fragment(const draw_setup& d, const fragment_in& f)
+{
+    uint8_t* dp = NULL;
+    if (d.depth != NULL) {
+        if (d.depth32) {
+            dp = d.depth + f.j * d.depth_row + 4 * (ptrdiff_t)f.i;
+            uint32_t stored;
+            std::memcpy(&stored, dp, 4);
+            if (f.depth > stored)
+                return;
+        } else {
+            dp = d.depth + f.j * d.depth_row + 2 * (ptrdiff_t)f.i;
+            uint16_t stored;
+            std::memcpy(&stored, dp, 2);
+            if (f.depth >> 16 > stored)
+                return;
+        }
+    }
+    if (d.blend == mix::door && !(d.alpha * 16 > kDoor[f.j & 3][f.i & 3]))
+        return;
+    const float* a = f.a;
+    int rgb[3] = {0, 0, 0};
+    uint8_t index = 0;
+    uint32_t raw = 0;
+    int texel[3] = {0, 0, 0};
+    if (d.textured) {
+        float u = a[kU], v = a[kV];
+        if (d.perspective_tex) {
+            float q = a[kQ];
+            if (q != 0) {
+                u /= q;
+                v /= q;
+            }
+        }
+        if (!fetch_texel(d, u, v, &raw, texel))
+            return;
+    }
+    float level = a[kLevel];
+    switch (P) {
+    case paint::colour:
+        for (int k = 0; k < 3; k++)
+            rgb[k] = channel8(a[kR + k]);
+        break;
+    case paint::texel_rgb:
+        if (f.texel_as_is) {
+            rgb[0] = texel[0];
+            rgb[1] = texel[1];
+            rgb[2] = texel[2];
+            break;
+        }
+        if (f.texel_fixed) {
+            for (int k = 0; k < 3; k++) {
+                const int c = (texel[k] * f.mul[k] + f.add[k]) >> 8;
+                rgb[k] = c > 255 ? 255 : c;
+            }
+            break;
+        }
+        for (int k = 0; k < 3; k++)
+            rgb[k] = channel8((float)texel[k] * (1.0f / 255.0f) * a[kR + k] + a[kSR + k]);
+        break;
+    case paint::texel_table: {
+        int32_t row = shade_row(d.shade_rows, level);
+        int32_t column = (int32_t)raw >= d.shade.width ? d.shade.width - 1 : (int32_t)raw;
+        if (d.index8) {
+            index = d.shade.pixels[row * d.shade.row_bytes + column];
+        } else if (d.shade.type == TS_PMT_RGB_565) {
+            uint16_t w;
+            std::memcpy(&w, d.shade.pixels + row * d.shade.row_bytes + 2 * column, 2);
+            rgb_of565(w, rgb);
+        } else {
+            uint8_t i = d.shade.pixels[row * d.shade.row_bytes + column];
+            if (d.table_palette != NULL)
+                rgb_of(d.table_palette[i], rgb);
+            else
+                rgb[0] = rgb[1] = rgb[2] = i;
+        }
+        break;
+    }
+    case paint::ramp:
+        index = ramp_index(d.s->primitive, level);
+        break;
+    case paint::index:
+        index = f.index;
+        break;
+    case paint::texel_index:
+        index = (uint8_t)raw;
+        break;
+    }
+    if (d.fog) {
+        float dist = a[kFog];
+        float fo;
+        if (d.fog_max > d.fog_min)
+            fo = (d.fog_max - dist) / (d.fog_max - d.fog_min);
+        else
+            fo = dist < d.fog_min ? 1.0f : 0.0f;
+        fo = fo < 0 ? 0 : fo > 1 ? 1 : fo;
+        if (!d.index8) {
+            for (int k = 0; k < 3; k++)
+                rgb[k] = (int)(fo * (float)rgb[k] + (1 - fo) * (float)d.fog_rgb[k] + 0.5f);
+        } else if (d.fog_table.width != 0) {
+            int32_t row = (int32_t)((1 - fo) * (float)(d.fog_table.height - 1) + 0.5f);
+            index = table_index8(d.fog_table, index, row);
+        }
+    }
+    uint8_t* cp = d.colour + f.j * d.colour_row + (d.index8 ? 1 : 2) * (ptrdiff_t)f.i;
+    if (d.index8) {
+        if (d.blend == mix::table)
+            index = table_index8(d.blend_table, index,
+                                 std::min<int32_t>(*cp, d.blend_table.height - 1));
+        *cp = index;
+    } else {
+        if (d.blend == mix::alpha) {
+            uint16_t w;
+            std::memcpy(&w, cp, 2);
+            int dst[3];
+            rgb_of565(w, dst);
+            for (int k = 0; k < 3; k++)
+                rgb[k] = (int)(d.alpha * (float)rgb[k] + (1 - d.alpha) * (float)dst[k] + 0.5f);
+        }
+        uint16_t w = pack565(rgb);
+        std::memcpy(cp, &w, 2);
+    }
+    if (dp != NULL) {
+        if (d.depth32) {
+            std::memcpy(dp, &f.depth, 4);
+        } else {
+            const uint16_t d16 = (uint16_t)(f.depth >> 16);
+            std::memcpy(dp, &d16, 2);
+        }
+    }
+}
+
+// A fragment of whatever paint the draw has (lines and points: one switch per pixel).
+void fragment_any(const draw_setup& d, const fragment_in& f)
+{
+    switch (d.how) {
+    case paint::colour:
+        fragment<paint::colour>(d, f);
+        break;
+    case paint::texel_rgb:
+        fragment<paint::texel_rgb>(d, f);
+        break;
+    case paint::texel_table:
+        fragment<paint::texel_table>(d, f);
+        break;
+    case paint::ramp:
+        fragment<paint::ramp>(d, f);
+        break;
+    case paint::index:
+        fragment<paint::index>(d, f);
+        break;
+    case paint::texel_index:
+        fragment<paint::texel_index>(d, f);
+        break;
+    }
+}
+
+// [SECTION] Triangles
+
 struct screen_vertex
 {
     int64_t x, y; // 1/16 pixel
-    float z;
-    float c[3];
+    double z;
+    float a[kAttrs];
+    uint8_t index;
 };
 
-uint16_t depth16_of(float sz)
+// The depth value of screen z: trunc(sz x 65536) XOR 0x80000000, saturating; a DEPTH_16 buffer
+// keeps its upper half.
+inline uint32_t depth_of(double sz)
 {
-    double t = std::trunc((double)sz * 65536.0);
-    if (t > 2147483647.0)
-        t = 2147483647.0;
-    if (t < -2147483648.0)
-        t = -2147483648.0;
-    uint32_t d32 = (uint32_t)(int32_t)t ^ 0x80000000u;
-    return (uint16_t)(d32 >> 16);
+    const double t = sz * 65536.0;
+    if (t >= 2147483647.0)
+        return 0xFFFFFFFFu;
+    if (!(t > -2147483648.0))
+        return 0;
+    return (uint32_t)(int32_t)t ^ 0x80000000u; // the conversion truncates toward zero
 }
 
 bool top_left(int64_t dx, int64_t dy)
@@ -171,99 +746,352 @@ bool top_left(int64_t dx, int64_t dy)
     return dy < 0 || (dy == 0 && dx > 0);
 }
 
-uint8_t channel8(float c)
+void note_bounds(bounds_part& b, int64_t i0, int64_t i1, int64_t j)
 {
-    if (!(c > 0))
-        return 0;
-    if (c > 1)
-        c = 1;
-    return (uint8_t)std::floor(c * 255.0f + 0.5f);
+    if (i0 < b.min[0])
+        b.min[0] = (float)i0;
+    if (i1 > b.max[0])
+        b.max[0] = (float)i1;
+    if (j < b.min[1])
+        b.min[1] = (float)j;
+    if (j > b.max[1])
+        b.max[1] = (float)j;
 }
 
-void raster_triangle(const target& t, screen_vertex a, screen_vertex b, screen_vertex c,
-                     bool smooth, uint8_t flat_index)
+// The pixel value of a plain fragment whose attributes are constant.
+uint16_t plain_value(const draw_setup& d, const float* a, uint8_t index)
+{
+    switch (d.how) {
+    case paint::colour: {
+        int rgb[3] = {channel8(a[kR]), channel8(a[kG]), channel8(a[kB])};
+        return pack565(rgb);
+    }
+    case paint::ramp:
+        return ramp_index(d.s->primitive, a[kLevel]);
+    default:
+        return index;
+    }
+}
+
+// A triangle of one pixel value: only the depth test and the writes per pixel.
+// The varying attributes of a triangle: value at the first pixel, steps per pixel in x and y.
+struct attribute_planes
+{
+    float start[kAttrs], dx[kAttrs], dy[kAttrs];
+    int active[kAttrs]; // the attributes that vary
+    int count;
+};
+
+// A plain triangle: only the depth test, the pixel value (constant, or from the varying
+// attributes when planes is given) and the writes per pixel.
+void plain_triangle(const draw_setup& d, uint16_t value, const attribute_planes* planes, float* at,
+                    uint8_t index, int64_t i0, int64_t i1, int64_t j0, int64_t j1, int64_t r0,
+                    int64_t r1, int64_t r2, int64_t sx0, int64_t sy0, int64_t sx1, int64_t sy1,
+                    int64_t sx2, int64_t sy2, double z0, double zgx, double zgy)
+{
+    uint8_t v8 = (uint8_t)value;
+    float rowa[kAttrs];
+    for (int64_t j = j0; j <= j1; j++) {
+        int64_t e0 = r0, e1 = r1, e2 = r2;
+        const double zr = z0 + zgy * (double)(j - j0);
+        if (planes != NULL)
+            for (int n = 0; n < planes->count; n++) {
+                const int k = planes->active[n];
+                rowa[k] = planes->start[k] + planes->dy[k] * (float)(j - j0);
+            }
+        uint8_t* cp = d.colour + j * d.colour_row;
+        uint8_t* dp = d.depth != NULL ? d.depth + j * d.depth_row : NULL;
+        int64_t first = -1, last = -1;
+        for (int64_t i = i0; i <= i1; i++, e0 += sx0, e1 += sx1, e2 += sx2) {
+            if ((e0 | e1 | e2) < 0) {
+                if (first >= 0)
+                    break;
+                continue;
+            }
+            if (first < 0)
+                first = i;
+            last = i;
+            if (dp != NULL) {
+                const uint32_t z = depth_of(zr + zgx * (double)(i - i0));
+                if (d.depth32) {
+                    uint32_t stored;
+                    std::memcpy(&stored, dp + 4 * i, 4);
+                    if (z > stored)
+                        continue;
+                    std::memcpy(dp + 4 * i, &z, 4);
+                } else {
+                    uint16_t stored;
+                    std::memcpy(&stored, dp + 2 * i, 2);
+                    const uint16_t z16 = (uint16_t)(z >> 16);
+                    if (z16 > stored)
+                        continue;
+                    std::memcpy(dp + 2 * i, &z16, 2);
+                }
+            }
+            if (planes != NULL) {
+                const float di = (float)(i - i0);
+                for (int n = 0; n < planes->count; n++) {
+                    const int k = planes->active[n];
+                    at[k] = rowa[k] + planes->dx[k] * di;
+                }
+                value = plain_value(d, at, index);
+                v8 = (uint8_t)value;
+            }
+            if (d.index8)
+                cp[i] = v8;
+            else
+                std::memcpy(cp + 2 * i, &value, 2);
+        }
+        if (first >= 0)
+            note_bounds(*d.bounds, first, last, j);
+        r0 += sy0;
+        r1 += sy1;
+        r2 += sy2;
+    }
+}
+
+// Where a triangle is walked: its pixel rectangle, the biased edge values at (i0, j0) and their
+// steps per pixel, and the depth plane.
+struct triangle_walk
+{
+    int64_t i0, i1, j0, j1;
+    int64_t r0, r1, r2;
+    int64_t sx0, sy0, sx1, sy1, sx2, sy2;
+    double z0, zgx, zgy;
+};
+
+// Every covered pixel of the triangle through the fragment path of paint P.
+template <paint P>
+void walk_fragments(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap,
+                    fragment_in& f, float* at)
+{
+    int64_t r0 = w.r0, r1 = w.r1, r2 = w.r2;
+    const int64_t sx0 = w.sx0, sx1 = w.sx1, sx2 = w.sx2, i0 = w.i0, i1 = w.i1;
+    const double zgx = w.zgx;
+    for (int64_t j = w.j0; j <= w.j1; j++) {
+        int64_t e0 = r0, e1 = r1, e2 = r2;
+        const double zr = w.z0 + w.zgy * (double)(j - w.j0);
+        float rowa[kAttrs];
+        for (int n = 0; n < ap.count; n++)
+            rowa[ap.active[n]] = ap.start[ap.active[n]] + ap.dy[ap.active[n]] * (float)(j - w.j0);
+        int64_t first = -1, last = -1;
+        for (int64_t i = i0; i <= i1; i++, e0 += sx0, e1 += sx1, e2 += sx2) {
+            if ((e0 | e1 | e2) < 0) {
+                if (first >= 0)
+                    break; // past the right edge: a triangle's row is one span
+                continue;
+            }
+            if (first < 0)
+                first = i;
+            last = i;
+            const float di = (float)(i - i0);
+            for (int n = 0; n < ap.count; n++)
+                at[ap.active[n]] = rowa[ap.active[n]] + ap.dx[ap.active[n]] * di;
+            f.i = (int32_t)i;
+            f.j = (int32_t)j;
+            f.depth = depth_of(zr + zgx * (double)(i - i0));
+            fragment<P>(d, f);
+        }
+        if (first >= 0)
+            note_bounds(*d.bounds, first, last, j);
+        r0 += w.sy0;
+        r1 += w.sy1;
+        r2 += w.sy2;
+    }
+}
+
+void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
+                     const screen_vertex* pc)
 {
     auto edge = [](const screen_vertex& p, const screen_vertex& q, int64_t x, int64_t y) {
         return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
     };
-    int64_t area = edge(a, b, c.x, c.y);
+    int64_t area = edge(*pa, *pb, pc->x, pc->y);
     if (area == 0)
         return;
     if (area < 0) {
-        std::swap(b, c);
+        std::swap(pb, pc);
         area = -area;
     }
+    const screen_vertex &a = *pa, &b = *pb, &c = *pc;
     int64_t minx = std::min(a.x, std::min(b.x, c.x)), maxx = std::max(a.x, std::max(b.x, c.x));
     int64_t miny = std::min(a.y, std::min(b.y, c.y)), maxy = std::max(a.y, std::max(b.y, c.y));
     int64_t i0 = std::max<int64_t>(0, (minx - 8) / 16 - 1);
-    int64_t i1 = std::min<int64_t>(t.width - 1, (maxx - 8) / 16 + 1);
+    int64_t i1 = std::min<int64_t>(d.width - 1, (maxx - 8) / 16 + 1);
     int64_t j0 = std::max<int64_t>(0, (miny - 8) / 16 - 1);
-    int64_t j1 = std::min<int64_t>(t.height - 1, (maxy - 8) / 16 + 1);
-    const bool tl_bc = top_left(c.x - b.x, c.y - b.y);
-    const bool tl_ca = top_left(a.x - c.x, a.y - c.y);
-    const bool tl_ab = top_left(b.x - a.x, b.y - a.y);
-    ts_pixelmap* cb = t.colour;
-    ts_pixelmap* db = t.depth;
-    const double inv = 1.0 / (double)area;
-    bounds_part& bounds = t.s->bounds;
-    for (int64_t j = j0; j <= j1; j++) {
-        const int64_t py = 16 * j + 8;
-        for (int64_t i = i0; i <= i1; i++) {
-            const int64_t px = 16 * i + 8;
-            int64_t e0 = edge(b, c, px, py), e1 = edge(c, a, px, py), e2 = edge(a, b, px, py);
-            if (e0 < 0 || (e0 == 0 && !tl_bc) || e1 < 0 || (e1 == 0 && !tl_ca) || e2 < 0 ||
-                (e2 == 0 && !tl_ab))
-                continue;
-            if (i < bounds.min[0])
-                bounds.min[0] = (float)i;
-            if (j < bounds.min[1])
-                bounds.min[1] = (float)j;
-            if (i > bounds.max[0])
-                bounds.max[0] = (float)i;
-            if (j > bounds.max[1])
-                bounds.max[1] = (float)j;
-            const double wa = e0 * inv, wb = e1 * inv, wc = e2 * inv;
-            const float sz = (float)(wa * a.z + wb * b.z + wc * c.z);
-            const uint16_t d = depth16_of(sz);
-            if (db != NULL) {
-                uint8_t* dp = (uint8_t*)db->pixels + ((ptrdiff_t)db->base_y + j) * db->row_bytes +
-                              ((ptrdiff_t)db->base_x + i) * 2;
-                uint16_t stored;
-                std::memcpy(&stored, dp, 2);
-                if (d > stored)
-                    continue;
-                std::memcpy(dp, &d, 2);
-            }
-            const size_t bytes = cb->type == TS_PMT_INDEX_8 ? 1 : 2;
-            uint8_t* cp = (uint8_t*)cb->pixels + ((ptrdiff_t)cb->base_y + j) * cb->row_bytes +
-                          ((ptrdiff_t)cb->base_x + i) * (ptrdiff_t)bytes;
-            if (bytes == 1) {
-                *cp = flat_index;
-            } else {
-                float ch[3];
-                for (int k = 0; k < 3; k++)
-                    ch[k] = smooth ? (float)(wa * a.c[k] + wb * b.c[k] + wc * c.c[k]) : a.c[k];
-                uint16_t v = (uint16_t)((channel8(ch[0]) >> 3) << 11 |
-                                        (channel8(ch[1]) >> 2) << 5 | (channel8(ch[2]) >> 3));
-                std::memcpy(cp, &v, 2);
-            }
+    int64_t j1 = std::min<int64_t>(d.height - 1, (maxy - 8) / 16 + 1);
+    if (i0 > i1 || j0 > j1)
+        return;
+    // Samples exactly on an edge belong to it when it is a top or left edge: the others
+    // need e > 0, that is e - 1 >= 0.
+    const int64_t bias0 = top_left(c.x - b.x, c.y - b.y) ? 0 : -1;
+    const int64_t bias1 = top_left(a.x - c.x, a.y - c.y) ? 0 : -1;
+    const int64_t bias2 = top_left(b.x - a.x, b.y - a.y) ? 0 : -1;
+    // Per pixel steps of the edge functions.
+    const int64_t sx0 = -16 * (c.y - b.y), sy0 = 16 * (c.x - b.x);
+    const int64_t sx1 = -16 * (a.y - c.y), sy1 = 16 * (a.x - c.x);
+    const int64_t sx2 = -16 * (b.y - a.y), sy2 = 16 * (b.x - a.x);
+    const int64_t px0 = 16 * i0 + 8, py0 = 16 * j0 + 8;
+    int64_t r0 = edge(b, c, px0, py0) + bias0;
+    int64_t r1 = edge(c, a, px0, py0) + bias1;
+    int64_t r2 = edge(a, b, px0, py0) + bias2;
+
+    // Attribute planes: value at pixel (i0, j0) and steps per pixel in x and y.
+    const double ex1 = (double)(b.x - a.x), ey1 = (double)(b.y - a.y);
+    const double ex2 = (double)(c.x - a.x), ey2 = (double)(c.y - a.y);
+    const double inv = 16.0 / (double)area;
+    const double ox = (double)(px0 - a.x), oy = (double)(py0 - a.y);
+    auto plane = [&](double va, double vb, double vc, double* gx, double* gy) {
+        double d1 = vb - va, d2 = vc - va;
+        *gx = (d1 * ey2 - d2 * ey1) * inv;
+        *gy = (d2 * ex1 - d1 * ex2) * inv;
+        return va + (*gx * ox + *gy * oy) / 16.0;
+    };
+    double zgx, zgy;
+    double z0 = plane(a.z, b.z, c.z, &zgx, &zgy);
+    // Only the attributes the fragments read and that vary are stepped.
+    attribute_planes ap;
+    ap.count = 0;
+    float at[kAttrs] = {};
+    for (int k = 0; k < kAttrs; k++) {
+        if (!(d.need & (1u << k)))
+            continue;
+        double gx, gy;
+        ap.start[k] = (float)plane(a.a[k], b.a[k], c.a[k], &gx, &gy);
+        ap.dx[k] = (float)gx;
+        ap.dy[k] = (float)gy;
+        if (gx == 0 && gy == 0)
+            at[k] = ap.start[k];
+        else
+            ap.active[ap.count++] = k;
+    }
+    const int nactive = ap.count;
+    const int* active = ap.active;
+    fragment_in f;
+    f.a = at;
+    f.index = a.index;
+    f.texel_as_is = true;
+    for (int n = 0; n < nactive; n++)
+        if (active[n] <= kSB)
+            f.texel_as_is = false; // the colour or the highlight varies
+    f.texel_fixed = f.texel_as_is;
+    for (int k = kR; k <= kSB; k++)
+        if ((d.need & (1u << k)) && at[k] != (k < kSR ? 1.0f : 0.0f))
+            f.texel_as_is = false;
+    if (f.texel_fixed) {
+        // channel8(t / 255 x c + s) = floor(t x c + 255 s + 0.5), with c and s held in 8.8.
+        for (int k = 0; k < 3; k++) {
+            const float c = at[kR + k] < 0 ? 0 : at[kR + k] > 16 ? 16 : at[kR + k];
+            const float h = at[kSR + k] < 0 ? 0 : at[kSR + k] > 1 ? 1 : at[kSR + k];
+            f.mul[k] = (int)(c * 256.0f + 0.5f);
+            f.add[k] = (int)(h * 65280.0f + 0.5f) + 128;
         }
+    }
+    if (d.plain) {
+        plain_triangle(d, plain_value(d, at, a.index), nactive != 0 ? &ap : NULL, at, a.index, i0,
+                       i1, j0, j1, r0, r1, r2, sx0, sy0, sx1, sy1, sx2, sy2, z0, zgx, zgy);
+        return;
+    }
+    const triangle_walk w = {i0,  i1,  j0,  j1,  r0,  r1, r2,  sx0,
+                             sy0, sx1, sy1, sx2, sy2, z0, zgx, zgy};
+    switch (d.how) {
+    case paint::colour:
+        walk_fragments<paint::colour>(d, w, ap, f, at);
+        break;
+    case paint::texel_rgb:
+        walk_fragments<paint::texel_rgb>(d, w, ap, f, at);
+        break;
+    case paint::texel_table:
+        walk_fragments<paint::texel_table>(d, w, ap, f, at);
+        break;
+    case paint::ramp:
+        walk_fragments<paint::ramp>(d, w, ap, f, at);
+        break;
+    case paint::index:
+        walk_fragments<paint::index>(d, w, ap, f, at);
+        break;
+    case paint::texel_index:
+        walk_fragments<paint::texel_index>(d, w, ap, f, at);
+        break;
     }
 }
 
-screen_vertex to_screen(const target& t, const clip_vertex& v)
+screen_vertex to_screen(const draw_setup& d, const clip_vertex& v)
 {
     screen_vertex s;
     const double w = v.h[3];
-    const double sx = t.hw * v.h[0] / w + t.hw + 0.5;
-    const double sy = -t.hh * v.h[1] / w + t.hh + 0.5;
+    const double sx = d.hw * v.h[0] / w + d.hw + 0.5;
+    const double sy = -d.hh * v.h[1] / w + d.hh + 0.5;
     s.x = (int64_t)std::floor(sx * 16 + 0.5);
     s.y = (int64_t)std::floor(sy * 16 + 0.5);
-    s.z = (float)(-32767.0 * v.h[2] / w);
-    for (int k = 0; k < 3; k++)
-        s.c[k] = v.c[k];
+    s.z = -32767.0 * v.h[2] / w;
+    std::memcpy(s.a, v.a, sizeof s.a);
+    if (d.perspective_tex) {
+        const float q = (float)(1.0 / w);
+        s.a[kU] *= q;
+        s.a[kV] *= q;
+        s.a[kQ] = q;
+    }
+    s.index = v.index;
     return s;
 }
+
+// [SECTION] Lines and points
+
+void raster_line(const draw_setup& d, const clip_vertex& va, const clip_vertex& vb)
+{
+    auto pixel = [&](const clip_vertex& v, int32_t* x, int32_t* y, double* z) {
+        const double w = v.h[3];
+        double sx = std::floor(d.hw * v.h[0] / w + d.hw + 0.5);
+        double sy = std::floor(-d.hh * v.h[1] / w + d.hh + 0.5);
+        *x = (int32_t)std::min<double>(std::max<double>(sx, 0), d.width - 1);
+        *y = (int32_t)std::min<double>(std::max<double>(sy, 0), d.height - 1);
+        *z = (double)(float)(-32767.0 * v.h[2] / w);
+    };
+    int32_t x0, y0, x1, y1;
+    double z0, z1;
+    pixel(va, &x0, &y0, &z0);
+    pixel(vb, &x1, &y1, &z1);
+    const bool major_x = std::abs(x1 - x0) >= std::abs(y1 - y0);
+    const int32_t m0 = major_x ? x0 : y0, m1 = major_x ? x1 : y1;
+    float at[kAttrs];
+    fragment_in f;
+    f.a = at;
+    f.index = va.index;
+    f.texel_as_is = false;
+    f.texel_fixed = false;
+    pm_double_step_line(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
+        const float t = m1 == m0 ? 0.0f : (float)((major_x ? x : y) - m0) / (float)(m1 - m0);
+        for (int k = 0; k < kAttrs; k++)
+            at[k] = va.a[k] + t * (vb.a[k] - va.a[k]);
+        f.i = x;
+        f.j = y;
+        f.depth = depth_of(z0 + t * (z1 - z0));
+        note_bounds(*d.bounds, x, x, y);
+        fragment_any(d, f);
+    });
+}
+
+void raster_point(const draw_setup& d, const clip_vertex& v)
+{
+    const double w = v.h[3];
+    const double sx = std::floor(d.hw * v.h[0] / w + d.hw + 0.5);
+    const double sy = std::floor(-d.hh * v.h[1] / w + d.hh + 0.5);
+    if (!(sx >= 0 && sx < d.width && sy >= 0 && sy < d.height))
+        return;
+    fragment_in f;
+    f.a = v.a;
+    f.index = v.index;
+    f.texel_as_is = false;
+    f.texel_fixed = false;
+    f.i = (int32_t)sx;
+    f.j = (int32_t)sy;
+    f.depth = depth_of((double)(float)(-32767.0 * v.h[2] / w));
+    note_bounds(*d.bounds, f.i, f.i, f.j);
+    fragment_any(d, f);
+}
+
+// [SECTION] Models
 
 void colour_of(uint32_t rgb, float* c)
 {
@@ -272,116 +1100,459 @@ void colour_of(uint32_t rgb, float* c)
     c[2] = (rgb & 0xFF) / 255.0f;
 }
 
-// The ramp index of level 1 (the surface colour as given).
-uint8_t ramp_index(const primitive_part& p, float level)
+float luminance(const float* c)
 {
-    if (p.index_range <= 0)
-        return (uint8_t)p.index_base;
-    int32_t k = (int32_t)std::floor(0.75f * level * (float)p.index_range + 0.5f);
-    if (k > p.index_range - 1)
-        k = p.index_range - 1;
-    if (k < 0)
-        k = 0;
-    return (uint8_t)(p.index_base + k);
+    return 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2];
 }
 
 bool front_facing(const v11face& f, const float eye[4])
 {
-    return f.eqn.v[0] * eye[0] + f.eqn.v[1] * eye[1] + f.eqn.v[2] * eye[2] -
-               f.eqn.v[3] * eye[3] >
+    return f.eqn.v[0] * eye[0] + f.eqn.v[1] * eye[1] + f.eqn.v[2] * eye[2] - f.eqn.v[3] * eye[3] >
            0;
+}
+
+bool usable_texture(uint8_t type)
+{
+    return type == TS_PMT_INDEX_8 || type == TS_PMT_RGB_555 || type == TS_PMT_RGB_565 ||
+           type == TS_PMT_RGB_888 || type == TS_PMT_RGBA_8888;
+}
+
+// Per-model values shared by its groups.
+struct model_view
+{
+    ts_matrix4 m2s;
+    const ts_matrix34* m2v;
+    float nm[3][3]; // normal matrix: n' = n x nm
+    float eye[4];
+    bool perspective;
+};
+
+// What a group's vertices carry besides their position.
+struct vertex_rules
+{
+    const state* s;
+    lighting light;
+    bool lit;    // computed with the lights
+    bool prelit; // colour from the geometry
+    bool smooth;
+    bool textured; // the texture is looked up (u, v needed)
+    bool tex_lit;  // the texel is modulated: colour carries the factor, not the colour
+    bool env;      // u, v from the environment
+    bool env_local;
+    float base[3]; // the surface colour
+    const v11group* g;
+};
+
+void to_view(const model_view& mv, const ts_vector3& p, float* out)
+{
+    const ts_matrix34& m = *mv.m2v;
+    for (int c = 0; c < 3; c++)
+        out[c] = p.v[0] * m.m[0][c] + p.v[1] * m.m[1][c] + p.v[2] * m.m[2][c] + m.m[3][c];
+}
+
+void normal_to_view(const model_view& mv, const float* n, bool reverse, float* out)
+{
+    for (int c = 0; c < 3; c++)
+        out[c] = n[0] * mv.nm[0][c] + n[1] * mv.nm[1][c] + n[2] * mv.nm[2][c];
+    if (reverse)
+        for (int c = 0; c < 3; c++)
+            out[c] = -out[c];
+    normalise(out);
+}
+
+// The environment map co-ordinates of a view-space point and normal.
+void environment_uv(const vertex_rules& r, const model_view& mv, const float* p, const float* n,
+                    float* u, float* v)
+{
+    float e[3] = {0, 0, 1};
+    if (r.env_local && mv.perspective) {
+        e[0] = -p[0];
+        e[1] = -p[1];
+        e[2] = -p[2];
+        normalise(e);
+    }
+    float nv = dot3(n, e);
+    float rv[3];
+    for (int k = 0; k < 3; k++)
+        rv[k] = 2 * nv * n[k] - e[k];
+    if (r.s->matrix.view_to_environment_hint != TS_TOKEN_DONT_CARE) {
+        const ts_matrix34& m = r.s->matrix.view_to_environment;
+        float t[3];
+        for (int c = 0; c < 3; c++)
+            t[c] = rv[0] * m.m[0][c] + rv[1] * m.m[1][c] + rv[2] * m.m[2][c];
+        std::memcpy(rv, t, sizeof t);
+    }
+    const float deg = 57.29577951308232f;
+    float a = std::atan2(-rv[2], rv[0]) * deg;
+    if (a < 0)
+        a += 360;
+    float b = std::atan2(std::sqrt(rv[0] * rv[0] + rv[2] * rv[2]), rv[1]) * deg;
+    *u = a / 360;
+    *v = 1 - b / 180;
+}
+
+void map_uv(const ts_matrix23& m, float u, float v, float* out)
+{
+    out[0] = u * m.m[0][0] + v * m.m[1][0] + m.m[2][0];
+    out[1] = u * m.m[0][1] + v * m.m[1][1] + m.m[2][1];
+}
+
+// Fills a clip vertex's attributes for prepared vertex vi of the group; lighting (when the
+// rules light) comes from `lit`, already computed for the side.
+void vertex_attributes(const vertex_rules& r, const model_view& mv, uint16_t vi,
+                       const vertex_lighting* lit, const float* prelit_colour, clip_vertex* o)
+{
+    const v11vertex& v = r.g->vertices[vi];
+    float vp[3];
+    to_view(mv, v.p, vp);
+    float* a = o->a;
+    for (int k = 0; k < 3; k++) {
+        a[kSR + k] = 0;
+        if (r.prelit) {
+            a[kR + k] = r.textured && !r.tex_lit ? 1.0f : prelit_colour[k];
+        } else if (r.lit) {
+            if (r.tex_lit) {
+                a[kR + k] = lit->colour[k];
+                a[kSR + k] = lit->specular[k];
+            } else if (r.textured) {
+                a[kR + k] = 1;
+            } else {
+                float c = r.base[k] * lit->colour[k] + lit->specular[k];
+                a[kR + k] = c < 0 ? 0 : c > 1 ? 1 : c;
+            }
+        } else {
+            a[kR + k] = r.textured ? 1.0f : r.base[k];
+        }
+    }
+    if (r.prelit)
+        a[kLevel] = r.textured && !r.tex_lit ? 1.0f : luminance(prelit_colour);
+    else if (r.lit && (r.tex_lit || !r.textured))
+        a[kLevel] = lit->level;
+    else
+        a[kLevel] = 1;
+    a[kU] = a[kV] = 0;
+    a[kQ] = 1;
+    if (r.textured) {
+        float u = v.map.v[0], w = v.map.v[1];
+        if (r.env) {
+            float n[3];
+            normal_to_view(mv, v.n.v, false, n);
+            environment_uv(r, mv, vp, n, &u, &w);
+        }
+        float uv[2];
+        map_uv(r.s->surface.map_matrix, u, w, uv);
+        a[kU] = uv[0];
+        a[kV] = uv[1];
+    }
+    a[kFog] = -vp[2];
+    ts_vector4 h;
+    apply4(&h, v.p, mv.m2s);
+    std::memcpy(o->h, h.v, sizeof o->h);
+}
+
+// The lit values of vertex vi on one side (1: normal reversed), computed once per group.
+const vertex_lighting* vertex_lit(renderer* rr, const vertex_rules& r, const model_view& mv,
+                                  uint16_t vi, int side)
+{
+    vertex_lighting& out = rr->lit[side][vi];
+    uint8_t bit = (uint8_t)(1 << side);
+    if (rr->lit_done[vi] & bit)
+        return &out;
+    const v11vertex& v = r.g->vertices[vi];
+    float vp[3], n[3];
+    to_view(mv, v.p, vp);
+    normal_to_view(mv, v.n.v, side != 0, n);
+    light_at(r.light, vp, n, &out);
+    rr->lit_done[vi] |= bit;
+    return &out;
+}
+
+// The draw set-up of a group drawing with state s.
+void setup_group(draw_setup* d, vertex_rules* r, const state* s, const model_view& mv, bool faces)
+{
+    d->s = s;
+    r->s = s;
+    const primitive_part& p = s->primitive;
+    r->prelit = s->surface.colour_source == TS_TOKEN_GEOMETRY;
+    r->lit = !r->prelit && s->surface.lighting;
+    r->smooth = p.smooth;
+    r->env = s->surface.mapping_source != TS_TOKEN_GEOMETRY_MAP;
+    r->env_local = s->surface.mapping_source == TS_TOKEN_ENVIRONMENT_LOCAL;
+    colour_of(s->surface.colour, r->base);
+    if (r->lit)
+        lighting_setup(&r->light, s, mv.perspective);
+
+    d->textured = false;
+    d->shade.width = 0;
+    d->fog_table.width = 0;
+    d->table_palette = NULL;
+    if (faces && image_of(&d->tex, p.colour_map) && usable_texture(d->tex.type))
+        d->textured = true;
+    d->perspective_tex = d->textured && (p.perspective || p.perspective_type == TS_TOKEN_SUBDIVIDE);
+    d->ztransparency = p.ztransparency;
+    d->limit_u = p.width_limit;
+    d->limit_v = p.height_limit;
+    d->wrap_u = d->wrap_v = -1;
+    if (d->textured) {
+        if (d->limit_u == TS_TOKEN_WRAP && (d->tex.width & (d->tex.width - 1)) == 0)
+            d->wrap_u = d->tex.width - 1;
+        if (d->limit_v == TS_TOKEN_WRAP && (d->tex.height & (d->tex.height - 1)) == 0)
+            d->wrap_v = d->tex.height - 1;
+    }
+    const bool modulate = p.modulate && !p.decal;
+    bool table = false;
+    if (d->textured && d->tex.type == TS_PMT_INDEX_8 && image_of(&d->shade, p.index_shade)) {
+        if (d->index8)
+            table = d->shade.type == TS_PMT_INDEX_8;
+        else
+            table = d->shade.type == TS_PMT_RGB_565 || d->shade.type == TS_PMT_INDEX_8;
+        if (!table)
+            d->shade.width = 0;
+        d->shade_rows = d->shade.height;
+        if (table && d->shade.type == TS_PMT_INDEX_8)
+            d->table_palette = d->shade.palette != NULL ? d->shade.palette : d->tex.palette;
+    }
+    // A modulated texel is lit: as the surface colour (RGB), or through the level (tables).
+    r->textured = d->textured;
+    r->tex_lit = d->textured && modulate;
+    if (d->textured && d->tex.type == TS_PMT_INDEX_8 && (table || d->index8)) {
+        d->how = table ? paint::texel_table : paint::texel_index;
+    } else if (d->textured && !d->index8) {
+        d->how = paint::texel_rgb;
+    } else {
+        // Untextured, or a true-colour texture on 8-bit output: drawn as untextured, the
+        // texture only deciding transparency.
+        if (d->textured)
+            r->tex_lit = true;
+        if (!d->index8)
+            d->how = paint::colour;
+        else
+            d->how = r->prelit ? paint::index : paint::ramp;
+    }
+
+    d->blend = mix::none;
+    d->alpha = p.opacity < 0 ? 0 : p.opacity > 1 ? 1 : p.opacity;
+    if (p.screen_door != NULL)
+        d->blend = mix::door;
+    else if (p.blend && !d->index8)
+        d->blend = mix::alpha;
+    else if (p.blend && image_of(&d->blend_table, p.index_blend) &&
+             d->blend_table.type == TS_PMT_INDEX_8)
+        d->blend = mix::table;
+    else if (p.blend)
+        d->blend = mix::door;
+    d->fog = p.fog == TS_TOKEN_LINEAR;
+    d->fog_min = p.fog_min;
+    d->fog_max = p.fog_max;
+    rgb_of(p.fog_colour, d->fog_rgb);
+    if (d->fog && d->index8 &&
+        !(image_of(&d->fog_table, p.index_fog) && d->fog_table.type == TS_PMT_INDEX_8))
+        d->fog_table.width = 0;
+
+    const uint32_t rgb = 1u << kR | 1u << kG | 1u << kB;
+    const uint32_t spec = 1u << kSR | 1u << kSG | 1u << kSB;
+    switch (d->how) {
+    case paint::colour:
+        d->need = rgb;
+        break;
+    case paint::texel_rgb:
+        d->need = rgb | spec;
+        break;
+    case paint::texel_table:
+    case paint::ramp:
+        d->need = 1u << kLevel;
+        break;
+    default:
+        d->need = 0;
+        break;
+    }
+    if (d->textured)
+        d->need |= 1u << kU | 1u << kV | (d->perspective_tex ? 1u << kQ : 0);
+    if (d->fog)
+        d->need |= 1u << kFog;
+    d->plain = !d->textured && d->blend == mix::none && !d->fog;
 }
 
 } // namespace
 
-uint32_t model_render(renderer* r, const v11model* model, ts_object* stored, ts_token type)
+uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts_token type)
 {
     if (model == NULL || model->groups == NULL)
         return TS_RESULT_OK;
-    state* cur = &r->current;
+    state* cur = &rr->current;
     ts_pixelmap* cb = cur->output.colour;
     if (cb == NULL || cb->pixels == NULL ||
         (cb->type != TS_PMT_RGB_565 && cb->type != TS_PMT_INDEX_8))
         return TS_RESULT_OK;
-    if (type != TS_TOKEN_TRIANGLE)
-        return TS_RESULT_OK; // edges and points: not drawn yet
-    target t;
-    t.colour = cb;
-    t.depth = cur->output.depth;
-    if (t.depth != NULL && (t.depth->type != TS_PMT_DEPTH_16 || t.depth->pixels == NULL))
-        t.depth = NULL;
+    if (type != TS_TOKEN_TRIANGLE && type != TS_TOKEN_LINE && type != TS_TOKEN_POINT)
+        return TS_RESULT_OK;
+    draw_setup d;
+    d.index8 = cb->type == TS_PMT_INDEX_8;
+    d.colour_row = cb->row_bytes;
+    d.colour = (uint8_t*)cb->pixels + (ptrdiff_t)cb->base_y * cb->row_bytes +
+               (ptrdiff_t)cb->base_x * (d.index8 ? 1 : 2);
+    ts_pixelmap* db = cur->output.depth;
+    d.depth = NULL;
+    d.depth_row = 0;
+    d.depth32 = false;
     int32_t hw = cb->width / 2, hh = cb->height / 2;
-    t.width = 2 * hw;
-    t.height = 2 * hh;
-    if (t.depth != NULL) {
-        t.width = std::min<int32_t>(t.width, t.depth->width);
-        t.height = std::min<int32_t>(t.height, t.depth->height);
+    d.width = 2 * hw;
+    d.height = 2 * hh;
+    if (db != NULL && (db->type == TS_PMT_DEPTH_16 || db->type == TS_PMT_DEPTH_32) &&
+        db->pixels != NULL) {
+        d.depth32 = db->type == TS_PMT_DEPTH_32;
+        d.depth_row = db->row_bytes;
+        d.depth = (uint8_t*)db->pixels + (ptrdiff_t)db->base_y * db->row_bytes +
+                  (ptrdiff_t)db->base_x * (d.depth32 ? 4 : 2);
+        d.width = std::min<int32_t>(d.width, db->width);
+        d.height = std::min<int32_t>(d.height, db->height);
     }
-    t.hw = (float)hw;
-    t.hh = (float)hh;
-    t.s = cur;
-    ts_matrix4 m2s;
-    model_to_screen(cur, &m2s);
-    // The eye in model space: the view origin (perspective) or the view +Z direction (parallel).
+    d.hw = (float)hw;
+    d.hh = (float)hh;
+    d.bounds = &cur->bounds;
+
+    model_view mv;
+    model_to_screen(cur, &mv.m2s);
+    mv.m2v = &cur->matrix.model_to_view;
+    mv.perspective = cur->matrix.view_to_screen.m[2][3] != 0;
+    // The eye in model space: the view origin (perspective) or the view +Z direction (parallel),
+    // and the normal matrix, the inverse transpose of the model-to-view 3 x 3.
     ts_matrix34 inv;
-    float eye[4] = {0, 0, 0, 1};
-    const bool perspective = cur->matrix.view_to_screen.m[2][3] != 0;
+    mv.eye[0] = mv.eye[1] = mv.eye[2] = 0;
+    mv.eye[3] = 1;
     if (TsMatrix34Inverse(&inv, &cur->matrix.model_to_view) != 0) {
-        if (perspective) {
+        if (mv.perspective) {
             for (int k = 0; k < 3; k++)
-                eye[k] = inv.m[3][k];
+                mv.eye[k] = inv.m[3][k];
         } else {
             for (int k = 0; k < 3; k++)
-                eye[k] = inv.m[2][k];
-            eye[3] = 0;
+                mv.eye[k] = inv.m[2][k];
+            mv.eye[3] = 0;
         }
+    } else {
+        TsMatrix34Identity(&inv);
     }
-    for (uint16_t g = 0; g < model->ngroups; g++) {
-        const v11group& grp = model->groups[g];
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 3; c++)
+            mv.nm[r][c] = inv.m[c][r];
+
+    for (uint16_t gi = 0; gi < model->ngroups; gi++) {
+        const v11group& grp = model->groups[gi];
+        if (grp.vertices == NULL || grp.nvertices == 0)
+            continue;
         ts_object* so = grp.material != NULL && grp.material->stored_state != NULL
                             ? grp.material->stored_state
                             : stored;
         state draw = *cur;
         if (const stored_state* ss = stored_state_of(so))
             state_copy(&draw, &ss->s, ss->mask & (kPartSurface | kPartPrimitive | kPartCull));
-        const bool prelit = draw.surface.colour_source == TS_TOKEN_GEOMETRY;
-        const bool smooth = draw.primitive.smooth;
+        vertex_rules r;
+        r.g = &grp;
+        setup_group(&d, &r, &draw, mv, type == TS_TOKEN_TRIANGLE);
+        if (r.lit) {
+            rr->lit[0].resize(grp.nvertices);
+            rr->lit[1].resize(grp.nvertices);
+            rr->lit_done.assign(grp.nvertices, 0);
+        }
+        const bool force_front = draw.surface.force_front || draw.cull == TS_TOKEN_TWO_SIDED;
+
+        if (type == TS_TOKEN_POINT) {
+            for (uint16_t vi = 0; vi < grp.nvertices; vi++) {
+                clip_vertex cv;
+                float pc[3] = {1, 1, 1};
+                uint32_t vc = grp.vertex_colours != NULL ? grp.vertex_colours[vi] : 0;
+                colour_of(vc, pc);
+                cv.index = (uint8_t)(vc >> 24);
+                const vertex_lighting* lit = r.lit ? vertex_lit(rr, r, mv, vi, 0) : NULL;
+                vertex_attributes(r, mv, vi, lit, pc, &cv);
+                ts_vector4 h;
+                std::memcpy(h.v, cv.h, sizeof h.v);
+                if ((outcode(&draw, h) & 0xFFF) == 0)
+                    raster_point(d, cv);
+            }
+            continue;
+        }
+        if (type == TS_TOKEN_LINE)
+            rr->edge_done.assign((size_t)grp.nedges + 1, 0);
+
         for (uint16_t fi = 0; fi < grp.nfaces; fi++) {
             const v11face& f = grp.faces[fi];
             if (f.vertices[0] >= grp.nvertices || f.vertices[1] >= grp.nvertices ||
                 f.vertices[2] >= grp.nvertices)
                 continue;
-            const bool front = front_facing(f, eye);
-            if (!front && draw.cull == TS_TOKEN_ONE_SIDED)
+            const bool front = front_facing(f, mv.eye);
+            if (type == TS_TOKEN_TRIANGLE && !front && draw.cull == TS_TOKEN_ONE_SIDED)
                 continue;
+            const int side = !front && force_front ? 1 : 0;
+            const uint32_t face_colour = grp.face_colours != NULL ? grp.face_colours[fi] : 0;
+            float face_rgb[3];
+            colour_of(face_colour, face_rgb);
+
+            // Flat lighting: once, at the centroid with the plane normal.
+            vertex_lighting flat_lit;
+            const bool smooth_lit = r.lit && (r.smooth || type == TS_TOKEN_LINE);
+            if (r.lit && !smooth_lit) {
+                float p[3] = {0, 0, 0}, n[3];
+                for (int k = 0; k < 3; k++) {
+                    float vp[3];
+                    to_view(mv, grp.vertices[f.vertices[k]].p, vp);
+                    for (int c = 0; c < 3; c++)
+                        p[c] += vp[c] / 3;
+                }
+                normal_to_view(mv, f.eqn.v, side != 0, n);
+                light_at(r.light, p, n, &flat_lit);
+            }
             clip_vertex poly[kMaxPolygon];
-            float flat[3];
-            uint32_t face_colour = grp.face_colours != NULL ? grp.face_colours[fi] : 0;
-            colour_of(prelit ? face_colour : draw.surface.colour, flat);
-            uint8_t index = ramp_index(draw.primitive, 1.0f);
-            if (prelit)
-                index = (uint8_t)((smooth && grp.vertex_colours != NULL
-                                       ? grp.vertex_colours[f.vertices[0]]
-                                       : face_colour) >>
-                                  24);
             for (int k = 0; k < 3; k++) {
-                const v11vertex& v = grp.vertices[f.vertices[k]];
-                ts_vector4 h;
-                apply4(&h, v.p, m2s);
-                std::memcpy(poly[k].h, h.v, sizeof poly[k].h);
-                if (prelit && smooth && grp.vertex_colours != NULL)
-                    colour_of(grp.vertex_colours[f.vertices[k]], poly[k].c);
-                else
-                    std::memcpy(poly[k].c, flat, sizeof flat);
+                uint16_t vi = f.vertices[k];
+                const vertex_lighting* lit = NULL;
+                if (smooth_lit)
+                    lit = vertex_lit(rr, r, mv, vi, side);
+                else if (r.lit)
+                    lit = &flat_lit;
+                float vc[3];
+                const float* pc = face_rgb;
+                uint8_t index = (uint8_t)(face_colour >> 24);
+                if (r.smooth && grp.vertex_colours != NULL) {
+                    colour_of(grp.vertex_colours[vi], vc);
+                    pc = vc;
+                    if (k == 0)
+                        index = (uint8_t)(grp.vertex_colours[vi] >> 24);
+                }
+                vertex_attributes(r, mv, vi, lit, pc, &poly[k]);
+                poly[k].index = k == 0 ? index : poly[0].index;
+            }
+            if (type == TS_TOKEN_LINE) {
+                for (int k = 0; k < 3; k++) {
+                    uint16_t e = f.edges[k];
+                    if (e == 0 || e > grp.nedges || rr->edge_done[e])
+                        continue;
+                    rr->edge_done[e] = 1;
+                    clip_vertex a = poly[k], b = poly[(k + 1) % 3];
+                    if (!r.smooth)
+                        std::memcpy(b.a, a.a, sizeof b.a); // flat: the first vertex's colour
+                    std::memcpy(b.a + kFog, poly[(k + 1) % 3].a + kFog, sizeof(float));
+                    if (clip_segment(&a, &b, &draw) && a.h[3] > 0 && b.h[3] > 0)
+                        raster_line(d, a, b);
+                }
+                continue;
+            }
+            if (!r.smooth) {
+                // Flat: every corner carries the first one's colour and level.
+                for (int k = 1; k < 3; k++)
+                    std::memcpy(poly[k].a, poly[0].a, sizeof(float) * (kLevel + 1));
             }
             int n = clip_polygon(poly, 3, &draw);
-            if (n < 3)
+            bool projectable = n >= 3;
+            for (int k = 0; k < n && projectable; k++)
+                projectable = poly[k].h[3] > 0; // W = 0 survives clipping only at the eye
+            if (!projectable)
                 continue;
             screen_vertex sv[kMaxPolygon];
             for (int k = 0; k < n; k++)
-                sv[k] = to_screen(t, poly[k]);
+                sv[k] = to_screen(d, poly[k]);
             for (int k = 1; k + 1 < n; k++)
-                raster_triangle(t, sv[0], sv[k], sv[k + 1], smooth, index);
+                raster_triangle(d, &sv[0], &sv[k], &sv[k + 1]);
         }
     }
     return TS_RESULT_OK;

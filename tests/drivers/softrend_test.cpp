@@ -362,6 +362,14 @@ struct QuadModel
 class SoftRendererDrawTest : public SoftRendererTest
 {
 protected:
+    // The surface colour as given: lighting off.
+    void Unlit()
+    {
+        ts_value v;
+        v.u = 0;
+        v.b = 0;
+        Set(TS_TOKEN_SURFACE, 0, TS_TOKEN_LIGHTING_B, v);
+    }
     // Draws through the model format found by the default search.
     void Draw(const v11model* m)
     {
@@ -385,6 +393,7 @@ TEST_F(SoftRendererDrawTest, FullVolumeQuadFillsTheDrawnAreaWithItsDepth)
 {
     ts_pixelmap* screen = Start(9, 7, 16); // odd sizes: the last column and row stay untouched
     ASSERT_NE(screen, nullptr);
+    Unlit();
     ts_pixelmap* depth = TsPixelmapMatch(screen, TS_PMMATCH_DEPTH_16);
     ASSERT_NE(depth, nullptr);
     std::memset(screen->pixels, 0, (size_t)screen->row_bytes * screen->height);
@@ -419,6 +428,7 @@ TEST_F(SoftRendererDrawTest, NearerFaceWinsAndTiesGoToTheLater)
 {
     ts_pixelmap* screen = Start(8, 8, 16);
     ASSERT_NE(screen, nullptr);
+    Unlit();
     ts_pixelmap* depth = TsPixelmapMatch(screen, TS_PMMATCH_DEPTH_16);
     ASSERT_NE(depth, nullptr);
     std::memset(screen->pixels, 0, (size_t)screen->row_bytes * screen->height);
@@ -453,6 +463,7 @@ TEST_F(SoftRendererDrawTest, EightBitOutputWritesTheRampIndexAndBackFacesAreCull
 {
     ts_pixelmap* screen = Start(8, 8, 8);
     ASSERT_NE(screen, nullptr);
+    Unlit();
     std::memset(screen->pixels, 0, (size_t)screen->row_bytes * screen->height);
     QuadModel q;
     q.Add(-1, -1, 1, 1, 0);
