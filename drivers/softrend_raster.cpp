@@ -1350,13 +1350,13 @@ void setup_group(draw_setup* d, vertex_rules* r, const state* s, const model_vie
         d->fog_table.width = 0;
 
     const uint32_t rgb = 1u << kR | 1u << kG | 1u << kB;
-    const uint32_t spec = 1u << kSR | 1u << kSG | 1u << kSB;
+    const uint32_t specular = 1u << kSR | 1u << kSG | 1u << kSB;
     switch (d->how) {
     case paint::colour:
         d->need = rgb;
         break;
     case paint::texel_rgb:
-        d->need = rgb | spec;
+        d->need = rgb | specular;
         break;
     case paint::texel_table:
     case paint::ramp:
