@@ -431,12 +431,14 @@ protected:
         return a;
     }
     // A white DIRECT light turned by rx about x and ry about y from shining down -z.
-    void Light(ts_angle rx, ts_angle ry)
+    ts_actor* Light(ts_angle rx, ts_angle ry, uint32_t colour = 0xFFFFFF)
     {
         ts_actor* a = TsActorAdd(world, TsActorAllocate(TS_ACTOR_LIGHT, NULL));
         a->t.type = TS_TRANSFORM_MATRIX34_LP;
         a->t.t.mat = Placement(rx, ry, 0, 0, 0, 0);
+        ((ts_light*)a->type_data)->colour = colour;
         TsLightEnable(a);
+        return a;
     }
 
     // Clears colour to 0 and depth to 0xFFFF (as the editor does) and renders the world.
@@ -938,6 +940,110 @@ TEST_F(SoftScene, IndexedAndRgbBuffersCoverTheSamePixels)
                 if (Value(depth8, i, j) != rgb_depth[size_t(j * screen->width + i)] &&
                     differ++ < 10)
                     ADD_FAILURE() << "depth differs at " << i << ", " << j;
+    }
+}
+
+// [SECTION] Lights
+
+// The scene's DIRECT lights, turned with their actors and seen by turned cameras, light a flat
+// face as the angle between them says: with the default material (white, ambient 0.1, diffuse
+// 0.7) each channel is 0.1 + 0.7 N.L C, and the 8-bit level 0.1 + 0.7 N.L Y(C) picks the ramp
+// entry 10 + round(0.75 level 31).
+TEST_F(SoftScene, DirectLightsLightFacesByTheAngleBetweenThem)
+{
+    ts_pixelmap* screen8 = Device(8);
+    ASSERT_NE(screen8, nullptr);
+    ts_pixelmap* depth8 = DepthFor(screen8);
+    ASSERT_NE(depth8, nullptr);
+    struct Lamp
+    {
+        ts_angle rx, ry;
+        uint32_t colour;
+    };
+    struct Case
+    {
+        const char* name;
+        ts_matrix34 camera;
+        ts_matrix34 model;
+        std::vector<Lamp> lamps;
+    };
+    const ts_angle k60 = 10923, k30 = 5461;
+    const Case cases[] = {
+        {"face on", Translation(0, 0, 8), Translation(0, 0, 0), {{0, 0, 0xFFFFFF}}},
+        {"light at 60 degrees", Translation(0, 0, 8), Translation(0, 0, 0), {{0, k60, 0xFFFFFF}}},
+        {"light from behind", Translation(0, 0, 8), Translation(0, 0, 0), {{0, 32768, 0xFFFFFF}}},
+        {"two lights, one red",
+         Translation(0, 0, 8),
+         Translation(0, 0, 0),
+         {{0, k60, 0xFFFFFF}, {k30, 0, 0xFF0000}}},
+        {"turned camera, model and light",
+         LookingAtOrigin(8, 2000, -3000),
+         Placement(-2000, 3000, 500, 0.2f, 0, 0),
+         {{1000, ts_angle(-2000), 0xFFFFFF}}},
+        {"no light", Translation(0, 0, 8), Translation(0, 0, 0), {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ts_actor* camera = Camera(TS_CAMERA_PERSPECTIVE, c.camera, 4.0f / 3.0f);
+        ts_actor* actor =
+            Model(Rectangle(("lit" + std::to_string(n++)).c_str(), -1, -1, 1, 1), c.model);
+        std::vector<ts_actor*> lights;
+        double out[3] = {0.1, 0.1, 0.1}, level = 0.1;
+        for (const Lamp& l : c.lamps) {
+            lights.push_back(Light(l.rx, l.ry, l.colour));
+            // Both the face's normal and the direction to the light are their actors' +z.
+            ts_matrix34 m = Placement(l.rx, l.ry, 0, 0, 0, 0);
+            double nl = 0;
+            for (int k = 0; k < 3; k++)
+                nl += (double)c.model.m[2][k] * m.m[2][k];
+            nl = std::max(0.0, nl);
+            double rgb[3] = {((l.colour >> 16) & 0xFF) / 255.0, ((l.colour >> 8) & 0xFF) / 255.0,
+                             (l.colour & 0xFF) / 255.0};
+            for (int k = 0; k < 3; k++)
+                out[k] += 0.7 * nl * rgb[k];
+            level += 0.7 * nl * (0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2]);
+        }
+        int c8[3];
+        for (int k = 0; k < 3; k++)
+            c8[k] = (int)std::floor(std::min(1.0, out[k]) * 255 + 0.5);
+        const int want[3] = {c8[0] >> 3, c8[1] >> 2, c8[2] >> 3};
+        const int ramp =
+            10 + std::min(30, (int)std::floor(0.75 * std::min(level, 4.0 / 3) * 31 + 0.5));
+
+        Render(camera, screen, depth);
+        Mask drawn = Drawn(screen);
+        EXPECT_GT(drawn.Count(), 1000);
+        int wrong = 0;
+        for (int j = 0; j < drawn.h; j++)
+            for (int i = 0; i < drawn.w; i++) {
+                if (!drawn.at(i, j))
+                    continue;
+                uint32_t v = Value(screen, i, j);
+                const int got[3] = {int(v >> 11), int((v >> 5) & 0x3F), int(v & 0x1F)};
+                for (int k = 0; k < 3; k++)
+                    if (std::abs(got[k] - want[k]) > 1 && wrong++ < 5)
+                        ADD_FAILURE() << "pixel " << i << ", " << j << " is " << std::hex << v
+                                      << std::dec << ", channel " << k << " should be " << want[k];
+            }
+        if (n == 1) {
+            EXPECT_EQ(Value(screen, 160, 120), 0xCE79u) << "0.8 x 255 = 204 on each channel";
+        }
+        if (n == 2) {
+            EXPECT_EQ(Value(screen, 160, 120), 0x738Eu) << "0.45 x 255 = 115 on each channel";
+        }
+
+        Render(camera, screen8, depth8);
+        EXPECT_TRUE(SameMask(Drawn(screen8), drawn));
+        for (int j = 0; j < drawn.h; j++)
+            for (int i = 0; i < drawn.w; i++)
+                if (drawn.at(i, j) && std::abs((int)Value(screen8, i, j) - ramp) > 1 && wrong++ < 5)
+                    ADD_FAILURE() << "index " << Value(screen8, i, j) << " at " << i << ", " << j
+                                  << ", ramp entry " << ramp;
+        for (ts_actor* l : lights)
+            TsActorFree(TsActorRemove(l));
+        TsActorFree(TsActorRemove(actor));
+        TsActorFree(TsActorRemove(camera));
     }
 }
 
