@@ -37,7 +37,14 @@ struct Seen
     std::vector<ts_vector3> xyz;  // TsPointToScreenXYZO (written when inside)
     std::vector<uint32_t> codes;  // its outcodes
     std::vector<ts_vector3> view; // the vertices in view space (TsModelToViewQuery)
+    std::vector<ts_vector2> near; // a Rectangle's outline cut at hither and yon, projected
 };
+
+// When set, the distances of the camera's hither and yon planes: the callback also cuts a
+// Rectangle's outline there (in model space, where the distance in front of the camera is affine)
+// and projects the corners of what is left.
+float g_near_distance = 0;
+float g_far_distance = 0;
 
 std::vector<Seen> g_seen;
 
@@ -62,6 +69,45 @@ void Collect(ts_actor* actor, ts_model* model, ts_material*, void*, uint8_t, ts_
             q.v[k] = p.v[0] * to_view.m[0][k] + p.v[1] * to_view.m[1][k] +
                      p.v[2] * to_view.m[2][k] + to_view.m[3][k];
         s.view.push_back(q);
+    }
+    if (g_near_distance > 0 && model->nvertices == 4) {
+        // Each corner with its distance in front of the camera, cut by distance >= hither and
+        // by distance <= yon.
+        struct Corner
+        {
+            ts_vector3 p;
+            float d;
+        };
+        static const int kOutline[4] = {0, 1, 3, 2};
+        std::vector<Corner> poly;
+        for (int k : kOutline)
+            poly.push_back({model->vertices[k].p, -s.view[size_t(k)].v[2]});
+        for (int side = 0; side < 2; side++) {
+            auto keep = [&](const Corner& c) {
+                return side == 0 ? c.d - g_near_distance : g_far_distance - c.d;
+            };
+            std::vector<Corner> out;
+            for (size_t k = 0; k < poly.size(); k++) {
+                const Corner &a = poly[k], &b = poly[(k + 1) % poly.size()];
+                float ka = keep(a), kb = keep(b);
+                if (ka >= 0)
+                    out.push_back(a);
+                if ((ka >= 0) != (kb >= 0)) {
+                    float t = ka / (ka - kb);
+                    Corner c;
+                    for (int m = 0; m < 3; m++)
+                        c.p.v[m] = a.p.v[m] + t * (b.p.v[m] - a.p.v[m]);
+                    c.d = a.d + t * (b.d - a.d);
+                    out.push_back(c);
+                }
+            }
+            poly = out;
+        }
+        for (const Corner& c : poly) {
+            ts_vector2 xy = {{0, 0}};
+            TsPointToScreenXY(&xy, &c.p);
+            s.near.push_back(xy);
+        }
     }
     g_seen.push_back(s);
 }
@@ -347,6 +393,8 @@ protected:
     {
         g_messages.clear();
         g_seen.clear();
+        g_near_distance = 0;
+        g_far_distance = 0;
         ASSERT_EQ(MemoryDeviceRegister(), (uint32_t)TS_RESULT_OK);
         ASSERT_EQ(SoftRendererRegister(), (uint32_t)TS_RESULT_OK);
         TsDiagHandlerSet(&kHandler);
@@ -622,7 +670,7 @@ TEST_F(SoftScene, RectangleCoversThePixelsInsideItsProjectedOutline)
     };
     const Case cases[] = {
         // 10 pixels to the unit: the sides lie exactly on pixel centres, so the fill rule decides
-        // every pixel along them.
+        // every pixel along them (pinned below).
         {"parallel, sides on pixel centres", TS_CAMERA_PARALLEL, 24, Translation(0, 0, 10),
          Translation(0, 0, 0.3f), -3, -2, 5, 4, true},
         {"parallel, turned in its plane", TS_CAMERA_PARALLEL, 24, Translation(0, 0, 10),
@@ -644,15 +692,14 @@ TEST_F(SoftScene, RectangleCoversThePixelsInsideItsProjectedOutline)
         const Seen* s = Find(actor);
         ASSERT_NE(s, nullptr);
         CheckRectangle(*s, camera, screen, depth, c.parallel_to_screen);
-        if (c.view == 24 && c.parallel_to_screen && c.x0 == -3) {
-            // The pinned case: sides at sx 130.5 and 210.5, sy 140.5 and 80.5 (y up is screen
-            // up): columns 130 .. 209, rows 80 .. 139, each end included on the top-left sides.
+        if (&c == &cases[0]) {
+            // Pinned: sides at sx 130.5 and 210.5, sy 140.5 and 80.5 (model y up is screen up):
+            // columns 130 .. 209, rows 80 .. 139, each end included on the top and left sides.
             EXPECT_EQ(Box(Drawn(screen), 0, 0), (std::vector<int32_t>{130, 80, 209, 139}));
             EXPECT_EQ(Drawn(screen).Count(), 80 * 60);
-            // Type 0 screen z at distance 9.7 of hither 1, yon 20: 32767 (2d - h - f) / (f - h).
-            double sz = 32767.0 * (2 * 9.7 - 21) / 19;
-            EXPECT_EQ(Value(depth, 150, 100),
-                      TsZbScreenZToDepth((ts_scalar)sz, (ts_camera*)camera->type_data) >> 16);
+            // Type 0 at distance 9.7, hither 1, yon 20: sz = 32767 (2d - h - f) / (f - h) =
+            // -2759.33, stored as 0x8000 + floor (sz).
+            EXPECT_EQ(Value(depth, 150, 100), 0x8000u - 2760);
         }
         if (c.camera_type == TS_CAMERA_PERSPECTIVE && !c.parallel_to_screen)
             WritePng(screen, "scene_rectangle_perspective.png");
@@ -663,6 +710,8 @@ TEST_F(SoftScene, RectangleCoversThePixelsInsideItsProjectedOutline)
 
 // [SECTION] Edges
 
+// The edges style (and the bounding-edges style of a cube) draws the pixelmap line's pixels between
+// the projected ends of every numbered edge, and nothing of the hidden ones.
 TEST_F(SoftScene, EdgesStyleDrawsTheNumberedEdgesAndNoHiddenOne)
 {
     struct Case
@@ -672,6 +721,7 @@ TEST_F(SoftScene, EdgesStyleDrawsTheNumberedEdgesAndNoHiddenOne)
         uint8_t camera_type;
         ts_matrix34 camera;
         ts_matrix34 model;
+        uint8_t style = TS_RSTYLE_EDGES;
     };
     const Case cases[] = {
         {"rectangle, parallel", false, TS_CAMERA_PARALLEL, Translation(0, 0, 10),
@@ -682,6 +732,10 @@ TEST_F(SoftScene, EdgesStyleDrawsTheNumberedEdgesAndNoHiddenOne)
          Placement(1000, 2000, 3000, 0.1f, 0, 0)},
         {"cube, parallel", true, TS_CAMERA_PARALLEL, LookingAtOrigin(10, 3000, -6000),
          Placement(1000, 2000, 3000, 0, 0, 0)},
+        // The bounding edges of a cube are the edges of the cube.
+        {"cube's bounding edges, perspective", true, TS_CAMERA_PERSPECTIVE,
+         LookingAtOrigin(6, -4000, 5000), Placement(1000, 2000, 3000, 0.1f, 0, 0),
+         TS_RSTYLE_BOUNDING_EDGES},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -691,7 +745,7 @@ TEST_F(SoftScene, EdgesStyleDrawsTheNumberedEdgesAndNoHiddenOne)
         ts_model* model =
             c.cube ? Cube(name.c_str(), 1) : Rectangle(name.c_str(), -2, -1.2f, 1.5f, 1.4f);
         ts_actor* actor = Model(model, c.model);
-        actor->render_style = TS_RSTYLE_EDGES;
+        actor->render_style = c.style;
         Render(camera, screen, depth);
         const Seen* s = Find(actor);
         ASSERT_NE(s, nullptr);
@@ -1045,6 +1099,80 @@ TEST_F(SoftScene, DirectLightsLightFacesByTheAngleBetweenThem)
         TsActorFree(TsActorRemove(actor));
         TsActorFree(TsActorRemove(camera));
     }
+}
+
+// [SECTION] Clipping
+
+// A floor running from beyond the yon plane to behind the hither plane and below the screen:
+// what is drawn is the outline cut at both planes, projected, by the fill rule; its depth grows
+// up the screen, 0xFFFF only where nothing drew; the same with the origin off the centre (the
+// camera axis then passes through the origin's pixel).
+TEST_F(SoftScene, FloorCutAtHitherAndYonCoversTheCutOutline)
+{
+    Light(-8000, 0);
+    ts_actor* floor =
+        Model(Rectangle("floor", -1.5f, -4, 1.5f, 18), Placement(-14500, 0, 700, 0.2f, -1.2f, 4));
+    g_near_distance = 1;
+    g_far_distance = 20;
+    struct Case
+    {
+        const char* name;
+        int origin_x, origin_y;
+    };
+    const Case cases[] = {{"origin at the centre", 160, 120}, {"origin off the centre", 130, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->origin_x = int16_t(c.origin_x);
+        screen->origin_y = int16_t(c.origin_y);
+        ts_actor* camera = Camera(TS_CAMERA_PERSPECTIVE, Translation(0, 0, 8), 4.0f / 3.0f);
+        Render(camera, screen, depth);
+        const Seen* s = Find(floor);
+        ASSERT_NE(s, nullptr);
+        ASSERT_LT(-s->view[0].v[2], 1.0f) << "the near end is behind hither";
+        ASSERT_GT(-s->view[2].v[2], 20.0f) << "the far end is beyond yon";
+        const Mask drawn = Drawn(screen);
+        ASSERT_GE(s->near.size(), 3u);
+        // The renderer cuts each triangle on its own, in homogeneous space, and the cut corners
+        // lie far off the screen: the drawn outline can stray from the ideal cut one by float
+        // error and snapping, so only pixels whose centre is within 1/16 pixel of it may differ.
+        int differ = 0;
+        for (int j = 0; j < drawn.h; j++)
+            for (int i = 0; i < drawn.w; i++) {
+                bool inside = false;
+                double d = CentreDistance(s->near, i, j, &inside);
+                if (inside == (drawn.at(i, j) != 0))
+                    continue;
+                differ++;
+                if (d > 1.0 / 16)
+                    ADD_FAILURE() << "pixel " << i << ", " << j << (inside ? " missing" : " drawn")
+                                  << ", " << d << " from the cut outline";
+            }
+        EXPECT_LT(differ, 20);
+        EXPECT_GT(drawn.Count(), 20000);
+        EXPECT_TRUE(drawn.at(160, 239)) << "the floor reaches the bottom row";
+        // Depth: 0x0001 at the hither plane, growing up the screen, 0xFFFF where nothing drew.
+        const ts_camera* cam = (const ts_camera*)camera->type_data;
+        int lowest = 0xFFFF, bad = 0;
+        for (int j = 0; j < drawn.h; j++)
+            for (int i = 0; i < drawn.w; i++) {
+                uint32_t d = Value(depth, i, j);
+                if (!drawn.at(i, j)) {
+                    if (d != 0xFFFF && bad++ < 5)
+                        ADD_FAILURE() << "depth at undrawn " << i << ", " << j;
+                    continue;
+                }
+                lowest = std::min(lowest, (int)d);
+                if (j > 0 && drawn.at(i, j - 1) && Value(depth, i, j - 1) < d && bad++ < 5)
+                    ADD_FAILURE() << "depth falls upward at " << i << ", " << j;
+            }
+        // The row where the floor meets the hither plane is below the screen: the lowest drawn
+        // depth is that of the bottom row, not yet the hither plane's.
+        EXPECT_GT(lowest, 0);
+        EXPECT_LT(TsScreenZToCamera(camera, TsZbDepthToScreenZ((uint32_t)lowest << 16, cam)),
+                  -1.0f);
+        TsActorFree(TsActorRemove(camera));
+    }
+    WritePng(screen, "scene_floor.png");
 }
 
 } // namespace
