@@ -11,9 +11,11 @@
 // a bucket chosen by its vertices' view depths. At the scene end the engine hands the buckets to
 // the buckets format, which draws every kept primitive of each bucket in list order.
 //
-// Which draws are kept: under BUCKET_SORT every draw with a table; under BUCKET_AND_BUFFER only
-// the draw for which a table was named just before (the engine names one only for the models it
-// sorts: see-through ones), the others are drawn at once against the depth buffer.
+// Which draws are kept: a draw for which a table was named just before. The engine names one for
+// every model of a BUCKET_SORT render and, under BUCKET_AND_BUFFER, only for the models it sorts
+// (the see-through ones); the others are drawn at once, against the depth buffer when there is
+// one. A table is used by the one draw it was named for, so no draw can reach a table named for
+// an earlier model (which may have been freed since).
 //
 // The order table record is the engine's (its bucket heads, size, depth range and sort type are
 // read here); a primitive's first word is the bucket link, the rest is ours.
@@ -100,6 +102,7 @@ bool hidden_surface_set(renderer* r, ts_token token, ts_value value)
             return false;
         // A scene begins: the primitives of the last frame were drawn at its end.
         z.type = value.t;
+        z.table = NULL;
         z.table_fresh = false;
         z.insert_function = NULL;
         arena_reset(z, value.t == TS_TOKEN_NONE);
@@ -136,11 +139,7 @@ bool zsort_take(renderer* r)
     zsort_state& z = r->zsort;
     const bool fresh = z.table_fresh;
     z.table_fresh = false;
-    if (z.table == NULL)
-        return false;
-    if (z.type == TS_TOKEN_BUCKET_SORT)
-        return true;
-    return z.type == TS_TOKEN_BUCKET_AND_BUFFER && fresh;
+    return fresh && z.table != NULL && z.type != TS_TOKEN_NONE;
 }
 
 // [SECTION] Buckets
