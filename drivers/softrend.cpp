@@ -643,7 +643,10 @@ static uint32_t buffer_stored_new(ts_object*, ts_object** pbuffer, ts_token use,
 static uint32_t part_set(ts_object* self, ts_token part, int32_t index, ts_token token,
                          ts_value value)
 {
-    state_set(&R(self)->current, part, index, token, value);
+    if (part == TS_TOKEN_HIDDEN_SURFACE)
+        hidden_surface_set(R(self), token, value);
+    else
+        state_set(&R(self)->current, part, index, token, value);
     return TS_RESULT_OK;
 }
 
@@ -652,7 +655,9 @@ static uint32_t part_set_many(ts_object* self, ts_token part, int32_t index,
 {
     uint32_t n = 0;
     for (; tv != NULL && tv->t != 0; tv++)
-        if (state_set(&R(self)->current, part, index, tv->t, tv->v))
+        if (part == TS_TOKEN_HIDDEN_SURFACE
+                ? hidden_surface_set(R(self), tv->t, tv->v)
+                : state_set(&R(self)->current, part, index, tv->t, tv->v))
             n++;
     if (pcount != NULL)
         *pcount = n;
@@ -1041,6 +1046,25 @@ static const ts_geometry_format_dispatch lighting_format_class = [] {
     return c;
 }();
 
+// The buckets format draws the order tables of the Z-sort renders (softrend_buckets.cpp).
+static uint32_t format_buckets_render(ts_object*, ts_object* r, void* const* buckets,
+                                      uint32_t count)
+{
+    if (!is_renderer(r) || (buckets == NULL && count != 0))
+        return TS_RESULT_FAIL;
+    return buckets_render(R(r), buckets, count);
+}
+
+static const ts_geometry_format_dispatch buckets_format_class = [] {
+    ts_geometry_format_dispatch c = {};
+    c.object.free = named_free;
+    c.object.identifier = named_identifier;
+    c.object.type = named_type;
+    c.storedNew = format_stored_new;
+    c.bucketsRender = format_buckets_render;
+    return c;
+}();
+
 // [SECTION] Facility
 
 struct facility
@@ -1177,6 +1201,7 @@ static ts_object* driver_begin(const char*)
     }
     ok = ok && add_named(d, &model_format_class.object, TS_TOKEN_GEOMETRY_V1_MODEL);
     ok = ok && add_named(d, &lighting_format_class.object, TS_TOKEN_GEOMETRY_LIGHTING);
+    ok = ok && add_named(d, &buckets_format_class.object, TS_TOKEN_GEOMETRY_V1_BUCKETS);
     if (!ok) {
         device_free(&d->object);
         return NULL;

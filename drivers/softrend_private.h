@@ -5,7 +5,10 @@
 #include "softrend.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+struct ts_order_table;
 
 namespace softrend {
 
@@ -144,6 +147,21 @@ struct vertex_lighting
     float level;
 };
 
+// The Z-sort side of a renderer (softrend_buckets.cpp): the hidden-surface part the engine sets,
+// and the arena the primitives kept in order tables live in until the frame's next begin.
+struct zsort_state
+{
+    ts_token type = TS_TOKEN_NONE; // NONE, BUCKET_SORT or BUCKET_AND_BUFFER
+    ts_order_table* table = nullptr;
+    bool table_fresh = false; // the table was named for the next draw
+    void* insert_function = nullptr;
+    void* insert_args[3] = {nullptr, nullptr, nullptr};
+    std::vector<std::unique_ptr<unsigned char[]>> chunks;
+    size_t chunk = 0; // the chunk being filled
+    size_t used = 0;  // bytes of it in use
+    bool full_reported = false;
+};
+
 struct renderer
 {
     ts_object object;
@@ -157,6 +175,7 @@ struct renderer
     std::vector<vertex_lighting> lit[2];
     std::vector<uint8_t> lit_done;
     std::vector<uint8_t> edge_done;
+    zsort_state zsort;
 };
 
 // Draws a prepared model: each group with its material's stored state, else with state (may be
@@ -166,5 +185,23 @@ uint32_t model_render(renderer* r, const v11model* model, ts_object* state, ts_t
 ts_token bounds_test(const renderer* r, const ts_bounds3* box);
 // The model-to-screen product of the current matrices.
 void model_to_screen(const state* s, ts_matrix4* out);
+
+// [SECTION] Z-sort (softrend_buckets.cpp)
+
+// A HIDDEN_SURFACE pair; false when the token is not one of the part's.
+bool hidden_surface_set(renderer* r, ts_token token, ts_value value);
+// Whether the draw starting now keeps its primitives in an order table instead of drawing them;
+// a table named for one draw is used by that draw only.
+bool zsort_take(renderer* r);
+// Bytes from the frame's arena (16-aligned), or NULL when the arena is full.
+void* zsort_allocate(renderer* r, size_t bytes);
+// Puts a kept primitive (its first word free for the bucket link) into a bucket of the current
+// table by the view depths of its vertices (1 for POINT, 2 for LINE, 3 for TRIANGLE).
+void zsort_insert(renderer* r, void* primitive, ts_token type, const float* depths);
+// The bucket format's draw: the buckets far to near (last to first), each list from its head.
+uint32_t buckets_render(renderer* r, void* const* buckets, uint32_t count);
+
+// Kept primitives (softrend_raster.cpp): draws one record made by model_render in a Z-sort draw.
+void kept_primitive_draw(const void* primitive);
 
 } // namespace softrend

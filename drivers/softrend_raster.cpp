@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace softrend {
 
@@ -1373,10 +1374,175 @@ void setup_group(draw_setup* d, vertex_rules* r, const state* s, const model_vie
     d->plain = !d->textured && d->blend == mix::none && !d->fog;
 }
 
+// [SECTION] Kept primitives (Z-sort)
+
+// A group's draw set-up kept for the frame's end, with a copy of the state it draws with. What
+// the kept primitives cover is noted when they are kept (the engine asks for the drawn rectangle
+// right after the model's draw), so their late drawing notes into a scratch accumulator.
+struct kept_group
+{
+    draw_setup d;
+    state s;
+    bounds_part scratch;
+};
+
+enum : uint8_t { kKeptTriangle, kKeptLine, kKeptPoint };
+
+// A kept primitive: the bucket link first, as the order tables require.
+struct kept_head
+{
+    void* link;
+    const kept_group* g;
+    uint8_t kind;
+};
+
+struct kept_triangle
+{
+    kept_head h;
+    screen_vertex v[3];
+};
+
+struct kept_line
+{
+    kept_head h;
+    clip_vertex v[2];
+};
+
+struct kept_point
+{
+    kept_head h;
+    clip_vertex v;
+};
+
+// The group's kept set-up, made on its first kept primitive; NULL when the arena is full.
+const kept_group* keep_group(renderer* rr, const draw_setup& d, const kept_group** kg)
+{
+    if (*kg != NULL)
+        return *kg;
+    void* mem = zsort_allocate(rr, sizeof(kept_group));
+    if (mem == NULL)
+        return NULL;
+    kept_group* g = new (mem) kept_group;
+    g->d = d;
+    g->s = *d.s;
+    g->d.s = &g->s;
+    g->d.bounds = &g->scratch;
+    *kg = g;
+    return g;
+}
+
+template <typename T>
+T* keep_new(renderer* rr, const draw_setup& d, const kept_group** kg, uint8_t kind)
+{
+    const kept_group* g = keep_group(rr, d, kg);
+    void* mem = g != NULL ? zsort_allocate(rr, sizeof(T)) : NULL;
+    if (mem == NULL)
+        return NULL;
+    T* p = new (mem) T;
+    p->h.link = NULL;
+    p->h.g = g;
+    p->h.kind = kind;
+    return p;
+}
+
+// The pixel of a clip vertex, clamped to the drawn area as raster_line does.
+void pixel_of(const draw_setup& d, const clip_vertex& v, int64_t* i, int64_t* j)
+{
+    const double w = v.h[3];
+    double sx = std::floor(d.hw * v.h[0] / w + d.hw + 0.5);
+    double sy = std::floor(-d.hh * v.h[1] / w + d.hh + 0.5);
+    *i = (int64_t)std::min<double>(std::max<double>(sx, 0), d.width - 1);
+    *j = (int64_t)std::min<double>(std::max<double>(sy, 0), d.height - 1);
+}
+
+void keep_triangle(renderer* rr, const draw_setup& d, const kept_group** kg, const screen_vertex& a,
+                   const screen_vertex& b, const screen_vertex& c)
+{
+    // The pixel centres (16 i + 8) in the vertices' box, the far side left out as the fill
+    // rule does for an upright rectangle: none, nothing to draw.
+    const int64_t minx = std::min(a.x, std::min(b.x, c.x));
+    const int64_t maxx = std::max(a.x, std::max(b.x, c.x));
+    const int64_t miny = std::min(a.y, std::min(b.y, c.y));
+    const int64_t maxy = std::max(a.y, std::max(b.y, c.y));
+    auto first = [](int64_t v) -> int64_t { return v <= 8 ? 0 : (v - 8 + 15) / 16; };
+    auto last = [](int64_t v) -> int64_t { return v < 9 ? -1 : (v - 9) / 16; };
+    const int64_t i0 = first(minx), i1 = std::min<int64_t>(d.width - 1, last(maxx));
+    const int64_t j0 = first(miny), j1 = std::min<int64_t>(d.height - 1, last(maxy));
+    if (i0 > i1 || j0 > j1)
+        return;
+    kept_triangle* t = keep_new<kept_triangle>(rr, d, kg, kKeptTriangle);
+    if (t == NULL)
+        return;
+    t->v[0] = a;
+    t->v[1] = b;
+    t->v[2] = c;
+    note_bounds(*d.bounds, i0, i1, j0);
+    note_bounds(*d.bounds, i0, i1, j1);
+    const float z[3] = {a.a[kFog], b.a[kFog], c.a[kFog]};
+    zsort_insert(rr, t, TS_TOKEN_TRIANGLE, z);
+}
+
+void keep_line(renderer* rr, const draw_setup& d, const kept_group** kg, const clip_vertex& a,
+               const clip_vertex& b)
+{
+    kept_line* l = keep_new<kept_line>(rr, d, kg, kKeptLine);
+    if (l == NULL)
+        return;
+    l->v[0] = a;
+    l->v[1] = b;
+    int64_t i0, j0, i1, j1;
+    pixel_of(d, a, &i0, &j0);
+    pixel_of(d, b, &i1, &j1);
+    note_bounds(*d.bounds, std::min(i0, i1), std::max(i0, i1), std::min(j0, j1));
+    note_bounds(*d.bounds, std::min(i0, i1), std::max(i0, i1), std::max(j0, j1));
+    const float z[2] = {a.a[kFog], b.a[kFog]};
+    zsort_insert(rr, l, TS_TOKEN_LINE, z);
+}
+
+void keep_point(renderer* rr, const draw_setup& d, const kept_group** kg, const clip_vertex& v)
+{
+    const double w = v.h[3];
+    const double sx = std::floor(d.hw * v.h[0] / w + d.hw + 0.5);
+    const double sy = std::floor(-d.hh * v.h[1] / w + d.hh + 0.5);
+    if (!(sx >= 0 && sx < d.width && sy >= 0 && sy < d.height))
+        return;
+    kept_point* p = keep_new<kept_point>(rr, d, kg, kKeptPoint);
+    if (p == NULL)
+        return;
+    p->v = v;
+    note_bounds(*d.bounds, (int64_t)sx, (int64_t)sx, (int64_t)sy);
+    const float z[1] = {v.a[kFog]};
+    zsort_insert(rr, p, TS_TOKEN_POINT, z);
+}
+
 } // namespace
+
+void kept_primitive_draw(const void* primitive)
+{
+    const kept_head* h = (const kept_head*)primitive;
+    switch (h->kind) {
+    case kKeptTriangle: {
+        const kept_triangle* t = (const kept_triangle*)primitive;
+        raster_triangle(h->g->d, &t->v[0], &t->v[1], &t->v[2]);
+        break;
+    }
+    case kKeptLine: {
+        const kept_line* l = (const kept_line*)primitive;
+        raster_line(h->g->d, l->v[0], l->v[1]);
+        break;
+    }
+    case kKeptPoint:
+        raster_point(h->g->d, ((const kept_point*)primitive)->v);
+        break;
+    default:
+        break;
+    }
+}
 
 uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts_token type)
 {
+    // Taken first: a table named for this draw is used by this draw only.
+    const bool keep = zsort_take(rr);
     if (model == NULL || model->groups == NULL)
         return TS_RESULT_OK;
     state* cur = &rr->current;
@@ -1449,6 +1615,7 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         vertex_rules r;
         r.g = &grp;
         setup_group(&d, &r, &draw, mv, type == TS_TOKEN_TRIANGLE);
+        const kept_group* kg = NULL;
         if (r.lit) {
             rr->lit[0].resize(grp.nvertices);
             rr->lit[1].resize(grp.nvertices);
@@ -1467,8 +1634,12 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                 vertex_attributes(r, mv, vi, lit, pc, &cv);
                 ts_vector4 h;
                 std::memcpy(h.v, cv.h, sizeof h.v);
-                if ((outcode(&draw, h) & 0xFFF) == 0)
-                    raster_point(d, cv);
+                if ((outcode(&draw, h) & 0xFFF) == 0) {
+                    if (keep)
+                        keep_point(rr, d, &kg, cv);
+                    else
+                        raster_point(d, cv);
+                }
             }
             continue;
         }
@@ -1532,8 +1703,12 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                     if (!r.smooth)
                         std::memcpy(b.a, a.a, sizeof b.a); // flat: the first vertex's colour
                     std::memcpy(b.a + kFog, poly[(k + 1) % 3].a + kFog, sizeof(float));
-                    if (clip_segment(&a, &b, &draw) && a.h[3] > 0 && b.h[3] > 0)
-                        raster_line(d, a, b);
+                    if (clip_segment(&a, &b, &draw) && a.h[3] > 0 && b.h[3] > 0) {
+                        if (keep)
+                            keep_line(rr, d, &kg, a, b);
+                        else
+                            raster_line(d, a, b);
+                    }
                 }
                 continue;
             }
@@ -1551,8 +1726,12 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
             screen_vertex sv[kMaxPolygon];
             for (int k = 0; k < n; k++)
                 sv[k] = to_screen(d, poly[k]);
-            for (int k = 1; k + 1 < n; k++)
-                raster_triangle(d, &sv[0], &sv[k], &sv[k + 1]);
+            for (int k = 1; k + 1 < n; k++) {
+                if (keep)
+                    keep_triangle(rr, d, &kg, sv[0], sv[k], sv[k + 1]);
+                else
+                    raster_triangle(d, &sv[0], &sv[k], &sv[k + 1]);
+            }
         }
     }
     return TS_RESULT_OK;
