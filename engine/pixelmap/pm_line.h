@@ -1,8 +1,8 @@
 // The symmetric double-step line: both ends are plotted first, then each round advances two
 // pixels from each end towards the middle, choosing between the four two-pixel patterns by the
 // decision variable; the last 0-3 pixels follow the pattern the final decision selects. Every
-// pixel of the line is plotted exactly once. Included by pm_private.h, and by the software renderer, whose edges
-// must be exactly the pixelmap line's pixels.
+// pixel of the line is plotted exactly once. Included by pm_private.h, and by the software
+// renderer, whose edges must be exactly the pixelmap line's pixels.
 #pragma once
 
 #include <cstdlib>
