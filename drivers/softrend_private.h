@@ -144,6 +144,20 @@ struct vertex_lighting
     float level;
 };
 
+// Where a prepared vertex of the group being drawn lands, computed once per group (see
+// model_render): what its faces share, so that a face wholly inside the clip volume goes straight
+// to the rasteriser.
+struct projected_vertex
+{
+    float h[4];    // X, Y, Z, W
+    float view_z;  // view-space z
+    float u, v;    // mapped texture co-ordinates
+    bool inside;   // inside every clip plane with W > 0: its faces need no clipping
+    int64_t x, y;  // screen position in 1/16 pixel (only when inside)
+    double z;      // screen z (only when inside)
+    float q;       // 1 / W (only when inside)
+};
+
 struct renderer
 {
     ts_object object;
@@ -157,6 +171,7 @@ struct renderer
     std::vector<vertex_lighting> lit[2];
     std::vector<uint8_t> lit_done;
     std::vector<uint8_t> edge_done;
+    std::vector<projected_vertex> projected;
 };
 
 // Draws a prepared model: each group with its material's stored state, else with state (may be

@@ -241,6 +241,13 @@ inline int32_t floor_int(float t)
     return (float)k > t ? k - 1 : k;
 }
 
+// floor for doubles well inside the int64 range, without a library call.
+inline int64_t floor_int64(double t)
+{
+    int64_t k = (int64_t)t;
+    return (double)k > t ? k - 1 : k;
+}
+
 // The ramp index of a level.
 uint8_t ramp_index(const primitive_part& p, float level)
 {
@@ -1016,15 +1023,22 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
     }
 }
 
+// The screen position of a homogeneous point with W > 0: 1/16 pixel x and y, and screen z.
+inline void screen_position(const draw_setup& d, const float* h, int64_t* x, int64_t* y, double* z)
+{
+    const double w = h[3];
+    const double sx = d.hw * h[0] / w + d.hw + 0.5;
+    const double sy = -d.hh * h[1] / w + d.hh + 0.5;
+    *x = floor_int64(sx * 16 + 0.5);
+    *y = floor_int64(sy * 16 + 0.5);
+    *z = -32767.0 * h[2] / w;
+}
+
 screen_vertex to_screen(const draw_setup& d, const clip_vertex& v)
 {
     screen_vertex s;
     const double w = v.h[3];
-    const double sx = d.hw * v.h[0] / w + d.hw + 0.5;
-    const double sy = -d.hh * v.h[1] / w + d.hh + 0.5;
-    s.x = (int64_t)std::floor(sx * 16 + 0.5);
-    s.y = (int64_t)std::floor(sy * 16 + 0.5);
-    s.z = -32767.0 * v.h[2] / w;
+    screen_position(d, v.h, &s.x, &s.y, &s.z);
     std::memcpy(s.a, v.a, sizeof s.a);
     if (d.perspective_tex) {
         const float q = (float)(1.0 / w);
@@ -1197,15 +1211,11 @@ void map_uv(const ts_matrix23& m, float u, float v, float* out)
     out[1] = u * m.m[0][1] + v * m.m[1][1] + m.m[2][1];
 }
 
-// Fills a clip vertex's attributes for prepared vertex vi of the group; lighting (when the
-// rules light) comes from `lit`, already computed for the side.
-void vertex_attributes(const vertex_rules& r, const model_view& mv, uint16_t vi,
-                       const vertex_lighting* lit, const float* prelit_colour, clip_vertex* o)
+// Fills the colour attributes (colour, specular, level) of a vertex; lighting (when the rules
+// light) comes from `lit`, already computed for the side.
+void colour_attributes(const vertex_rules& r, const vertex_lighting* lit, const float* prelit_colour,
+                       float* a)
 {
-    const v11vertex& v = r.g->vertices[vi];
-    float vp[3];
-    to_view(mv, v.p, vp);
-    float* a = o->a;
     for (int k = 0; k < 3; k++) {
         a[kSR + k] = 0;
         if (r.prelit) {
@@ -1230,24 +1240,85 @@ void vertex_attributes(const vertex_rules& r, const model_view& mv, uint16_t vi,
         a[kLevel] = lit->level;
     else
         a[kLevel] = 1;
-    a[kU] = a[kV] = 0;
-    a[kQ] = 1;
-    if (r.textured) {
-        float u = v.map.v[0], w = v.map.v[1];
-        if (r.env) {
-            float n[3];
-            normal_to_view(mv, v.n.v, false, n);
-            environment_uv(r, mv, vp, n, &u, &w);
+}
+
+// What every face of the group shares about each prepared vertex: clip position, view distance,
+// mapped (u, v), and for a vertex inside the clip volume its screen position.
+void project_vertices(renderer* rr, const vertex_rules& r, const draw_setup& d,
+                      const model_view& mv)
+{
+    const v11group& g = *r.g;
+    rr->projected.resize(g.nvertices);
+    const ts_matrix34& m = *mv.m2v;
+    for (uint16_t vi = 0; vi < g.nvertices; vi++) {
+        const v11vertex& v = g.vertices[vi];
+        projected_vertex& o = rr->projected[vi];
+        o.view_z = v.p.v[0] * m.m[0][2] + v.p.v[1] * m.m[1][2] + v.p.v[2] * m.m[2][2] + m.m[3][2];
+        o.u = o.v = 0;
+        if (r.textured) {
+            float u = v.map.v[0], w = v.map.v[1];
+            if (r.env) {
+                float vp[3], n[3];
+                to_view(mv, v.p, vp);
+                normal_to_view(mv, v.n.v, false, n);
+                environment_uv(r, mv, vp, n, &u, &w);
+            }
+            float uv[2];
+            map_uv(r.s->surface.map_matrix, u, w, uv);
+            o.u = uv[0];
+            o.v = uv[1];
         }
-        float uv[2];
-        map_uv(r.s->surface.map_matrix, u, w, uv);
-        a[kU] = uv[0];
-        a[kV] = uv[1];
+        ts_vector4 h;
+        apply4(&h, v.p, mv.m2s);
+        std::memcpy(o.h, h.v, sizeof o.h);
+        // Exactly the vertices clip_polygon keeps as they are and the projection accepts.
+        bool inside = o.h[3] > 0;
+        for (int plane = 0; plane < 6 + kClipSlots && inside; plane++) {
+            if (plane >= 6 && r.s->clips[plane - 6].type != TS_TOKEN_PLANE)
+                continue;
+            clip_vertex cv;
+            std::memcpy(cv.h, o.h, sizeof cv.h);
+            inside = plane_value(cv, plane, r.s) >= 0;
+        }
+        o.inside = inside;
+        if (inside) {
+            screen_position(d, o.h, &o.x, &o.y, &o.z);
+            o.q = (float)(1.0 / (double)o.h[3]);
+        }
     }
-    a[kFog] = -vp[2];
-    ts_vector4 h;
-    apply4(&h, v.p, mv.m2s);
-    std::memcpy(o->h, h.v, sizeof o->h);
+}
+
+// A clip vertex of projected vertex pv with the colour attributes col (kR ... kLevel).
+void clip_vertex_of(const projected_vertex& pv, const float* col, uint8_t index, clip_vertex* o)
+{
+    std::memcpy(o->h, pv.h, sizeof o->h);
+    std::memcpy(o->a, col, sizeof(float) * (kLevel + 1));
+    o->a[kU] = pv.u;
+    o->a[kV] = pv.v;
+    o->a[kQ] = 1;
+    o->a[kFog] = -pv.view_z;
+    o->index = index;
+}
+
+// The screen vertex of projected vertex pv (inside the clip volume): what to_screen gives for
+// its clip vertex.
+void screen_vertex_of(const draw_setup& d, const projected_vertex& pv, const float* col,
+                      uint8_t index, screen_vertex* o)
+{
+    o->x = pv.x;
+    o->y = pv.y;
+    o->z = pv.z;
+    std::memcpy(o->a, col, sizeof(float) * (kLevel + 1));
+    o->a[kU] = pv.u;
+    o->a[kV] = pv.v;
+    o->a[kQ] = 1;
+    o->a[kFog] = -pv.view_z;
+    if (d.perspective_tex) {
+        o->a[kU] *= pv.q;
+        o->a[kV] *= pv.q;
+        o->a[kQ] = pv.q;
+    }
+    o->index = index;
 }
 
 // The lit values of vertex vi on one side (1: normal reversed), computed once per group.
@@ -1455,6 +1526,8 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
             rr->lit_done.assign(grp.nvertices, 0);
         }
         const bool force_front = draw.surface.force_front || draw.cull == TS_TOKEN_TWO_SIDED;
+        project_vertices(rr, r, d, mv);
+        const projected_vertex* pv = rr->projected.data();
 
         if (type == TS_TOKEN_POINT) {
             for (uint16_t vi = 0; vi < grp.nvertices; vi++) {
@@ -1464,7 +1537,9 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                 colour_of(vc, pc);
                 cv.index = (uint8_t)(vc >> 24);
                 const vertex_lighting* lit = r.lit ? vertex_lit(rr, r, mv, vi, 0) : NULL;
-                vertex_attributes(r, mv, vi, lit, pc, &cv);
+                float col[kLevel + 1];
+                colour_attributes(r, lit, pc, col);
+                clip_vertex_of(pv[vi], col, cv.index, &cv);
                 ts_vector4 h;
                 std::memcpy(h.v, cv.h, sizeof h.v);
                 if ((outcode(&draw, h) & 0xFFF) == 0)
@@ -1502,8 +1577,11 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                 normal_to_view(mv, f.eqn.v, side != 0, n);
                 light_at(r.light, p, n, &flat_lit);
             }
-            clip_vertex poly[kMaxPolygon];
-            for (int k = 0; k < 3; k++) {
+            // Colour attributes per corner; flat triangles carry the first corner's on all three.
+            float col[3][kLevel + 1];
+            uint8_t index = (uint8_t)(face_colour >> 24);
+            const int coloured = r.smooth || type == TS_TOKEN_LINE ? 3 : 1;
+            for (int k = 0; k < coloured; k++) {
                 uint16_t vi = f.vertices[k];
                 const vertex_lighting* lit = NULL;
                 if (smooth_lit)
@@ -1512,16 +1590,32 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                     lit = &flat_lit;
                 float vc[3];
                 const float* pc = face_rgb;
-                uint8_t index = (uint8_t)(face_colour >> 24);
                 if (r.smooth && grp.vertex_colours != NULL) {
                     colour_of(grp.vertex_colours[vi], vc);
                     pc = vc;
                     if (k == 0)
                         index = (uint8_t)(grp.vertex_colours[vi] >> 24);
                 }
-                vertex_attributes(r, mv, vi, lit, pc, &poly[k]);
-                poly[k].index = k == 0 ? index : poly[0].index;
+                colour_attributes(r, lit, pc, col[k]);
             }
+            for (int k = coloured; k < 3; k++)
+                std::memcpy(col[k], col[0], sizeof col[0]);
+            const projected_vertex& p0 = pv[f.vertices[0]];
+            const projected_vertex& p1 = pv[f.vertices[1]];
+            const projected_vertex& p2 = pv[f.vertices[2]];
+            if (type == TS_TOKEN_TRIANGLE && p0.inside && p1.inside && p2.inside) {
+                // Wholly inside: clipping would keep the triangle as it is.
+                screen_vertex sv[3];
+                screen_vertex_of(d, p0, col[0], index, &sv[0]);
+                screen_vertex_of(d, p1, col[1], index, &sv[1]);
+                screen_vertex_of(d, p2, col[2], index, &sv[2]);
+                raster_triangle(d, &sv[0], &sv[1], &sv[2]);
+                continue;
+            }
+            clip_vertex poly[kMaxPolygon];
+            clip_vertex_of(p0, col[0], index, &poly[0]);
+            clip_vertex_of(p1, col[1], index, &poly[1]);
+            clip_vertex_of(p2, col[2], index, &poly[2]);
             if (type == TS_TOKEN_LINE) {
                 for (int k = 0; k < 3; k++) {
                     uint16_t e = f.edges[k];
@@ -1536,11 +1630,6 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                         raster_line(d, a, b);
                 }
                 continue;
-            }
-            if (!r.smooth) {
-                // Flat: every corner carries the first one's colour and level.
-                for (int k = 1; k < 3; k++)
-                    std::memcpy(poly[k].a, poly[0].a, sizeof(float) * (kLevel + 1));
             }
             int n = clip_polygon(poly, 3, &draw);
             bool projectable = n >= 3;
