@@ -481,8 +481,10 @@ struct draw_setup
 
     // Colouring
     paint how;
-    uint32_t need; // bit k: attribute k is read by the fragments
-    bool plain;    // untextured, unblended, unfogged: a constant colour is one pixel value
+    uint32_t need;     // bit k: attribute k is read by the fragments
+    bool plain;        // untextured, unblended, unfogged: a constant colour is one pixel value
+    bool textured_565; // texel_rgb from an RGB 565 map wrapped by mask, into RGB 565 over
+                       // DEPTH_16, unblended and unfogged: see textured_565_triangle
     bool textured, perspective_tex, ztransparency;
     image tex;
     ts_token limit_u, limit_v;
@@ -780,8 +782,7 @@ uint16_t plain_value(const draw_setup& d, const float* a, uint8_t index)
     }
 }
 
-// A triangle of one pixel value: only the depth test and the writes per pixel.
-// The varying attributes of a triangle: value at the first pixel, steps per pixel in x and y.
+// The varying attributes of a triangle: value at the plane origin, steps per pixel in x and y.
 struct attribute_planes
 {
     float start[kAttrs], dx[kAttrs], dy[kAttrs];
@@ -789,122 +790,212 @@ struct attribute_planes
     int count;
 };
 
-// A plain triangle: only the depth test, the pixel value (constant, or from the varying
-// attributes when planes is given) and the writes per pixel.
-void plain_triangle(const draw_setup& d, uint16_t value, const attribute_planes* planes, float* at,
-                    uint8_t index, int64_t i0, int64_t i1, int64_t j0, int64_t j1, int64_t r0,
-                    int64_t r1, int64_t r2, int64_t sx0, int64_t sy0, int64_t sx1, int64_t sy1,
-                    int64_t sx2, int64_t sy2, double z0, double zgx, double zgy)
-{
-    uint8_t v8 = (uint8_t)value;
-    float rowa[kAttrs];
-    for (int64_t j = j0; j <= j1; j++) {
-        int64_t e0 = r0, e1 = r1, e2 = r2;
-        const double zr = z0 + zgy * (double)(j - j0);
-        if (planes != NULL)
-            for (int n = 0; n < planes->count; n++) {
-                const int k = planes->active[n];
-                rowa[k] = planes->start[k] + planes->dy[k] * (float)(j - j0);
-            }
-        uint8_t* cp = d.colour + j * d.colour_row;
-        uint8_t* dp = d.depth != NULL ? d.depth + j * d.depth_row : NULL;
-        int64_t first = -1, last = -1;
-        for (int64_t i = i0; i <= i1; i++, e0 += sx0, e1 += sx1, e2 += sx2) {
-            if ((e0 | e1 | e2) < 0) {
-                if (first >= 0)
-                    break;
-                continue;
-            }
-            if (first < 0)
-                first = i;
-            last = i;
-            if (dp != NULL) {
-                const uint32_t z = depth_of(zr + zgx * (double)(i - i0));
-                if (d.depth32) {
-                    uint32_t stored;
-                    std::memcpy(&stored, dp + 4 * i, 4);
-                    if (z > stored)
-                        continue;
-                    std::memcpy(dp + 4 * i, &z, 4);
-                } else {
-                    uint16_t stored;
-                    std::memcpy(&stored, dp + 2 * i, 2);
-                    const uint16_t z16 = (uint16_t)(z >> 16);
-                    if (z16 > stored)
-                        continue;
-                    std::memcpy(dp + 2 * i, &z16, 2);
-                }
-            }
-            if (planes != NULL) {
-                const float di = (float)(i - i0);
-                for (int n = 0; n < planes->count; n++) {
-                    const int k = planes->active[n];
-                    at[k] = rowa[k] + planes->dx[k] * di;
-                }
-                value = plain_value(d, at, index);
-                v8 = (uint8_t)value;
-            }
-            if (d.index8)
-                cp[i] = v8;
-            else
-                std::memcpy(cp + 2 * i, &value, 2);
-        }
-        if (first >= 0)
-            note_bounds(*d.bounds, first, last, j);
-        r0 += sy0;
-        r1 += sy1;
-        r2 += sy2;
-    }
-}
-
-// Where a triangle is walked: its pixel rectangle, the biased edge values at (i0, j0) and their
-// steps per pixel, and the depth plane.
+// Where a triangle is walked: the pixel rectangle of its samples, the biased edge values at
+// (i0, j0) and their steps per pixel, and the depth plane. Depth and attributes are planes about
+// the origin pixel (oi, oj), which may lie outside the rectangle: a pixel's values depend only on
+// its distance from the origin.
 struct triangle_walk
 {
     int64_t i0, i1, j0, j1;
+    int64_t oi, oj;
     int64_t r0, r1, r2;
     int64_t sx0, sy0, sx1, sy1, sx2, sy2;
     double z0, zgx, zgy;
 };
+
+// Calls pixel(i, dp) for the covered samples of row j from column i0 on, with the edge values
+// e0, e1, e2 at i0, and notes the row's covered columns in the bounds. A triangle's row is one
+// span, so the walk stops past its right end.
+template <typename Pixel>
+inline void walk_row(const draw_setup& d, const triangle_walk& w, int64_t j, int64_t e0, int64_t e1,
+                     int64_t e2, Pixel&& pixel)
+{
+    int64_t i = w.i0;
+    for (; i <= w.i1; i++, e0 += w.sx0, e1 += w.sx1, e2 += w.sx2)
+        if ((e0 | e1 | e2) >= 0)
+            break;
+    if (i > w.i1)
+        return;
+    const int64_t first = i;
+    for (; i <= w.i1 && (e0 | e1 | e2) >= 0; i++, e0 += w.sx0, e1 += w.sx1, e2 += w.sx2)
+        pixel(i);
+    note_bounds(*d.bounds, first, i - 1, j);
+}
+
+// Every covered sample of the triangle, row by row: row(j) sets up the row, then pixel(i) is
+// called for its covered samples.
+template <typename Row, typename Pixel>
+inline void walk_triangle(const draw_setup& d, const triangle_walk& w, Row&& row, Pixel&& pixel)
+{
+    int64_t r0 = w.r0, r1 = w.r1, r2 = w.r2;
+    for (int64_t j = w.j0; j <= w.j1; j++, r0 += w.sy0, r1 += w.sy1, r2 += w.sy2) {
+        row(j);
+        walk_row(d, w, j, r0, r1, r2, pixel);
+    }
+}
+
+inline uint16_t load16(const uint8_t* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+inline void store16(uint8_t* p, uint16_t v)
+{
+    std::memcpy(p, &v, 2);
+}
+
+// A plain triangle: only the depth test, the pixel value (constant, or from the varying
+// attributes when Varying) and the writes per pixel.
+template <bool Varying>
+void plain_triangle(const draw_setup& d, uint16_t value, const attribute_planes& ap, float* at,
+                    uint8_t index, const triangle_walk& w)
+{
+    double zr = 0;
+    float rowa[kAttrs] = {};
+    uint8_t *cp = NULL, *dp = NULL;
+    auto row = [&](int64_t j) {
+        zr = w.z0 + w.zgy * (double)(j - w.oj);
+        if (Varying)
+            for (int n = 0; n < ap.count; n++) {
+                const int k = ap.active[n];
+                rowa[k] = ap.start[k] + ap.dy[k] * (float)(j - w.oj);
+            }
+        cp = d.colour + j * d.colour_row;
+        dp = d.depth != NULL ? d.depth + j * d.depth_row : NULL;
+    };
+    walk_triangle(d, w, row, [&](int64_t i) {
+        if (dp != NULL) {
+            const uint32_t z = depth_of(zr + w.zgx * (double)(i - w.oi));
+            if (d.depth32) {
+                uint32_t stored;
+                std::memcpy(&stored, dp + 4 * i, 4);
+                if (z > stored)
+                    return;
+                std::memcpy(dp + 4 * i, &z, 4);
+            } else {
+                const uint16_t z16 = (uint16_t)(z >> 16);
+                if (z16 > load16(dp + 2 * i))
+                    return;
+                store16(dp + 2 * i, z16);
+            }
+        }
+        uint16_t v = value;
+        if (Varying) {
+            const float di = (float)(i - w.oi);
+            for (int n = 0; n < ap.count; n++) {
+                const int k = ap.active[n];
+                at[k] = rowa[k] + ap.dx[k] * di;
+            }
+            v = plain_value(d, at, index);
+        }
+        if (d.index8)
+            cp[i] = (uint8_t)v;
+        else
+            store16(cp + 2 * i, v);
+    });
+}
 
 // Every covered pixel of the triangle through the fragment path of paint P.
 template <paint P>
 void walk_fragments(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap,
                     fragment_in& f, float* at)
 {
-    int64_t r0 = w.r0, r1 = w.r1, r2 = w.r2;
-    const int64_t sx0 = w.sx0, sx1 = w.sx1, sx2 = w.sx2, i0 = w.i0, i1 = w.i1;
-    const double zgx = w.zgx;
-    for (int64_t j = w.j0; j <= w.j1; j++) {
-        int64_t e0 = r0, e1 = r1, e2 = r2;
-        const double zr = w.z0 + w.zgy * (double)(j - w.j0);
-        float rowa[kAttrs];
-        for (int n = 0; n < ap.count; n++)
-            rowa[ap.active[n]] = ap.start[ap.active[n]] + ap.dy[ap.active[n]] * (float)(j - w.j0);
-        int64_t first = -1, last = -1;
-        for (int64_t i = i0; i <= i1; i++, e0 += sx0, e1 += sx1, e2 += sx2) {
-            if ((e0 | e1 | e2) < 0) {
-                if (first >= 0)
-                    break; // past the right edge: a triangle's row is one span
-                continue;
-            }
-            if (first < 0)
-                first = i;
-            last = i;
-            const float di = (float)(i - i0);
-            for (int n = 0; n < ap.count; n++)
-                at[ap.active[n]] = rowa[ap.active[n]] + ap.dx[ap.active[n]] * di;
-            f.i = (int32_t)i;
-            f.j = (int32_t)j;
-            f.depth = depth_of(zr + zgx * (double)(i - i0));
-            fragment<P>(d, f);
+    double zr = 0;
+    float rowa[kAttrs] = {};
+    int64_t j = 0;
+    auto row = [&](int64_t row_j) {
+        j = row_j;
+        zr = w.z0 + w.zgy * (double)(j - w.oj);
+        for (int n = 0; n < ap.count; n++) {
+            const int k = ap.active[n];
+            rowa[k] = ap.start[k] + ap.dy[k] * (float)(j - w.oj);
         }
-        if (first >= 0)
-            note_bounds(*d.bounds, first, last, j);
-        r0 += w.sy0;
-        r1 += w.sy1;
-        r2 += w.sy2;
-    }
+    };
+    walk_triangle(d, w, row, [&](int64_t i) {
+        const float di = (float)(i - w.oi);
+        for (int n = 0; n < ap.count; n++) {
+            const int k = ap.active[n];
+            at[k] = rowa[k] + ap.dx[k] * di;
+        }
+        f.i = (int32_t)i;
+        f.j = (int32_t)j;
+        f.depth = depth_of(zr + w.zgx * (double)(i - w.oi));
+        fragment<P>(d, f);
+    });
+}
+
+// The texel co-ordinate along an axis of a power-of-two WRAP texture: what fetch_texel gives.
+inline int32_t wrap_texel(float t, int32_t mask)
+{
+    t = t > -1073741824.0f ? t : -1073741824.0f; // also NaN
+    t = t < 1073741824.0f ? t : 1073741824.0f;
+    return floor_int(t) & mask;
+}
+
+// The common textured case, with exactly the results of walk_fragments<paint::texel_rgb>: RGB 565
+// output over a DEPTH_16 buffer, an RGB 565 texture wrapped by mask on both axes, no blend, no
+// fog, the texel drawn as is (a 565 texel is then its own pixel value) or, when Fixed, times a
+// constant factor plus a constant highlight in 8.8 fixed point.
+template <bool Fixed, bool Perspective, bool ZTransparency>
+void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap,
+                           const fragment_in& f)
+{
+    const image& t = d.tex;
+    const float tw = (float)t.width, th = (float)t.height;
+    double zr = 0;
+    float ru = 0, rv = 0, rq = 1;
+    uint8_t *cp = NULL, *dp = NULL;
+    auto row = [&](int64_t j) {
+        zr = w.z0 + w.zgy * (double)(j - w.oj);
+        const float dj = (float)(j - w.oj);
+        ru = ap.start[kU] + ap.dy[kU] * dj;
+        rv = ap.start[kV] + ap.dy[kV] * dj;
+        if (Perspective)
+            rq = ap.start[kQ] + ap.dy[kQ] * dj;
+        cp = d.colour + j * d.colour_row;
+        dp = d.depth + j * d.depth_row;
+    };
+    walk_triangle(d, w, row, [&](int64_t i) {
+        const uint16_t z16 = (uint16_t)(depth_of(zr + w.zgx * (double)(i - w.oi)) >> 16);
+        if (z16 > load16(dp + 2 * i))
+            return;
+        const float di = (float)(i - w.oi);
+        float u = ru + ap.dx[kU] * di, v = rv + ap.dx[kV] * di;
+        if (Perspective) {
+            const float q = rq + ap.dx[kQ] * di;
+            if (q != 0) {
+                u /= q;
+                v /= q;
+            }
+        }
+        const int32_t x = wrap_texel(u * tw, d.wrap_u), y = wrap_texel(v * th, d.wrap_v);
+        uint16_t texel = load16(t.pixels + y * t.row_bytes + 2 * x);
+        if (ZTransparency && texel == 0)
+            return;
+        if (Fixed) {
+            int c[3];
+            rgb_of565(texel, c);
+            for (int k = 0; k < 3; k++) {
+                const int m = (c[k] * f.mul[k] + f.add[k]) >> 8;
+                c[k] = m > 255 ? 255 : m;
+            }
+            texel = pack565(c);
+        }
+        store16(cp + 2 * i, texel);
+        store16(dp + 2 * i, z16);
+    });
+}
+
+template <bool Fixed, bool Perspective>
+void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap,
+                           const fragment_in& f)
+{
+    if (d.ztransparency)
+        textured_565_triangle<Fixed, Perspective, true>(d, w, ap, f);
+    else
+        textured_565_triangle<Fixed, Perspective, false>(d, w, ap, f);
 }
 
 void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
@@ -921,41 +1012,50 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
         area = -area;
     }
     const screen_vertex &a = *pa, &b = *pb, &c = *pc;
-    int64_t minx = std::min(a.x, std::min(b.x, c.x)), maxx = std::max(a.x, std::max(b.x, c.x));
-    int64_t miny = std::min(a.y, std::min(b.y, c.y)), maxy = std::max(a.y, std::max(b.y, c.y));
-    int64_t i0 = std::max<int64_t>(0, (minx - 8) / 16 - 1);
-    int64_t i1 = std::min<int64_t>(d.width - 1, (maxx - 8) / 16 + 1);
-    int64_t j0 = std::max<int64_t>(0, (miny - 8) / 16 - 1);
-    int64_t j1 = std::min<int64_t>(d.height - 1, (maxy - 8) / 16 + 1);
-    if (i0 > i1 || j0 > j1)
+    const int64_t minx = std::min(a.x, std::min(b.x, c.x)),
+                  maxx = std::max(a.x, std::max(b.x, c.x));
+    const int64_t miny = std::min(a.y, std::min(b.y, c.y)),
+                  maxy = std::max(a.y, std::max(b.y, c.y));
+    triangle_walk w;
+    // The samples (16i + 8, 16j + 8) inside the bounding box: no other can be covered.
+    w.i0 = std::max<int64_t>(0, (minx + 7) >> 4);
+    w.i1 = std::min<int64_t>(d.width - 1, (maxx - 8) >> 4);
+    w.j0 = std::max<int64_t>(0, (miny + 7) >> 4);
+    w.j1 = std::min<int64_t>(d.height - 1, (maxy - 8) >> 4);
+    if (w.i0 > w.i1 || w.j0 > w.j1)
         return;
+    // The plane origin: a pixel at or just outside the box's top-left corner.
+    w.oi = std::max<int64_t>(0, (minx - 8) / 16 - 1);
+    w.oj = std::max<int64_t>(0, (miny - 8) / 16 - 1);
     // Samples exactly on an edge belong to it when it is a top or left edge: the others
     // need e > 0, that is e - 1 >= 0.
     const int64_t bias0 = top_left(c.x - b.x, c.y - b.y) ? 0 : -1;
     const int64_t bias1 = top_left(a.x - c.x, a.y - c.y) ? 0 : -1;
     const int64_t bias2 = top_left(b.x - a.x, b.y - a.y) ? 0 : -1;
     // Per pixel steps of the edge functions.
-    const int64_t sx0 = -16 * (c.y - b.y), sy0 = 16 * (c.x - b.x);
-    const int64_t sx1 = -16 * (a.y - c.y), sy1 = 16 * (a.x - c.x);
-    const int64_t sx2 = -16 * (b.y - a.y), sy2 = 16 * (b.x - a.x);
-    const int64_t px0 = 16 * i0 + 8, py0 = 16 * j0 + 8;
-    int64_t r0 = edge(b, c, px0, py0) + bias0;
-    int64_t r1 = edge(c, a, px0, py0) + bias1;
-    int64_t r2 = edge(a, b, px0, py0) + bias2;
+    w.sx0 = -16 * (c.y - b.y);
+    w.sy0 = 16 * (c.x - b.x);
+    w.sx1 = -16 * (a.y - c.y);
+    w.sy1 = 16 * (a.x - c.x);
+    w.sx2 = -16 * (b.y - a.y);
+    w.sy2 = 16 * (b.x - a.x);
+    const int64_t px0 = 16 * w.i0 + 8, py0 = 16 * w.j0 + 8;
+    w.r0 = edge(b, c, px0, py0) + bias0;
+    w.r1 = edge(c, a, px0, py0) + bias1;
+    w.r2 = edge(a, b, px0, py0) + bias2;
 
-    // Attribute planes: value at pixel (i0, j0) and steps per pixel in x and y.
+    // Attribute planes: value at the origin pixel and steps per pixel in x and y.
     const double ex1 = (double)(b.x - a.x), ey1 = (double)(b.y - a.y);
     const double ex2 = (double)(c.x - a.x), ey2 = (double)(c.y - a.y);
     const double inv = 16.0 / (double)area;
-    const double ox = (double)(px0 - a.x), oy = (double)(py0 - a.y);
+    const double ox = (double)(16 * w.oi + 8 - a.x), oy = (double)(16 * w.oj + 8 - a.y);
     auto plane = [&](double va, double vb, double vc, double* gx, double* gy) {
         double d1 = vb - va, d2 = vc - va;
         *gx = (d1 * ey2 - d2 * ey1) * inv;
         *gy = (d2 * ex1 - d1 * ex2) * inv;
         return va + (*gx * ox + *gy * oy) / 16.0;
     };
-    double zgx, zgy;
-    double z0 = plane(a.z, b.z, c.z, &zgx, &zgy);
+    w.z0 = plane(a.z, b.z, c.z, &w.zgx, &w.zgy);
     // Only the attributes the fragments read and that vary are stepped.
     attribute_planes ap;
     ap.count = 0;
@@ -963,6 +1063,11 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
     for (int k = 0; k < kAttrs; k++) {
         if (!(d.need & (1u << k)))
             continue;
+        if (a.a[k] == b.a[k] && a.a[k] == c.a[k]) {
+            at[k] = ap.start[k] = a.a[k]; // constant, as the plane would give
+            ap.dx[k] = ap.dy[k] = 0;
+            continue;
+        }
         double gx, gy;
         ap.start[k] = (float)plane(a.a[k], b.a[k], c.a[k], &gx, &gy);
         ap.dx[k] = (float)gx;
@@ -971,6 +1076,14 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
             at[k] = ap.start[k];
         else
             ap.active[ap.count++] = k;
+    }
+    if (d.plain) {
+        const uint16_t value = plain_value(d, at, a.index);
+        if (ap.count != 0)
+            plain_triangle<true>(d, value, ap, at, a.index, w);
+        else
+            plain_triangle<false>(d, value, ap, at, a.index, w);
+        return;
     }
     const int nactive = ap.count;
     const int* active = ap.active;
@@ -994,13 +1107,20 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
             f.add[k] = (int)(h * 65280.0f + 0.5f) + 128;
         }
     }
-    if (d.plain) {
-        plain_triangle(d, plain_value(d, at, a.index), nactive != 0 ? &ap : NULL, at, a.index, i0,
-                       i1, j0, j1, r0, r1, r2, sx0, sy0, sx1, sy1, sx2, sy2, z0, zgx, zgy);
+    if (d.textured_565 && f.texel_fixed) {
+        if (d.perspective_tex) {
+            if (f.texel_as_is)
+                textured_565_triangle<false, true>(d, w, ap, f);
+            else
+                textured_565_triangle<true, true>(d, w, ap, f);
+        } else {
+            if (f.texel_as_is)
+                textured_565_triangle<false, false>(d, w, ap, f);
+            else
+                textured_565_triangle<true, false>(d, w, ap, f);
+        }
         return;
     }
-    const triangle_walk w = {i0,  i1,  j0,  j1,  r0,  r1, r2,  sx0,
-                             sy0, sx1, sy1, sx2, sy2, z0, zgx, zgy};
     switch (d.how) {
     case paint::colour:
         walk_fragments<paint::colour>(d, w, ap, f, at);
@@ -1213,8 +1333,8 @@ void map_uv(const ts_matrix23& m, float u, float v, float* out)
 
 // Fills the colour attributes (colour, specular, level) of a vertex; lighting (when the rules
 // light) comes from `lit`, already computed for the side.
-void colour_attributes(const vertex_rules& r, const vertex_lighting* lit, const float* prelit_colour,
-                       float* a)
+void colour_attributes(const vertex_rules& r, const vertex_lighting* lit,
+                       const float* prelit_colour, float* a)
 {
     for (int k = 0; k < 3; k++) {
         a[kSR + k] = 0;
@@ -1442,6 +1562,9 @@ void setup_group(draw_setup* d, vertex_rules* r, const state* s, const model_vie
     if (d->fog)
         d->need |= 1u << kFog;
     d->plain = !d->textured && d->blend == mix::none && !d->fog;
+    d->textured_565 = d->how == paint::texel_rgb && d->tex.type == TS_PMT_RGB_565 &&
+                      d->wrap_u >= 0 && d->wrap_v >= 0 && d->depth != NULL && !d->depth32 &&
+                      d->blend == mix::none && !d->fog;
 }
 
 } // namespace
