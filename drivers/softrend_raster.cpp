@@ -1146,9 +1146,13 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
 // The screen position of a homogeneous point with W > 0: 1/16 pixel x and y, and screen z.
 inline void screen_position(const draw_setup& d, const float* h, int64_t* x, int64_t* y, double* z)
 {
+    // Two lanes divide exactly as two scalar divisions would.
+    typedef double pair __attribute__((vector_size(16)));
     const double w = h[3];
-    const double sx = d.hw * h[0] / w + d.hw + 0.5;
-    const double sy = -d.hh * h[1] / w + d.hh + 0.5;
+    const pair n = {(double)(d.hw * h[0]), (double)(-d.hh * h[1])};
+    const pair q = n / (pair){w, w};
+    const double sx = q[0] + d.hw + 0.5;
+    const double sy = q[1] + d.hh + 0.5;
     *x = floor_int64(sx * 16 + 0.5);
     *y = floor_int64(sy * 16 + 0.5);
     *z = -32767.0 * h[2] / w;
@@ -1227,11 +1231,23 @@ void raster_point(const draw_setup& d, const clip_vertex& v)
 
 // [SECTION] Models
 
+// byte / 255 for every byte, as a table: colours are converted per face and per vertex.
+struct unit_table
+{
+    float v[256];
+    unit_table()
+    {
+        for (int i = 0; i < 256; i++)
+            v[i] = (float)i / 255.0f;
+    }
+};
+const unit_table kUnit;
+
 void colour_of(uint32_t rgb, float* c)
 {
-    c[0] = ((rgb >> 16) & 0xFF) / 255.0f;
-    c[1] = ((rgb >> 8) & 0xFF) / 255.0f;
-    c[2] = (rgb & 0xFF) / 255.0f;
+    c[0] = kUnit.v[(rgb >> 16) & 0xFF];
+    c[1] = kUnit.v[(rgb >> 8) & 0xFF];
+    c[2] = kUnit.v[rgb & 0xFF];
 }
 
 float luminance(const float* c)
@@ -1721,8 +1737,8 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                 }
                 colour_attributes(r, lit, pc, col[k]);
             }
-            for (int k = coloured; k < 3; k++)
-                std::memcpy(col[k], col[0], sizeof col[0]);
+            const float* c1 = coloured == 3 ? col[1] : col[0];
+            const float* c2 = coloured == 3 ? col[2] : col[0];
             const projected_vertex& p0 = pv[f.vertices[0]];
             const projected_vertex& p1 = pv[f.vertices[1]];
             const projected_vertex& p2 = pv[f.vertices[2]];
@@ -1730,15 +1746,15 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                 // Wholly inside: clipping would keep the triangle as it is.
                 screen_vertex sv[3];
                 screen_vertex_of(d, p0, col[0], index, &sv[0]);
-                screen_vertex_of(d, p1, col[1], index, &sv[1]);
-                screen_vertex_of(d, p2, col[2], index, &sv[2]);
+                screen_vertex_of(d, p1, c1, index, &sv[1]);
+                screen_vertex_of(d, p2, c2, index, &sv[2]);
                 raster_triangle(d, &sv[0], &sv[1], &sv[2]);
                 continue;
             }
             clip_vertex poly[kMaxPolygon];
             clip_vertex_of(p0, col[0], index, &poly[0]);
-            clip_vertex_of(p1, col[1], index, &poly[1]);
-            clip_vertex_of(p2, col[2], index, &poly[2]);
+            clip_vertex_of(p1, c1, index, &poly[1]);
+            clip_vertex_of(p2, c2, index, &poly[2]);
             if (type == TS_TOKEN_LINE) {
                 for (int k = 0; k < 3; k++) {
                     uint16_t e = f.edges[k];
