@@ -846,9 +846,15 @@ inline void store16(uint8_t* p, uint16_t v)
     std::memcpy(p, &v, 2);
 }
 
-// A plain triangle: only the depth test, the pixel value (constant, or from the varying
-// attributes when Varying) and the writes per pixel.
-template <bool Varying>
+// How a plain triangle gets its pixel value.
+enum class plain_kind {
+    constant, // one value
+    rgb,      // RGB 565 from the colour attributes (Gouraud)
+    varying,  // plain_value of the varying attributes
+};
+
+// A plain triangle: only the depth test, the pixel value and the writes per pixel.
+template <plain_kind K>
 void plain_triangle(const draw_setup& d, uint16_t value, const attribute_planes& ap, float* at,
                     uint8_t index, const triangle_walk& w)
 {
@@ -857,7 +863,10 @@ void plain_triangle(const draw_setup& d, uint16_t value, const attribute_planes&
     uint8_t *cp = NULL, *dp = NULL;
     auto row = [&](int64_t j) {
         zr = w.z0 + w.zgy * (double)(j - w.oj);
-        if (Varying)
+        if (K == plain_kind::rgb)
+            for (int k = kR; k <= kB; k++)
+                rowa[k] = ap.start[k] + ap.dy[k] * (float)(j - w.oj);
+        if (K == plain_kind::varying)
             for (int n = 0; n < ap.count; n++) {
                 const int k = ap.active[n];
                 rowa[k] = ap.start[k] + ap.dy[k] * (float)(j - w.oj);
@@ -882,7 +891,15 @@ void plain_triangle(const draw_setup& d, uint16_t value, const attribute_planes&
             }
         }
         uint16_t v = value;
-        if (Varying) {
+        if (K == plain_kind::rgb) {
+            // Constant channels step by zero: the same values as plain_value.
+            const float di = (float)(i - w.oi);
+            const int rgb[3] = {channel8(rowa[kR] + ap.dx[kR] * di),
+                                channel8(rowa[kG] + ap.dx[kG] * di),
+                                channel8(rowa[kB] + ap.dx[kB] * di)};
+            v = pack565(rgb);
+        }
+        if (K == plain_kind::varying) {
             const float di = (float)(i - w.oi);
             for (int n = 0; n < ap.count; n++) {
                 const int k = ap.active[n];
@@ -1079,10 +1096,12 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
     }
     if (d.plain) {
         const uint16_t value = plain_value(d, at, a.index);
-        if (ap.count != 0)
-            plain_triangle<true>(d, value, ap, at, a.index, w);
+        if (ap.count == 0)
+            plain_triangle<plain_kind::constant>(d, value, ap, at, a.index, w);
+        else if (d.how == paint::colour)
+            plain_triangle<plain_kind::rgb>(d, value, ap, at, a.index, w);
         else
-            plain_triangle<false>(d, value, ap, at, a.index, w);
+            plain_triangle<plain_kind::varying>(d, value, ap, at, a.index, w);
         return;
     }
     const int nactive = ap.count;
