@@ -803,13 +803,44 @@ struct triangle_walk
     double z0, zgx, zgy;
 };
 
-// Calls pixel(i, dp) for the covered samples of row j from column i0 on, with the edge values
+// Rows of a triangle's box at least this wide find their span by division.
+constexpr int64_t kWideRow = 24;
+
+// Narrows [lo, hi] to the columns i where e + step x (i - i0) >= 0; false when there are none.
+inline bool span_limits(int64_t e, int64_t step, int64_t i0, int64_t* lo, int64_t* hi)
+{
+    if (step > 0) {
+        if (e < 0)
+            *lo = std::max(*lo, i0 + (-e + step - 1) / step);
+    } else if (step < 0) {
+        if (e < 0)
+            return false;
+        *hi = std::min(*hi, i0 + e / -step);
+    } else if (e < 0) {
+        return false;
+    }
+    return true;
+}
+
+// Calls pixel(i) for the covered samples of row j from column i0 on, with the edge values
 // e0, e1, e2 at i0, and notes the row's covered columns in the bounds. A triangle's row is one
 // span, so the walk stops past its right end.
 template <typename Pixel>
 inline void walk_row(const draw_setup& d, const triangle_walk& w, int64_t j, int64_t e0, int64_t e1,
                      int64_t e2, Pixel&& pixel)
 {
+    if (w.i1 - w.i0 >= kWideRow) {
+        // Each edge value is linear in i, so the covered samples are the interval where all
+        // three are >= 0: its ends by division, and no edge test per pixel.
+        int64_t lo = w.i0, hi = w.i1;
+        if (!span_limits(e0, w.sx0, w.i0, &lo, &hi) || !span_limits(e1, w.sx1, w.i0, &lo, &hi) ||
+            !span_limits(e2, w.sx2, w.i0, &lo, &hi) || lo > hi)
+            return;
+        for (int64_t i = lo; i <= hi; i++)
+            pixel(i);
+        note_bounds(*d.bounds, lo, hi, j);
+        return;
+    }
     int64_t i = w.i0;
     for (; i <= w.i1; i++, e0 += w.sx0, e1 += w.sx1, e2 += w.sx2)
         if ((e0 | e1 | e2) >= 0)
