@@ -982,11 +982,17 @@ inline int32_t wrap_texel(float t, int32_t mask)
     return floor_int(t) & mask;
 }
 
+// How the common textured case colours a texel.
+enum class texel_kind {
+    as_is, // a 565 texel is its own pixel value
+    fixed, // times a constant factor plus a constant highlight, in 8.8 fixed point
+    lit,   // times the interpolated factor plus the interpolated highlight, per channel
+};
+
 // The common textured case, with exactly the results of walk_fragments<paint::texel_rgb>: RGB 565
-// output over a DEPTH_16 buffer, an RGB 565 texture wrapped by mask on both axes, no blend, no
-// fog, the texel drawn as is (a 565 texel is then its own pixel value) or, when Fixed, times a
-// constant factor plus a constant highlight in 8.8 fixed point.
-template <bool Fixed, bool Perspective, bool ZTransparency>
+// output over a DEPTH_16 buffer, an RGB 565 texture wrapped by mask on both axes, no blend and no
+// fog.
+template <texel_kind K, bool Perspective, bool ZTransparency>
 void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap,
                            const fragment_in& f)
 {
@@ -994,6 +1000,7 @@ void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const at
     const float tw = (float)t.width, th = (float)t.height;
     double zr = 0;
     float ru = 0, rv = 0, rq = 1;
+    float rowa[kSB + 1] = {};
     uint8_t *cp = NULL, *dp = NULL;
     auto row = [&](int64_t j) {
         zr = w.z0 + w.zgy * (double)(j - w.oj);
@@ -1002,6 +1009,9 @@ void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const at
         rv = ap.start[kV] + ap.dy[kV] * dj;
         if (Perspective)
             rq = ap.start[kQ] + ap.dy[kQ] * dj;
+        if (K == texel_kind::lit)
+            for (int k = kR; k <= kSB; k++)
+                rowa[k] = ap.start[k] + ap.dy[k] * dj;
         cp = d.colour + j * d.colour_row;
         dp = d.depth + j * d.depth_row;
     };
@@ -1022,7 +1032,7 @@ void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const at
         uint16_t texel = load16(t.pixels + y * t.row_bytes + 2 * x);
         if (ZTransparency && texel == 0)
             return;
-        if (Fixed) {
+        if (K == texel_kind::fixed) {
             int c[3];
             rgb_of565(texel, c);
             for (int k = 0; k < 3; k++) {
@@ -1031,19 +1041,36 @@ void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const at
             }
             texel = pack565(c);
         }
+        if (K == texel_kind::lit) {
+            // Constant channels step by zero: the same values as fragment().
+            int c[3];
+            rgb_of565(texel, c);
+            for (int k = 0; k < 3; k++)
+                c[k] =
+                    channel8((float)c[k] * (1.0f / 255.0f) * (rowa[kR + k] + ap.dx[kR + k] * di) +
+                             (rowa[kSR + k] + ap.dx[kSR + k] * di));
+            texel = pack565(c);
+        }
         store16(cp + 2 * i, texel);
         store16(dp + 2 * i, z16);
     });
 }
 
-template <bool Fixed, bool Perspective>
+template <texel_kind K>
 void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap,
                            const fragment_in& f)
 {
-    if (d.ztransparency)
-        textured_565_triangle<Fixed, Perspective, true>(d, w, ap, f);
-    else
-        textured_565_triangle<Fixed, Perspective, false>(d, w, ap, f);
+    if (d.perspective_tex) {
+        if (d.ztransparency)
+            textured_565_triangle<K, true, true>(d, w, ap, f);
+        else
+            textured_565_triangle<K, true, false>(d, w, ap, f);
+    } else {
+        if (d.ztransparency)
+            textured_565_triangle<K, false, true>(d, w, ap, f);
+        else
+            textured_565_triangle<K, false, false>(d, w, ap, f);
+    }
 }
 
 void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
@@ -1157,18 +1184,13 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
             f.add[k] = (int)(h * 65280.0f + 0.5f) + 128;
         }
     }
-    if (d.textured_565 && f.texel_fixed) {
-        if (d.perspective_tex) {
-            if (f.texel_as_is)
-                textured_565_triangle<false, true>(d, w, ap, f);
-            else
-                textured_565_triangle<true, true>(d, w, ap, f);
-        } else {
-            if (f.texel_as_is)
-                textured_565_triangle<false, false>(d, w, ap, f);
-            else
-                textured_565_triangle<true, false>(d, w, ap, f);
-        }
+    if (d.textured_565) {
+        if (f.texel_as_is)
+            textured_565_triangle<texel_kind::as_is>(d, w, ap, f);
+        else if (f.texel_fixed)
+            textured_565_triangle<texel_kind::fixed>(d, w, ap, f);
+        else
+            textured_565_triangle<texel_kind::lit>(d, w, ap, f);
         return;
     }
     switch (d.how) {
