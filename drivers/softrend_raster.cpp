@@ -1215,29 +1215,32 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
     }
 }
 
-// The screen position of a homogeneous point with W > 0: 1/16 pixel x and y, and screen z.
-inline void screen_position(const draw_setup& d, const float* h, int64_t* x, int64_t* y, double* z)
+// The screen position of a homogeneous point with W > 0: 1/16 pixel x and y, screen z, and 1 / W
+// rounded to float.
+inline void screen_position(const draw_setup& d, const float* h, int64_t* x, int64_t* y, double* z,
+                            float* q)
 {
-    // Two lanes divide exactly as two scalar divisions would.
+    // The lanes divide exactly as scalar divisions would.
     typedef double pair __attribute__((vector_size(16)));
     const double w = h[3];
-    const pair n = {(double)(d.hw * h[0]), (double)(-d.hh * h[1])};
-    const pair q = n / (pair){w, w};
-    const double sx = q[0] + d.hw + 0.5;
-    const double sy = q[1] + d.hh + 0.5;
+    const pair ww = {w, w};
+    const pair xy = (pair){(double)(d.hw * h[0]), (double)(-d.hh * h[1])} / ww;
+    const pair zq = (pair){-32767.0 * h[2], 1.0} / ww;
+    const double sx = xy[0] + d.hw + 0.5;
+    const double sy = xy[1] + d.hh + 0.5;
     *x = floor_int64(sx * 16 + 0.5);
     *y = floor_int64(sy * 16 + 0.5);
-    *z = -32767.0 * h[2] / w;
+    *z = zq[0];
+    *q = (float)zq[1];
 }
 
 screen_vertex to_screen(const draw_setup& d, const clip_vertex& v)
 {
     screen_vertex s;
-    const double w = v.h[3];
-    screen_position(d, v.h, &s.x, &s.y, &s.z);
+    float q;
+    screen_position(d, v.h, &s.x, &s.y, &s.z, &q);
     std::memcpy(s.a, v.a, sizeof s.a);
     if (d.perspective_tex) {
-        const float q = (float)(1.0 / w);
         s.a[kU] *= q;
         s.a[kV] *= q;
         s.a[kQ] = q;
@@ -1489,10 +1492,8 @@ void project_vertices(renderer* rr, const vertex_rules& r, const draw_setup& d,
             inside = plane_value(cv, plane, r.s) >= 0;
         }
         o.inside = inside;
-        if (inside) {
-            screen_position(d, o.h, &o.x, &o.y, &o.z);
-            o.q = (float)(1.0 / (double)o.h[3]);
-        }
+        if (inside)
+            screen_position(d, o.h, &o.x, &o.y, &o.z, &o.q);
     }
 }
 
