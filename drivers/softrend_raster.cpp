@@ -822,13 +822,15 @@ inline bool span_limits(int64_t e, int64_t step, int64_t i0, int64_t* lo, int64_
     return true;
 }
 
-// Calls pixel(i) for the covered samples of row j from column i0 on, with the edge values
-// e0, e1, e2 at i0, and notes the row's covered columns in the bounds. A triangle's row is one
-// span, so the walk stops past its right end.
+// Calls pixel(i) for the covered samples of a row from column i0 on, with the edge values e0, e1,
+// e2 at i0; the covered columns are [*first, *last] (none when *first > *last). A triangle's row
+// is one span, so the walk stops past its right end.
 template <typename Pixel>
-inline void walk_row(const draw_setup& d, const triangle_walk& w, int64_t j, int64_t e0, int64_t e1,
-                     int64_t e2, Pixel&& pixel)
+inline void walk_row(const triangle_walk& w, int64_t e0, int64_t e1, int64_t e2, Pixel&& pixel,
+                     int64_t* first, int64_t* last)
 {
+    *first = 1;
+    *last = 0;
     if (w.i1 - w.i0 >= kWideRow) {
         // Each edge value is linear in i, so the covered samples are the interval where all
         // three are >= 0: its ends by division, and no edge test per pixel.
@@ -838,7 +840,8 @@ inline void walk_row(const draw_setup& d, const triangle_walk& w, int64_t j, int
             return;
         for (int64_t i = lo; i <= hi; i++)
             pixel(i);
-        note_bounds(*d.bounds, lo, hi, j);
+        *first = lo;
+        *last = hi;
         return;
     }
     int64_t i = w.i0;
@@ -847,21 +850,33 @@ inline void walk_row(const draw_setup& d, const triangle_walk& w, int64_t j, int
             break;
     if (i > w.i1)
         return;
-    const int64_t first = i;
+    *first = i;
     for (; i <= w.i1 && (e0 | e1 | e2) >= 0; i++, e0 += w.sx0, e1 += w.sx1, e2 += w.sx2)
         pixel(i);
-    note_bounds(*d.bounds, first, i - 1, j);
+    *last = i - 1;
 }
 
 // Every covered sample of the triangle, row by row: row(j) sets up the row, then pixel(i) is
-// called for its covered samples.
+// called for its covered samples. The bounds take the rectangle of the covered samples.
 template <typename Row, typename Pixel>
 inline void walk_triangle(const draw_setup& d, const triangle_walk& w, Row&& row, Pixel&& pixel)
 {
     int64_t r0 = w.r0, r1 = w.r1, r2 = w.r2;
+    int64_t min_i = INT64_MAX, max_i = INT64_MIN, min_j = INT64_MAX, max_j = INT64_MIN;
     for (int64_t j = w.j0; j <= w.j1; j++, r0 += w.sy0, r1 += w.sy1, r2 += w.sy2) {
         row(j);
-        walk_row(d, w, j, r0, r1, r2, pixel);
+        int64_t first, last;
+        walk_row(w, r0, r1, r2, pixel, &first, &last);
+        if (first > last)
+            continue;
+        min_i = std::min(min_i, first);
+        max_i = std::max(max_i, last);
+        min_j = std::min(min_j, j);
+        max_j = j;
+    }
+    if (min_j <= max_j) {
+        note_bounds(*d.bounds, min_i, max_i, min_j);
+        note_bounds(*d.bounds, min_i, max_i, max_j);
     }
 }
 
