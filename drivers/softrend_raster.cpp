@@ -483,8 +483,8 @@ struct draw_setup
     paint how;
     uint32_t need;     // bit k: attribute k is read by the fragments
     bool plain;        // untextured, unblended, unfogged: a constant colour is one pixel value
-    bool textured_565; // texel_rgb from an RGB 565 map wrapped by mask, into RGB 565 over
-                       // DEPTH_16, unblended and unfogged: see textured_565_triangle
+    bool textured_565; // texel_rgb from an RGB 565 or INDEX_8 map wrapped by mask, into RGB 565
+                       // over DEPTH_16, unblended and unfogged: see textured_565_triangle
     bool textured, perspective_tex, ztransparency;
     image tex;
     ts_token limit_u, limit_v;
@@ -999,15 +999,15 @@ inline int32_t wrap_texel(float t, int32_t mask)
 
 // How the common textured case colours a texel.
 enum class texel_kind {
-    as_is, // a 565 texel is its own pixel value
+    as_is, // the texel's colour as is (a 565 texel is its own pixel value)
     fixed, // times a constant factor plus a constant highlight, in 8.8 fixed point
     lit,   // times the interpolated factor plus the interpolated highlight, per channel
 };
 
 // The common textured case, with exactly the results of walk_fragments<paint::texel_rgb>: RGB 565
-// output over a DEPTH_16 buffer, an RGB 565 texture wrapped by mask on both axes, no blend and no
-// fog.
-template <texel_kind K, bool Perspective, bool ZTransparency>
+// output over a DEPTH_16 buffer, an RGB 565 or INDEX_8 (Index8Map) texture wrapped by mask on both
+// axes, no blend and no fog.
+template <bool Index8Map, texel_kind K, bool Perspective, bool ZTransparency>
 void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap,
                            const fragment_in& f)
 {
@@ -1044,48 +1044,74 @@ void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const at
             }
         }
         const int32_t x = wrap_texel(u * tw, d.wrap_u), y = wrap_texel(v * th, d.wrap_v);
-        uint16_t texel = load16(t.pixels + y * t.row_bytes + 2 * x);
-        if (ZTransparency && texel == 0)
-            return;
+        int c[3];
+        uint16_t out = 0;
+        if (Index8Map) {
+            const uint8_t index = t.pixels[y * t.row_bytes + x];
+            if (ZTransparency && index == 0)
+                return;
+            if (t.palette != NULL)
+                rgb_of(t.palette[index], c);
+            else
+                c[0] = c[1] = c[2] = index;
+            if (K == texel_kind::as_is)
+                out = pack565(c);
+        } else {
+            const uint16_t texel = load16(t.pixels + y * t.row_bytes + 2 * x);
+            if (ZTransparency && texel == 0)
+                return;
+            if (K == texel_kind::as_is)
+                out = texel;
+            else
+                rgb_of565(texel, c);
+        }
         if (K == texel_kind::fixed) {
-            int c[3];
-            rgb_of565(texel, c);
             for (int k = 0; k < 3; k++) {
                 const int m = (c[k] * f.mul[k] + f.add[k]) >> 8;
                 c[k] = m > 255 ? 255 : m;
             }
-            texel = pack565(c);
+            out = pack565(c);
         }
         if (K == texel_kind::lit) {
             // Constant channels step by zero: the same values as fragment().
-            int c[3];
-            rgb_of565(texel, c);
             for (int k = 0; k < 3; k++)
                 c[k] =
                     channel8((float)c[k] * (1.0f / 255.0f) * (rowa[kR + k] + ap.dx[kR + k] * di) +
                              (rowa[kSR + k] + ap.dx[kSR + k] * di));
-            texel = pack565(c);
+            out = pack565(c);
         }
-        store16(cp + 2 * i, texel);
+        store16(cp + 2 * i, out);
         store16(dp + 2 * i, z16);
     });
 }
 
-template <texel_kind K>
+template <bool Index8Map, texel_kind K>
 void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap,
                            const fragment_in& f)
 {
     if (d.perspective_tex) {
         if (d.ztransparency)
-            textured_565_triangle<K, true, true>(d, w, ap, f);
+            textured_565_triangle<Index8Map, K, true, true>(d, w, ap, f);
         else
-            textured_565_triangle<K, true, false>(d, w, ap, f);
+            textured_565_triangle<Index8Map, K, true, false>(d, w, ap, f);
     } else {
         if (d.ztransparency)
-            textured_565_triangle<K, false, true>(d, w, ap, f);
+            textured_565_triangle<Index8Map, K, false, true>(d, w, ap, f);
         else
-            textured_565_triangle<K, false, false>(d, w, ap, f);
+            textured_565_triangle<Index8Map, K, false, false>(d, w, ap, f);
     }
+}
+
+template <bool Index8Map>
+void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap,
+                           const fragment_in& f)
+{
+    if (f.texel_as_is)
+        textured_565_triangle<Index8Map, texel_kind::as_is>(d, w, ap, f);
+    else if (f.texel_fixed)
+        textured_565_triangle<Index8Map, texel_kind::fixed>(d, w, ap, f);
+    else
+        textured_565_triangle<Index8Map, texel_kind::lit>(d, w, ap, f);
 }
 
 void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
@@ -1200,12 +1226,10 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
         }
     }
     if (d.textured_565) {
-        if (f.texel_as_is)
-            textured_565_triangle<texel_kind::as_is>(d, w, ap, f);
-        else if (f.texel_fixed)
-            textured_565_triangle<texel_kind::fixed>(d, w, ap, f);
+        if (d.tex.type == TS_PMT_INDEX_8)
+            textured_565_triangle<true>(d, w, ap, f);
         else
-            textured_565_triangle<texel_kind::lit>(d, w, ap, f);
+            textured_565_triangle<false>(d, w, ap, f);
         return;
     }
     switch (d.how) {
@@ -1666,7 +1690,8 @@ void setup_group(draw_setup* d, vertex_rules* r, const state* s, const model_vie
     if (d->fog)
         d->need |= 1u << kFog;
     d->plain = !d->textured && d->blend == mix::none && !d->fog;
-    d->textured_565 = d->how == paint::texel_rgb && d->tex.type == TS_PMT_RGB_565 &&
+    d->textured_565 = d->how == paint::texel_rgb &&
+                      (d->tex.type == TS_PMT_RGB_565 || d->tex.type == TS_PMT_INDEX_8) &&
                       d->wrap_u >= 0 && d->wrap_v >= 0 && d->depth != NULL && !d->depth32 &&
                       d->blend == mix::none && !d->fog;
 }
