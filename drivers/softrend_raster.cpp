@@ -485,6 +485,7 @@ struct draw_setup
     bool plain;        // untextured, unblended, unfogged: a constant colour is one pixel value
     bool textured_565; // texel_rgb from an RGB 565 or INDEX_8 map wrapped by mask, into RGB 565
                        // over DEPTH_16, unblended and unfogged: see textured_565_triangle
+    bool table_565;    // the same for texel_table: see table_565_triangle
     bool textured, perspective_tex, ztransparency;
     image tex;
     ts_token limit_u, limit_v;
@@ -1114,6 +1115,66 @@ void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const at
         textured_565_triangle<Index8Map, texel_kind::lit>(d, w, ap, f);
 }
 
+// An INDEX_8 texture through a shade table into RGB 565 over a DEPTH_16 buffer, wrapped by mask on
+// both axes, no blend and no fog, with exactly the results of walk_fragments<paint::texel_table>:
+// the table pixel raw (Table565), or the table index through table_palette.
+template <bool Table565, bool Perspective>
+void table_565_triangle(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap)
+{
+    const image& t = d.tex;
+    const image& table = d.shade;
+    const float tw = (float)t.width, th = (float)t.height;
+    double zr = 0;
+    float ru = 0, rv = 0, rq = 1, rl = 0;
+    uint8_t *cp = NULL, *dp = NULL;
+    auto row = [&](int64_t j) {
+        zr = w.z0 + w.zgy * (double)(j - w.oj);
+        const float dj = (float)(j - w.oj);
+        ru = ap.start[kU] + ap.dy[kU] * dj;
+        rv = ap.start[kV] + ap.dy[kV] * dj;
+        if (Perspective)
+            rq = ap.start[kQ] + ap.dy[kQ] * dj;
+        rl = ap.start[kLevel] + ap.dy[kLevel] * dj; // a constant level steps by zero
+        cp = d.colour + j * d.colour_row;
+        dp = d.depth + j * d.depth_row;
+    };
+    walk_triangle(d, w, row, [&](int64_t i) {
+        const uint16_t z16 = (uint16_t)(depth_of(zr + w.zgx * (double)(i - w.oi)) >> 16);
+        if (z16 > load16(dp + 2 * i))
+            return;
+        const float di = (float)(i - w.oi);
+        float u = ru + ap.dx[kU] * di, v = rv + ap.dx[kV] * di;
+        if (Perspective) {
+            const float q = rq + ap.dx[kQ] * di;
+            if (q != 0) {
+                u /= q;
+                v /= q;
+            }
+        }
+        const int32_t x = wrap_texel(u * tw, d.wrap_u), y = wrap_texel(v * th, d.wrap_v);
+        const uint8_t index = t.pixels[y * t.row_bytes + x];
+        if (d.ztransparency && index == 0)
+            return;
+        const int32_t shade = shade_row(d.shade_rows, rl + ap.dx[kLevel] * di);
+        const int32_t column = index >= table.width ? table.width - 1 : index;
+        const uint8_t* tp = table.pixels + shade * table.row_bytes;
+        uint16_t out;
+        if (Table565) {
+            out = load16(tp + 2 * column);
+        } else {
+            const uint8_t k = tp[column];
+            int c[3];
+            if (d.table_palette != NULL)
+                rgb_of(d.table_palette[k], c);
+            else
+                c[0] = c[1] = c[2] = k;
+            out = pack565(c);
+        }
+        store16(cp + 2 * i, out);
+        store16(dp + 2 * i, z16);
+    });
+}
+
 void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
                      const screen_vertex* pc)
 {
@@ -1224,6 +1285,21 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
             f.mul[k] = (int)(c * 256.0f + 0.5f);
             f.add[k] = (int)(h * 65280.0f + 0.5f) + 128;
         }
+    }
+    if (d.table_565) {
+        const bool table565 = d.shade.type == TS_PMT_RGB_565;
+        if (d.perspective_tex) {
+            if (table565)
+                table_565_triangle<true, true>(d, w, ap);
+            else
+                table_565_triangle<false, true>(d, w, ap);
+        } else {
+            if (table565)
+                table_565_triangle<true, false>(d, w, ap);
+            else
+                table_565_triangle<false, false>(d, w, ap);
+        }
+        return;
     }
     if (d.textured_565) {
         if (d.tex.type == TS_PMT_INDEX_8)
@@ -1694,6 +1770,8 @@ void setup_group(draw_setup* d, vertex_rules* r, const state* s, const model_vie
                       (d->tex.type == TS_PMT_RGB_565 || d->tex.type == TS_PMT_INDEX_8) &&
                       d->wrap_u >= 0 && d->wrap_v >= 0 && d->depth != NULL && !d->depth32 &&
                       d->blend == mix::none && !d->fog;
+    d->table_565 = d->how == paint::texel_table && !d->index8 && d->wrap_u >= 0 && d->wrap_v >= 0 &&
+                   d->depth != NULL && !d->depth32 && d->blend == mix::none && !d->fog;
 }
 
 } // namespace
