@@ -1175,8 +1175,10 @@ void table_565_triangle(const draw_setup& d, const triangle_walk& w, const attri
     });
 }
 
+// flat, when not NULL, holds the colour attributes (kR ... kLevel) of all three corners, and the
+// corners' own are not read.
 void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
-                     const screen_vertex* pc)
+                     const screen_vertex* pc, const float* flat = NULL)
 {
     auto edge = [](const screen_vertex& p, const screen_vertex& q, int64_t x, int64_t y) {
         return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
@@ -1240,13 +1242,16 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
     for (int k = 0; k < kAttrs; k++) {
         if (!(d.need & (1u << k)))
             continue;
-        if (a.a[k] == b.a[k] && a.a[k] == c.a[k]) {
-            at[k] = ap.start[k] = a.a[k]; // constant, as the plane would give
+        const bool shared = flat != NULL && k <= kLevel;
+        const float va = shared ? flat[k] : a.a[k], vb = shared ? flat[k] : b.a[k],
+                    vc = shared ? flat[k] : c.a[k];
+        if (va == vb && va == vc) {
+            at[k] = ap.start[k] = va; // constant, as the plane would give
             ap.dx[k] = ap.dy[k] = 0;
             continue;
         }
         double gx, gy;
-        ap.start[k] = (float)plane(a.a[k], b.a[k], c.a[k], &gx, &gy);
+        ap.start[k] = (float)plane(va, vb, vc, &gx, &gy);
         ap.dx[k] = (float)gx;
         ap.dy[k] = (float)gy;
         if (gx == 0 && gy == 0)
@@ -1625,14 +1630,15 @@ void clip_vertex_of(const projected_vertex& pv, const float* col, uint8_t index,
 }
 
 // The screen vertex of projected vertex pv (inside the clip volume): what to_screen gives for
-// its clip vertex.
+// its clip vertex. col NULL: the colour attributes are left unset (see raster_triangle's flat).
 void screen_vertex_of(const draw_setup& d, const projected_vertex& pv, const float* col,
                       uint8_t index, screen_vertex* o)
 {
     o->x = pv.x;
     o->y = pv.y;
     o->z = pv.z;
-    std::memcpy(o->a, col, sizeof(float) * (kLevel + 1));
+    if (col != NULL)
+        std::memcpy(o->a, col, sizeof(float) * (kLevel + 1));
     o->a[kU] = pv.u;
     o->a[kV] = pv.v;
     o->a[kQ] = 1;
@@ -1935,11 +1941,13 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
             const projected_vertex& p2 = pv[f.vertices[2]];
             if (type == TS_TOKEN_TRIANGLE && p0.inside && p1.inside && p2.inside) {
                 // Wholly inside: clipping would keep the triangle as it is.
+                // A flat face hands its one colour over as it is.
+                const bool shared = coloured == 1;
                 screen_vertex sv[3];
-                screen_vertex_of(d, p0, col[0], index, &sv[0]);
-                screen_vertex_of(d, p1, c1, index, &sv[1]);
-                screen_vertex_of(d, p2, c2, index, &sv[2]);
-                raster_triangle(d, &sv[0], &sv[1], &sv[2]);
+                screen_vertex_of(d, p0, shared ? NULL : col[0], index, &sv[0]);
+                screen_vertex_of(d, p1, shared ? NULL : c1, index, &sv[1]);
+                screen_vertex_of(d, p2, shared ? NULL : c2, index, &sv[2]);
+                raster_triangle(d, &sv[0], &sv[1], &sv[2], shared ? col[0] : NULL);
                 continue;
             }
             clip_vertex poly[kMaxPolygon];
