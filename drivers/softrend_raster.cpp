@@ -1430,13 +1430,13 @@ void raster_point(const draw_setup& d, const clip_vertex& v)
 struct unit_table
 {
     float v[256];
-    unit_table()
+    constexpr unit_table() : v()
     {
         for (int i = 0; i < 256; i++)
             v[i] = (float)i / 255.0f;
     }
 };
-const unit_table kUnit;
+constexpr unit_table kUnit;
 
 void colour_of(uint32_t rgb, float* c)
 {
