@@ -5,13 +5,18 @@
 // How a draw runs. model_render walks the groups of a prepared model. Per group it fixes one
 // `draw_setup` (the state the group draws with, its texture and tables, how a fragment is
 // coloured) and lights vertices on demand into the renderer's scratch (once per vertex and side).
-// Per face it builds up to three clip vertices carrying every attribute a fragment may need
-// (colour, specular, level, u, v, fog distance), clips them in homogeneous space, projects them
-// and fans the polygon into triangles. A triangle is walked over its bounding rectangle with
-// integer edge functions stepped per pixel; attributes are planes in screen space evaluated at
-// the pixel centre. A covered pixel goes through `fragment`: depth test, screen door, texel and
-// Z-transparency, colour, fog, blend, then the colour and depth writes. Everything per pixel is
-// plain data: no virtual calls and no allocation below model_render.
+// It also projects every prepared vertex once (`project_vertices`): clip position, view distance,
+// mapped (u, v), and for a vertex inside every clip plane its snapped screen position. A face whose
+// three vertices are inside goes straight to the rasteriser; any other face builds up to three
+// clip vertices carrying every attribute a fragment may need (colour, specular, level, u, v, fog
+// distance), is clipped in homogeneous space, projected and fanned into triangles. Both routes
+// give the same numbers. A triangle is walked over the samples of its bounding box with integer
+// edge functions stepped per pixel (wide rows find their span by division); attributes are planes
+// in screen space evaluated at the pixel centre. A covered pixel goes through `fragment`: depth
+// test, screen door, texel and Z-transparency, colour, fog, blend, then the colour and depth
+// writes. The common cases (plain colours, RGB 565 output with RGB 565 or 8-bit maps wrapped by
+// mask) have span loops of their own, made per mode, with exactly `fragment`'s results. Everything
+// per pixel is plain data: no virtual calls and no allocation below model_render.
 #include "softrend_private.h"
 
 #include "pixelmap/pm_line.h"
