@@ -149,13 +149,15 @@ struct vertex_lighting
 // to the rasteriser.
 struct projected_vertex
 {
-    float h[4];   // X, Y, Z, W
-    float view_z; // view-space z
-    float u, v;   // mapped texture co-ordinates
-    bool inside;  // inside every clip plane with W > 0: its faces need no clipping
-    int64_t x, y; // screen position in 1/16 pixel (only when inside)
-    double z;     // screen z (only when inside)
-    float q;      // 1 / W (only when inside)
+    float h[4];    // X, Y, Z, W
+    float view[3]; // view-space position
+    float u, v;    // mapped texture co-ordinates
+    // Only when inside: screen position in 1/16 pixel (well within int32 there), 1 / W and
+    // screen z.
+    int32_t x, y;
+    float q;
+    double z;
+    bool inside; // inside every clip plane with W > 0: its faces need no clipping
 };
 
 struct renderer

@@ -390,7 +390,7 @@ void lighting_setup(lighting* L, const state* s, bool perspective)
 void light_at(const lighting& L, const float* p, const float* n, vertex_lighting* out)
 {
     float v[3] = {0, 0, 1};
-    if (L.perspective) {
+    if (L.perspective && L.ks > 0) { // V only serves the highlight
         v[0] = -p[0];
         v[1] = -p[1];
         v[2] = -p[2];
@@ -1585,11 +1585,10 @@ void project_vertices(renderer* rr, const vertex_rules& r, const draw_setup& d,
 {
     const v11group& g = *r.g;
     rr->projected.resize(g.nvertices);
-    const ts_matrix34& m = *mv.m2v;
     for (uint16_t vi = 0; vi < g.nvertices; vi++) {
         const v11vertex& v = g.vertices[vi];
         projected_vertex& o = rr->projected[vi];
-        o.view_z = v.p.v[0] * m.m[0][2] + v.p.v[1] * m.m[1][2] + v.p.v[2] * m.m[2][2] + m.m[3][2];
+        to_view(mv, v.p, o.view);
         o.u = o.v = 0;
         if (r.textured) {
             float u = v.map.v[0], w = v.map.v[1];
@@ -1617,8 +1616,12 @@ void project_vertices(renderer* rr, const vertex_rules& r, const draw_setup& d,
             inside = plane_value(cv, plane, r.s) >= 0;
         }
         o.inside = inside;
-        if (inside)
-            screen_position(d, o.h, &o.x, &o.y, &o.z, &o.q);
+        if (inside) {
+            int64_t x, y;
+            screen_position(d, o.h, &x, &y, &o.z, &o.q);
+            o.x = (int32_t)x;
+            o.y = (int32_t)y;
+        }
     }
 }
 
@@ -1630,7 +1633,7 @@ void clip_vertex_of(const projected_vertex& pv, const float* col, uint8_t index,
     o->a[kU] = pv.u;
     o->a[kV] = pv.v;
     o->a[kQ] = 1;
-    o->a[kFog] = -pv.view_z;
+    o->a[kFog] = -pv.view[2];
     o->index = index;
 }
 
@@ -1647,7 +1650,7 @@ void screen_vertex_of(const draw_setup& d, const projected_vertex& pv, const flo
     o->a[kU] = pv.u;
     o->a[kV] = pv.v;
     o->a[kQ] = 1;
-    o->a[kFog] = -pv.view_z;
+    o->a[kFog] = -pv.view[2];
     if (d.perspective_tex) {
         o->a[kU] *= pv.q;
         o->a[kV] *= pv.q;
@@ -1665,10 +1668,9 @@ const vertex_lighting* vertex_lit(renderer* rr, const vertex_rules& r, const mod
     if (rr->lit_done[vi] & bit)
         return &out;
     const v11vertex& v = r.g->vertices[vi];
-    float vp[3], n[3];
-    to_view(mv, v.p, vp);
+    float n[3];
     normal_to_view(mv, v.n.v, side != 0, n);
-    light_at(r.light, vp, n, &out);
+    light_at(r.light, rr->projected[vi].view, n, &out);
     rr->lit_done[vi] |= bit;
     return &out;
 }
@@ -1908,15 +1910,17 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
             vertex_lighting flat_lit;
             const bool smooth_lit = r.lit && (r.smooth || type == TS_TOKEN_LINE);
             if (r.lit && !smooth_lit) {
-                float p[3] = {0, 0, 0}, n[3];
+                // The lanes divide and add exactly as scalars would.
+                typedef float quad __attribute__((vector_size(16)));
+                quad p = {0, 0, 0, 0};
                 for (int k = 0; k < 3; k++) {
-                    float vp[3];
-                    to_view(mv, grp.vertices[f.vertices[k]].p, vp);
-                    for (int c = 0; c < 3; c++)
-                        p[c] += vp[c] / 3;
+                    const float* vp = pv[f.vertices[k]].view;
+                    p += (quad){vp[0], vp[1], vp[2], 0} / 3.0f;
                 }
+                const float centroid[3] = {p[0], p[1], p[2]};
+                float n[3];
                 normal_to_view(mv, f.eqn.v, side != 0, n);
-                light_at(r.light, p, n, &flat_lit);
+                light_at(r.light, centroid, n, &flat_lit);
             }
             // Colour attributes per corner; flat triangles carry the first corner's on all three.
             float col[3][kLevel + 1];
