@@ -162,6 +162,22 @@ struct zsort_state
     bool full_reported = false;
 };
 
+// Where a prepared vertex of the group being drawn lands, computed once per group (see
+// model_render): what its faces share, so that a face wholly inside the clip volume goes straight
+// to the rasteriser.
+struct projected_vertex
+{
+    float h[4];    // X, Y, Z, W
+    float view[3]; // view-space position
+    float u, v;    // mapped texture co-ordinates
+    // Only when inside: screen position in 1/16 pixel (well within int32 there), 1 / W and
+    // screen z.
+    int32_t x, y;
+    float q;
+    double z;
+    bool inside; // inside every clip plane with W > 0: its faces need no clipping
+};
+
 struct renderer
 {
     ts_object object;
@@ -176,6 +192,7 @@ struct renderer
     std::vector<uint8_t> lit_done;
     std::vector<uint8_t> edge_done;
     zsort_state zsort;
+    std::vector<projected_vertex> projected;
 };
 
 // Draws a prepared model: each group with its material's stored state, else with state (may be

@@ -5,13 +5,18 @@
 // How a draw runs. model_render walks the groups of a prepared model. Per group it fixes one
 // `draw_setup` (the state the group draws with, its texture and tables, how a fragment is
 // coloured) and lights vertices on demand into the renderer's scratch (once per vertex and side).
-// Per face it builds up to three clip vertices carrying every attribute a fragment may need
-// (colour, specular, level, u, v, fog distance), clips them in homogeneous space, projects them
-// and fans the polygon into triangles. A triangle is walked over its bounding rectangle with
-// integer edge functions stepped per pixel; attributes are planes in screen space evaluated at
-// the pixel centre. A covered pixel goes through `fragment`: depth test, screen door, texel and
-// Z-transparency, colour, fog, blend, then the colour and depth writes. Everything per pixel is
-// plain data: no virtual calls and no allocation below model_render.
+// It also projects every prepared vertex once (`project_vertices`): clip position, view distance,
+// mapped (u, v), and for a vertex inside every clip plane its snapped screen position. A face whose
+// three vertices are inside goes straight to the rasteriser; any other face builds up to three
+// clip vertices carrying every attribute a fragment may need (colour, specular, level, u, v, fog
+// distance), is clipped in homogeneous space, projected and fanned into triangles. Both routes
+// give the same numbers. A triangle is walked over the samples of its bounding box with integer
+// edge functions stepped per pixel (wide rows find their span by division); attributes are planes
+// in screen space evaluated at the pixel centre. A covered pixel goes through `fragment`: depth
+// test, screen door, texel and Z-transparency, colour, fog, blend, then the colour and depth
+// writes. The common cases (plain colours, RGB 565 output with RGB 565 or 8-bit maps wrapped by
+// mask) have span loops of their own, made per mode, with exactly `fragment`'s results. Everything
+// per pixel is plain data: no virtual calls and no allocation below model_render.
 #include "softrend_private.h"
 
 #include "pixelmap/pm_line.h"
@@ -242,6 +247,13 @@ inline int32_t floor_int(float t)
     return (float)k > t ? k - 1 : k;
 }
 
+// floor for doubles well inside the int64 range, without a library call.
+inline int64_t floor_int64(double t)
+{
+    int64_t k = (int64_t)t;
+    return (double)k > t ? k - 1 : k;
+}
+
 // The ramp index of a level.
 uint8_t ramp_index(const primitive_part& p, float level)
 {
@@ -379,7 +391,7 @@ void lighting_setup(lighting* L, const state* s, bool perspective)
 void light_at(const lighting& L, const float* p, const float* n, vertex_lighting* out)
 {
     float v[3] = {0, 0, 1};
-    if (L.perspective) {
+    if (L.perspective && L.ks > 0) { // V only serves the highlight
         v[0] = -p[0];
         v[1] = -p[1];
         v[2] = -p[2];
@@ -475,8 +487,11 @@ struct draw_setup
 
     // Colouring
     paint how;
-    uint32_t need; // bit k: attribute k is read by the fragments
-    bool plain;    // untextured, unblended, unfogged: a constant colour is one pixel value
+    uint32_t need;     // bit k: attribute k is read by the fragments
+    bool plain;        // untextured, unblended, unfogged: a constant colour is one pixel value
+    bool textured_565; // texel_rgb from an RGB 565 or INDEX_8 map wrapped by mask, into RGB 565
+                       // over DEPTH_16, unblended and unfogged: see textured_565_triangle
+    bool table_565;    // the same for texel_table: see table_565_triangle
     bool textured, perspective_tex, ztransparency;
     image tex;
     ts_token limit_u, limit_v;
@@ -774,8 +789,7 @@ uint16_t plain_value(const draw_setup& d, const float* a, uint8_t index)
     }
 }
 
-// A triangle of one pixel value: only the depth test and the writes per pixel.
-// The varying attributes of a triangle: value at the first pixel, steps per pixel in x and y.
+// The varying attributes of a triangle: value at the plane origin, steps per pixel in x and y.
 struct attribute_planes
 {
     float start[kAttrs], dx[kAttrs], dy[kAttrs];
@@ -783,126 +797,394 @@ struct attribute_planes
     int count;
 };
 
-// A plain triangle: only the depth test, the pixel value (constant, or from the varying
-// attributes when planes is given) and the writes per pixel.
-void plain_triangle(const draw_setup& d, uint16_t value, const attribute_planes* planes, float* at,
-                    uint8_t index, int64_t i0, int64_t i1, int64_t j0, int64_t j1, int64_t r0,
-                    int64_t r1, int64_t r2, int64_t sx0, int64_t sy0, int64_t sx1, int64_t sy1,
-                    int64_t sx2, int64_t sy2, double z0, double zgx, double zgy)
-{
-    uint8_t v8 = (uint8_t)value;
-    float rowa[kAttrs];
-    for (int64_t j = j0; j <= j1; j++) {
-        int64_t e0 = r0, e1 = r1, e2 = r2;
-        const double zr = z0 + zgy * (double)(j - j0);
-        if (planes != NULL)
-            for (int n = 0; n < planes->count; n++) {
-                const int k = planes->active[n];
-                rowa[k] = planes->start[k] + planes->dy[k] * (float)(j - j0);
-            }
-        uint8_t* cp = d.colour + j * d.colour_row;
-        uint8_t* dp = d.depth != NULL ? d.depth + j * d.depth_row : NULL;
-        int64_t first = -1, last = -1;
-        for (int64_t i = i0; i <= i1; i++, e0 += sx0, e1 += sx1, e2 += sx2) {
-            if ((e0 | e1 | e2) < 0) {
-                if (first >= 0)
-                    break;
-                continue;
-            }
-            if (first < 0)
-                first = i;
-            last = i;
-            if (dp != NULL) {
-                const uint32_t z = depth_of(zr + zgx * (double)(i - i0));
-                if (d.depth32) {
-                    uint32_t stored;
-                    std::memcpy(&stored, dp + 4 * i, 4);
-                    if (z > stored)
-                        continue;
-                    std::memcpy(dp + 4 * i, &z, 4);
-                } else {
-                    uint16_t stored;
-                    std::memcpy(&stored, dp + 2 * i, 2);
-                    const uint16_t z16 = (uint16_t)(z >> 16);
-                    if (z16 > stored)
-                        continue;
-                    std::memcpy(dp + 2 * i, &z16, 2);
-                }
-            }
-            if (planes != NULL) {
-                const float di = (float)(i - i0);
-                for (int n = 0; n < planes->count; n++) {
-                    const int k = planes->active[n];
-                    at[k] = rowa[k] + planes->dx[k] * di;
-                }
-                value = plain_value(d, at, index);
-                v8 = (uint8_t)value;
-            }
-            if (d.index8)
-                cp[i] = v8;
-            else
-                std::memcpy(cp + 2 * i, &value, 2);
-        }
-        if (first >= 0)
-            note_bounds(*d.bounds, first, last, j);
-        r0 += sy0;
-        r1 += sy1;
-        r2 += sy2;
-    }
-}
-
-// Where a triangle is walked: its pixel rectangle, the biased edge values at (i0, j0) and their
-// steps per pixel, and the depth plane.
+// Where a triangle is walked: the pixel rectangle of its samples, the biased edge values at
+// (i0, j0) and their steps per pixel, and the depth plane. Depth and attributes are planes about
+// the origin pixel (oi, oj), which may lie outside the rectangle: a pixel's values depend only on
+// its distance from the origin.
 struct triangle_walk
 {
     int64_t i0, i1, j0, j1;
+    int64_t oi, oj;
     int64_t r0, r1, r2;
     int64_t sx0, sy0, sx1, sy1, sx2, sy2;
     double z0, zgx, zgy;
 };
+
+// Rows of a triangle's box at least this wide find their span by division.
+constexpr int64_t kWideRow = 24;
+
+// Narrows [lo, hi] to the columns i where e + step x (i - i0) >= 0; false when there are none.
+inline bool span_limits(int64_t e, int64_t step, int64_t i0, int64_t* lo, int64_t* hi)
+{
+    if (step > 0) {
+        if (e < 0)
+            *lo = std::max(*lo, i0 + (-e + step - 1) / step);
+    } else if (step < 0) {
+        if (e < 0)
+            return false;
+        *hi = std::min(*hi, i0 + e / -step);
+    } else if (e < 0) {
+        return false;
+    }
+    return true;
+}
+
+// Calls pixel(i) for the covered samples of a row from column i0 on, with the edge values e0, e1,
+// e2 at i0; the covered columns are [*first, *last] (none when *first > *last). A triangle's row
+// is one span, so the walk stops past its right end.
+template <typename Pixel>
+inline void walk_row(const triangle_walk& w, int64_t e0, int64_t e1, int64_t e2, Pixel&& pixel,
+                     int64_t* first, int64_t* last)
+{
+    *first = 1;
+    *last = 0;
+    if (w.i1 - w.i0 >= kWideRow) {
+        // Each edge value is linear in i, so the covered samples are the interval where all
+        // three are >= 0: its ends by division, and no edge test per pixel.
+        int64_t lo = w.i0, hi = w.i1;
+        if (!span_limits(e0, w.sx0, w.i0, &lo, &hi) || !span_limits(e1, w.sx1, w.i0, &lo, &hi) ||
+            !span_limits(e2, w.sx2, w.i0, &lo, &hi) || lo > hi)
+            return;
+        for (int64_t i = lo; i <= hi; i++)
+            pixel(i);
+        *first = lo;
+        *last = hi;
+        return;
+    }
+    int64_t i = w.i0;
+    for (; i <= w.i1; i++, e0 += w.sx0, e1 += w.sx1, e2 += w.sx2)
+        if ((e0 | e1 | e2) >= 0)
+            break;
+    if (i > w.i1)
+        return;
+    *first = i;
+    for (; i <= w.i1 && (e0 | e1 | e2) >= 0; i++, e0 += w.sx0, e1 += w.sx1, e2 += w.sx2)
+        pixel(i);
+    *last = i - 1;
+}
+
+// Every covered sample of the triangle, row by row: row(j) sets up the row, then pixel(i) is
+// called for its covered samples. The bounds take the rectangle of the covered samples.
+template <typename Row, typename Pixel>
+inline void walk_triangle(const draw_setup& d, const triangle_walk& w, Row&& row, Pixel&& pixel)
+{
+    int64_t r0 = w.r0, r1 = w.r1, r2 = w.r2;
+    int64_t min_i = INT64_MAX, max_i = INT64_MIN, min_j = INT64_MAX, max_j = INT64_MIN;
+    for (int64_t j = w.j0; j <= w.j1; j++, r0 += w.sy0, r1 += w.sy1, r2 += w.sy2) {
+        row(j);
+        int64_t first, last;
+        walk_row(w, r0, r1, r2, pixel, &first, &last);
+        if (first > last)
+            continue;
+        min_i = std::min(min_i, first);
+        max_i = std::max(max_i, last);
+        min_j = std::min(min_j, j);
+        max_j = j;
+    }
+    if (min_j <= max_j) {
+        note_bounds(*d.bounds, min_i, max_i, min_j);
+        note_bounds(*d.bounds, min_i, max_i, max_j);
+    }
+}
+
+inline uint16_t load16(const uint8_t* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+inline void store16(uint8_t* p, uint16_t v)
+{
+    std::memcpy(p, &v, 2);
+}
+
+// How a plain triangle gets its pixel value.
+enum class plain_kind {
+    constant, // one value
+    rgb,      // RGB 565 from the colour attributes (Gouraud)
+    varying,  // plain_value of the varying attributes
+};
+
+// A plain triangle: only the depth test, the pixel value and the writes per pixel.
+template <plain_kind K>
+void plain_triangle(const draw_setup& d, uint16_t value, const attribute_planes& ap, float* at,
+                    uint8_t index, const triangle_walk& w)
+{
+    double zr = 0;
+    float rowa[kAttrs] = {};
+    uint8_t *cp = NULL, *dp = NULL;
+    auto row = [&](int64_t j) {
+        zr = w.z0 + w.zgy * (double)(j - w.oj);
+        if (K == plain_kind::rgb)
+            for (int k = kR; k <= kB; k++)
+                rowa[k] = ap.start[k] + ap.dy[k] * (float)(j - w.oj);
+        if (K == plain_kind::varying)
+            for (int n = 0; n < ap.count; n++) {
+                const int k = ap.active[n];
+                rowa[k] = ap.start[k] + ap.dy[k] * (float)(j - w.oj);
+            }
+        cp = d.colour + j * d.colour_row;
+        dp = d.depth != NULL ? d.depth + j * d.depth_row : NULL;
+    };
+    walk_triangle(d, w, row, [&](int64_t i) {
+        if (dp != NULL) {
+            const uint32_t z = depth_of(zr + w.zgx * (double)(i - w.oi));
+            if (d.depth32) {
+                uint32_t stored;
+                std::memcpy(&stored, dp + 4 * i, 4);
+                if (z > stored)
+                    return;
+                std::memcpy(dp + 4 * i, &z, 4);
+            } else {
+                const uint16_t z16 = (uint16_t)(z >> 16);
+                if (z16 > load16(dp + 2 * i))
+                    return;
+                store16(dp + 2 * i, z16);
+            }
+        }
+        uint16_t v = value;
+        if (K == plain_kind::rgb) {
+            // Constant channels step by zero: the same values as plain_value.
+            const float di = (float)(i - w.oi);
+            const int rgb[3] = {channel8(rowa[kR] + ap.dx[kR] * di),
+                                channel8(rowa[kG] + ap.dx[kG] * di),
+                                channel8(rowa[kB] + ap.dx[kB] * di)};
+            v = pack565(rgb);
+        }
+        if (K == plain_kind::varying) {
+            const float di = (float)(i - w.oi);
+            for (int n = 0; n < ap.count; n++) {
+                const int k = ap.active[n];
+                at[k] = rowa[k] + ap.dx[k] * di;
+            }
+            v = plain_value(d, at, index);
+        }
+        if (d.index8)
+            cp[i] = (uint8_t)v;
+        else
+            store16(cp + 2 * i, v);
+    });
+}
 
 // Every covered pixel of the triangle through the fragment path of paint P.
 template <paint P>
 void walk_fragments(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap,
                     fragment_in& f, float* at)
 {
-    int64_t r0 = w.r0, r1 = w.r1, r2 = w.r2;
-    const int64_t sx0 = w.sx0, sx1 = w.sx1, sx2 = w.sx2, i0 = w.i0, i1 = w.i1;
-    const double zgx = w.zgx;
-    for (int64_t j = w.j0; j <= w.j1; j++) {
-        int64_t e0 = r0, e1 = r1, e2 = r2;
-        const double zr = w.z0 + w.zgy * (double)(j - w.j0);
-        float rowa[kAttrs];
-        for (int n = 0; n < ap.count; n++)
-            rowa[ap.active[n]] = ap.start[ap.active[n]] + ap.dy[ap.active[n]] * (float)(j - w.j0);
-        int64_t first = -1, last = -1;
-        for (int64_t i = i0; i <= i1; i++, e0 += sx0, e1 += sx1, e2 += sx2) {
-            if ((e0 | e1 | e2) < 0) {
-                if (first >= 0)
-                    break; // past the right edge: a triangle's row is one span
-                continue;
-            }
-            if (first < 0)
-                first = i;
-            last = i;
-            const float di = (float)(i - i0);
-            for (int n = 0; n < ap.count; n++)
-                at[ap.active[n]] = rowa[ap.active[n]] + ap.dx[ap.active[n]] * di;
-            f.i = (int32_t)i;
-            f.j = (int32_t)j;
-            f.depth = depth_of(zr + zgx * (double)(i - i0));
-            fragment<P>(d, f);
+    double zr = 0;
+    float rowa[kAttrs] = {};
+    int64_t j = 0;
+    auto row = [&](int64_t row_j) {
+        j = row_j;
+        zr = w.z0 + w.zgy * (double)(j - w.oj);
+        for (int n = 0; n < ap.count; n++) {
+            const int k = ap.active[n];
+            rowa[k] = ap.start[k] + ap.dy[k] * (float)(j - w.oj);
         }
-        if (first >= 0)
-            note_bounds(*d.bounds, first, last, j);
-        r0 += w.sy0;
-        r1 += w.sy1;
-        r2 += w.sy2;
+    };
+    walk_triangle(d, w, row, [&](int64_t i) {
+        const float di = (float)(i - w.oi);
+        for (int n = 0; n < ap.count; n++) {
+            const int k = ap.active[n];
+            at[k] = rowa[k] + ap.dx[k] * di;
+        }
+        f.i = (int32_t)i;
+        f.j = (int32_t)j;
+        f.depth = depth_of(zr + w.zgx * (double)(i - w.oi));
+        fragment<P>(d, f);
+    });
+}
+
+// The texel co-ordinate along an axis of a power-of-two WRAP texture: what fetch_texel gives.
+inline int32_t wrap_texel(float t, int32_t mask)
+{
+    t = t > -1073741824.0f ? t : -1073741824.0f; // also NaN
+    t = t < 1073741824.0f ? t : 1073741824.0f;
+    return floor_int(t) & mask;
+}
+
+// How the common textured case colours a texel.
+enum class texel_kind {
+    as_is, // the texel's colour as is (a 565 texel is its own pixel value)
+    fixed, // times a constant factor plus a constant highlight, in 8.8 fixed point
+    lit,   // times the interpolated factor plus the interpolated highlight, per channel
+};
+
+// The common textured case, with exactly the results of walk_fragments<paint::texel_rgb>: RGB 565
+// output over a DEPTH_16 buffer, an RGB 565 or INDEX_8 (Index8Map) texture wrapped by mask on both
+// axes, no blend and no fog.
+template <bool Index8Map, texel_kind K, bool Perspective, bool ZTransparency>
+void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap,
+                           const fragment_in& f)
+{
+    const image& t = d.tex;
+    const float tw = (float)t.width, th = (float)t.height;
+    double zr = 0;
+    float ru = 0, rv = 0, rq = 1;
+    float rowa[kSB + 1] = {};
+    uint8_t *cp = NULL, *dp = NULL;
+    auto row = [&](int64_t j) {
+        zr = w.z0 + w.zgy * (double)(j - w.oj);
+        const float dj = (float)(j - w.oj);
+        ru = ap.start[kU] + ap.dy[kU] * dj;
+        rv = ap.start[kV] + ap.dy[kV] * dj;
+        if (Perspective)
+            rq = ap.start[kQ] + ap.dy[kQ] * dj;
+        if (K == texel_kind::lit)
+            for (int k = kR; k <= kSB; k++)
+                rowa[k] = ap.start[k] + ap.dy[k] * dj;
+        cp = d.colour + j * d.colour_row;
+        dp = d.depth + j * d.depth_row;
+    };
+    walk_triangle(d, w, row, [&](int64_t i) {
+        const uint16_t z16 = (uint16_t)(depth_of(zr + w.zgx * (double)(i - w.oi)) >> 16);
+        if (z16 > load16(dp + 2 * i))
+            return;
+        const float di = (float)(i - w.oi);
+        float u = ru + ap.dx[kU] * di, v = rv + ap.dx[kV] * di;
+        if (Perspective) {
+            const float q = rq + ap.dx[kQ] * di;
+            if (q != 0) {
+                u /= q;
+                v /= q;
+            }
+        }
+        const int32_t x = wrap_texel(u * tw, d.wrap_u), y = wrap_texel(v * th, d.wrap_v);
+        int c[3];
+        uint16_t out = 0;
+        if (Index8Map) {
+            const uint8_t index = t.pixels[y * t.row_bytes + x];
+            if (ZTransparency && index == 0)
+                return;
+            if (t.palette != NULL)
+                rgb_of(t.palette[index], c);
+            else
+                c[0] = c[1] = c[2] = index;
+            if (K == texel_kind::as_is)
+                out = pack565(c);
+        } else {
+            const uint16_t texel = load16(t.pixels + y * t.row_bytes + 2 * x);
+            if (ZTransparency && texel == 0)
+                return;
+            if (K == texel_kind::as_is)
+                out = texel;
+            else
+                rgb_of565(texel, c);
+        }
+        if (K == texel_kind::fixed) {
+            for (int k = 0; k < 3; k++) {
+                const int m = (c[k] * f.mul[k] + f.add[k]) >> 8;
+                c[k] = m > 255 ? 255 : m;
+            }
+            out = pack565(c);
+        }
+        if (K == texel_kind::lit) {
+            // Constant channels step by zero: the same values as fragment().
+            for (int k = 0; k < 3; k++)
+                c[k] =
+                    channel8((float)c[k] * (1.0f / 255.0f) * (rowa[kR + k] + ap.dx[kR + k] * di) +
+                             (rowa[kSR + k] + ap.dx[kSR + k] * di));
+            out = pack565(c);
+        }
+        store16(cp + 2 * i, out);
+        store16(dp + 2 * i, z16);
+    });
+}
+
+template <bool Index8Map, texel_kind K>
+void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap,
+                           const fragment_in& f)
+{
+    if (d.perspective_tex) {
+        if (d.ztransparency)
+            textured_565_triangle<Index8Map, K, true, true>(d, w, ap, f);
+        else
+            textured_565_triangle<Index8Map, K, true, false>(d, w, ap, f);
+    } else {
+        if (d.ztransparency)
+            textured_565_triangle<Index8Map, K, false, true>(d, w, ap, f);
+        else
+            textured_565_triangle<Index8Map, K, false, false>(d, w, ap, f);
     }
 }
 
+template <bool Index8Map>
+void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap,
+                           const fragment_in& f)
+{
+    if (f.texel_as_is)
+        textured_565_triangle<Index8Map, texel_kind::as_is>(d, w, ap, f);
+    else if (f.texel_fixed)
+        textured_565_triangle<Index8Map, texel_kind::fixed>(d, w, ap, f);
+    else
+        textured_565_triangle<Index8Map, texel_kind::lit>(d, w, ap, f);
+}
+
+// An INDEX_8 texture through a shade table into RGB 565 over a DEPTH_16 buffer, wrapped by mask on
+// both axes, no blend and no fog, with exactly the results of walk_fragments<paint::texel_table>:
+// the table pixel raw (Table565), or the table index through table_palette.
+template <bool Table565, bool Perspective>
+void table_565_triangle(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap)
+{
+    const image& t = d.tex;
+    const image& table = d.shade;
+    const float tw = (float)t.width, th = (float)t.height;
+    double zr = 0;
+    float ru = 0, rv = 0, rq = 1, rl = 0;
+    uint8_t *cp = NULL, *dp = NULL;
+    auto row = [&](int64_t j) {
+        zr = w.z0 + w.zgy * (double)(j - w.oj);
+        const float dj = (float)(j - w.oj);
+        ru = ap.start[kU] + ap.dy[kU] * dj;
+        rv = ap.start[kV] + ap.dy[kV] * dj;
+        if (Perspective)
+            rq = ap.start[kQ] + ap.dy[kQ] * dj;
+        rl = ap.start[kLevel] + ap.dy[kLevel] * dj; // a constant level steps by zero
+        cp = d.colour + j * d.colour_row;
+        dp = d.depth + j * d.depth_row;
+    };
+    walk_triangle(d, w, row, [&](int64_t i) {
+        const uint16_t z16 = (uint16_t)(depth_of(zr + w.zgx * (double)(i - w.oi)) >> 16);
+        if (z16 > load16(dp + 2 * i))
+            return;
+        const float di = (float)(i - w.oi);
+        float u = ru + ap.dx[kU] * di, v = rv + ap.dx[kV] * di;
+        if (Perspective) {
+            const float q = rq + ap.dx[kQ] * di;
+            if (q != 0) {
+                u /= q;
+                v /= q;
+            }
+        }
+        const int32_t x = wrap_texel(u * tw, d.wrap_u), y = wrap_texel(v * th, d.wrap_v);
+        const uint8_t index = t.pixels[y * t.row_bytes + x];
+        if (d.ztransparency && index == 0)
+            return;
+        const int32_t shade = shade_row(d.shade_rows, rl + ap.dx[kLevel] * di);
+        const int32_t column = index >= table.width ? table.width - 1 : index;
+        const uint8_t* tp = table.pixels + shade * table.row_bytes;
+        uint16_t out;
+        if (Table565) {
+            out = load16(tp + 2 * column);
+        } else {
+            const uint8_t k = tp[column];
+            int c[3];
+            if (d.table_palette != NULL)
+                rgb_of(d.table_palette[k], c);
+            else
+                c[0] = c[1] = c[2] = k;
+            out = pack565(c);
+        }
+        store16(cp + 2 * i, out);
+        store16(dp + 2 * i, z16);
+    });
+}
+
+// flat, when not NULL, holds the colour attributes (kR ... kLevel) of all three corners, and the
+// corners' own are not read.
 void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
-                     const screen_vertex* pc)
+                     const screen_vertex* pc, const float* flat = NULL)
 {
     auto edge = [](const screen_vertex& p, const screen_vertex& q, int64_t x, int64_t y) {
         return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
@@ -915,41 +1197,50 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
         area = -area;
     }
     const screen_vertex &a = *pa, &b = *pb, &c = *pc;
-    int64_t minx = std::min(a.x, std::min(b.x, c.x)), maxx = std::max(a.x, std::max(b.x, c.x));
-    int64_t miny = std::min(a.y, std::min(b.y, c.y)), maxy = std::max(a.y, std::max(b.y, c.y));
-    int64_t i0 = std::max<int64_t>(0, (minx - 8) / 16 - 1);
-    int64_t i1 = std::min<int64_t>(d.width - 1, (maxx - 8) / 16 + 1);
-    int64_t j0 = std::max<int64_t>(0, (miny - 8) / 16 - 1);
-    int64_t j1 = std::min<int64_t>(d.height - 1, (maxy - 8) / 16 + 1);
-    if (i0 > i1 || j0 > j1)
+    const int64_t minx = std::min(a.x, std::min(b.x, c.x)),
+                  maxx = std::max(a.x, std::max(b.x, c.x));
+    const int64_t miny = std::min(a.y, std::min(b.y, c.y)),
+                  maxy = std::max(a.y, std::max(b.y, c.y));
+    triangle_walk w;
+    // The samples (16i + 8, 16j + 8) inside the bounding box: no other can be covered.
+    w.i0 = std::max<int64_t>(0, (minx + 7) >> 4);
+    w.i1 = std::min<int64_t>(d.width - 1, (maxx - 8) >> 4);
+    w.j0 = std::max<int64_t>(0, (miny + 7) >> 4);
+    w.j1 = std::min<int64_t>(d.height - 1, (maxy - 8) >> 4);
+    if (w.i0 > w.i1 || w.j0 > w.j1)
         return;
+    // The plane origin: a pixel at or just outside the box's top-left corner.
+    w.oi = std::max<int64_t>(0, (minx - 8) / 16 - 1);
+    w.oj = std::max<int64_t>(0, (miny - 8) / 16 - 1);
     // Samples exactly on an edge belong to it when it is a top or left edge: the others
     // need e > 0, that is e - 1 >= 0.
     const int64_t bias0 = top_left(c.x - b.x, c.y - b.y) ? 0 : -1;
     const int64_t bias1 = top_left(a.x - c.x, a.y - c.y) ? 0 : -1;
     const int64_t bias2 = top_left(b.x - a.x, b.y - a.y) ? 0 : -1;
     // Per pixel steps of the edge functions.
-    const int64_t sx0 = -16 * (c.y - b.y), sy0 = 16 * (c.x - b.x);
-    const int64_t sx1 = -16 * (a.y - c.y), sy1 = 16 * (a.x - c.x);
-    const int64_t sx2 = -16 * (b.y - a.y), sy2 = 16 * (b.x - a.x);
-    const int64_t px0 = 16 * i0 + 8, py0 = 16 * j0 + 8;
-    int64_t r0 = edge(b, c, px0, py0) + bias0;
-    int64_t r1 = edge(c, a, px0, py0) + bias1;
-    int64_t r2 = edge(a, b, px0, py0) + bias2;
+    w.sx0 = -16 * (c.y - b.y);
+    w.sy0 = 16 * (c.x - b.x);
+    w.sx1 = -16 * (a.y - c.y);
+    w.sy1 = 16 * (a.x - c.x);
+    w.sx2 = -16 * (b.y - a.y);
+    w.sy2 = 16 * (b.x - a.x);
+    const int64_t px0 = 16 * w.i0 + 8, py0 = 16 * w.j0 + 8;
+    w.r0 = edge(b, c, px0, py0) + bias0;
+    w.r1 = edge(c, a, px0, py0) + bias1;
+    w.r2 = edge(a, b, px0, py0) + bias2;
 
-    // Attribute planes: value at pixel (i0, j0) and steps per pixel in x and y.
+    // Attribute planes: value at the origin pixel and steps per pixel in x and y.
     const double ex1 = (double)(b.x - a.x), ey1 = (double)(b.y - a.y);
     const double ex2 = (double)(c.x - a.x), ey2 = (double)(c.y - a.y);
     const double inv = 16.0 / (double)area;
-    const double ox = (double)(px0 - a.x), oy = (double)(py0 - a.y);
+    const double ox = (double)(16 * w.oi + 8 - a.x), oy = (double)(16 * w.oj + 8 - a.y);
     auto plane = [&](double va, double vb, double vc, double* gx, double* gy) {
         double d1 = vb - va, d2 = vc - va;
         *gx = (d1 * ey2 - d2 * ey1) * inv;
         *gy = (d2 * ex1 - d1 * ex2) * inv;
         return va + (*gx * ox + *gy * oy) / 16.0;
     };
-    double zgx, zgy;
-    double z0 = plane(a.z, b.z, c.z, &zgx, &zgy);
+    w.z0 = plane(a.z, b.z, c.z, &w.zgx, &w.zgy);
     // Only the attributes the fragments read and that vary are stepped.
     attribute_planes ap;
     ap.count = 0;
@@ -957,14 +1248,32 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
     for (int k = 0; k < kAttrs; k++) {
         if (!(d.need & (1u << k)))
             continue;
+        const bool shared = flat != NULL && k <= kLevel;
+        const float va = shared ? flat[k] : a.a[k], vb = shared ? flat[k] : b.a[k],
+                    vc = shared ? flat[k] : c.a[k];
+        if (va == vb && va == vc) {
+            at[k] = ap.start[k] = va; // constant, as the plane would give
+            ap.dx[k] = ap.dy[k] = 0;
+            continue;
+        }
         double gx, gy;
-        ap.start[k] = (float)plane(a.a[k], b.a[k], c.a[k], &gx, &gy);
+        ap.start[k] = (float)plane(va, vb, vc, &gx, &gy);
         ap.dx[k] = (float)gx;
         ap.dy[k] = (float)gy;
         if (gx == 0 && gy == 0)
             at[k] = ap.start[k];
         else
             ap.active[ap.count++] = k;
+    }
+    if (d.plain) {
+        const uint16_t value = plain_value(d, at, a.index);
+        if (ap.count == 0)
+            plain_triangle<plain_kind::constant>(d, value, ap, at, a.index, w);
+        else if (d.how == paint::colour)
+            plain_triangle<plain_kind::rgb>(d, value, ap, at, a.index, w);
+        else
+            plain_triangle<plain_kind::varying>(d, value, ap, at, a.index, w);
+        return;
     }
     const int nactive = ap.count;
     const int* active = ap.active;
@@ -988,13 +1297,28 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
             f.add[k] = (int)(h * 65280.0f + 0.5f) + 128;
         }
     }
-    if (d.plain) {
-        plain_triangle(d, plain_value(d, at, a.index), nactive != 0 ? &ap : NULL, at, a.index, i0,
-                       i1, j0, j1, r0, r1, r2, sx0, sy0, sx1, sy1, sx2, sy2, z0, zgx, zgy);
+    if (d.table_565) {
+        const bool table565 = d.shade.type == TS_PMT_RGB_565;
+        if (d.perspective_tex) {
+            if (table565)
+                table_565_triangle<true, true>(d, w, ap);
+            else
+                table_565_triangle<false, true>(d, w, ap);
+        } else {
+            if (table565)
+                table_565_triangle<true, false>(d, w, ap);
+            else
+                table_565_triangle<false, false>(d, w, ap);
+        }
         return;
     }
-    const triangle_walk w = {i0,  i1,  j0,  j1,  r0,  r1, r2,  sx0,
-                             sy0, sx1, sy1, sx2, sy2, z0, zgx, zgy};
+    if (d.textured_565) {
+        if (d.tex.type == TS_PMT_INDEX_8)
+            textured_565_triangle<true>(d, w, ap, f);
+        else
+            textured_565_triangle<false>(d, w, ap, f);
+        return;
+    }
     switch (d.how) {
     case paint::colour:
         walk_fragments<paint::colour>(d, w, ap, f, at);
@@ -1017,18 +1341,32 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
     }
 }
 
+// The screen position of a homogeneous point with W > 0: 1/16 pixel x and y, screen z, and 1 / W
+// rounded to float.
+inline void screen_position(const draw_setup& d, const float* h, int64_t* x, int64_t* y, double* z,
+                            float* q)
+{
+    // The lanes divide exactly as scalar divisions would.
+    typedef double pair __attribute__((vector_size(16)));
+    const double w = h[3];
+    const pair ww = {w, w};
+    const pair xy = (pair){(double)(d.hw * h[0]), (double)(-d.hh * h[1])} / ww;
+    const pair zq = (pair){-32767.0 * h[2], 1.0} / ww;
+    const double sx = xy[0] + d.hw + 0.5;
+    const double sy = xy[1] + d.hh + 0.5;
+    *x = floor_int64(sx * 16 + 0.5);
+    *y = floor_int64(sy * 16 + 0.5);
+    *z = zq[0];
+    *q = (float)zq[1];
+}
+
 screen_vertex to_screen(const draw_setup& d, const clip_vertex& v)
 {
     screen_vertex s;
-    const double w = v.h[3];
-    const double sx = d.hw * v.h[0] / w + d.hw + 0.5;
-    const double sy = -d.hh * v.h[1] / w + d.hh + 0.5;
-    s.x = (int64_t)std::floor(sx * 16 + 0.5);
-    s.y = (int64_t)std::floor(sy * 16 + 0.5);
-    s.z = -32767.0 * v.h[2] / w;
+    float q;
+    screen_position(d, v.h, &s.x, &s.y, &s.z, &q);
     std::memcpy(s.a, v.a, sizeof s.a);
     if (d.perspective_tex) {
-        const float q = (float)(1.0 / w);
         s.a[kU] *= q;
         s.a[kV] *= q;
         s.a[kQ] = q;
@@ -1094,11 +1432,23 @@ void raster_point(const draw_setup& d, const clip_vertex& v)
 
 // [SECTION] Models
 
+// byte / 255 for every byte, as a table: colours are converted per face and per vertex.
+struct unit_table
+{
+    float v[256];
+    constexpr unit_table() : v()
+    {
+        for (int i = 0; i < 256; i++)
+            v[i] = (float)i / 255.0f;
+    }
+};
+constexpr unit_table kUnit;
+
 void colour_of(uint32_t rgb, float* c)
 {
-    c[0] = ((rgb >> 16) & 0xFF) / 255.0f;
-    c[1] = ((rgb >> 8) & 0xFF) / 255.0f;
-    c[2] = (rgb & 0xFF) / 255.0f;
+    c[0] = kUnit.v[(rgb >> 16) & 0xFF];
+    c[1] = kUnit.v[(rgb >> 8) & 0xFF];
+    c[2] = kUnit.v[rgb & 0xFF];
 }
 
 float luminance(const float* c)
@@ -1198,15 +1548,11 @@ void map_uv(const ts_matrix23& m, float u, float v, float* out)
     out[1] = u * m.m[0][1] + v * m.m[1][1] + m.m[2][1];
 }
 
-// Fills a clip vertex's attributes for prepared vertex vi of the group; lighting (when the
-// rules light) comes from `lit`, already computed for the side.
-void vertex_attributes(const vertex_rules& r, const model_view& mv, uint16_t vi,
-                       const vertex_lighting* lit, const float* prelit_colour, clip_vertex* o)
+// Fills the colour attributes (colour, specular, level) of a vertex; lighting (when the rules
+// light) comes from `lit`, already computed for the side.
+void colour_attributes(const vertex_rules& r, const vertex_lighting* lit,
+                       const float* prelit_colour, float* a)
 {
-    const v11vertex& v = r.g->vertices[vi];
-    float vp[3];
-    to_view(mv, v.p, vp);
-    float* a = o->a;
     for (int k = 0; k < 3; k++) {
         a[kSR + k] = 0;
         if (r.prelit) {
@@ -1231,24 +1577,87 @@ void vertex_attributes(const vertex_rules& r, const model_view& mv, uint16_t vi,
         a[kLevel] = lit->level;
     else
         a[kLevel] = 1;
-    a[kU] = a[kV] = 0;
-    a[kQ] = 1;
-    if (r.textured) {
-        float u = v.map.v[0], w = v.map.v[1];
-        if (r.env) {
-            float n[3];
-            normal_to_view(mv, v.n.v, false, n);
-            environment_uv(r, mv, vp, n, &u, &w);
+}
+
+// What every face of the group shares about each prepared vertex: clip position, view distance,
+// mapped (u, v), and for a vertex inside the clip volume its screen position.
+void project_vertices(renderer* rr, const vertex_rules& r, const draw_setup& d,
+                      const model_view& mv)
+{
+    const v11group& g = *r.g;
+    rr->projected.resize(g.nvertices);
+    for (uint16_t vi = 0; vi < g.nvertices; vi++) {
+        const v11vertex& v = g.vertices[vi];
+        projected_vertex& o = rr->projected[vi];
+        to_view(mv, v.p, o.view);
+        o.u = o.v = 0;
+        if (r.textured) {
+            float u = v.map.v[0], w = v.map.v[1];
+            if (r.env) {
+                float vp[3], n[3];
+                to_view(mv, v.p, vp);
+                normal_to_view(mv, v.n.v, false, n);
+                environment_uv(r, mv, vp, n, &u, &w);
+            }
+            float uv[2];
+            map_uv(r.s->surface.map_matrix, u, w, uv);
+            o.u = uv[0];
+            o.v = uv[1];
         }
-        float uv[2];
-        map_uv(r.s->surface.map_matrix, u, w, uv);
-        a[kU] = uv[0];
-        a[kV] = uv[1];
+        ts_vector4 h;
+        apply4(&h, v.p, mv.m2s);
+        std::memcpy(o.h, h.v, sizeof o.h);
+        // Exactly the vertices clip_polygon keeps as they are and the projection accepts.
+        bool inside = o.h[3] > 0;
+        for (int plane = 0; plane < 6 + kClipSlots && inside; plane++) {
+            if (plane >= 6 && r.s->clips[plane - 6].type != TS_TOKEN_PLANE)
+                continue;
+            clip_vertex cv;
+            std::memcpy(cv.h, o.h, sizeof cv.h);
+            inside = plane_value(cv, plane, r.s) >= 0;
+        }
+        o.inside = inside;
+        if (inside) {
+            int64_t x, y;
+            screen_position(d, o.h, &x, &y, &o.z, &o.q);
+            o.x = (int32_t)x;
+            o.y = (int32_t)y;
+        }
     }
-    a[kFog] = -vp[2];
-    ts_vector4 h;
-    apply4(&h, v.p, mv.m2s);
-    std::memcpy(o->h, h.v, sizeof o->h);
+}
+
+// A clip vertex of projected vertex pv with the colour attributes col (kR ... kLevel).
+void clip_vertex_of(const projected_vertex& pv, const float* col, uint8_t index, clip_vertex* o)
+{
+    std::memcpy(o->h, pv.h, sizeof o->h);
+    std::memcpy(o->a, col, sizeof(float) * (kLevel + 1));
+    o->a[kU] = pv.u;
+    o->a[kV] = pv.v;
+    o->a[kQ] = 1;
+    o->a[kFog] = -pv.view[2];
+    o->index = index;
+}
+
+// The screen vertex of projected vertex pv (inside the clip volume): what to_screen gives for
+// its clip vertex. col NULL: the colour attributes are left unset (see raster_triangle's flat).
+void screen_vertex_of(const draw_setup& d, const projected_vertex& pv, const float* col,
+                      uint8_t index, screen_vertex* o)
+{
+    o->x = pv.x;
+    o->y = pv.y;
+    o->z = pv.z;
+    if (col != NULL)
+        std::memcpy(o->a, col, sizeof(float) * (kLevel + 1));
+    o->a[kU] = pv.u;
+    o->a[kV] = pv.v;
+    o->a[kQ] = 1;
+    o->a[kFog] = -pv.view[2];
+    if (d.perspective_tex) {
+        o->a[kU] *= pv.q;
+        o->a[kV] *= pv.q;
+        o->a[kQ] = pv.q;
+    }
+    o->index = index;
 }
 
 // The lit values of vertex vi on one side (1: normal reversed), computed once per group.
@@ -1260,10 +1669,9 @@ const vertex_lighting* vertex_lit(renderer* rr, const vertex_rules& r, const mod
     if (rr->lit_done[vi] & bit)
         return &out;
     const v11vertex& v = r.g->vertices[vi];
-    float vp[3], n[3];
-    to_view(mv, v.p, vp);
+    float n[3];
     normal_to_view(mv, v.n.v, side != 0, n);
-    light_at(r.light, vp, n, &out);
+    light_at(r.light, rr->projected[vi].view, n, &out);
     rr->lit_done[vi] |= bit;
     return &out;
 }
@@ -1372,6 +1780,12 @@ void setup_group(draw_setup* d, vertex_rules* r, const state* s, const model_vie
     if (d->fog)
         d->need |= 1u << kFog;
     d->plain = !d->textured && d->blend == mix::none && !d->fog;
+    d->textured_565 = d->how == paint::texel_rgb &&
+                      (d->tex.type == TS_PMT_RGB_565 || d->tex.type == TS_PMT_INDEX_8) &&
+                      d->wrap_u >= 0 && d->wrap_v >= 0 && d->depth != NULL && !d->depth32 &&
+                      d->blend == mix::none && !d->fog;
+    d->table_565 = d->how == paint::texel_table && !d->index8 && d->wrap_u >= 0 && d->wrap_v >= 0 &&
+                   d->depth != NULL && !d->depth32 && d->blend == mix::none && !d->fog;
 }
 
 // [SECTION] Kept primitives (Z-sort)
@@ -1622,6 +2036,8 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
             rr->lit_done.assign(grp.nvertices, 0);
         }
         const bool force_front = draw.surface.force_front || draw.cull == TS_TOKEN_TWO_SIDED;
+        project_vertices(rr, r, d, mv);
+        const projected_vertex* pv = rr->projected.data();
 
         if (type == TS_TOKEN_POINT) {
             for (uint16_t vi = 0; vi < grp.nvertices; vi++) {
@@ -1631,7 +2047,9 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                 colour_of(vc, pc);
                 cv.index = (uint8_t)(vc >> 24);
                 const vertex_lighting* lit = r.lit ? vertex_lit(rr, r, mv, vi, 0) : NULL;
-                vertex_attributes(r, mv, vi, lit, pc, &cv);
+                float col[kLevel + 1];
+                colour_attributes(r, lit, pc, col);
+                clip_vertex_of(pv[vi], col, cv.index, &cv);
                 ts_vector4 h;
                 std::memcpy(h.v, cv.h, sizeof h.v);
                 if ((outcode(&draw, h) & 0xFFF) == 0) {
@@ -1663,18 +2081,23 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
             vertex_lighting flat_lit;
             const bool smooth_lit = r.lit && (r.smooth || type == TS_TOKEN_LINE);
             if (r.lit && !smooth_lit) {
-                float p[3] = {0, 0, 0}, n[3];
+                // The lanes divide and add exactly as scalars would.
+                typedef float quad __attribute__((vector_size(16)));
+                quad p = {0, 0, 0, 0};
                 for (int k = 0; k < 3; k++) {
-                    float vp[3];
-                    to_view(mv, grp.vertices[f.vertices[k]].p, vp);
-                    for (int c = 0; c < 3; c++)
-                        p[c] += vp[c] / 3;
+                    const float* vp = pv[f.vertices[k]].view;
+                    p += (quad){vp[0], vp[1], vp[2], 0} / 3.0f;
                 }
+                const float centroid[3] = {p[0], p[1], p[2]};
+                float n[3];
                 normal_to_view(mv, f.eqn.v, side != 0, n);
-                light_at(r.light, p, n, &flat_lit);
+                light_at(r.light, centroid, n, &flat_lit);
             }
-            clip_vertex poly[kMaxPolygon];
-            for (int k = 0; k < 3; k++) {
+            // Colour attributes per corner; flat triangles carry the first corner's on all three.
+            float col[3][kLevel + 1];
+            uint8_t index = (uint8_t)(face_colour >> 24);
+            const int coloured = r.smooth || type == TS_TOKEN_LINE ? 3 : 1;
+            for (int k = 0; k < coloured; k++) {
                 uint16_t vi = f.vertices[k];
                 const vertex_lighting* lit = NULL;
                 if (smooth_lit)
@@ -1683,16 +2106,38 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                     lit = &flat_lit;
                 float vc[3];
                 const float* pc = face_rgb;
-                uint8_t index = (uint8_t)(face_colour >> 24);
                 if (r.smooth && grp.vertex_colours != NULL) {
                     colour_of(grp.vertex_colours[vi], vc);
                     pc = vc;
                     if (k == 0)
                         index = (uint8_t)(grp.vertex_colours[vi] >> 24);
                 }
-                vertex_attributes(r, mv, vi, lit, pc, &poly[k]);
-                poly[k].index = k == 0 ? index : poly[0].index;
+                colour_attributes(r, lit, pc, col[k]);
             }
+            const float* c1 = coloured == 3 ? col[1] : col[0];
+            const float* c2 = coloured == 3 ? col[2] : col[0];
+            const projected_vertex& p0 = pv[f.vertices[0]];
+            const projected_vertex& p1 = pv[f.vertices[1]];
+            const projected_vertex& p2 = pv[f.vertices[2]];
+            if (type == TS_TOKEN_TRIANGLE && p0.inside && p1.inside && p2.inside) {
+                // Wholly inside: clipping would keep the triangle as it is.
+                // A flat face hands its one colour over as it is, unless the triangle is kept
+                // for an order table, where each corner carries its own.
+                const bool shared = coloured == 1 && !keep;
+                screen_vertex sv[3];
+                screen_vertex_of(d, p0, shared ? NULL : col[0], index, &sv[0]);
+                screen_vertex_of(d, p1, shared ? NULL : c1, index, &sv[1]);
+                screen_vertex_of(d, p2, shared ? NULL : c2, index, &sv[2]);
+                if (keep)
+                    keep_triangle(rr, d, &kg, sv[0], sv[1], sv[2]);
+                else
+                    raster_triangle(d, &sv[0], &sv[1], &sv[2], shared ? col[0] : NULL);
+                continue;
+            }
+            clip_vertex poly[kMaxPolygon];
+            clip_vertex_of(p0, col[0], index, &poly[0]);
+            clip_vertex_of(p1, c1, index, &poly[1]);
+            clip_vertex_of(p2, c2, index, &poly[2]);
             if (type == TS_TOKEN_LINE) {
                 for (int k = 0; k < 3; k++) {
                     uint16_t e = f.edges[k];
@@ -1711,11 +2156,6 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                     }
                 }
                 continue;
-            }
-            if (!r.smooth) {
-                // Flat: every corner carries the first one's colour and level.
-                for (int k = 1; k < 3; k++)
-                    std::memcpy(poly[k].a, poly[0].a, sizeof(float) * (kLevel + 1));
             }
             int n = clip_polygon(poly, 3, &draw);
             bool projectable = n >= 3;
