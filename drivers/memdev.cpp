@@ -7,6 +7,8 @@
 // buffers; double buffering copies the back buffer onto the screen.
 #include "memdev.h"
 
+#include "driver_object.h"
+
 #include <cstring>
 
 #define MEMDEV_NAME "MEMORY"
@@ -412,15 +414,7 @@ const ts_object_container_dispatch device_class = [] {
     c.object.type = device_type;
     c.object.isType = device_is_type;
     c.listQuery = device_list;
-    c.tokensMatchBegin = _M_ts_object_container_tokensMatchBegin;
-    c.tokensMatch = _M_ts_object_container_tokensMatch;
-    c.tokensMatchEnd = _M_ts_object_container_tokensMatchEnd;
-    c.addFront = _M_ts_object_container_addFront;
-    c.removeFront = _M_ts_object_container_removeFront;
-    c.remove = _M_ts_object_container_remove;
-    c.find = _M_ts_object_container_find;
-    c.findMany = _M_ts_object_container_findMany;
-    c.count = _M_ts_object_container_count;
+    driver_container_defaults(c);
     return c;
 }();
 

@@ -2,6 +2,7 @@
 // geometry formats, the renderer with its state parts, stacks and queries, stored states and
 // stored buffers. The drawing itself is in softrend_raster.cpp.
 #include "softrend_private.h"
+#include "driver_object.h"
 
 #include "v1db/ts_v1db.h"
 
@@ -1153,15 +1154,7 @@ static const ts_object_container_dispatch device_class = [] {
     c.object.identifier = device_identifier;
     c.object.type = device_type;
     c.listQuery = device_list;
-    c.tokensMatchBegin = _M_ts_object_container_tokensMatchBegin;
-    c.tokensMatch = _M_ts_object_container_tokensMatch;
-    c.tokensMatchEnd = _M_ts_object_container_tokensMatchEnd;
-    c.addFront = _M_ts_object_container_addFront;
-    c.removeFront = _M_ts_object_container_removeFront;
-    c.remove = _M_ts_object_container_remove;
-    c.find = _M_ts_object_container_find;
-    c.findMany = _M_ts_object_container_findMany;
-    c.count = _M_ts_object_container_count;
+    driver_container_defaults(c);
     return c;
 }();
 
