@@ -116,14 +116,14 @@ ts_tv_template_entry screen_entries[] = {
      TSTV_QUERY | TSTV_ALL, TSTV_CONV_COPY, 0, 0},
     {TS_TOKEN_WIDTH_I32, NULL, (intptr_t)offsetof(screen_record, pm.width), TSTV_QUERY | TSTV_ALL,
      TSTV_CONV_U16, 0, 0},
-    {TS_TOKEN_HEIGHT_I32, NULL, (intptr_t)offsetof(screen_record, pm.height),
-     TSTV_QUERY | TSTV_ALL, TSTV_CONV_U16, 0, 0},
+    {TS_TOKEN_HEIGHT_I32, NULL, (intptr_t)offsetof(screen_record, pm.height), TSTV_QUERY | TSTV_ALL,
+     TSTV_CONV_U16, 0, 0},
     {TS_TOKEN_PIXEL_TYPE_U8, NULL, (intptr_t)offsetof(screen_record, pm.type),
      TSTV_QUERY | TSTV_ALL, TSTV_CONV_U8, 0, 0},
-    {TS_TOKEN_PIXEL_BITS_I32, NULL, (intptr_t)offsetof(screen_record, bits),
-     TSTV_QUERY | TSTV_ALL, TSTV_CONV_COPY, 0, 0},
-    {TS_TOKEN_CLUT_O, NULL, (intptr_t)offsetof(screen_record, clut), TSTV_QUERY, TSTV_CONV_COPY,
-     0, 0},
+    {TS_TOKEN_PIXEL_BITS_I32, NULL, (intptr_t)offsetof(screen_record, bits), TSTV_QUERY | TSTV_ALL,
+     TSTV_CONV_COPY, 0, 0},
+    {TS_TOKEN_CLUT_O, NULL, (intptr_t)offsetof(screen_record, clut), TSTV_QUERY, TSTV_CONV_COPY, 0,
+     0},
 };
 
 ts_tv_template* screen_template(ts_object* self)

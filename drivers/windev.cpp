@@ -55,8 +55,8 @@ void screen_present(windev_screen* s)
     if (s->surface == NULL || pm.pixels == NULL)
         return;
     WindowSurfaceFrame frame = {
-        pm.pixels, pm.width, pm.height, pm.row_bytes, pm.type,
-        s->base.clut != NULL ? s->base.clut->entries : NULL,
+        pm.pixels,    pm.width, pm.height,
+        pm.row_bytes, pm.type,  s->base.clut != NULL ? s->base.clut->entries : NULL,
     };
     s->surface->Present(frame);
 }
@@ -194,8 +194,8 @@ uint32_t windev_pixelmap_new(screen_device* dev, ts_pixelmap** ppm, const ts_tok
 }
 
 const screen_device_kind windev_kind = {
-    WINDEV_NAME, WINDEV_NAME "-Output", WINDEV_NAME "-CLUT", windev_pixelmap_new,
-    windev_screen_release,
+    WINDEV_NAME,         WINDEV_NAME "-Output", WINDEV_NAME "-CLUT",
+    windev_pixelmap_new, windev_screen_release,
 };
 
 // The driver's entry point; the device takes no arguments of its own.

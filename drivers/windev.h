@@ -9,11 +9,11 @@
 // The memory stays the screen's: it is valid until the surface is told to detach from it.
 struct WindowSurfaceFrame
 {
-    const void* pixels;     // row 0 of the screen
-    int32_t width;          // pixels
-    int32_t height;         // rows
-    int32_t row_bytes;      // bytes from one row to the next (a multiple of 4)
-    uint8_t type;           // TS_PMT_RGB_565 or TS_PMT_INDEX_8
+    const void* pixels;      // row 0 of the screen
+    int32_t width;           // pixels
+    int32_t height;          // rows
+    int32_t row_bytes;       // bytes from one row to the next (a multiple of 4)
+    uint8_t type;            // TS_PMT_RGB_565 or TS_PMT_INDEX_8
     const uint32_t* colours; // 8-bit screens: 256 colours 0x00RRGGBB; otherwise NULL
 };
 
@@ -52,11 +52,11 @@ public:
 //
 // The screen: TsPixelmapDoubleBuffer (screen, back) copies the back buffer onto the screen and
 // presents it (the dirty-rectangle form too); a buffer of another type or size is neither copied
-// nor presented (TS_RESULT_PIXELMAP_NOT_SUPPORTED from the method). TsPixelmapResize follows the window: new memory,
-// presented at once (cleared); the same size keeps the screen as it is; a width or height of 0
-// (a minimised window) keeps the screen and returns success; more than 8192 fails and keeps it.
-// Freeing the screen (TsPixelmapFree, or its device going in TsDevRemove or TsCoreEnd) detaches
-// it from its surface first.
+// nor presented (TS_RESULT_PIXELMAP_NOT_SUPPORTED from the method). TsPixelmapResize follows the
+// window: new memory, presented at once (cleared); the same size keeps the screen as it is; a width
+// or height of 0 (a minimised window) keeps the screen and returns success; more than 8192 fails
+// and keeps it. Freeing the screen (TsPixelmapFree, or its device going in TsDevRemove or
+// TsCoreEnd) detaches it from its surface first.
 uint32_t WindowDeviceRegister(void);
 
 // Call when a surface is destroyed while a screen may still use it: every screen of the device

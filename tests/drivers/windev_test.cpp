@@ -29,11 +29,11 @@ class RecordingSurface : public WindowSurface
 public:
     struct Call
     {
-        bool present = false;         // else a detach
+        bool present = false;          // else a detach
         WindowSurfaceFrame frame = {}; // present
-        std::vector<uint8_t> rows;    // present: the visible bytes of each row, row after row
+        std::vector<uint8_t> rows;     // present: the visible bytes of each row, row after row
         std::vector<uint32_t> colours; // present, 8-bit: the 256 colours
-        const void* detached = NULL;  // detach
+        const void* detached = NULL;   // detach
     };
 
     int32_t width;
@@ -161,11 +161,10 @@ TEST_F(WindowDeviceTest, ScreenHasTheSurfaceSizeAndTheTypeAskedFor)
         SCOPED_TRACE(c.name);
         RecordingSurface surface(c.surface_w, c.surface_h);
         ts_pixelmap* screen = NULL;
-        uint32_t result =
-            c.token == 0
-                ? Begin(&screen, &surface)
-                : TsDevBeginVar(&screen, "DDRAW", TS_TOKEN_WINDOW_HANDLE_H,
-                                (WindowSurface*)&surface, c.token, c.value, 0);
+        uint32_t result = c.token == 0
+                              ? Begin(&screen, &surface)
+                              : TsDevBeginVar(&screen, "DDRAW", TS_TOKEN_WINDOW_HANDLE_H,
+                                              (WindowSurface*)&surface, c.token, c.value, 0);
         ASSERT_EQ(result, (uint32_t)TS_RESULT_OK);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->type, c.type);
@@ -248,10 +247,9 @@ TEST_F(WindowDeviceTest, StartsItRefusesFailAsNotFoundAndTheDeviceStartsAgainAft
         g_reports.clear();
         ts_pixelmap* screen = NULL;
         uint32_t result =
-            c.token == 0
-                ? TsDevBeginVar(&screen, c.device, TS_TOKEN_WINDOW_HANDLE_H, c.surface, 0)
-                : TsDevBeginVar(&screen, c.device, TS_TOKEN_WINDOW_HANDLE_H, c.surface, c.token,
-                                c.value, 0);
+            c.token == 0 ? TsDevBeginVar(&screen, c.device, TS_TOKEN_WINDOW_HANDLE_H, c.surface, 0)
+                         : TsDevBeginVar(&screen, c.device, TS_TOKEN_WINDOW_HANDLE_H, c.surface,
+                                         c.token, c.value, 0);
         EXPECT_EQ(result, (uint32_t)TS_RESULT_NOT_FOUND);
         EXPECT_EQ(screen, nullptr);
         EXPECT_EQ(TsDevLastBeginQuery(), nullptr);
@@ -268,10 +266,9 @@ TEST_F(WindowDeviceTest, StartsItRefusesFailAsNotFoundAndTheDeviceStartsAgainAft
     g_reports.clear();
     ts_pixelmap* full = NULL;
     EXPECT_EQ(TsDevBeginVar(&full, "3DFX_WIN", TS_TOKEN_WINDOW_FULLSCREEN_B, 1,
-                            TS_TOKEN_WINDOW_HANDLE_H, (WindowSurface*)&surface,
-                            TS_TOKEN_WIDTH_I32, 640, TS_TOKEN_HEIGHT_I32, 480,
-                            TS_TOKEN_PIXEL_BITS_I32, 16, TS_TOKEN_PIXEL_TYPE_U8, TS_PMT_RGB_565,
-                            0),
+                            TS_TOKEN_WINDOW_HANDLE_H, (WindowSurface*)&surface, TS_TOKEN_WIDTH_I32,
+                            640, TS_TOKEN_HEIGHT_I32, 480, TS_TOKEN_PIXEL_BITS_I32, 16,
+                            TS_TOKEN_PIXEL_TYPE_U8, TS_PMT_RGB_565, 0),
               (uint32_t)TS_RESULT_NOT_FOUND);
     EXPECT_EQ(full, nullptr);
     ts_object* dev = NULL;
@@ -450,9 +447,8 @@ TEST_F(WindowDeviceTest, ResizeLaysOutNewMemoryAndPresentsIt)
         bool ok;
     };
     static const Case kKeeps[] = {
-        {"same size", 131, 70, true}, {"no width", 0, 70, true},
-        {"no height", 131, 0, true},  {"minimised", 0, 0, true},
-        {"too wide", 8193, 70, false}, {"negative", -1, 70, false},
+        {"same size", 131, 70, true}, {"no width", 0, 70, true},     {"no height", 131, 0, true},
+        {"minimised", 0, 0, true},    {"too wide", 8193, 70, false}, {"negative", -1, 70, false},
     };
     for (const Case& c : kKeeps) {
         SCOPED_TRACE(c.name);

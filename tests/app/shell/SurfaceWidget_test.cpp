@@ -230,8 +230,8 @@ TEST_F(SurfaceWidgetTest, AfterAResizeOfWidgetAndBuffersTheGrabStillEqualsTheBac
     QImage early = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(early.size(), QSize(211, 157));
     EXPECT_EQ(early.pixel(200, 150), qRgb(0, 0, 0));
-    EXPECT_EQ(early.pixel(2, 2), QImage(widget->Image()).convertToFormat(QImage::Format_RGB32)
-                                     .pixel(2, 2));
+    EXPECT_EQ(early.pixel(2, 2),
+              QImage(widget->Image()).convertToFormat(QImage::Format_RGB32).pixel(2, 2));
 
     int32_t w = 0, h = 0;
     widget->SurfaceSize(&w, &h);
@@ -264,8 +264,8 @@ TEST_F(SurfaceWidgetTest, EightBitScreenShowsThroughItsColours)
     ts_pixelmap* palette = TsPixelmapAllocate(TS_PMT_RGBX_888, 1, 256, NULL, 0);
     std::vector<uint32_t> colours(256);
     for (int i = 0; i < 256; i++) {
-        colours[size_t(i)] = uint32_t((i * 37) & 0xFF) << 16 | uint32_t(255 - i) << 8 |
-                             uint32_t((i * 11) & 0xFF);
+        colours[size_t(i)] =
+            uint32_t((i * 37) & 0xFF) << 16 | uint32_t(255 - i) << 8 | uint32_t((i * 11) & 0xFF);
         TsPixelmapPixelSet(palette, 0, i, colours[size_t(i)]);
     }
     TsPixelmapPaletteSet(screen, palette);
