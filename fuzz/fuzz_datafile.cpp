@@ -118,7 +118,7 @@ void MemAdvance(size_t count, void* raw)
 
 const ts_filesystem kMemFs = {"memory", MemAttributes, MemOpenRead, MemOpenWrite, MemClose,
                               MemEof,   MemGetChar,    MemPutChar,  MemRead,      MemWrite,
-                              MemGetLine, MemPutLine,  MemAdvance};
+                              MemGetLine, MemPutLine,  MemAdvance, NULL};
 
 // [SECTION] Diagnostics
 

@@ -110,7 +110,7 @@ inline void MemAdvance(size_t count, void* raw)
 
 inline const ts_filesystem kMemFs = {"memory",   MemAttributes, MemOpenRead, MemOpenWrite, MemClose,
                                      MemEof,     MemGetChar,    MemPutChar,  MemRead,      MemWrite,
-                                     MemGetLine, MemPutLine,    MemAdvance};
+                                     MemGetLine, MemPutLine,    MemAdvance, NULL};
 
 inline void Warning(const char*) {}
 

@@ -77,10 +77,10 @@ bool fw_file_close_checked(ts_file* f, bool discard)
 {
     FW_CHECK(f != NULL, false);
     bool saved = true;
-    if (f->raw_file != NULL && f->fsys == &fw_std_filesystem) {
+    if (f->raw_file != NULL && f->fsys != NULL && f->fsys->close_discard != NULL) {
         void* raw = f->raw_file;
         f->raw_file = NULL;
-        saved = fw_std_close_checked(raw, discard);
+        saved = f->fsys->close_discard(raw, discard ? 1 : 0) != 0;
     }
     TsResFree(f);
     return saved;

@@ -88,13 +88,10 @@ extern const ts_filesystem fw_std_filesystem;
 // Free callback of the FILE class: closes the file's raw handle through the installed file system.
 void fw_file_free(void* block, uint8_t res_class, size_t size);
 // Closes and frees a file and tells whether what was written reached its place. With discard
-// set, a file written through the standard file system is dropped and the old file on disk is
-// left as it was (a write that failed half way never replaces a good file); false then. A file of
-// another installed file system is closed by that file system, which answers for it: true.
+// set, a written file is dropped and the old file on disk is left as it was (a write that failed
+// half way never replaces a good file); false then. Both go through the close_discard slot of the
+// file system that opened the file; one without that slot closes the file with close: true.
 bool fw_file_close_checked(ts_file* f, bool discard);
-// The standard file system's close with an answer: false when the written file was discarded or
-// could not be put in place (reported as a warning).
-bool fw_std_close_checked(void* raw, bool discard);
 
 // The search path of the standard file system: the system configuration's TESSERA_PATH_STR, a
 // list of folders separated by ";". The hook copies the path (at most size - 1 characters) into

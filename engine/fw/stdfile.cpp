@@ -164,11 +164,13 @@ static void* std_open_write(const char* name, int mode)
     return sf;
 }
 
-bool fw_std_close_checked(void* raw, bool discard)
+// The close with an answer: 0 when the written file was dropped or could not be put in place
+// (reported as a warning).
+static int std_close_discard(void* raw, int discard)
 {
     std_file* sf = (std_file*)raw;
     if (sf == NULL)
-        return false;
+        return 0;
     bool saved = true;
     if (sf->atomic != NULL) {
         if (discard) {
@@ -183,12 +185,12 @@ bool fw_std_close_checked(void* raw, bool discard)
         std::fclose(sf->fp);
     }
     delete sf;
-    return saved;
+    return saved ? 1 : 0;
 }
 
 static void std_close(void* raw)
 {
-    fw_std_close_checked(raw, false);
+    std_close_discard(raw, 0);
 }
 
 static int std_eof(void* raw)
@@ -295,5 +297,5 @@ static void std_advance(size_t count, void* raw)
 const ts_filesystem fw_std_filesystem = {
     "Standard IO", std_attributes, std_open_read, std_open_write, std_close,
     std_eof,       std_getchr,     std_putchr,    std_read,       std_write,
-    std_getline,   std_putline,    std_advance,
+    std_getline,   std_putline,    std_advance,   std_close_discard,
 };

@@ -477,6 +477,12 @@ struct ts_filesystem
     void (*putline)(const char* text, void* raw);
     // Moves the read position count bytes forward.
     void (*advance)(size_t count, void* raw);
+    // Optional; NULL when the file system cannot drop a written file (close then serves, and what
+    // was written counts as in place). Closes the raw handle as close does, except that with
+    // discard non-zero a file open for writing is dropped and the file on disk keeps its old
+    // contents. 1 when what was written reached its place (always for a file read), 0 when it was
+    // dropped or could not be put in place.
+    int (*close_discard)(void* raw, int discard);
 };
 
 // An open file.

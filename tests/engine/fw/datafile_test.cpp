@@ -4,6 +4,8 @@
 #include "datafile_test_support.h"
 
 #include <clocale>
+#include <string>
+#include <vector>
 
 // [SECTION] Form detection
 
@@ -293,6 +295,80 @@ TEST_F(DatafileTest, AFailedSaveLeavesTheOldFileAndSaysSo)
     EXPECT_TRUE(std::filesystem::is_directory(m_dir / "folder.dat"));
     ASSERT_EQ(Warnings().size(), 1u);
     EXPECT_NE(Warnings()[0].find("Could not save"), std::string::npos);
+}
+
+// A file system that takes every byte and records how its files are closed.
+namespace {
+struct ClosingFs
+{
+    inline static std::vector<std::string> closes;
+    inline static int answer = 1;
+    inline static int handle;
+};
+void* ClosingOpenWrite(const char*, int)
+{
+    return &ClosingFs::handle;
+}
+void ClosingClose(void*)
+{
+    ClosingFs::closes.push_back("close");
+}
+int ClosingCloseDiscard(void*, int discard)
+{
+    ClosingFs::closes.push_back(discard ? "discard" : "keep");
+    return ClosingFs::answer;
+}
+void ClosingPutChar(int, void*) {}
+size_t ClosingWrite(const void*, size_t, size_t count, void*)
+{
+    return count;
+}
+void ClosingPutLine(const char*, void*) {}
+const ts_filesystem kDiscardingFs = {"discarding", NULL, NULL, ClosingOpenWrite, ClosingClose,
+                                     NULL, NULL, ClosingPutChar, NULL, ClosingWrite, NULL,
+                                     ClosingPutLine, NULL, ClosingCloseDiscard};
+const ts_filesystem kPlainFs = {"plain", NULL, NULL, ClosingOpenWrite, ClosingClose, NULL, NULL,
+                                ClosingPutChar, NULL, ClosingWrite, NULL, ClosingPutLine, NULL,
+                                NULL};
+} // namespace
+
+TEST_F(DatafileTest, CloseAsksTheFileSystemToDropAWriteWhoseContentFailed)
+{
+    struct Case
+    {
+        const char* name;
+        const ts_filesystem* fsys;
+        bool content_fails;
+        int answer;      // what close_discard answers
+        const char* how; // how the file was closed
+        int result;      // DfClose
+    };
+    const Case kCases[] = {
+        {"good write kept", &kDiscardingFs, false, 1, "keep", 1},
+        {"good write that could not be put in place", &kDiscardingFs, false, 0, "keep", 0},
+        {"failed content dropped", &kDiscardingFs, true, 0, "discard", 0},
+        {"no discard slot: plain close", &kPlainFs, false, 1, "close", 1},
+        {"no discard slot, failed content", &kPlainFs, true, 1, "close", 0},
+    };
+    TsWriteModeSet(TS_FS_MODE_BINARY);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ClosingFs::closes.clear();
+        ClosingFs::answer = c.answer;
+        const ts_filesystem* previous = TsFilesystemSet(c.fsys);
+        ts_datafile* df = DfOpen("any.dat", 1, TS_DF_SCALAR_FLOAT);
+        ASSERT_NE(df, nullptr);
+        DfFileInfoChunkWrite(df, FILE_TYPE_MODEL);
+        if (c.content_fails) {
+            static int value;
+            DfPush(5, &value, 1);
+            DfPop(3, NULL);
+        }
+        EXPECT_EQ(DfClose(df), c.result);
+        TsFilesystemSet(previous);
+        EXPECT_EQ(ClosingFs::closes, std::vector<std::string>{c.how});
+        DiagRecord::Clear();
+    }
 }
 
 TEST_F(DatafileTest, PrimitivesOfTheOtherDirectionAreInvalidCalls)

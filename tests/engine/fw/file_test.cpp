@@ -295,7 +295,8 @@ void FakeClose(void* raw)
     g_closes++;
 }
 const ts_filesystem kFakeFs = {"fake", FakeAttributes, FakeOpenRead, NULL, FakeClose, NULL, NULL,
-                               NULL,   NULL,           NULL,         NULL, NULL,      NULL};
+                               NULL,   NULL,           NULL,         NULL, NULL,      NULL,
+                               NULL};
 
 } // namespace
 

@@ -146,6 +146,7 @@ const ts_filesystem kFailingCloseFs = {"failing close",
                                        NULL,
                                        NULL,
                                        NULL,
+                                       NULL,
                                        NULL};
 
 } // namespace

@@ -1,0 +1,61 @@
+// Fixture of the glue tests that need the engine: begins it around each test with a diagnostic
+// handler that records reports instead of ending the process, and frees the actor trees a test
+// makes.
+#pragma once
+
+#include "tessera.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+struct GlueDiag
+{
+    inline static std::vector<std::string> warnings;
+    inline static std::vector<std::string> failures;
+    static void Warning(const char* m) { warnings.push_back(m); }
+    static void Failure(const char* m) { failures.push_back(m); }
+};
+
+inline const ts_diaghandler kGlueRecordingHandler = {"glue test handler", GlueDiag::Warning,
+                                                     GlueDiag::Failure};
+
+class GlueEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GlueDiag::warnings.clear();
+        GlueDiag::failures.clear();
+        TsDiagHandlerSet(&kGlueRecordingHandler);
+        ASSERT_EQ(TsBegin(), uint32_t(TS_RESULT_OK));
+    }
+
+    void TearDown() override
+    {
+        for (ts_actor* root : m_roots)
+            TsActorFree(root);
+        TsEnd();
+    }
+
+    static const std::vector<std::string>& Warnings() { return GlueDiag::warnings; }
+    static const std::vector<std::string>& Failures() { return GlueDiag::failures; }
+
+    // An actor named name (null: no identifier) added under parent, or a new root freed after the
+    // test when parent is null. Children are added in front, so the newest child comes first.
+    ts_actor* Actor(const char* name, ts_actor* parent = nullptr)
+    {
+        ts_actor* actor = TsActorAllocate(TS_ACTOR_NONE, nullptr);
+        if (name != nullptr)
+            actor->identifier = TsResStrDup(actor, name);
+        if (parent != nullptr)
+            TsActorAdd(parent, actor);
+        else
+            m_roots.push_back(actor);
+        return actor;
+    }
+
+private:
+    std::vector<ts_actor*> m_roots;
+};
