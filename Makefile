@@ -4,7 +4,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 BENCH_DIR := build/bench
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench samples clean
 
 all: build
 
@@ -28,6 +28,15 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELLIK_TESTS=OFF -DTRELLIK_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# Writes samples/ again from tools/make-samples (a test compares the committed files with its output).
+samples: deps
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELLIK_TESTS=OFF
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target make-samples
+	rm -rf build/samples.new
+	./$(RELEASE_DIR)/tools/make-samples build/samples.new
+	rm -rf samples
+	mv build/samples.new samples
 
 clean:
 	rm -rf build
