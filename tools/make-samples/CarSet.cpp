@@ -381,8 +381,8 @@ std::unique_ptr<CDataObject> BuildRecord(const CarParts& parts, RecordFiller& fi
 {
     auto record = std::make_unique<CCarData>();
     CDataObject* mechanics = fill.Sub(record.get(), "Mechanics data");
-    if (mechanics != nullptr && mechanics->FromActor(parts.car) != 1)
-        return nullptr;
+    fill.Expect(mechanics != nullptr && mechanics->FromActor(parts.car) == 1,
+                "the mechanics take nothing from the car");
     fill.Float(mechanics, "Brake multiplier", 1.0f)
         .Float(mechanics, "Braking strength multiplier", 1.15f)
         .Integer(mechanics, "Number of gears", 6)
@@ -390,8 +390,8 @@ std::unique_ptr<CDataObject> BuildRecord(const CarParts& parts, RecordFiller& fi
         .Float(mechanics, "Top gear acceleration", 4.5f);
 
     CDataObject* root = fill.Sub(mechanics, "Root part");
-    if (root != nullptr && root->FromActor(parts.car) != 1)
-        return nullptr;
+    fill.Expect(root != nullptr && root->FromActor(parts.car) == 1,
+                "the root part takes nothing from the car");
     fill.Float(root, "Downforce-to-weight balance speed", 60.0f);
 
     CDataObject* masterCrush = fill.Sub(record.get(), "Master-crush data");

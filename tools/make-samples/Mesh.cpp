@@ -105,41 +105,6 @@ void Mesh::AddBox(Vec3 lo, Vec3 hi, int material, double scale)
     }
 }
 
-Vec3 Mesh::FaceNormal(const MeshFace& f) const
-{
-    return PlaneNormal(m_vertices[f.corners[0]].p, m_vertices[f.corners[1]].p,
-                       m_vertices[f.corners[2]].p);
-}
-
-void Mesh::Bounds(Vec3* lo, Vec3* hi) const
-{
-    if (m_vertices.empty()) {
-        *lo = *hi = Vec3{};
-        return;
-    }
-    *lo = *hi = m_vertices[0].p;
-    for (const MeshVertex& v : m_vertices) {
-        lo->x = std::min(lo->x, v.p.x);
-        lo->y = std::min(lo->y, v.p.y);
-        lo->z = std::min(lo->z, v.p.z);
-        hi->x = std::max(hi->x, v.p.x);
-        hi->y = std::max(hi->y, v.p.y);
-        hi->z = std::max(hi->z, v.p.z);
-    }
-}
-
-void Mesh::Append(const Mesh& other, Vec3 offset)
-{
-    const int base = int(m_vertices.size());
-    for (const MeshVertex& v : other.m_vertices)
-        m_vertices.push_back({v.p + offset, v.u, v.v});
-    for (MeshFace f : other.m_faces) {
-        for (int& c : f.corners)
-            c += base;
-        m_faces.push_back(f);
-    }
-}
-
 // A model vertex as stored: positions and map in single precision.
 struct StoredVertex
 {

@@ -71,14 +71,7 @@ public:
     int VertexCount() const { return int(m_vertices.size()); }
     int FaceCount() const { return int(m_faces.size()); }
     const std::vector<MeshVertex>& Vertices() const { return m_vertices; }
-    std::vector<MeshVertex>& Vertices() { return m_vertices; }
     const std::vector<MeshFace>& Faces() const { return m_faces; }
-    // The normal of a face (not normalised) by the engine's plane rule.
-    Vec3 FaceNormal(const MeshFace& f) const;
-    // The box of all vertices.
-    void Bounds(Vec3* lo, Vec3* hi) const;
-    // Appends another mesh, moved by offset.
-    void Append(const Mesh& other, Vec3 offset);
 
 private:
     bool HasArea(int a, int b, int c) const;

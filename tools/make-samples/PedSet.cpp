@@ -143,7 +143,7 @@ Mesh BuildFigure()
         AddLimb(m, {side * 1.2, 8.0, 0.0}, {side * 2.0, 8.0, 0.0}, 0.4, 0.34, true);
         AddLimb(m, {side * 2.0, 8.0, 0.0}, {side * 3.0, 6.0, 0.0}, 0.34, 0.27, true);
         AddLimb(m, {side * 3.0, 6.0, 0.0}, {side * 3.0, 5.0, 0.0}, 0.27, 0.21, true);
-        AddLimb(m, {side * 3.0, 5.0, 0.0}, {side * 3.85, 4.15, 0.0}, 0.22, 0.12, true);
+        AddLimb(m, {side * 3.0, 5.0, 0.0}, {side * 3.92, 4.08, 0.0}, 0.22, 0.12, true);
     }
     return m;
 }

@@ -50,10 +50,10 @@ std::string ReadmeText(const std::vector<SetSummary>& sets, int trackFaces)
             "compares every byte, so a change to a writer shows at once.\n\n";
     text += "Units are metres (the ped: the units of the character tools' biped), y is up. "
             "Every set is an\nobject file set: materials (`.mat`), models (`.dat`), the "
-            "actor hierarchy (`.act`) and the\ngame data (`.kdf`), written as the editor "
-            "saves them. Data files carry the date\n\"Sunday, December 06, 2026\". The "
-            "counts below are what the files hold (a model shared by\nseveral actors is "
-            "drawn once per actor).\n\n";
+            "actor hierarchy (`.act`) and the\ngame data (`.kdf`), in the order and forms "
+            "in which the editor saves them (a model that several\nactors share is stored "
+            "once). Data files carry the date \"Sunday, December 06, 2026\". The\ncounts "
+            "below are what the files hold; a shared model is drawn once per actor.\n\n";
 
     if (const SetSummary* car = Find(sets, "car")) {
         text += "## car/\n\n";
@@ -91,6 +91,7 @@ std::string ReadmeText(const std::vector<SetSummary>& sets, int trackFaces)
                 "and tyre stacks |\n";
         text += "| `PROPS.ACT` | accessories placed on the track (`&01cone`, `&02tyres`), "
                 "using the props |\n\n";
+        text += "The counts take in the props and the accessories.\n\n";
         text += Counts(*track) + "\n";
         text += "A larger track for benchmarks is made when they run, not kept here: "
                 "`make-samples\n--track-only --track-faces N FOLDER` writes `FOLDER/track/` "

@@ -19,7 +19,7 @@ namespace samples {
 
 // Faces the track's scene draws: the committed samples' size, and the range a benchmark may ask.
 constexpr int kDefaultTrackFaces = 30000;
-constexpr int kMinTrackFaces = 10000;
+constexpr int kMinTrackFaces = 20000;
 constexpr int kMaxTrackFaces = 250000;
 
 // Writes car/, track/, ped/ and README.md under folder (made when missing). False with the cause

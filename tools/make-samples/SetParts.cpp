@@ -54,8 +54,13 @@ ts_material* NewMaterial(const MaterialSpec& spec)
 
 RecordFiller& RecordFiller::Check(bool ok, const std::string& key)
 {
+    return Expect(ok, "cannot set the record member \"" + key + "\"");
+}
+
+RecordFiller& RecordFiller::Expect(bool ok, const std::string& what)
+{
     if (!ok && m_failure.empty())
-        m_failure = "cannot set the record member \"" + key + "\"";
+        m_failure = what;
     return *this;
 }
 

@@ -66,6 +66,8 @@ public:
     CDataObject* Add(CDataObject* record, const std::string& list);
     // The embedded sub-record of the member, or null (remembered as a failure).
     CDataObject* Sub(CDataObject* record, const std::string& key);
+    // Remembers what failed unless ok.
+    RecordFiller& Expect(bool ok, const std::string& what);
 
     bool Ok() const { return m_failure.empty(); }
     const std::string& Failure() const { return m_failure; }

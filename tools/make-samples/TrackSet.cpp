@@ -17,6 +17,8 @@
 #include "tools/make-samples/Textures.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <memory>
 
 namespace samples {
