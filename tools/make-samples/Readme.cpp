@@ -11,10 +11,14 @@ namespace {
 // "12345" -> "12,345".
 std::string Thousands(int n)
 {
-    std::string digits = std::to_string(n);
-    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(size_t(i), ",");
-    return digits;
+    const std::string digits = std::to_string(n);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
 }
 
 const SetSummary* Find(const std::vector<SetSummary>& sets, const std::string& name)
