@@ -500,8 +500,8 @@ bool MakeCarSet(Output& out, SetSummary& summary)
         {"tyre", TyreImage(64, 64)},
         {"rim", RimImage(64, 64)},
         {"helmet", CheckerImage(64, 64, 8, {28, 56, 180}, {236, 236, 236})},
-        {"glass", WindowImage(64, 64, false)},
-        {"glasscrk", WindowImage(64, 64, true)},
+        {"glass", WindowImage(64, 64, false, false)},
+        {"glasscrk", WindowImage(64, 64, true, false)},
     };
     std::vector<ts_pixelmap*> maps;
     for (const Texture& t : textures) {

@@ -5,6 +5,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -216,11 +217,15 @@ RgbImage CheckerImage(int w, int h, int squares, Rgb a, Rgb b)
     });
 }
 
-RgbImage WindowImage(int w, int h, bool cracked)
+RgbImage WindowImage(int w, int h, bool cracked, bool framed)
 {
     const Rgb top = {118, 140, 160};
     const Rgb bottom = {36, 46, 62};
-    RgbImage image = Paint(w, h, [&](double u, double v, int, int) {
+    const Rgb frame = {92, 92, 96};
+    const int border = framed ? std::max(1, w / 16) : 0;
+    RgbImage image = Paint(w, h, [&](double u, double v, int x, int y) {
+        if (x < border || y < border || x >= w - border || y >= h - border)
+            return frame;
         Rgb c = Mix(top, bottom, v);
         const double diagonal = u + v - std::floor(u + v);
         if (diagonal > 0.30 && diagonal < 0.36)
@@ -243,7 +248,7 @@ RgbImage WindowImage(int w, int h, bool cracked)
         for (int s = 0; s < steps; ++s) {
             const int px = int(std::floor(x));
             const int py = int(std::floor(y));
-            if (px < 0 || py < 0 || px >= w || py >= h)
+            if (px < border || py < border || px >= w - border || py >= h - border)
                 break;
             image.At(px, py) = crack;
             angle += random.Range(-0.25, 0.25);

@@ -52,7 +52,8 @@ RgbImage ConcreteImage(int w, int h);
 RgbImage FoliageImage(int w, int h);
 RgbImage BarkImage(int w, int h);
 RgbImage CheckerImage(int w, int h, int squares, Rgb a, Rgb b);
-RgbImage WindowImage(int w, int h, bool cracked);
+// A pane of glass; framed: with a frame round its edge (a window of a building).
+RgbImage WindowImage(int w, int h, bool cracked, bool framed);
 RgbImage LiveryImage(int w, int h);
 RgbImage TyreImage(int w, int h);
 RgbImage RimImage(int w, int h);

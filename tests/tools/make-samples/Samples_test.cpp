@@ -269,6 +269,10 @@ TEST_F(Samples, CarLoadsWithTheExpectedContent)
     EXPECT_EQ(faces, 3348);
     EXPECT_EQ(TsMapCount("*"), 5u);   // the materials' textures
     EXPECT_EQ(TsTableCount("*"), 1u); // their shade table
+    // Six textures (one only the record names), the shade table and the palette.
+    EXPECT_EQ(platform::ListFolder(car.string(), "*.pix").size(), 6u);
+    EXPECT_TRUE(fs::is_regular_file(car / "shade.tab"));
+    EXPECT_TRUE(fs::is_regular_file(car / "car.pal"));
 
     // Binary forms throughout.
     for (const char* file : {"car.mat", "car.dat", "car.act"})
@@ -511,7 +515,9 @@ TEST_F(Samples, TrackRecordPathsUseBackSlashesAndResolve)
 TEST_F(Samples, TrackTiffsHoldTheSameTexturesAsItsPixelmaps)
 {
     const fs::path track = Set("track");
-    for (const std::string& file : platform::ListFolder(track.string(), "*.pix")) {
+    const std::vector<std::string> pixelmaps = platform::ListFolder(track.string(), "*.pix");
+    EXPECT_EQ(pixelmaps.size(), 10u);
+    for (const std::string& file : pixelmaps) {
         SCOPED_TRACE(file);
         ts_pixelmap* pix = TsPixelmapLoad((track / file).c_str());
         ASSERT_NE(pix, nullptr);
