@@ -47,9 +47,9 @@ double TopAt(double z)
     {
         double z, y;
     };
-    static const Key kKeys[] = {{-2.1, 0.90}, {-2.0, 0.98}, {-1.45, 1.02}, {-0.9, kRoof},
-                                {0.35, kRoof}, {0.9, 0.95},  {1.0, 0.93},   {1.95, 0.82},
-                                {2.1, 0.76}};
+    static const Key kKeys[] = {{-2.1, 0.90},  {-2.0, 0.98},  {-1.45, 1.02},
+                                {-0.9, kRoof}, {0.35, kRoof}, {0.9, 0.95},
+                                {1.0, 0.93},   {1.95, 0.82},  {2.1, 0.76}};
     const int n = int(sizeof(kKeys) / sizeof(kKeys[0]));
     if (z <= kKeys[0].z)
         return kKeys[0].y;
@@ -277,9 +277,9 @@ Mesh BuildWheel()
         bool rim;
     };
     static const Profile kProfile[] = {
-        {0.09, 0.0, true},      {0.09, 0.21, true},     {0.11, 0.22, true},
-        {0.12, 0.29, false},    {0.105, kWheelRadius, false}, {-0.105, kWheelRadius, false},
-        {-0.12, 0.29, false},   {-0.11, 0.22, true},    {-0.09, 0.21, true},
+        {0.09, 0.0, true},    {0.09, 0.21, true},           {0.11, 0.22, true},
+        {0.12, 0.29, false},  {0.105, kWheelRadius, false}, {-0.105, kWheelRadius, false},
+        {-0.12, 0.29, false}, {-0.11, 0.22, true},          {-0.09, 0.21, true},
         {-0.09, 0.0, true},
     };
     const int points = int(sizeof(kProfile) / sizeof(kProfile[0]));
@@ -427,9 +427,14 @@ std::unique_ptr<CDataObject> BuildRecord(const CarParts& parts, RecordFiller& fi
     CDataObject* cabin = fill.Add(root, "Bounding shapes");
     fill.Text(cabin, "Type", "polyhedron")
         .VectorArray(cabin, "Points",
-                     {{-0.85, 0.96, -1.4}, {0.85, 0.96, -1.4}, {-0.85, 0.96, 0.9},
-                      {0.85, 0.96, 0.9}, {-0.66, 1.32, -0.9}, {0.66, 1.32, -0.9},
-                      {-0.66, 1.32, 0.35}, {0.66, 1.32, 0.35}});
+                     {{-0.85, 0.96, -1.4},
+                      {0.85, 0.96, -1.4},
+                      {-0.85, 0.96, 0.9},
+                      {0.85, 0.96, 0.9},
+                      {-0.66, 1.32, -0.9},
+                      {0.66, 1.32, -0.9},
+                      {-0.66, 1.32, 0.35},
+                      {0.66, 1.32, 0.35}});
 
     fill.FloatArray(masterCrush, "X mins", {-0.88f, -0.88f})
         .FloatArray(masterCrush, "X maxs", {0.88f, 0.88f})
@@ -522,11 +527,11 @@ bool MakeCarSet(Output& out, SetSummary& summary)
                      TS_MATF_LIGHT | TS_MATF_SMOOTH | TS_MATF_PERSPECTIVE, maps[0], shade}),
         NewMaterial({"glass", 0x283848, 0.25f, 0.5f, 0.75f, 48.0f,
                      TS_MATF_LIGHT | TS_MATF_SMOOTH | TS_MATF_PERSPECTIVE, maps[4], shade}),
-        NewMaterial({"trim", 0x202022, 0.25f, 0.75f, 0.25f, 16.0f, TS_MATF_LIGHT, nullptr,
-                     nullptr}),
+        NewMaterial(
+            {"trim", 0x202022, 0.25f, 0.75f, 0.25f, 16.0f, TS_MATF_LIGHT, nullptr, nullptr}),
         NewMaterial({"lamp", 0xF4F0D8, 0.75f, 0.25f, 0.5f, 32.0f, TS_MATF_LIGHT, nullptr, nullptr}),
-        NewMaterial({"taillamp", 0xD01818, 0.75f, 0.25f, 0.5f, 32.0f, TS_MATF_LIGHT, nullptr,
-                     nullptr}),
+        NewMaterial(
+            {"taillamp", 0xD01818, 0.75f, 0.25f, 0.5f, 32.0f, TS_MATF_LIGHT, nullptr, nullptr}),
         NewMaterial({"tyre", 0x222224, 0.25f, 0.75f, 0.0f, 20.0f,
                      TS_MATF_LIGHT | TS_MATF_SMOOTH | TS_MATF_PERSPECTIVE, maps[1], shade}),
         NewMaterial({"rim", 0xC0C2C8, 0.25f, 0.75f, 0.5f, 24.0f,
@@ -562,9 +567,8 @@ bool MakeCarSet(Output& out, SetSummary& summary)
         ts_actor* w = NewActor(TS_ACTOR_MODEL, std::string(kCorners[i]) + "WHEEL.ACT",
                                wheelModels[i], nullptr, i < 2 ? Vec3{} : centre);
         if (i < 2) {
-            ts_actor* pivot =
-                NewActor(TS_ACTOR_NONE, std::string(kCorners[i]) + "PIVOT.ACT", nullptr, nullptr,
-                         centre);
+            ts_actor* pivot = NewActor(TS_ACTOR_NONE, std::string(kCorners[i]) + "PIVOT.ACT",
+                                       nullptr, nullptr, centre);
             TsActorAdd(pivot, w);
             children.push_back(pivot);
         } else {
@@ -577,8 +581,8 @@ bool MakeCarSet(Output& out, SetSummary& summary)
     AddChildren(car, children);
 
     RecordFiller fill;
-    CarParts parts = {car, children, {body.bonnetHinges[0], body.bonnetHinges[1],
-                                      body.bonnetHinges[2]}};
+    CarParts parts = {
+        car, children, {body.bonnetHinges[0], body.bonnetHinges[1], body.bonnetHinges[2]}};
     std::unique_ptr<CDataObject> record = BuildRecord(parts, fill);
     if (record == nullptr)
         return out.Fail("cannot fill the car record: " + fill.Failure());

@@ -60,8 +60,7 @@ void Mesh::AddTriangleFacing(int a, int b, int c, Vec3 outward, int material, ui
     AddTriangle(a, b, c, material, smoothing);
 }
 
-void Mesh::AddQuadFacing(int a, int b, int c, int d, Vec3 outward, int material,
-                         uint16_t smoothing)
+void Mesh::AddQuadFacing(int a, int b, int c, int d, Vec3 outward, int material, uint16_t smoothing)
 {
     const Vec3 n = PlaneNormal(m_vertices[a].p, m_vertices[b].p, m_vertices[c].p) +
                    PlaneNormal(m_vertices[a].p, m_vertices[c].p, m_vertices[d].p);
@@ -81,7 +80,7 @@ void Mesh::AddBox(Vec3 lo, Vec3 hi, int material, double scale)
         int uAxis;
         int vAxis;
     };
-    static const Side kSides[] = {{0, -1, 2, 1}, {0, 1, 2, 1}, {1, -1, 0, 2},
+    static const Side kSides[] = {{0, -1, 2, 1}, {0, 1, 2, 1},  {1, -1, 0, 2},
                                   {1, 1, 0, 2},  {2, -1, 0, 1}, {2, 1, 0, 1}};
     auto get = [](Vec3 p, int axis) { return axis == 0 ? p.x : (axis == 1 ? p.y : p.z); };
     auto set = [](Vec3& p, int axis, double value) {
@@ -109,10 +108,7 @@ void Mesh::AddBox(Vec3 lo, Vec3 hi, int material, double scale)
 struct StoredVertex
 {
     float v[5];
-    bool operator<(const StoredVertex& o) const
-    {
-        return std::memcmp(v, o.v, sizeof(v)) < 0;
-    }
+    bool operator<(const StoredVertex& o) const { return std::memcmp(v, o.v, sizeof(v)) < 0; }
 };
 
 static StoredVertex Stored(const MeshVertex& src)

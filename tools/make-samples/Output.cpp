@@ -213,9 +213,9 @@ bool WritePixelmaps(Output& out, SetSummary& summary, const std::string& relativ
     // One pixelmap is saved as the editor saves a pixelmap item, several as a folder of them.
     const bool written =
         !path.empty() && !list.empty() &&
-        (list.size() == 1 ? TsPixelmapSave(path.c_str(), list[0]) == 1
-                          : TsPixelmapSaveMany(path.c_str(), list.data(), uint16_t(list.size())) ==
-                                list.size());
+        (list.size() == 1
+             ? TsPixelmapSave(path.c_str(), list[0]) == 1
+             : TsPixelmapSaveMany(path.c_str(), list.data(), uint16_t(list.size())) == list.size());
     if (!written)
         return out.Fail("cannot write " + relative);
     out.Wrote(summary, relative);

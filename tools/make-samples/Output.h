@@ -19,14 +19,14 @@ namespace samples {
 // What a set holds, for the README and the tests.
 struct SetSummary
 {
-    std::string name;        // "car", "track", "ped"
-    int actors = 0;          // in its actor files
-    int models = 0;          // in its model files
-    int modelFaces = 0;      // faces of those models
-    int drawnFaces = 0;      // faces the scene draws (a model shared by actors counts per actor)
-    int materials = 0;       // in its material files
-    int pixelmaps = 0;       // textures and tables in engine pixelmap files
-    int tiffs = 0;           // TIFF files
+    std::string name;   // "car", "track", "ped"
+    int actors = 0;     // in its actor files
+    int models = 0;     // in its model files
+    int modelFaces = 0; // faces of those models
+    int drawnFaces = 0; // faces the scene draws (a model shared by actors counts per actor)
+    int materials = 0;  // in its material files
+    int pixelmaps = 0;  // textures and tables in engine pixelmap files
+    int tiffs = 0;      // TIFF files
     std::vector<std::string> files; // relative to the output folder, in the order written
 };
 

@@ -83,9 +83,9 @@ void AddTorso(Mesh& m)
         double y, halfWidth, halfDepth;
     };
     static const Ring kRings[] = {
-        {4.35, 0.0, 0.0},   {4.4, 0.8, 0.45}, {4.7, 1.3, 0.62}, {5.2, 1.4, 0.66},
+        {4.35, 0.0, 0.0},   {4.4, 0.8, 0.45},  {4.7, 1.3, 0.62},  {5.2, 1.4, 0.66},
         {5.8, 1.15, 0.58},  {6.3, 1.05, 0.55}, {6.9, 1.25, 0.62}, {7.5, 1.45, 0.66},
-        {7.95, 1.55, 0.62}, {8.2, 1.2, 0.5},  {8.35, 0.5, 0.35}, {8.4, 0.0, 0.0},
+        {7.95, 1.55, 0.62}, {8.2, 1.2, 0.5},   {8.35, 0.5, 0.35}, {8.4, 0.0, 0.0},
     };
     const int rings = int(sizeof(kRings) / sizeof(kRings[0]));
     const int sides = 16;
@@ -191,11 +191,11 @@ bool MakePedSet(Output& out, SetSummary& summary)
     out.Wrote(summary, palette);
 
     ts_pixelmap* map = MakeRgb565Pixelmap(skin, "pedskin");
-    MaterialSpec spec;
-    spec.name = "pedskin";
-    spec.flags = TS_MATF_LIGHT | TS_MATF_SMOOTH | TS_MATF_PERSPECTIVE;
-    spec.colourMap = map;
-    ts_material* material = NewMaterial(spec);
+    MaterialSettings settings;
+    settings.name = "pedskin";
+    settings.flags = TS_MATF_LIGHT | TS_MATF_SMOOTH | TS_MATF_PERSPECTIVE;
+    settings.colourMap = map;
+    ts_material* material = NewMaterial(settings);
     if (map == nullptr || material == nullptr)
         return out.Fail("cannot make the ped's material");
 

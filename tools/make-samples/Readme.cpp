@@ -36,8 +36,8 @@ std::string Counts(const SetSummary& s)
                        "|---|---|---|---|---|---|---|\n";
     text += "| " + Thousands(s.actors) + " | " + Thousands(s.models) + " | " +
             Thousands(s.modelFaces) + " | " + Thousands(s.drawnFaces) + " | " +
-            Thousands(s.materials) + " | " + Thousands(s.pixelmaps) + " | " +
-            Thousands(s.tiffs) + " |\n";
+            Thousands(s.materials) + " | " + Thousands(s.pixelmaps) + " | " + Thousands(s.tiffs) +
+            " |\n";
     return text;
 }
 
@@ -100,8 +100,7 @@ std::string ReadmeText(const std::vector<SetSummary>& sets, int trackFaces)
         text += "A larger track for benchmarks is made when they run, not kept here: "
                 "`make-samples\n--track-only --track-faces N FOLDER` writes `FOLDER/track/` "
                 "with about N faces (" +
-                Thousands(kMinTrackFaces) + " to\n" +
-                Thousands(kMaxTrackFaces) + ").\n\n";
+                Thousands(kMinTrackFaces) + " to\n" + Thousands(kMaxTrackFaces) + ").\n\n";
     }
     if (const SetSummary* ped = Find(sets, "ped")) {
         text += "## ped/\n\n";

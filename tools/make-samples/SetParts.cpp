@@ -34,19 +34,19 @@ void AddChildren(ts_actor* parent, const std::vector<ts_actor*>& children)
         TsActorAdd(parent, *it);
 }
 
-ts_material* NewMaterial(const MaterialSpec& spec)
+ts_material* NewMaterial(const MaterialSettings& settings)
 {
-    ts_material* m = TsMaterialAllocate(spec.name.c_str());
+    ts_material* m = TsMaterialAllocate(settings.name.c_str());
     if (m == nullptr)
         return nullptr;
-    m->colour = spec.colour;
-    m->ka = spec.ka;
-    m->kd = spec.kd;
-    m->ks = spec.ks;
-    m->power = spec.power;
-    m->flags = spec.flags;
-    m->colour_map = spec.colourMap;
-    m->index_shade = spec.shadeTable;
+    m->colour = settings.colour;
+    m->ka = settings.ka;
+    m->kd = settings.kd;
+    m->ks = settings.ks;
+    m->power = settings.power;
+    m->flags = settings.flags;
+    m->colour_map = settings.colourMap;
+    m->index_shade = settings.shadeTable;
     return m;
 }
 

@@ -31,7 +31,7 @@ ts_actor* NewActor(uint8_t type, const std::string& name, ts_model* model, ts_ma
 // links each new child first).
 void AddChildren(ts_actor* parent, const std::vector<ts_actor*>& children);
 
-struct MaterialSpec
+struct MaterialSettings
 {
     std::string name;
     uint32_t colour = 0xFFFFFF; // 0x00RRGGBB
@@ -43,7 +43,7 @@ struct MaterialSpec
     ts_pixelmap* colourMap = nullptr;
     ts_pixelmap* shadeTable = nullptr;
 };
-ts_material* NewMaterial(const MaterialSpec& spec);
+ts_material* NewMaterial(const MaterialSettings& settings);
 
 // [SECTION] Game records
 // Sets members of a record by key; the first member that cannot be set is remembered.

@@ -32,8 +32,8 @@ constexpr double kGroundMinX = -150.0;
 constexpr double kGroundMaxX = 150.0;
 constexpr double kGroundMinZ = -100.0;
 constexpr double kGroundMaxZ = 100.0;
-constexpr int kSections = 8;     // road and kerb models round the lap
-constexpr int kGroundTiles = 4;  // ground models per side
+constexpr int kSections = 8;    // road and kerb models round the lap
+constexpr int kGroundTiles = 4; // ground models per side
 constexpr int kStationsAt30k = 240;
 constexpr int kTreesAt30k = 60;
 constexpr int kBuildings = 8;
@@ -129,7 +129,8 @@ Centreline BuildCentreline(int stations)
             ++j;
         const double span = length[j + 1] - length[j];
         const double t = span > 0.0 ? Clamp((s - length[j]) / span, 0.0, 1.0) : 0.0;
-        line.points.push_back(i == stations ? line.points.front() : Lerp(dense[j], dense[j + 1], t));
+        line.points.push_back(i == stations ? line.points.front()
+                                            : Lerp(dense[j], dense[j + 1], t));
         line.along.push_back(s);
     }
     for (int i = 0; i <= stations; ++i) {
@@ -172,7 +173,9 @@ Mesh BuildRoadSection(const Centreline& line, int first, int last)
             p.y = kRoadHeight;
             return MeshVertex{p, (a + kRoadHalfWidth) / 6.0, line.along[size_t(s)] / 6.0};
         },
-        [](int, int) { return Vec3{0.0, 1.0, 0.0}; },
+        [](int, int) {
+            return Vec3{0.0, 1.0, 0.0};
+        },
         [&](int, int j) { return first + j == 0 ? kChecker : kAsphalt; }, 1);
     return m;
 }
@@ -185,8 +188,8 @@ Mesh BuildKerbSection(const Centreline& line, int first, int last)
     {
         double offset, height;
     };
-    static const Step kProfile[] = {{0.0, kRoadHeight}, {0.3, 0.12}, {0.8, 0.12},
-                                    {1.0, 0.03},        {1.5, -0.4}};
+    static const Step kProfile[] = {
+        {0.0, kRoadHeight}, {0.3, 0.12}, {0.8, 0.12}, {1.0, 0.03}, {1.5, -0.4}};
     Mesh m;
     for (double sign : {-1.0, 1.0}) {
         for (int strip = 0; strip < 4; ++strip) {
@@ -229,14 +232,8 @@ struct GroundField
             for (int i = 0; i <= grid.columns; ++i)
                 distance.push_back(line.Distance(X(i), Z(j)));
     }
-    double X(int i) const
-    {
-        return kGroundMinX + (kGroundMaxX - kGroundMinX) * i / grid.columns;
-    }
-    double Z(int j) const
-    {
-        return kGroundMinZ + (kGroundMaxZ - kGroundMinZ) * j / grid.rows;
-    }
+    double X(int i) const { return kGroundMinX + (kGroundMaxX - kGroundMinX) * i / grid.columns; }
+    double Z(int j) const { return kGroundMinZ + (kGroundMaxZ - kGroundMinZ) * j / grid.rows; }
     double D(int i, int j) const
     {
         return distance[size_t(j) * size_t(grid.columns + 1) + size_t(i)];
@@ -292,8 +289,9 @@ GroundGrid ChooseGroundGrid(const Centreline& line, int cells)
 {
     auto grid = [](double n) {
         const double aspect = (kGroundMaxX - kGroundMinX) / (kGroundMaxZ - kGroundMinZ);
-        const int rows = std::max(
-            kGroundTiles, int(std::floor(std::sqrt(n / aspect) / kGroundTiles + 0.5)) * kGroundTiles);
+        const int rows =
+            std::max(kGroundTiles,
+                     int(std::floor(std::sqrt(n / aspect) / kGroundTiles + 0.5)) * kGroundTiles);
         const int columns =
             std::max(kGroundTiles, int(std::floor(n / rows / kGroundTiles + 0.5)) * kGroundTiles);
         return GroundGrid{columns, rows};
@@ -393,7 +391,8 @@ void AddTrunk(Mesh& m, double radius, double height)
         sides, 1,
         [&](int i, int j) {
             const double a = 2.0 * kPi * i / sides;
-            return MeshVertex{{radius * Cos(a), height * j, radius * Sin(a)}, double(i) / sides,
+            return MeshVertex{{radius * Cos(a), height * j, radius * Sin(a)},
+                              double(i) / sides,
                               height * j / 2.0};
         },
         [&](int i, int) {
@@ -526,9 +525,12 @@ Props BuildProps()
 {
     Props props;
     props.materials = {
-        NewMaterial({"coneorange", 0xF06414, 0.25f, 0.75f, 0.25f, 20.0f, TS_MATF_LIGHT | TS_MATF_SMOOTH}),
-        NewMaterial({"conewhite", 0xF0F0F0, 0.25f, 0.75f, 0.25f, 20.0f, TS_MATF_LIGHT | TS_MATF_SMOOTH}),
-        NewMaterial({"tyrewall", 0x1C1C1E, 0.25f, 0.75f, 0.0f, 20.0f, TS_MATF_LIGHT | TS_MATF_SMOOTH}),
+        NewMaterial(
+            {"coneorange", 0xF06414, 0.25f, 0.75f, 0.25f, 20.0f, TS_MATF_LIGHT | TS_MATF_SMOOTH}),
+        NewMaterial(
+            {"conewhite", 0xF0F0F0, 0.25f, 0.75f, 0.25f, 20.0f, TS_MATF_LIGHT | TS_MATF_SMOOTH}),
+        NewMaterial(
+            {"tyrewall", 0x1C1C1E, 0.25f, 0.75f, 0.0f, 20.0f, TS_MATF_LIGHT | TS_MATF_SMOOTH}),
     };
     Mesh cone;
     cone.AddBox({-0.2, 0.0, -0.2}, {0.2, 0.04, 0.2}, 0, 1.0);
@@ -615,8 +617,8 @@ std::unique_ptr<CDataObject> BuildRecord(RecordFiller& fill)
         .Integer(noncars, "Min smoke level", 0)
         .Integer(noncars, "Max smoke level", 0)
         .Text(noncars, "Actor hierachy", "&01cone");
-    CDataObject* spec = fill.Add(noncars, "Actor specifications");
-    fill.Text(spec, "Actor name", "&01cone").Text(spec, "Data file name", "models\\props.dat");
+    CDataObject* entry = fill.Add(noncars, "Actor specifications");
+    fill.Text(entry, "Actor name", "&01cone").Text(entry, "Data file name", "models\\props.dat");
     return fill.Ok() ? std::move(record) : nullptr;
 }
 
@@ -675,15 +677,15 @@ bool MakeTrackSet(Output& out, SetSummary& summary, int trackFaces)
 
     std::vector<ts_material*> materials;
     for (int i = 0; i < kMaterialCount; ++i) {
-        MaterialSpec spec;
-        spec.name = kMaterialNames[i];
-        spec.flags = TS_MATF_LIGHT | TS_MATF_SMOOTH | TS_MATF_PERSPECTIVE;
-        spec.colourMap = mapNamed(kMaterialNames[i]);
+        MaterialSettings settings;
+        settings.name = kMaterialNames[i];
+        settings.flags = TS_MATF_LIGHT | TS_MATF_SMOOTH | TS_MATF_PERSPECTIVE;
+        settings.colourMap = mapNamed(kMaterialNames[i]);
         if (i == kWindow) {
-            spec.ks = 0.75f;
-            spec.power = 40.0f;
+            settings.ks = 0.75f;
+            settings.power = 40.0f;
         }
-        ts_material* m = NewMaterial(spec);
+        ts_material* m = NewMaterial(settings);
         if (m == nullptr)
             return out.Fail("cannot make the track's materials");
         materials.push_back(m);
@@ -691,8 +693,8 @@ bool MakeTrackSet(Output& out, SetSummary& summary, int trackFaces)
 
     // The road and the kerbs, in sections round the lap.
     const int stations =
-        std::max(kSections * 8, int(std::floor(kStationsAt30k * std::sqrt(scale) / kSections + 0.5)) *
-                                    kSections);
+        std::max(kSections * 8,
+                 int(std::floor(kStationsAt30k * std::sqrt(scale) / kSections + 0.5)) * kSections);
     const Centreline line = BuildCentreline(stations);
     ts_actor* track = NewActor(TS_ACTOR_NONE, "track", nullptr, nullptr);
     std::vector<ts_actor*> groups;
@@ -766,8 +768,8 @@ bool MakeTrackSet(Output& out, SetSummary& summary, int trackFaces)
     // Trees: three kinds shared by many actors, each turned its own way.
     ts_model* treeModels[3];
     for (int kind = 0; kind < 3; ++kind) {
-        treeModels[kind] = BuildModel(BuildTree(kind), std::string("tree") + char('a' + kind),
-                                      materials);
+        treeModels[kind] =
+            BuildModel(BuildTree(kind), std::string("tree") + char('a' + kind), materials);
         if (treeModels[kind] == nullptr)
             return out.Fail("cannot make a tree");
     }
@@ -861,11 +863,10 @@ bool MakeTrackSet(Output& out, SetSummary& summary, int trackFaces)
             tightest = s;
         }
     }
-    const double outside =
-        Dot(line.Side(tightest), line.tangents[size_t(tightest) + 1] - line.tangents[size_t(tightest)]) >
-                0.0
-            ? -1.0
-            : 1.0;
+    const double outside = Dot(line.Side(tightest), line.tangents[size_t(tightest) + 1] -
+                                                        line.tangents[size_t(tightest)]) > 0.0
+                               ? -1.0
+                               : 1.0;
     for (int i = 0; i < 4; ++i) {
         const int s = (tightest - 3 + 2 * i + stations) % stations;
         const Vec3 p = line.points[size_t(s)] + line.Side(s) * (outside * (kRoadHalfWidth + 2.5));

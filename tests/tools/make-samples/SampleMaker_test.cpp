@@ -46,8 +46,8 @@ TEST(SampleMaker, RegeneratesTheCommittedSamplesByteForByte)
             continue;
         const std::string ours = TempDir::Read(dir.Path() / file);
         const std::string theirs = TempDir::Read(kSamples / file);
-        EXPECT_TRUE(ours == theirs) << file << " differs from the committed sample ("
-                                    << ours.size() << " bytes made, " << theirs.size()
+        EXPECT_TRUE(ours == theirs) << file << " differs from the committed sample (" << ours.size()
+                                    << " bytes made, " << theirs.size()
                                     << " committed); run \"make samples\" after a deliberate "
                                        "change of a writer or of the generator";
     }
@@ -81,7 +81,8 @@ TEST(SampleMaker, LargestTrackKeepsEveryModelWithinTheEnginesCounts)
     TempDir dir;
     std::string error;
     samples::SetSummary set;
-    ASSERT_TRUE(samples::MakeTrackSample(dir.Path().string(), samples::kMaxTrackFaces, &error, &set))
+    ASSERT_TRUE(
+        samples::MakeTrackSample(dir.Path().string(), samples::kMaxTrackFaces, &error, &set))
         << error;
     EXPECT_GT(set.drawnFaces, samples::kMaxTrackFaces * 95 / 100);
 

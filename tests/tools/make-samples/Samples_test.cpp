@@ -348,9 +348,9 @@ TEST_F(Samples, CarIsSetUpAsTheCarToolsLeaveIt)
     std::vector<std::string> children;
     for (ts_actor* c = root->children; c != nullptr; c = c->next)
         children.push_back(c->identifier);
-    EXPECT_EQ(children, (std::vector<std::string>{"FLPIVOT.ACT", "FRPIVOT.ACT", "RLWHEEL.ACT",
-                                                   "RRWHEEL.ACT", "BONNET.ACT", "BUMPER.ACT",
-                                                   "DRIVER.ACT"}));
+    EXPECT_EQ(children,
+              (std::vector<std::string>{"FLPIVOT.ACT", "FRPIVOT.ACT", "RLWHEEL.ACT", "RRWHEEL.ACT",
+                                        "BONNET.ACT", "BUMPER.ACT", "DRIVER.ACT"}));
     for (const Corner& c : kCorners) {
         SCOPED_TRACE(c.wheel);
         ts_actor* holder = TsActorFindByPath(root, c.holder);
@@ -572,9 +572,9 @@ TEST_F(Samples, PedLoadsAndFitsTheDefaultBiped)
     // The joints of the character tools' default biped all lie within the figure, next to its
     // surface.
     static const float kJoints[][3] = {
-        {0, 5, 0},   {-1, 5, 0}, {1, 5, 0},  {-2, 3, 0},  {-2, 1, 0}, {2, 3, 0},  {2, 1, 0},
-        {0, 6, 0},   {0, 8, 0},  {-2, 8, 0}, {-3, 6, 0},  {-3, 5, 0}, {2, 8, 0},  {3, 6, 0},
-        {3, 5, 0},   {0, 9, 0},  {0, 10, 0}, {-4, 4, 0},  {4, 4, 0},  {-3, 1, 0}, {3, 1, 0},
+        {0, 5, 0}, {-1, 5, 0}, {1, 5, 0},  {-2, 3, 0}, {-2, 1, 0}, {2, 3, 0},  {2, 1, 0},
+        {0, 6, 0}, {0, 8, 0},  {-2, 8, 0}, {-3, 6, 0}, {-3, 5, 0}, {2, 8, 0},  {3, 6, 0},
+        {3, 5, 0}, {0, 9, 0},  {0, 10, 0}, {-4, 4, 0}, {4, 4, 0},  {-3, 1, 0}, {3, 1, 0},
     };
     const ts_model* figure = models[0];
     for (const auto& joint : kJoints) {
