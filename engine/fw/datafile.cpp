@@ -8,6 +8,10 @@
 // the bodies of ids it does not know (length counts bytes in binary, lines in text), so a reader
 // gets past chunks made by newer writers.
 //
+// A file that ends inside a chunk, or before the objects its run began are closed (by END, or by
+// the chunk that hands them on), was cut short: the run fails rather than hand back half an
+// object. Only the end of the file between two runs is its normal end.
+//
 // Content failures (see ts_fw.h) set df->failed. Every primitive checks it first and does nothing
 // once it is set, so one bad count never cascades into a stream of reports or into reads guided
 // by garbage; the interpreter then reports the run as failed and the file as ended.
@@ -110,6 +114,13 @@ const ts_file_struct DfFileInfoStruct = {"file_info", TS_ASIZE(file_info_members
 
 // [SECTION] Shared helpers
 
+static void df_report_truncated(ts_datafile* df)
+{
+    TsWarning(DF_TEXT_TRUNCATED, df->h != NULL && df->h->name != NULL ? df->h->name : "");
+}
+
+// A failure met on the last bytes of a file (a text line cut in its middle reads as a malformed
+// line) is also reported as the file cut short, so the report names the file.
 void df_fail(ts_datafile* df, const char* format, ...)
 {
     if (df != NULL && df->failed)
@@ -122,6 +133,24 @@ void df_fail(ts_datafile* df, const char* format, ...)
     if (df != NULL)
         df->failed = 1;
     TsWarning("%s", text);
+    if (df != NULL && df->h != NULL && !df->h->writing && TsFileEof(df->h))
+        df_report_truncated(df);
+}
+
+void df_fail_truncated(ts_datafile* df, const char* format, ...)
+{
+    if (df->failed)
+        return;
+    if (format != NULL) {
+        char text[DF_LINE_BUFFER];
+        va_list args;
+        va_start(args, format);
+        fw_vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        TsWarning("%s", text);
+    }
+    df->failed = 1;
+    df_report_truncated(df);
 }
 
 int df_member_type_mapped(ts_datafile* df, int type)
@@ -342,13 +371,19 @@ int DfChunksInterpret(ts_datafile* df, const ts_chunks_table* table)
     FW_UCHECK(table != NULL && (table->entries != NULL || table->n_entries == 0), TS_RESULT_FAIL);
     if (df->failed)
         return 0;
+    // Whatever the handlers push above this depth is an object still being built.
+    int depth = df_stack_depth();
     for (;;) {
         uint32_t length = 0;
         int id = df->prims->chunk_read(df, &length);
         if (df->failed)
             return TS_RESULT_FAIL;
-        if (id == -1)
-            return 0;
+        if (id == -1) {
+            if (df_stack_depth() <= depth)
+                return 0;
+            df_fail_truncated(df, NULL);
+            return TS_RESULT_FAIL;
+        }
 
         const ts_chunks_table_entry* entry = NULL;
         for (uint32_t i = 0; i < table->n_entries; i++) {
@@ -419,7 +454,7 @@ int DfStructReadArray(ts_datafile* df, const ts_file_struct* desc, void* base, i
         return df_binary_struct_read_array(df, desc, base, n);
     char* p = (char*)base;
     int i = 0;
-    for (; i < n && !df->failed && !TsFileEof(df->h); i++, p += desc->mem_size)
+    for (; i < n && !df->failed; i++, p += desc->mem_size)
         df->prims->struct_read(df, desc, p);
     return df->failed ? 0 : i;
 }

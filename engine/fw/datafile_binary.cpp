@@ -8,7 +8,8 @@
 //
 // Reading checks everything the file claims before acting on it: a block is allocated in full
 // only when it is small, larger ones are read in growing steps so that memory follows what the
-// file really holds; a structure or block cut by the end of the file fails the data file. Whole
+// file really holds; a chunk header, structure, name, block or skipped chunk cut by the end of
+// the file makes it a file cut short. Whole
 // arrays of fixed-size structures and whole blocks are read and written with one call per run of
 // bytes and converted in memory.
 #include "datafile_private.h"
@@ -288,8 +289,9 @@ static int source_byte(bin_source* src)
 }
 
 // Reads a zero-terminated text of at most DF_NAME_MAX characters into buffer; the rest of a
-// longer one is passed over so that what follows is read in its place.
-static void read_zero_terminated(bin_source* src, char* buffer)
+// longer one is passed over so that what follows is read in its place. False when the bytes end
+// before the terminator (buffer then holds what was read).
+static bool read_zero_terminated(bin_source* src, char* buffer)
 {
     int n = 0;
     int c;
@@ -298,6 +300,7 @@ static void read_zero_terminated(bin_source* src, char* buffer)
             buffer[n++] = (char)c;
     }
     buffer[n] = 0;
+    return c == 0;
 }
 
 static int32_t decode_fixed(const uint8_t* p, double one)
@@ -320,7 +323,8 @@ static bool decode_struct(ts_datafile* df, const ts_file_struct* desc, void* bas
         }
         if (type == FSM_ASCIZ) {
             char text[DF_NAME_BUFFER];
-            read_zero_terminated(src, text);
+            if (!read_zero_terminated(src, text))
+                return false;
             member_set<char*>(m, TsResStrDup(df_parent(df), text));
             continue;
         }
@@ -409,8 +413,8 @@ static void bin_struct_read(ts_datafile* df, const ts_file_struct* desc, void* b
     if (df->failed)
         return;
     bin_source src = {df, NULL, 0};
-    if (!decode_struct(df, desc, base, &src))
-        df_fail(df, "Unexpected EOF in strructure");
+    if (!decode_struct(df, desc, base, &src) && !df->failed)
+        df_fail_truncated(df, "Unexpected EOF in strructure");
 }
 
 static uint32_t bin_struct_size(ts_datafile* df, const ts_file_struct* desc, void* base)
@@ -458,7 +462,7 @@ int df_binary_struct_read_array(ts_datafile* df, const ts_file_struct* desc, voi
     char* p = (char*)base;
     if (size == 0) {
         int i = 0;
-        for (; i < n && !df->failed && !TsFileEof(df->h); i++, p += desc->mem_size)
+        for (; i < n && !df->failed; i++, p += desc->mem_size)
             bin_struct_read(df, desc, p);
         return df->failed ? 0 : i;
     }
@@ -474,10 +478,10 @@ int df_binary_struct_read_array(ts_datafile* df, const ts_file_struct* desc, voi
         bin_source src = {df, buffer, got};
         for (size_t whole = got / size; whole > 0; whole--, p += desc->mem_size, done++)
             decode_struct(df, desc, p, &src);
-        if (got % size != 0)
-            df_fail(df, "Unexpected EOF in strructure");
-        if (got < (size_t)k * size)
+        if (got < (size_t)k * size) {
+            df_fail_truncated(df, "Unexpected EOF in strructure");
             break;
+        }
     }
     TsMemFree(buffer);
     return df->failed ? 0 : done;
@@ -485,10 +489,17 @@ int df_binary_struct_read_array(ts_datafile* df, const ts_file_struct* desc, voi
 
 // [SECTION] Chunks, counts and names
 
+// Moves past length bytes. Positioning beyond the end is not an error to the file layer, so the
+// last byte passed over is read: a chunk that runs past the end makes the file cut short.
 static void bin_skip(ts_datafile* df, uint32_t length)
 {
-    if (!df->failed)
-        TsFileAdvance(length, df->h);
+    if (df->failed || length == 0)
+        return;
+    if (length > 1)
+        TsFileAdvance(length - 1, df->h);
+    uint8_t last;
+    if (TsFileRead(&last, 1, 1, df->h) != 1)
+        df_fail_truncated(df, NULL);
 }
 
 static void bin_chunk_write(ts_datafile* df, uint32_t id, uint32_t length)
@@ -503,8 +514,15 @@ static int bin_chunk_read(ts_datafile* df, uint32_t* length)
 {
     FW_UCHECK(length != NULL, -1);
     uint8_t b[DF_BIN_CHUNK_HEADER];
-    if (df->failed || TsFileRead(b, 1, sizeof b, df->h) != sizeof b)
+    if (df->failed)
         return -1;
+    size_t got = TsFileRead(b, 1, sizeof b, df->h);
+    if (got != sizeof b) {
+        // No byte at all is the end of the file; part of a header is a file cut short.
+        if (got != 0)
+            df_fail_truncated(df, NULL);
+        return -1;
+    }
     *length = load_be32(b + 4);
     return (int)load_be32(b);
 }
@@ -522,7 +540,7 @@ static uint32_t bin_count_read(ts_datafile* df)
     if (df->failed)
         return 0;
     if (TsFileRead(b, 1, sizeof b, df->h) != sizeof b) {
-        df_fail(df, "no element count for chunk");
+        df_fail_truncated(df, "no element count for chunk");
         return 0;
     }
     return load_be32(b);
@@ -547,7 +565,10 @@ static char* bin_name_read(ts_datafile* df, char* buffer)
     if (df->failed)
         return buffer;
     bin_source src = {df, NULL, 0};
-    read_zero_terminated(&src, buffer);
+    if (!read_zero_terminated(&src, buffer)) {
+        buffer[0] = 0;
+        df_fail_truncated(df, NULL);
+    }
     return buffer;
 }
 
@@ -589,7 +610,7 @@ static void* bin_read_new_block(ts_datafile* df, uint32_t count, size_t bytes, i
         }
         if (bytes != 0 && TsFileRead(block, 1, bytes, df->h) != bytes) {
             TsResFree(block);
-            df_fail(df, BIN_TOO_LONG, (int)count);
+            df_fail_truncated(df, BIN_TOO_LONG, (int)count);
             return NULL;
         }
         return block;
@@ -617,7 +638,7 @@ static void* bin_read_new_block(ts_datafile* df, uint32_t count, size_t bytes, i
     void* block = NULL;
     if (got < bytes) {
         if (short_read)
-            df_fail(df, BIN_TOO_LONG, (int)count);
+            df_fail_truncated(df, BIN_TOO_LONG, (int)count);
         else
             df->failed = 1;
     } else if ((block = TsResAllocate(parent, bytes, (uint8_t)mclass)) != NULL) {
@@ -643,7 +664,7 @@ static void* bin_block_read(ts_datafile* df, void* base, int* count, int size, i
         return NULL;
     uint8_t header[DF_BIN_BLOCK_HEADER];
     if (TsFileRead(header, 1, sizeof header, df->h) != sizeof header) {
-        df_fail(df, "no block");
+        df_fail_truncated(df, "no block");
         return NULL;
     }
     uint32_t n = load_be32(header);
@@ -660,7 +681,7 @@ static void* bin_block_read(ts_datafile* df, void* base, int* count, int size, i
         if (block == NULL)
             return NULL;
     } else if (bytes != 0 && TsFileRead(base, 1, bytes, df->h) != bytes) {
-        df_fail(df, BIN_TOO_LONG, (int)n);
+        df_fail_truncated(df, BIN_TOO_LONG, (int)n);
         return NULL;
     }
     df_swap_elements(block, n, (size_t)size);

@@ -66,6 +66,13 @@ extern const char* const df_chunk_names[DF_CHUNK_NAME_COUNT];
 // Reports a content failure as a warning and fails the data file; only the first failure of a
 // data file is reported.
 void df_fail(ts_datafile* df, const char* format, ...) TS_PRINTF_FORMAT(2, 3);
+// The file ended where more of it was needed: the file was cut short. Reports the form's own text
+// for what was being read (format; NULL for none) and then DF_TEXT_TRUNCATED with the file's name,
+// and fails the data file, so the load returns nothing.
+void df_fail_truncated(ts_datafile* df, const char* format, ...) TS_PRINTF_FORMAT(2, 3);
+#define DF_TEXT_TRUNCATED "Unexpected end of file in '%s'"
+// Number of entries on the data-file stack.
+int df_stack_depth(void);
 // Pops the stack down to and including the data file's own entry.
 void df_stack_pop_datafile(ts_datafile* df);
 

@@ -71,6 +71,11 @@ void* DfPop(int type, int* count)
     return value;
 }
 
+int df_stack_depth(void)
+{
+    return df_stack_top;
+}
+
 int DfTopType(void)
 {
     return df_stack_top == 0 ? DFST_NONE : df_stack[df_stack_top - 1].type;

@@ -12,7 +12,8 @@
 // Reading splits each line into its first word and a value (a value in double quotes may hold
 // blanks); blank lines are passed over, and a line longer than the line buffer is cut there (its
 // rest is passed over, so the next read starts at the next line). Numbers are written and read in
-// the C locale. A line the form does not allow fails the data file with the form's text.
+// the C locale. A line the form does not allow fails the data file with the form's text; a file
+// that ends where a line is needed is a file cut short.
 #include "datafile_private.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ struct text_line
     char buffer[DF_LINE_BUFFER];
     char* word;
     char* value;
+    bool open_quote; // the value begins with a double quote that no second one closes
 };
 
 static bool is_blank(char c)
@@ -68,10 +70,12 @@ static bool text_line_read(ts_datafile* df, text_line* line)
         while (is_blank(*p))
             p++;
         line->value = p;
+        line->open_quote = false;
         if (*p == '"') {
             char* close = p + 1;
             while (*close && *close != '"')
                 close++;
+            line->open_quote = *close == 0;
             *close = 0;
         } else {
             while (*p && !is_blank(*p))
@@ -87,14 +91,25 @@ static uint32_t text_number(const char* text)
     return (uint32_t)TsStrToL(text, NULL, 10);
 }
 
+// A number that must be there (a chunk's length, an element count): false when the value does
+// not begin with one, as in a line cut short.
+static bool text_number_present(const char* text, uint32_t* number)
+{
+    char* end;
+    *number = (uint32_t)TsStrToL(text, &end, 10);
+    return end != text;
+}
+
 // [SECTION] Chunks, counts and names
 
 static void text_skip(ts_datafile* df, uint32_t length)
 {
     char buffer[DF_LINE_BUFFER];
     for (uint32_t i = 0; i < length && !df->failed; i++) {
-        if (!text_raw_line(df, buffer))
+        if (!text_raw_line(df, buffer)) {
+            df_fail_truncated(df, NULL);
             return;
+        }
     }
 }
 
@@ -133,7 +148,10 @@ static int text_chunk_read(ts_datafile* df, uint32_t* length)
             return -1;
         }
     }
-    *length = text_number(line.value);
+    if (!text_number_present(line.value, length)) {
+        df_fail(df, "Chunk length not found");
+        return -1;
+    }
     return id;
 }
 
@@ -147,11 +165,16 @@ static uint32_t text_count_read(ts_datafile* df)
     text_line line;
     if (df->failed)
         return 0;
-    if (!text_line_read(df, &line) || TsStrCmp(line.word, "count") != 0) {
+    if (!text_line_read(df, &line)) {
+        df_fail_truncated(df, "no element count for chunk");
+        return 0;
+    }
+    uint32_t count = 0;
+    if (TsStrCmp(line.word, "count") != 0 || !text_number_present(line.value, &count)) {
         df_fail(df, "no element count for chunk");
         return 0;
     }
-    return text_number(line.value);
+    return count;
 }
 
 static uint32_t text_one_line(ts_datafile*)
@@ -171,11 +194,17 @@ static char* text_name_read(ts_datafile* df, char* buffer)
     text_line line;
     if (df->failed)
         return buffer;
-    if (!text_line_read(df, &line) || TsStrCmp(line.word, "name") != 0) {
+    if (!text_line_read(df, &line)) {
+        df_fail_truncated(df, "no name");
+        return buffer;
+    }
+    if (TsStrCmp(line.word, "name") != 0) {
         df_fail(df, "no name");
         return buffer;
     }
-    if (line.value[0] != '"') {
+    // A name without its closing quote (a line cut short) is not a name: nothing is looked up by
+    // what is left of it.
+    if (line.value[0] != '"' || line.open_quote) {
         df_fail(df, "no name string");
         return buffer;
     }
@@ -239,7 +268,7 @@ static bool text_block_data(ts_datafile* df, uint32_t count, size_t bytes, uint8
     text_line line;
     while (got < bytes) {
         if (!text_line_read(df, &line)) {
-            df_fail(df, "block address mismatch");
+            df_fail_truncated(df, "block address mismatch");
             return false;
         }
         char* end;
@@ -279,12 +308,20 @@ static void* text_block_read(ts_datafile* df, void* base, int* count, int size, 
     if (df->failed)
         return NULL;
     text_line line;
-    if (!text_line_read(df, &line) || TsStrCmp(line.word, "block") != 0) {
+    if (!text_line_read(df, &line)) {
+        df_fail_truncated(df, "no block");
+        return NULL;
+    }
+    if (TsStrCmp(line.word, "block") != 0) {
         df_fail(df, "no block");
         return NULL;
     }
     uint32_t n = text_number(line.value);
-    if (!text_line_read(df, &line) || TsStrCmp(line.word, "size") != 0) {
+    if (!text_line_read(df, &line)) {
+        df_fail_truncated(df, "no size");
+        return NULL;
+    }
+    if (TsStrCmp(line.word, "size") != 0) {
         df_fail(df, "no size");
         return NULL;
     }
@@ -651,7 +688,7 @@ static void text_members_read(ts_datafile* df, const ts_file_struct* desc, void*
         const ts_file_struct_member& member = desc->members[i];
         text_line line;
         if (!text_line_read(df, &line)) {
-            df_fail(df, "Unexpected EOF in strructure");
+            df_fail_truncated(df, "Unexpected EOF in strructure");
             return;
         }
         const char* type_name = df_member_type_names[member.type];
@@ -677,7 +714,7 @@ static void text_struct_read(ts_datafile* df, const ts_file_struct* desc, void* 
     if (df->failed)
         return;
     if (!text_line_read(df, &line)) {
-        df_fail(df, "Unexpected EOF in strructure");
+        df_fail_truncated(df, "Unexpected EOF in strructure");
         return;
     }
     if (TsStrCmp(line.word, "struct") != 0) {

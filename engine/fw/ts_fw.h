@@ -596,7 +596,10 @@ struct ts_chunks_table
 // table, until the end of the file (returns 0) or a handler's non-zero result (returned). The END
 // chunk's handler DfEndChunkRead returns 1, so one run reads one object and the next run goes on
 // behind it. A run that meets a content failure returns TS_RESULT_FAIL; after that the file reads
-// as ended (0).
+// as ended (0). A file cut short fails the run with the warning "Unexpected end of file in '%s'"
+// (the file's name): one that ends inside a chunk header, a chunk's body, a name or a skipped
+// chunk, or that ends while the run still has entries of its own on the stack (an object that no
+// END or hand-on chunk closed).
 int DfChunksInterpret(ts_datafile* df, const ts_chunks_table* table);
 int DfEndChunkRead(ts_datafile* df, uint32_t id, uint32_t length, uint32_t count);
 void DfEndChunkWrite(ts_datafile* df);
@@ -604,7 +607,8 @@ void DfEndChunkWrite(ts_datafile* df);
 void DfFileInfoChunkWrite(ts_datafile* df, uint32_t type);
 // Writes n structures stepping by the descriptor's memory size; returns n.
 int DfStructWriteArray(ts_datafile* df, const ts_file_struct* desc, void* base, int n);
-// Reads up to n structures, stopping early at the end of the file; returns the number read.
+// Reads n structures; returns n, or 0 when the data file failed (a file that ends before the n
+// structures is cut short: see DfChunksInterpret).
 int DfStructReadArray(ts_datafile* df, const ts_file_struct* desc, void* base, int n);
 
 // File types of the FILE_INFO chunk.

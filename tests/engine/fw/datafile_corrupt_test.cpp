@@ -47,6 +47,11 @@ protected:
     {
         return ReadAllObjects(m_dir.Write("bad.dat", bytes).string(), scalar);
     }
+    // The warning that ReadBytes's file was cut short.
+    std::string CutShort() const
+    {
+        return "Warning: Unexpected end of file in '" + PathOf("bad.dat") + "'";
+    }
 };
 
 const std::string kTextInfo = "*FILE_INFO        3\r\n"
@@ -61,20 +66,30 @@ std::string BinaryInfo()
 
 } // namespace
 
+// A failure met at the end of the file is a file cut short: its text is followed by the warning
+// that names the file.
 TEST_F(DfCorruptTest, EachTextFailureIsReportedOnceAndFailsTheLoad)
 {
     struct Case
     {
         std::string text;
         const char* warning;
+        bool cut = false;
     };
     const std::string vertex = "*VERTICES 2\r\n count 1\r\n";
     const Case kCases[] = {
         {kTextInfo + "junk 0\r\n", "Chunk ID not found"},
         {kTextInfo + "*NOSUCH 0\r\n", "Chunk ID not known: NOSUCH"},
         {kTextInfo + "*VERTICES 1\r\n notcount 2\r\n", "no element count for chunk"},
+        {kTextInfo + "*VERTICES 1\r\n count two\r\n", "no element count for chunk"},
+        {kTextInfo + "*MODEL\r\n  name \"x\"\r\n", "Chunk length not found"},
+        // A line cut in its middle by the end of the file.
+        {kTextInfo + "*MOD", "Chunk ID not known: MOD", true},
+        {kTextInfo + "*0x0000", "Chunk length not found", true},
         {kTextInfo + "*MODEL 1\r\n  title \"x\"\r\n", "no name"},
         {kTextInfo + "*MODEL 1\r\n  name x\r\n", "no name string"},
+        {kTextInfo + "*MODEL 1\r\n  name \"whe\r\n", "no name string"},
+        {kTextInfo + "*MODEL 1\r\n  name \"whe", "no name string", true},
         {kTextInfo + "*PIXELS 3\r\n  blob 1\r\n", "no block"},
         {kTextInfo + "*PIXELS 3\r\n  block 1\r\n  length 2\r\n", "no size"},
         {kTextInfo + "*PIXELS 3\r\n  block 1\r\n  size 4\r\n", "block size mismatch"},
@@ -85,11 +100,16 @@ TEST_F(DfCorruptTest, EachTextFailureIsReportedOnceAndFailsTheLoad)
         {kTextInfo + "*PIXELS 3\r\n  block 2\r\n  size 2\r\n    00000004: 0102\r\n",
          "block address mismatch"},
         {kTextInfo + "*PIXELS 3\r\n  block 2\r\n  size 2\r\n    00000000: 0102\r\n",
-         "block address mismatch"},
+         "block address mismatch", true},
+        {kTextInfo + "*VERTICES 1\r\n", "no element count for chunk", true},
+        {kTextInfo + "*MODEL 1\r\n", "no name", true},
+        {kTextInfo + "*PIXELS 3\r\n", "no block", true},
+        {kTextInfo + "*PIXELS 3\r\n  block 1\r\n", "no size", true},
         {kTextInfo + vertex + "  strukt vertex\r\n", "Unknown text identifer \"strukt\""},
         {kTextInfo + vertex + "  struct vortex\r\n", "Incorrect structure name \"vortex\""},
         {kTextInfo + vertex + "  struct vertex\r\n    vector3 1,2,3 # p\r\n",
-         "Unexpected EOF in strructure"},
+         "Unexpected EOF in strructure", true},
+        {kTextInfo + vertex, "Unexpected EOF in strructure", true},
         {kTextInfo + vertex + "  struct vertex\r\n    vector2 1,2 # p\r\n",
          "Unknown member identifer \"vector2\""},
         {kTextInfo + vertex + "  struct vertex\r\n    vector3 1,2 # p\r\n    angle 0 # a\r\n",
@@ -103,8 +123,10 @@ TEST_F(DfCorruptTest, EachTextFailureIsReportedOnceAndFailsTheLoad)
         DiagRecord::Clear();
         std::string log = ReadBytes(c.text);
         EXPECT_EQ(log.substr(log.size() - 7), "failed;") << log;
-        ASSERT_EQ(Warnings().size(), 1u);
+        ASSERT_EQ(Warnings().size(), c.cut ? 2u : 1u);
         EXPECT_EQ(Warnings()[0], std::string("Warning: ") + c.warning);
+        if (c.cut)
+            EXPECT_EQ(Warnings()[1], CutShort());
         EXPECT_TRUE(Failures().empty());
     }
 }
@@ -114,34 +136,47 @@ TEST_F(DfCorruptTest, EachBinaryFailureIsReportedOnceAndFailsTheLoad)
     struct Case
     {
         std::string bytes;
-        const char* warning;
+        const char* warning; // NULL: only the file cut short
+        bool cut = false;
     };
     const std::string info = BinaryInfo();
     const Case kCases[] = {
-        {info + ByteBuilder().U32be(23).U32be(32).Bytes(), "no element count for chunk"},
+        {info + ByteBuilder().U32be(23).U32be(32).Bytes(), "no element count for chunk", true},
         {info + ByteBuilder().U32be(23).U32be(32).U32be(2).Fill(20, 0).Bytes(),
-         "Unexpected EOF in strructure"},
-        {info + ByteBuilder().U32be(33).U32be(16).U32be(4).Bytes(), "no block"},
+         "Unexpected EOF in strructure", true},
+        {info + ByteBuilder().U32be(33).U32be(16).U32be(4).Bytes(), "no block", true},
         {info + ByteBuilder().U32be(33).U32be(16).U32be(4).U32be(4).Fill(16, 0).Bytes(),
          "block size mismatch"},
         {info + ByteBuilder().U32be(61).U32be(49).U32be(41).U32be(1).Fill(41, 0).Bytes(),
          "DfBlockReadBinary: block too long: 41"},
         {info + ByteBuilder().U32be(61).U32be(49).U32be(20).U32be(1).Fill(10, 0).Bytes(),
-         "DfBlockReadBinary: block too long: 20"},
+         "DfBlockReadBinary: block too long: 20", true},
         {info + ByteBuilder().U32be(33).U32be(16).U32be(0x40000000).U32be(2).Fill(8, 0).Bytes(),
          "DfBlockReadBinary: block too long: 1073741824"},
         {info + ByteBuilder().U32be(33).U32be(16).U32be(0x01000000).U32be(2).Fill(8, 0).Bytes(),
-         "DfBlockReadBinary: block too long: 16777216"},
+         "DfBlockReadBinary: block too long: 16777216", true},
+        // A chunk header, a name or a skipped chunk cut by the end of the file.
+        {info + ByteBuilder().U32be(54).U16be(3).Bytes(), NULL, true},
+        {info + ByteBuilder().U32be(54).U32be(6).Text("whe").Bytes(), NULL, true},
+        {info + ByteBuilder().U32be(99).U32be(10).Fill(9, 0).Bytes(), NULL, true},
+        {info + ByteBuilder().U32be(99).U32be(0xFFFFFFF0u).Fill(9, 0).Bytes(), NULL, true},
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.warning);
+        SCOPED_TRACE(c.warning != NULL ? c.warning : "cut short");
         DiagRecord::Clear();
         std::string log = ReadBytes(c.bytes);
         EXPECT_EQ(log.substr(log.size() - 7), "failed;") << log;
-        ASSERT_EQ(Warnings().size(), 1u);
-        EXPECT_EQ(Warnings()[0], std::string("Warning: ") + c.warning);
+        std::vector<std::string> expected;
+        if (c.warning != NULL)
+            expected.push_back(std::string("Warning: ") + c.warning);
+        if (c.cut)
+            expected.push_back(CutShort());
+        EXPECT_EQ(Warnings(), expected);
         EXPECT_TRUE(Failures().empty());
     }
+    // A skipped chunk that ends exactly at the end of the file is whole.
+    EXPECT_EQ(ReadBytes(info + ByteBuilder().U32be(99).U32be(9).Fill(9, 0).Bytes()),
+              "info FILE_TYPE_MODEL 2;");
     EXPECT_LE(g_max_allocation, kAllocationBound);
 }
 
@@ -217,17 +252,63 @@ TEST_F(DfCorruptTest, StructFailuresOfColoursEnumsAndNestedStructures)
 
 // [SECTION] Sweeps
 
+// Where the chunks of a file begin: binary by walking the headers, text at lines beginning "*".
+std::vector<size_t> ChunkStarts(const std::string& file, int mode)
+{
+    std::vector<size_t> starts;
+    if (mode == TS_FS_MODE_BINARY) {
+        for (size_t at = 0; at + 8 <= file.size();) {
+            starts.push_back(at);
+            const unsigned char* p = (const unsigned char*)file.data() + at + 4;
+            at += 8 + (size_t(p[0]) << 24 | size_t(p[1]) << 16 | size_t(p[2]) << 8 | p[3]);
+        }
+    } else {
+        for (size_t at = 0; at < file.size(); at = file.find('\n', at) + 1) {
+            if (file[at] == '*')
+                starts.push_back(at);
+            if (file.find('\n', at) == std::string::npos)
+                break;
+        }
+    }
+    starts.push_back(file.size());
+    return starts;
+}
+
+// A cut file either fails as cut short or was cut where the file is whole as far as its chunks
+// go: between two chunks, or (text) inside the last line of a chunk, which reads as a line.
 TEST_F(DfCorruptTest, CutAtEveryByteNeverCrashesOrOverAllocates)
 {
     for (int mode : {TS_FS_MODE_BINARY, TS_FS_MODE_TEXT}) {
         SCOPED_TRACE(mode);
         std::string golden = mode == TS_FS_MODE_BINARY ? GoldenBinary() : GoldenText();
+        std::vector<size_t> starts = ChunkStarts(golden, mode);
         for (size_t cut = 0; cut < golden.size(); cut++) {
+            SCOPED_TRACE(cut);
+            DiagRecord::Clear();
             std::string log = ReadBytes(golden.substr(0, cut));
             // Cut before its END chunk, a file never reads whole.
             size_t end = mode == TS_FS_MODE_BINARY ? golden.size() - 8 : golden.rfind("*END");
             if (cut < end) {
-                EXPECT_NE(log, kSampleLog) << cut;
+                EXPECT_NE(log, kSampleLog);
+            }
+            if (log == "no file")
+                continue; // shorter than the eight bytes that tell the form
+            size_t next = *std::lower_bound(starts.begin(), starts.end(), cut);
+            std::string lost = golden.substr(cut, next - cut);
+            bool failed = log.find("failed;") != std::string::npos;
+            if (failed) {
+                ASSERT_FALSE(Warnings().empty());
+                EXPECT_EQ(Warnings().back(), CutShort());
+            }
+            if (mode == TS_FS_MODE_BINARY) {
+                EXPECT_EQ(failed, !lost.empty()) << log;
+            } else if (!failed) {
+                // Whole, or only the tail of a chunk's last line lost (what is left of the line
+                // reads as a line).
+                bool mid_line = cut > 0 && golden[cut - 1] != '\n';
+                EXPECT_TRUE(lost.empty() ||
+                            (mid_line && lost.find('\n') + 1 == lost.size()))
+                    << log;
             }
         }
     }
