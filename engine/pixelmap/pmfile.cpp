@@ -342,10 +342,13 @@ uint32_t TsPixelmapLoadMany(const char* filename, ts_pixelmap** pixelmaps, uint1
     if (df == NULL)
         return 0;
     uint32_t count = 0;
-    while (count < num) {
+    bool refused = false;
+    while (count < num && !refused) {
         int result = DfChunksInterpret(df, &pm_chunks);
-        if (DfFailed(df))
+        if (DfFailed(df)) {
+            refused = true;
             break;
+        }
         if (DfTopType() == PMF_DFST_PIXELMAP) {
             ts_pixelmap* pm = (ts_pixelmap*)DfPop(PMF_DFST_PIXELMAP, NULL);
             // A pixelmap still below it never got its palette (ADD_MAP) or its END: the file
@@ -355,12 +358,21 @@ uint32_t TsPixelmapLoadMany(const char* filename, ts_pixelmap** pixelmaps, uint1
                 TsWarning(nested ? "Pixelmap '%s' is not complete" : "Pixelmap '%s' has no pixels",
                           pm->identifier ? pm->identifier : "");
                 TsPixelmapFree(pm);
+                refused = true;
                 break;
             }
             pixelmaps[count++] = pm;
         }
         if (result == 0)
             break;
+    }
+    // A damaged or cut file is refused whole: nothing half-read is handed back.
+    if (refused) {
+        for (uint32_t i = 0; i < count; i++) {
+            TsPixelmapFree(pixelmaps[i]);
+            pixelmaps[i] = NULL;
+        }
+        count = 0;
     }
     free_stacked_pixelmaps();
     DfClose(df);

@@ -323,8 +323,10 @@ ts_pixelmap* TsPixelmapDirectUnlock(ts_pixelmap* pm);
 // Pixelmaps in the engine's chunked data files (FILE_INFO type FILE_TYPE_PIXELMAP), written in the
 // form set by TsWriteModeSet, read in either form. A loaded pixelmap is a memory pixelmap under the
 // module's anchor (free it with TsPixelmapFree) with row_bytes = width x bytes per pixel, not
-// inverted, its palette (if the file nests one) as its map and resource child. Damaged content is
-// reported as a warning and the load stops: what was complete before stays loaded.
+// inverted, its palette (if the file nests one) as its map and resource child. A file whose
+// content is damaged or cut short ("Unexpected end of file in '%s'") is reported as a warning and
+// refused whole: every pixelmap read from it is freed, its slot set back to NULL, and the load
+// gives 0 (NULL).
 
 // The first pixelmap of the file; NULL when the file does not open or holds none.
 ts_pixelmap* TsPixelmapLoad(const char* filename);

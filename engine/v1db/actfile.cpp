@@ -306,10 +306,11 @@ static void v1db_actor_write(ts_datafile* df, ts_actor* a)
     }
 }
 
-static void v1db_hierarchy_write(ts_datafile* df, void* item)
+static bool v1db_hierarchy_write(ts_datafile* df, void* item)
 {
     v1db_actor_write(df, (ts_actor*)item);
     DfEndChunkWrite(df);
+    return true;
 }
 
 // The text form names every enumerated value: a value without a name (a horizon plane, a camera
@@ -520,9 +521,13 @@ static void v1db_actor_free_item(void* item)
     TsActorFree((ts_actor*)item);
 }
 
-static const v1db_file_kind actor_kind = {FILE_TYPE_ACTORS,     &actor_chunks,
-                                          V1DB_DFST_ACTOR,      v1db_hierarchy_write,
-                                          v1db_actor_free_item, v1db_actor_discard};
+static const v1db_file_kind actor_kind = {FILE_TYPE_ACTORS,
+                                          &actor_chunks,
+                                          V1DB_DFST_ACTOR,
+                                          v1db_hierarchy_write,
+                                          v1db_actor_free_item,
+                                          v1db_actor_discard,
+                                          "An actor hierarchy in '%s' is not closed"};
 
 // The form the next file is written in (setting it returns the one before; it is put back).
 static int v1db_write_mode(void)

@@ -630,14 +630,17 @@ void TsScreenZOffsetSet(int32_t level);
 // unless TsWriteModeSet chose text) through an atomic save; both forms are read. Names of face
 // materials, maps and tables are resolved through the registries' finds (and their hooks); a name
 // nothing answers leaves the reference NULL. Loaded items are neither registered nor prepared.
-// Model files keep only the flags 0x17; a face smoothing of 0 reads back as 0xFFFF. Damaged
-// content fails the load with a warning: the items read before it are returned, the damaged one
-// is freed.
+// Model files keep only the flags 0x17; a face smoothing of 0 reads back as 0xFFFF. A file whose
+// content is damaged or cut short ("Unexpected end of file in '%s'") fails the load with a
+// warning: every item read from it is freed, its slot set back to NULL, and the load gives 0.
 //
-// Save: a NULL array saves every registered item (newest first) and returns their count, else
-// the n items and n; 0 when the file does not open. Load: up to max items, the number read.
-// FileCount: the number of items in the file (each read and freed); 0, or 0x1002 with the count
-// 0 when the file does not open; a NULL count only tries the open.
+// Save: a NULL array saves every registered item (newest first), else the n items (NULL entries
+// skipped); returns the number written. A model without its vertex or face array cannot be
+// written: it is reported with warnings and not counted, and a save that writes none of the items
+// it was given returns 0 and keeps the old file. 0 also when the file does not open or cannot be
+// put in place. Load: up to max items, the number read. FileCount: the number of items in the
+// file (each read and freed; 0 for a damaged file); 0, or 0x1002 with the count 0 when the file
+// does not open; a NULL count only tries the open.
 uint32_t TsModelSaveMany(const char* filename, ts_model** models, uint16_t n);
 uint32_t TsModelSave(const char* filename, ts_model* model);
 uint32_t TsModelLoadMany(const char* filename, ts_model** models, uint16_t max);
@@ -771,12 +774,14 @@ int TsScenePick3D(ts_actor* world, ts_actor* actor, ts_bounds3* bounds, ts_pick3
 // a name nothing answers leaves the reference NULL. An identity transform is not written and
 // reads back as TS_TRANSFORM_IDENTITY; a camera's width and height are not stored (0 after
 // reading); a TS_ACTOR_BOUNDS_CORRECT actor keeps its box. Loaded actors are free-standing roots
-// that own their type data (TsActorFree frees it). Damaged content fails the load with a warning:
-// the hierarchies read before it are returned, the damaged one is freed.
+// that own their type data (TsActorFree frees it). A file whose content is damaged or cut short
+// (one that ends before a hierarchy is closed included) fails the load with a warning: every
+// hierarchy read from it is freed, its slot set back to NULL, and the load gives 0.
 //
-// SaveMany writes the n hierarchies (NULL entries skipped) and returns n; 0 when the array is NULL
-// (actors have no registry), the file does not open, or (text form) a value cannot be named in
-// text, or the save failed (the old file is kept). Load: up to max hierarchies, the number read. FileCount: as TsModelFileCount.
+// SaveMany writes the n hierarchies (NULL entries skipped) and returns the number written; 0 when
+// the array is NULL (actors have no registry), the file does not open, or (text form) a value
+// cannot be named in text, or the save failed (the old file is kept). Load: up to max
+// hierarchies, the number read. FileCount: as TsModelFileCount.
 uint32_t TsActorSaveMany(const char* filename, ts_actor** actors, uint16_t n);
 uint32_t TsActorSave(const char* filename, ts_actor* actor);
 uint32_t TsActorLoadMany(const char* filename, ts_actor** actors, uint16_t max);

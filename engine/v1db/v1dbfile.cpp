@@ -265,7 +265,10 @@ static uint32_t v1db_material_list_index(ts_material* const* list, uint32_t n, c
     return 0;
 }
 
-static void v1db_model_write(ts_datafile* df, ts_model* model)
+// False when the model cannot be written: it lacks its vertex or face array (stripped when it was
+// registered, or never read from a cut file). Reported on the warning path: the save goes on
+// with the other models and counts only those written.
+static bool v1db_model_write(ts_datafile* df, ts_model* model)
 {
     const ts_file_primitives* p = df->prims;
     if (model->vertices == NULL || model->faces == NULL) {
@@ -274,8 +277,8 @@ static void v1db_model_write(ts_datafile* df, ts_model* model)
         TsWarning("Model must have vertex and face information to save.");
         TsWarning("This information may have neem stripped on addition to");
         TsWarning("the registry. To prevent this, set the TS_MODF_UPDATEABLE");
-        TsFailure("flag before adding the model to the registry.");
-        return;
+        TsWarning("flag before adding the model to the registry.");
+        return false;
     }
 
     ts_material** list = NULL;
@@ -284,7 +287,7 @@ static void v1db_model_write(ts_datafile* df, ts_model* model)
         list = (ts_material**)TsResAllocate(v1db.res, model->nfaces * sizeof(ts_material*),
                                            TS_MEMORY_MATERIAL_INDEX);
         if (list == NULL)
-            return;
+            return false;
         nmaterials = v1db_model_material_list(model, list);
     }
 
@@ -344,6 +347,7 @@ static void v1db_model_write(ts_datafile* df, ts_model* model)
     if (list != NULL)
         TsResFree(list);
     DfEndChunkWrite(df);
+    return true;
 }
 
 // [SECTION] Model reading
@@ -677,7 +681,7 @@ static ts_pixelmap** v1db_material_map_field(ts_material* m, const v1db_material
     return (ts_pixelmap**)((char*)m + map->offset);
 }
 
-static void v1db_material_write(ts_datafile* df, ts_material* m)
+static bool v1db_material_write(ts_datafile* df, ts_material* m)
 {
     const ts_file_primitives* p = df->prims;
     v1db_chunk_write(df, V1DB_CHUNK_MATERIAL, p->struct_size(df, &material_struct, m));
@@ -696,6 +700,7 @@ static void v1db_material_write(ts_datafile* df, ts_material* m)
         p->name_write(df, pm->identifier);
     }
     DfEndChunkWrite(df);
+    return true;
 }
 
 static int v1db_material_chunk(ts_datafile* df, uint32_t id, uint32_t, uint32_t)
@@ -748,13 +753,13 @@ static const ts_chunks_table material_chunks = {V1DB_ASIZE(material_chunk_entrie
 
 // [SECTION] Files
 
-static void v1db_model_write_item(ts_datafile* df, void* item)
+static bool v1db_model_write_item(ts_datafile* df, void* item)
 {
-    v1db_model_write(df, (ts_model*)item);
+    return v1db_model_write(df, (ts_model*)item);
 }
-static void v1db_material_write_item(ts_datafile* df, void* item)
+static bool v1db_material_write_item(ts_datafile* df, void* item)
 {
-    v1db_material_write(df, (ts_material*)item);
+    return v1db_material_write(df, (ts_material*)item);
 }
 static void v1db_model_free_item(void* item)
 {
@@ -765,17 +770,39 @@ static void v1db_material_free_item(void* item)
     TsMaterialFree((ts_material*)item);
 }
 
-static const v1db_file_kind model_kind = {FILE_TYPE_MODEL,       &model_chunks,
-                                          V1DB_DFST_MODEL,       v1db_model_write_item,
-                                          v1db_model_free_item,  v1db_model_discard};
-static const v1db_file_kind material_kind = {FILE_TYPE_MATERIAL_OLD,  &material_chunks,
-                                             V1DB_DFST_MATERIAL,      v1db_material_write_item,
-                                             v1db_material_free_item, v1db_material_discard};
+static const v1db_file_kind model_kind = {FILE_TYPE_MODEL,
+                                          &model_chunks,
+                                          V1DB_DFST_MODEL,
+                                          v1db_model_write_item,
+                                          v1db_model_free_item,
+                                          v1db_model_discard,
+                                          "A model in '%s' is not complete"};
+static const v1db_file_kind material_kind = {FILE_TYPE_MATERIAL_OLD,
+                                             &material_chunks,
+                                             V1DB_DFST_MATERIAL,
+                                             v1db_material_write_item,
+                                             v1db_material_free_item,
+                                             v1db_material_discard,
+                                             "A material in '%s' is not complete"};
+
+struct v1db_save_run
+{
+    ts_datafile* df;
+    const v1db_file_kind* kind;
+    uint32_t asked;   // items handed to the writer
+    uint32_t written; // items it wrote
+};
+
+static void v1db_save_item(v1db_save_run* run, void* item)
+{
+    run->asked++;
+    if (run->kind->write(run->df, item))
+        run->written++;
+}
 
 static uint32_t v1db_enum_write(void* item, void* arg)
 {
-    void** pair = (void**)arg;
-    ((const v1db_file_kind*)pair[1])->write((ts_datafile*)pair[0], item);
+    v1db_save_item((v1db_save_run*)arg, item);
     return 0;
 }
 
@@ -788,24 +815,22 @@ uint32_t v1db_file_save(const v1db_file_kind* kind, const char* filename, void**
     if (df == NULL)
         return 0;
     DfFileInfoChunkWrite(df, kind->file_type);
-    uint32_t count = 0;
+    v1db_save_run run = {df, kind, 0, 0};
     if (items == NULL) {
-        void* pair[2] = {df, (void*)kind};
-        if (registry == v1db_registry::models) {
-            TsModelEnum(NULL, v1db_enum_write, pair);
-            count = TsModelCount(NULL);
-        } else if (registry == v1db_registry::materials) {
-            TsMaterialEnum(NULL, v1db_enum_write, pair);
-            count = TsMaterialCount(NULL);
-        }
+        if (registry == v1db_registry::models)
+            TsModelEnum(NULL, v1db_enum_write, &run);
+        else if (registry == v1db_registry::materials)
+            TsMaterialEnum(NULL, v1db_enum_write, &run);
     } else {
         for (uint32_t i = 0; i < n; i++)
             if (items[i] != NULL)
-                kind->write(df, items[i]);
-        count = n;
+                v1db_save_item(&run, items[i]);
     }
+    // Nothing of what was asked could be written: the save fails and the old file stays.
+    if (run.asked != 0 && run.written == 0)
+        df->failed = 1;
     // A save that failed leaves the old file and counts nothing saved.
-    return DfClose(df) ? count : 0;
+    return DfClose(df) ? run.written : 0;
 }
 
 // Pops and frees whatever the handlers left above the data file's own stack entry.
@@ -829,12 +854,23 @@ uint32_t v1db_file_load(const v1db_file_kind* kind, const char* filename, void**
     while (items == NULL || n < max) {
         int result = DfChunksInterpret(df, kind->table);
         void* item = NULL;
-        if (DfTopType() == kind->stack_type)
+        if (DfTopType() == kind->stack_type) {
             item = DfPop(kind->stack_type, NULL);
+            if (DfTopType() == kind->stack_type && !DfFailed(df)) {
+                TsWarning(kind->unclosed, filename);
+                df->failed = 1;
+            }
+        }
         v1db_stack_discard(kind);
         if (DfFailed(df)) {
+            // A damaged or cut file is refused whole: nothing half-read is handed back.
             if (item != NULL)
                 kind->free(item);
+            for (uint32_t i = 0; items != NULL && i < n; i++) {
+                kind->free(items[i]);
+                items[i] = NULL;
+            }
+            n = 0;
             break;
         }
         if (item != NULL) {

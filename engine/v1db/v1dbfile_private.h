@@ -8,7 +8,8 @@
 
 #define V1DB_ASIZE(a) (sizeof(a) / sizeof((a)[0]))
 
-typedef void (*v1db_item_write_fn)(ts_datafile* df, void* item);
+// Writes one item; false when it could not be written (reported, nothing written for it).
+typedef bool (*v1db_item_write_fn)(ts_datafile* df, void* item);
 typedef void (*v1db_item_free_fn)(void* item);
 // Frees a value of the given stack type that a run left behind.
 typedef void (*v1db_stack_free_fn)(int type, void* value);
@@ -21,18 +22,23 @@ struct v1db_file_kind
     v1db_item_write_fn write;
     v1db_item_free_fn free;
     v1db_stack_free_fn discard;
+    // Reported (with the file name) for a run that ends with a second item below the one it hands
+    // back: that one was never closed, and the top one is not what the file meant to give.
+    const char* unclosed;
 };
 
 // Whole-registry saves (a NULL item array): which registry to write.
 enum class v1db_registry { none, models, materials };
 
 // Writes FILE_INFO and the items (NULL entries skipped); a NULL array writes the registry (none:
-// nothing). Returns n, the registry's count, or 0 when the file does not open.
+// nothing). Returns the number of items written: 0 when the file does not open or cannot be put
+// in place, and when items were asked for and none could be written (the old file then stays).
 uint32_t v1db_file_save(const v1db_file_kind* kind, const char* filename, void** items, uint32_t n,
                         v1db_registry registry);
 // Reads up to max items into items (NULL: counts them, freeing each). After each run whatever the
-// handlers left on the stack besides the item is freed. An item from a run that met damaged
-// content is freed and not counted; the reading stops there. *opened says whether the file opened.
+// handlers left on the stack besides the item is freed. A file whose content is damaged or cut
+// short is refused whole: every item read from it is freed, its slot set back to NULL, and the
+// result is 0. *opened says whether the file opened.
 uint32_t v1db_file_load(const v1db_file_kind* kind, const char* filename, void** items,
                         uint32_t max, bool* opened);
 // The count functions: 0 with the count, or 0x1002 with the count 0 when the file does not open.

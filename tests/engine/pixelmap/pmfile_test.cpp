@@ -325,12 +325,18 @@ TEST_F(PmFileTest, DamagedFilesFailCleanly)
     PixelmapChunk(orphan, TS_PMT_INDEX_8, 0, 0, 0, 0, "o").U32be(PMF_CHUNK_ADD_MAP).U32be(0);
     EXPECT_EQ(load(orphan.Bytes()), nullptr);
 
-    // Cut at every byte: a pixelmap only when the cut leaves it whole.
+    // Cut at every byte: no pixelmap (not even one whose END alone is missing), and a cut that
+    // holds part of a pixelmap (past FILE_INFO) says that the file was cut short.
     for (size_t cut = 0; cut < good.Size(); cut++) {
+        SCOPED_TRACE(cut);
+        PmDiag::warnings.clear();
         pm = load(good.Bytes().substr(0, cut));
-        if (pm != NULL) {
-            EXPECT_GE(cut, good.Size() - 8); // only the END may be missing
+        EXPECT_EQ(pm, nullptr);
+        if (pm != NULL)
             TsPixelmapFree(pm);
+        if (cut > 16) {
+            ASSERT_FALSE(Warnings().empty());
+            EXPECT_EQ(Warnings().back(), "Warning: Unexpected end of file in '" + path + "'");
         }
     }
     EXPECT_TRUE(Failures().empty());

@@ -2,6 +2,7 @@
 // plane in both forms, the two forms read alike and re-save to the same bytes, the documented
 // losses, names found through the registries' hooks, type data owned by the actor, the text
 // form's unnamed values, and damaged input (cut and flipped bytes, stack and type mismatches).
+#include "cut_sweep.h"
 #include "fake_renderer.h"
 
 #include "support/ByteBuilder.h"
@@ -713,6 +714,51 @@ TEST_F(ActorFile, LeftoversOfARunAreFreed)
     ASSERT_EQ(TsActorLoadMany(Write("left.act", b.Bytes()).c_str(), got, 4), 1u);
     EXPECT_STREQ(got[0]->identifier, "first");
     TsActorFree(got[0]);
+    EXPECT_EQ(TsResSizeTotal(v1db.res), before);
+}
+
+// [SECTION] Files cut short
+
+// The golden hierarchy cut at every byte in both forms: no cut hands back a hierarchy (not one
+// named by part of its name, not an inner actor as the root), each says the file was cut short,
+// and no model or material is looked up by part of its name.
+TEST_F(ActorFile, FilesCutShortLoadNothing)
+{
+    Scene s = MakeScene();
+    ASSERT_EQ(TsActorSave(PathOf("scene.act").c_str(), s.root), 1u);
+    SaveText("scene.txt", s.root);
+    // Not registered: the names go to the hooks.
+    TsModelRemove(s.model);
+    TsMaterialRemove(s.material);
+    cut_sweep::Loader load = [](const std::string& path) {
+        ts_actor* back = TsActorLoad(path.c_str());
+        std::string d = back != NULL ? Describe(back) : "";
+        if (back != NULL)
+            TsActorFree(back);
+        return d;
+    };
+    cut_sweep::Run(Read("scene.act"), false, PathOf("cut.act"), load, {"box", "mat"});
+    cut_sweep::Run(Read("scene.txt"), true, PathOf("cut.act"), load, {"box", "mat"});
+}
+
+// A run that ends (at END) with an actor still below the one on top never closed its hierarchy:
+// the inner actor is not handed back as a root, and the file is refused.
+TEST_F(ActorFile, AHierarchyLeftOpenIsRefused)
+{
+    ByteBuilder b;
+    FileInfo(b);
+    Actor(b, TS_ACTOR_NONE, 0, "first");
+    Chunk(b, V1DB_CHUNK_END, 0);
+    Actor(b, TS_ACTOR_NONE, 0, "root");
+    Actor(b, TS_ACTOR_NONE, 0, "child");
+    Chunk(b, V1DB_CHUNK_END, 0);
+    size_t before = TsResSizeTotal(v1db.res);
+    std::string path = Write("open.act", b.Bytes());
+    ts_actor* got[2] = {};
+    EXPECT_EQ(TsActorLoadMany(path.c_str(), got, 2), 0u);
+    EXPECT_EQ(got[0], nullptr);
+    ASSERT_FALSE(Warnings().empty());
+    EXPECT_EQ(Warnings().back(), "An actor hierarchy in '" + path + "' is not closed");
     EXPECT_EQ(TsResSizeTotal(v1db.res), before);
 }
 

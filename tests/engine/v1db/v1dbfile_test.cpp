@@ -1,12 +1,14 @@
 // Model and material files: the worked one-triangle file byte for byte, golden files of a model
 // with UVs and face materials and of a material with every reference, both forms read alike, the
 // documented losses, names found through hooks, the old chunks, and damaged input.
+#include "cut_sweep.h"
 #include "fake_renderer.h"
 
 #include "support/ByteBuilder.h"
 #include "support/TempDir.h"
 #include "v1db/v1dbfile_chunks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -255,16 +257,70 @@ TEST_F(ModelFile, LoadManyStopsAtMaxAndCountFindsEvery)
     EXPECT_EQ(count, 2);
 }
 
-TEST_F(ModelFile, ModelWithoutArraysIsNotWritten)
+// A model without its vertex or face array cannot be written: it is reported on the warning path
+// (the editor goes on), nothing is written for it, and the save counts only what it wrote; a save
+// that writes none of its models fails and keeps the old file.
+TEST_F(ModelFile, ModelsWithoutArraysAreReportedAndNotCounted)
 {
-    ts_model* m = TsModelAllocate("bare", 0, 0);
-    EXPECT_EQ(TsModelSave(PathOf("bare.dat").c_str(), m), 1u);
-    ASSERT_FALSE(Failures().empty());
-    EXPECT_NE(Failures().back().find("flag before adding the model to the registry."),
-              std::string::npos);
-    uint16_t count = 9;
-    EXPECT_EQ(TsModelFileCount(PathOf("bare.dat").c_str(), &count), 0u);
-    EXPECT_EQ(count, 0);
+    const std::vector<std::string> kReport = {
+        "half",
+        "Model must have vertex and face information to save.",
+        "This information may have neem stripped on addition to",
+        "the registry. To prevent this, set the TS_MODF_UPDATEABLE",
+        "flag before adding the model to the registry.",
+    };
+    ts_model* good = Triangle("tri");
+    ts_model* half = TsModelAllocate("half", 3, 0); // vertices, no face array: as a cut file gives
+    ts_model* bare = TsModelAllocate(NULL, 0, 0);
+    ASSERT_NE(half->vertices, nullptr);
+    ASSERT_EQ(half->faces, nullptr);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<ts_model*> models;
+        uint32_t written;
+        uint16_t in_file; // models the file holds afterwards (the old file: 1)
+    };
+    const Case kCases[] = {
+        {"only a model without faces", {half}, 0, 1},
+        {"only a model without arrays or name", {bare}, 0, 1},
+        {"between two whole ones", {good, half, good}, 2, 2},
+        {"NULL entries are not counted", {good, NULL}, 1, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        // The old file: one model.
+        ASSERT_EQ(TsModelSave(PathOf("m.dat").c_str(), good), 1u);
+        V1dbDiag::warnings.clear();
+        EXPECT_EQ(TsModelSaveMany(PathOf("m.dat").c_str(), (ts_model**)c.models.data(),
+                                  (uint16_t)c.models.size()),
+                  c.written);
+        EXPECT_TRUE(Failures().empty()) << Failures()[0];
+        bool has_half = std::find(c.models.begin(), c.models.end(), half) != c.models.end();
+        bool has_bare = std::find(c.models.begin(), c.models.end(), bare) != c.models.end();
+        if (has_half)
+            EXPECT_EQ(Warnings(), kReport);
+        else if (has_bare)
+            EXPECT_EQ(Warnings(), std::vector<std::string>(kReport.begin() + 1, kReport.end()));
+        else
+            EXPECT_TRUE(Warnings().empty());
+        uint16_t count = 0;
+        EXPECT_EQ(TsModelFileCount(PathOf("m.dat").c_str(), &count), 0u);
+        EXPECT_EQ(count, c.in_file);
+    }
+
+    // Saving the registry counts what it wrote, too.
+    TsModelAdd(good);
+    TsModelAdd(half);
+    V1dbDiag::warnings.clear();
+    EXPECT_EQ(TsModelSaveMany(PathOf("reg.dat").c_str(), NULL, 0), 1u);
+    EXPECT_EQ(Warnings(), kReport);
+    TsModelRemove(half);
+    TsModelRemove(good);
+    TsModelFree(good);
+    TsModelFree(half);
+    TsModelFree(bare);
 }
 
 // The old chunks: OLD_FACES_1's smoothing numbers, and the OLD_MATERIAL_INDEX, OLD_VERTICES_UV,
@@ -586,6 +642,140 @@ TEST_F(ModelFile, MaterialsLoadManyCountAndOldMaterial)
         if (m != NULL)
             TsMaterialFree(m);
     }
+}
+
+// [SECTION] Files cut short
+
+std::string DescribeModel(const ts_model* m)
+{
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%s flags %x v%d f%d;", m->identifier ? m->identifier : "-",
+                  m->flags, m->nvertices, m->nfaces);
+    std::string s = buf;
+    for (int i = 0; i < m->nvertices; i++) {
+        const ts_vertex& v = m->vertices[i];
+        std::snprintf(buf, sizeof buf, " %g,%g,%g/%g,%g", v.p.v[0], v.p.v[1], v.p.v[2], v.map.v[0],
+                      v.map.v[1]);
+        s += buf;
+    }
+    for (int i = 0; i < m->nfaces; i++) {
+        const ts_face& f = m->faces[i];
+        std::snprintf(buf, sizeof buf, " %d,%d,%d s%x f%d %s", f.vertices[0], f.vertices[1],
+                      f.vertices[2], f.smoothing, f.flags,
+                      f.material && f.material->identifier ? f.material->identifier : "-");
+        s += buf;
+    }
+    return s;
+}
+
+// A model file (with UVs, a face material and a pivot-free model of two faces) and a material
+// file (with every map reference), each cut at every byte in both forms: no cut loads anything
+// but the whole file's content, every cut that holds part of an object says the file was cut
+// short, and no name is looked up by what is left of it.
+TEST_F(ModelFile, FilesCutShortLoadNothing)
+{
+    Square s = MakeSquare();
+    ts_material* m = FullMaterial(this, "mat1");
+    ts_pixelmap* maps[5] = {Pixelmap("col"), Pixelmap("shade"), Pixelmap("blend"),
+                            Pixelmap("door"), Pixelmap("fog")};
+    m->colour_map = maps[0];
+    m->index_shade = maps[1];
+    m->index_blend = maps[2];
+    m->screendoor = maps[3];
+    m->index_fog = maps[4];
+    for (int mode : {TS_FS_MODE_BINARY, TS_FS_MODE_TEXT}) {
+        TsWriteModeSet(mode);
+        ASSERT_EQ(TsModelSave(PathOf("sq" + std::to_string(mode)).c_str(), s.model), 1u);
+        ASSERT_EQ(TsMaterialSave(PathOf("m" + std::to_string(mode)).c_str(), m), 1u);
+    }
+    TsWriteModeSet(TS_FS_MODE_BINARY);
+    // Not registered: the face material is asked of the hook by name.
+    TsMaterialRemove(s.red);
+
+    cut_sweep::Loader model = [](const std::string& path) {
+        ts_model* back = TsModelLoad(path.c_str());
+        std::string d = back != NULL ? DescribeModel(back) : "";
+        if (back != NULL)
+            TsModelFree(back);
+        return d;
+    };
+    cut_sweep::Loader material = [](const std::string& path) {
+        ts_material* back = TsMaterialLoad(path.c_str());
+        std::string d;
+        if (back != NULL) {
+            char buf[128];
+            std::snprintf(buf, sizeof buf, "%s %06x %x %d", back->identifier, back->colour,
+                          back->flags, back->subdivide_tolerance);
+            d = buf;
+            TsMaterialFree(back);
+        }
+        return d;
+    };
+    for (int mode : {TS_FS_MODE_BINARY, TS_FS_MODE_TEXT}) {
+        SCOPED_TRACE(mode == TS_FS_MODE_TEXT ? "text" : "binary");
+        bool text = mode == TS_FS_MODE_TEXT;
+        cut_sweep::Run(Read("sq" + std::to_string(mode)), text, PathOf("cut.dat"), model, {"red"});
+        cut_sweep::Run(Read("m" + std::to_string(mode)), text, PathOf("cut.mat"), material,
+                       {"col", "shade", "blend", "door", "fog"});
+    }
+}
+
+// The faults the cut files showed, one by one: a name cut before its terminator, a map reference
+// cut in its name, an unknown chunk running past the end, an actor-less model without END.
+TEST_F(ModelFile, TruncationsThatLookedWhole)
+{
+    ByteBuilder name;
+    FileInfo(name, FILE_TYPE_MODEL);
+    name.U32be(54).U32be(7).U16be(0).Text("cu");
+    ByteBuilder skip;
+    FileInfo(skip, FILE_TYPE_MODEL);
+    skip.U32be(54).U32be(5).U16be(0).CString("sq");
+    skip.U32be(23).U32be(4 + 12).U32be(1).F32be(1).F32be(2).F32be(3);
+    skip.U32be(77).U32be(500).Fill(20, 0); // unknown, longer than what is left
+    skip.U32be(53).U32be(13).U32be(1).U16be(0).U16be(0).U16be(0).U16be(1).U8(0);
+    skip.U32be(0).U32be(0);
+    ByteBuilder open;
+    FileInfo(open, FILE_TYPE_MODEL);
+    open.U32be(54).U32be(5).U16be(0).CString("sq");
+    open.U32be(23).U32be(4 + 12).U32be(1).F32be(1).F32be(2).F32be(3);
+    open.U32be(53).U32be(13).U32be(1).U16be(0).U16be(0).U16be(0).U16be(1).U8(0);
+    for (const std::string& bytes : {name.Bytes(), skip.Bytes(), open.Bytes()}) {
+        V1dbDiag::warnings.clear();
+        std::string path = Write("short.dat", bytes);
+        EXPECT_EQ(TsModelLoad(path.c_str()), nullptr);
+        ASSERT_FALSE(Warnings().empty());
+        EXPECT_EQ(Warnings().back(), "Unexpected end of file in '" + path + "'");
+    }
+
+    ByteBuilder ref;
+    FileInfo(ref, FILE_TYPE_MATERIAL_OLD);
+    ref.U32be(60).U32be(72).Fill(66, 0).CString("mat1");
+    ref.U32be(28).U32be(4).Text("co");
+    cut_sweep::asked.clear();
+    v1db.reg_textures.find_failed = cut_sweep::Record;
+    EXPECT_EQ(TsMaterialLoad(Write("short.mat", ref.Bytes()).c_str()), nullptr);
+    v1db.reg_textures.find_failed = NULL;
+    EXPECT_TRUE(cut_sweep::asked.empty());
+}
+
+// A file that fails after its first objects gives none of them: the load is all or nothing.
+TEST_F(ModelFile, ADamagedFileGivesNoneOfItsModels)
+{
+    ts_model* models[3] = {Triangle("a"), Triangle("b"), Triangle("c")};
+    ASSERT_EQ(TsModelSaveMany(PathOf("three.dat").c_str(), models, 3), 3u);
+    std::string bytes = Read("three.dat");
+    size_t before = TsResSizeTotal(v1db.res);
+    ts_model* back[3] = {};
+    EXPECT_EQ(TsModelLoadMany(Write("cut.dat", bytes.substr(0, bytes.size() - 3)).c_str(), back, 3),
+              0u);
+    EXPECT_EQ(back[0], nullptr);
+    EXPECT_EQ(back[1], nullptr);
+    EXPECT_EQ(TsResSizeTotal(v1db.res), before);
+    uint16_t count = 9;
+    EXPECT_EQ(TsModelFileCount(PathOf("cut.dat").c_str(), &count), 0u);
+    EXPECT_EQ(count, 0);
+    // Read up to two, the cut third is never reached.
+    EXPECT_EQ(TsModelLoadMany(PathOf("cut.dat").c_str(), back, 2), 2u);
 }
 
 } // namespace
