@@ -37,6 +37,14 @@
 // Conditions the importers add to the list above.
 #define FMT_TEXT_TOO_LARGE "Image in '%s' is too large"
 #define FMT_TEXT_IFF_PLANES "Bit-plane count of '%s' not supported"
+#define FMT_TEXT_IFF_HAM "Hold-and-modify IFF image '%s' not supported"
+#define FMT_TEXT_BMP_2_BIT "2 bit BMP '%s' not supported"
+#define FMT_TEXT_BMP_64_BIT "64 bit BMP '%s' not supported"
+#define FMT_TEXT_BMP_ALPHABITFIELDS "BMP compression type ALPHABITFIELDS not supported in '%s'"
+#define FMT_TEXT_BMP_JPEG "BMP compression type JPEG not supported in '%s'"
+#define FMT_TEXT_BMP_PNG "BMP compression type PNG not supported in '%s'"
+// The header's size in bytes, then the file name.
+#define FMT_TEXT_BMP_HEADER "BMP header of %d bytes in '%s' not supported"
 
 // [SECTION] Limits
 // Largest pixel buffer an importer allocates; larger images are refused before any allocation.
@@ -56,6 +64,12 @@
 #define IFF_MASK_PLANE 1 // masking value of an interleaved mask plane
 #define IFF_CMAP_BYTES_MAX 768
 #define IFF_PLANES_MAX 8
+// The display mode chunk: a big-endian word whose bits name the special modes.
+#define IFF_CAMG_BYTES 4
+#define IFF_CAMG_EHB 0x80  // extra half-brite
+#define IFF_CAMG_HAM 0x800 // hold-and-modify
+#define IFF_EHB_PLANES 6
+#define IFF_EHB_COLOURS 32
 
 // [SECTION] GIF
 #define GIF_HEADER_BYTES 13
@@ -79,10 +93,21 @@
 #define BMP_DATA_OFFSET 10
 #define BMP_CORE_HEADER_BYTES 12
 #define BMP_INFO_HEADER_BYTES 40
+// Header sizes of valid files this reader refuses: the second-generation core headers (16 and 64
+// bytes) and the info headers grown by colour masks, colour spaces and profiles.
+#define BMP_V2_SHORT_HEADER_BYTES 16
+#define BMP_V2_HEADER_BYTES 64
+#define BMP_V3_HEADER_BYTES 52
+#define BMP_V3_ALPHA_HEADER_BYTES 56
+#define BMP_V4_HEADER_BYTES 108
+#define BMP_V5_HEADER_BYTES 124
 #define BMP_COMPRESSION_RGB 0
 #define BMP_COMPRESSION_RLE8 1
 #define BMP_COMPRESSION_RLE4 2
 #define BMP_COMPRESSION_BITFIELDS 3
+#define BMP_COMPRESSION_JPEG 4
+#define BMP_COMPRESSION_PNG 5
+#define BMP_COMPRESSION_ALPHABITFIELDS 6
 #define BMP_RLE_ESCAPE 0
 #define BMP_RLE_END_OF_LINE 0
 #define BMP_RLE_END_OF_BITMAP 1

@@ -1,10 +1,16 @@
 // BMP importer: 4- and 8-bit images, raw or run-length (RLE8, RLE4), become TS_PMT_INDEX_8 with
 // their palette; raw 24-bit images become TS_PMT_RGB_888 (bytes B, G, R as in the file). Both the
-// 40-byte info header and the older 12-byte core header are read.
+// 40-byte info header and the older 12-byte core header are read; the core header's palette is
+// as long as the room before the pixels (at most the bit count's full palette). Valid files of
+// the variants not read here (other bit counts and compressions, the other header sizes) are
+// refused with a text that names the variant.
 //
 // Rows are stored bottom-up (a negative height in the info header means top-down rows), each
-// padded to 4 bytes. Run-length records that move or run outside the image write nothing there;
-// decoding stops when the current row leaves the image.
+// padded to 4 bytes. Run-length data must stay inside the image and fill it: a run or a jump
+// that leaves the image, or data that ends before the last row is reached, is a damaged file.
+// Only the end mark may be missing once the image is filled. Runs may cover a row's padding (the
+// pixels a raw row of the width carries up to its 4-byte boundary), as common encoders write
+// them; those pixels are dropped.
 #include "fmt_private.h"
 #include "ts_fmt.h"
 
@@ -23,12 +29,6 @@ struct bmp_info
 
 } // namespace
 
-// Writes pixel (x, y) when it lies inside the image.
-static inline void bmp_put(ts_pixelmap* pm, int64_t x, int64_t y, uint8_t value)
-{
-    if (x >= 0 && y >= 0 && x < pm->width && y < pm->height)
-        fmt_row(pm, (uint32_t)y)[x] = value;
-}
 
 static bool bmp_read_raw(fmt_cursor* c, ts_pixelmap* pm, const bmp_info& info, bool top_down)
 {
@@ -50,20 +50,31 @@ static bool bmp_read_raw(fmt_cursor* c, ts_pixelmap* pm, const bmp_info& info, b
     return true;
 }
 
-// RLE8 (nibbles false) and RLE4 (nibbles true) records, the first row the bottom one.
+// RLE8 (nibbles false) and RLE4 (nibbles true) records, the first row the bottom one. False when
+// the data is damaged: a run or jump that leaves the image, a record cut short, or data that ends
+// before the image is filled.
 static bool bmp_read_rle(fmt_cursor* c, ts_pixelmap* pm, bool nibbles)
 {
+    const int64_t width = pm->width;
+    const int64_t bits = nibbles ? 4 : 8;
+    const int64_t padded = (width * bits + 31) / 32 * BMP_ROW_ALIGN * 8 / bits;
     int64_t x = 0;
     int64_t y = (int64_t)pm->height - 1;
     while (y >= 0) {
         const uint8_t* rec = fmt_bytes(c, 2);
-        if (rec == NULL)
-            return c->pos == c->size; // the data ends between records: no end mark
+        if (rec == NULL) {
+            // The data ends between records: whole only when the last row is filled.
+            return c->pos == c->size && y == 0 && x >= width;
+        }
         uint32_t count = rec[0];
         uint8_t value = rec[1];
         if (count > 0) {
+            if (x + count > padded)
+                return false;
+            uint8_t* row = fmt_row(pm, (uint32_t)y);
             for (uint32_t i = 0; i < count; i++, x++)
-                bmp_put(pm, x, y, nibbles ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
+                if (x < width)
+                    row[x] = nibbles ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value;
             continue;
         }
         if (value == BMP_RLE_END_OF_LINE) {
@@ -77,14 +88,19 @@ static bool bmp_read_rle(fmt_cursor* c, ts_pixelmap* pm, bool nibbles)
                 return false;
             x += d[0];
             y -= d[1];
+            // A jump may reach the end of a row, never beyond it or past the last row.
+            if (x > width || y < 0)
+                return false;
         } else {
             uint32_t n = value;
             size_t bytes = nibbles ? (n + 1) / 2 : n;
             const uint8_t* p = fmt_bytes(c, bytes + (bytes & 1));
-            if (p == NULL)
+            if (p == NULL || x + n > padded)
                 return false;
+            uint8_t* row = fmt_row(pm, (uint32_t)y);
             for (uint32_t i = 0; i < n; i++, x++)
-                bmp_put(pm, x, y, nibbles ? ((i & 1) ? (p[i / 2] & 0x0F) : (p[i / 2] >> 4)) : p[i]);
+                if (x < width)
+                    row[x] = nibbles ? ((i & 1) ? (p[i / 2] & 0x0F) : (p[i / 2] >> 4)) : p[i];
         }
     }
     return true;
@@ -110,6 +126,12 @@ static ts_pixelmap* bmp_decode(fmt_cursor* c, const char* name)
         return NULL;
     }
     info.header_bytes = fmt_le32(sp);
+    if (info.header_bytes == BMP_V2_SHORT_HEADER_BYTES || info.header_bytes == BMP_V2_HEADER_BYTES ||
+        info.header_bytes == BMP_V3_HEADER_BYTES || info.header_bytes == BMP_V3_ALPHA_HEADER_BYTES ||
+        info.header_bytes == BMP_V4_HEADER_BYTES || info.header_bytes == BMP_V5_HEADER_BYTES) {
+        TsWarning(FMT_TEXT_BMP_HEADER, (int)info.header_bytes, name);
+        return NULL;
+    }
     if (info.header_bytes == BMP_CORE_HEADER_BYTES) {
         const uint8_t* p = fmt_bytes(c, BMP_CORE_HEADER_BYTES - 4);
         if (p == NULL) {
@@ -137,15 +159,27 @@ static ts_pixelmap* bmp_decode(fmt_cursor* c, const char* name)
         return NULL;
     }
 
+    // Images held in another format's stream (their bit count is 0).
+    if (info.compression == BMP_COMPRESSION_JPEG || info.compression == BMP_COMPRESSION_PNG) {
+        fmt_report(info.compression == BMP_COMPRESSION_JPEG ? FMT_TEXT_BMP_JPEG : FMT_TEXT_BMP_PNG,
+                   name);
+        return NULL;
+    }
     switch (info.bits) {
     case 1:
         fmt_report(FMT_TEXT_BMP_1_BIT, name);
+        return NULL;
+    case 2:
+        fmt_report(FMT_TEXT_BMP_2_BIT, name);
         return NULL;
     case 16:
         fmt_report(FMT_TEXT_BMP_16_BIT, name);
         return NULL;
     case 32:
         fmt_report(FMT_TEXT_BMP_32_BIT, name);
+        return NULL;
+    case 64:
+        fmt_report(FMT_TEXT_BMP_64_BIT, name);
         return NULL;
     case 4:
     case 8:
@@ -155,11 +189,14 @@ static ts_pixelmap* bmp_decode(fmt_cursor* c, const char* name)
         fmt_report(FMT_TEXT_NOT_BMP, name);
         return NULL;
     }
-    if (info.compression == BMP_COMPRESSION_BITFIELDS) {
-        fmt_report(FMT_TEXT_BMP_BITFIELDS, name);
+    if (info.compression == BMP_COMPRESSION_BITFIELDS ||
+        info.compression == BMP_COMPRESSION_ALPHABITFIELDS) {
+        fmt_report(info.compression == BMP_COMPRESSION_BITFIELDS ? FMT_TEXT_BMP_BITFIELDS
+                                                                 : FMT_TEXT_BMP_ALPHABITFIELDS,
+                   name);
         return NULL;
     }
-    if (info.compression > BMP_COMPRESSION_BITFIELDS) {
+    if (info.compression > BMP_COMPRESSION_ALPHABITFIELDS) {
         fmt_report(FMT_TEXT_NOT_BMP, name);
         return NULL;
     }
@@ -177,6 +214,13 @@ static ts_pixelmap* bmp_decode(fmt_cursor* c, const char* name)
     bool indexed = info.bits <= 8;
     uint32_t entries =
         info.colours_used != 0 ? info.colours_used : (indexed ? 1u << info.bits : 0u);
+    // The core header has no count of colours: its palette fills the room before the pixels, up
+    // to the full palette of its bit count.
+    if (info.header_bytes == BMP_CORE_HEADER_BYTES && data_offset != 0 && data_offset >= c->pos) {
+        uint64_t room = (data_offset - c->pos) / info.entry_bytes;
+        if (room < entries)
+            entries = (uint32_t)room;
+    }
     // Raw rows must all be in the file before memory is taken for them.
     if (info.compression == BMP_COMPRESSION_RGB) {
         uint64_t data_start =

@@ -5,6 +5,11 @@
 // words), planes follow each other in the row (with an interleaved mask plane after them when the
 // header says so, which is read over); a PBM row is width bytes padded to an even count. ByteRun1
 // never writes past the row it unpacks.
+//
+// The display mode (CAMG) of an ILBM matters in its two special 6-plane modes: "extra half-brite"
+// pixels 32 to 63 show colours 0 to 31 at half brightness, which the palette is given; a
+// "hold-and-modify" pixel changes one component of the colour before it, which an indexed image
+// cannot hold, so such pictures are refused.
 #include "fmt_private.h"
 #include "ts_fmt.h"
 
@@ -20,7 +25,17 @@ struct iff_bmhd
     uint32_t compression;
 };
 
+
 } // namespace
+
+// The extra half-brite entries: the halves of the entries before them.
+static void iff_build_half_brite(ts_pixelmap* palette)
+{
+    for (uint32_t i = 0; i < IFF_EHB_COLOURS; i++) {
+        const uint8_t* from = fmt_row(palette, i);
+        fmt_palette_set(palette, IFF_EHB_COLOURS + i, from[2] >> 1, from[1] >> 1, from[0] >> 1, 0);
+    }
+}
 
 static bool iff_id_is(const uint8_t* p, const char* id)
 {
@@ -114,6 +129,7 @@ static ts_pixelmap* iff_decode(fmt_cursor* c, const char* name)
     bool pbm = iff_id_is(h + 8, "PBM ");
 
     iff_bmhd bmhd = {};
+    uint32_t camg = 0; // display mode of an ILBM
     ts_pixelmap* palette = NULL;
     ts_pixelmap* pm = NULL;
     const char* error = NULL;
@@ -148,6 +164,11 @@ static ts_pixelmap* iff_decode(fmt_cursor* c, const char* name)
                 error = FMT_TEXT_IFF_PLANES;
                 break;
             }
+        } else if (iff_id_is(id, "CAMG") && length >= IFF_CAMG_BYTES && !pbm) {
+            const uint8_t* p = fmt_bytes(c, IFF_CAMG_BYTES);
+            if (p == NULL)
+                break; // a cut chunk before the body: reported as a missing body below
+            camg = fmt_be32(p);
         } else if (iff_id_is(id, "CMAP") && length <= IFF_CMAP_BYTES_MAX) {
             const uint8_t* p = fmt_bytes(c, length);
             if (p == NULL) {
@@ -163,6 +184,10 @@ static ts_pixelmap* iff_decode(fmt_cursor* c, const char* name)
         } else if (iff_id_is(id, "BODY")) {
             if (!bmhd.present) {
                 error = FMT_TEXT_BITMAP_HEADER;
+                break;
+            }
+            if (camg & IFF_CAMG_HAM) {
+                error = FMT_TEXT_IFF_HAM;
                 break;
             }
             // The body must be able to fill the image before memory is taken for it.
@@ -209,6 +234,8 @@ static ts_pixelmap* iff_decode(fmt_cursor* c, const char* name)
         fmt_report(error, name);
         return NULL;
     }
+    if ((camg & IFF_CAMG_EHB) && bmhd.planes == IFF_EHB_PLANES && palette != NULL)
+        iff_build_half_brite(palette);
     fmt_palette_attach(pm, palette);
     return pm;
 }

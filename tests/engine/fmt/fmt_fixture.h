@@ -192,13 +192,16 @@ typedef ts_pixelmap* (*Loader)(const char* name, uint32_t options);
 
 // Cuts the file at every byte and sets each of its first `header` bytes to 0x00 and 0xFF in turn:
 // each load must give a pixelmap or NULL with a warning, never an assertion (the sanitizers watch
-// for overruns and leaks). Returns how many variants loaded.
+// for overruns and leaks). A cut file that loads must give the whole file's picture: only what
+// the picture does not need (an end mark, a trailer) may be missing. Returns how many variants
+// loaded.
 inline int CorruptSweep(FmtTest* test, Loader load, const std::string& good, size_t header,
                         const std::string& path)
 {
     (void)test;
     int loaded = 0;
-    auto attempt = [&](const std::string& bytes) {
+    Picture whole;
+    auto attempt = [&](const std::string& bytes, bool cut) {
         TempDir::Read(path); // keep the folder alive in the same way for every variant
         FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -207,19 +210,38 @@ inline int CorruptSweep(FmtTest* test, Loader load, const std::string& good, siz
         ts_pixelmap* pm = load(path.c_str(), 0);
         if (pm != NULL) {
             loaded++;
+            if (cut) {
+                Picture got = PictureOf(pm);
+                EXPECT_TRUE(got.width == whole.width && got.height == whole.height &&
+                            got.pixels == whole.pixels)
+                    << "a file cut at " << bytes.size() << " of " << good.size()
+                    << " loads another picture";
+            }
             TsPixelmapFree(pm);
         } else {
             EXPECT_GT(FmtDiag::warnings.size(), warnings) << "silent failure";
         }
         EXPECT_TRUE(FmtDiag::failures.empty());
     };
+    TempDir::Read(path);
+    {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(good.data(), 1, good.size(), f);
+        std::fclose(f);
+        ts_pixelmap* pm = load(path.c_str(), 0);
+        EXPECT_NE(pm, nullptr) << "the whole file must load";
+        if (pm != NULL) {
+            whole = PictureOf(pm);
+            TsPixelmapFree(pm);
+        }
+    }
     for (size_t cut = 0; cut < good.size(); cut++)
-        attempt(good.substr(0, cut));
+        attempt(good.substr(0, cut), true);
     for (size_t i = 0; i < header && i < good.size(); i++)
         for (uint8_t v : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0x7F)}) {
             std::string bad = good;
             bad[i] = (char)v;
-            attempt(bad);
+            attempt(bad, false);
         }
     return loaded;
 }

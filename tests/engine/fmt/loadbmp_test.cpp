@@ -21,6 +21,22 @@ std::string BmpFile(int bits, uint32_t compression, int32_t width, int32_t heigh
     return b.Bytes();
 }
 
+// A 2 x 2 BMP whose info header has header_bytes bytes (the 40-byte layout, extended with zero
+// bytes or, for 16 bytes, cut after the bit count).
+std::string BmpWithHeader(uint32_t header_bytes, int bits, uint32_t compression)
+{
+    ByteBuilder h;
+    h.U32le(header_bytes).U32le(2).U32le(2).U16le(1).U16le((uint16_t)bits);
+    if (header_bytes > 16)
+        h.U32le(compression).U32le(0).U32le(0).U32le(0).U32le(0).U32le(0);
+    std::string header = h.Bytes();
+    header.resize(header_bytes, '\0');
+    uint32_t offset = 14 + header_bytes;
+    ByteBuilder b;
+    b.Text("BM").U32le(offset + 16).U32le(0).U32le(offset).Text(header).Fill(16, 0);
+    return b.Bytes();
+}
+
 std::vector<Rgb> Grey(int n)
 {
     std::vector<Rgb> p;
@@ -103,19 +119,65 @@ TEST_F(FmtTest, BmpRle4AndRle8Escapes)
     EXPECT_EQ(Indexes(pm), (std::vector<int>{3, 4, 5, 7, 7, 1, 2, 1, 2, 1}));
     TsPixelmapFree(pm);
 
-    // RLE8, 4 x 3: a delta right 1 and up 1, an absolute run of 3 (odd: one pad byte) that runs
-    // past the row's end (clipped), a delta far outside (nothing written), the end.
+    // RLE8, 4 x 3: a run of 1, a delta up 1, an absolute run of 3 (odd: one pad byte) that ends
+    // the row, a delta up to the end of the top row (a jump may reach a row's end), the end mark.
     ByteBuilder rle8;
-    rle8.U8(2).U8(9).U8(0).U8(2).U8(1).U8(1);
+    rle8.U8(1).U8(9).U8(0).U8(2).U8(0).U8(1);
     rle8.U8(0).U8(3).U8(4).U8(5).U8(6).U8(0);
-    rle8.U8(0).U8(2).U8(200).U8(0).U8(3).U8(8).U8(0).U8(1);
+    rle8.U8(0).U8(2).U8(0).U8(1).U8(0).U8(1);
     path = Write("rle8.bmp", BmpFile(8, 1, 4, 3, Grey(256), rle8.Bytes()));
     pm = TsFmtBMPLoad(path.c_str(), 0);
     ASSERT_NE(pm, nullptr);
-    // Bottom row: 9 9 at x 0-1; delta to (3, row 1): 4 at x 3, 5 and 6 fall off the row.
-    EXPECT_EQ(Indexes(pm), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 4, 9, 9, 0, 0}));
+    EXPECT_EQ(Indexes(pm), (std::vector<int>{0, 0, 0, 0, 0, 4, 5, 6, 9, 0, 0, 0}));
     TsPixelmapFree(pm);
     EXPECT_TRUE(Warnings().empty());
+}
+
+// Run-length data must stay inside the image and fill it. Each stream is for a 3 x 2 RLE8 image
+// (bottom row first; a raw row would be padded to 4 bytes); only the end mark may be missing, and
+// only once the image is filled.
+TEST_F(FmtTest, BmpRunLengthDataMustStayInsideAndFillTheImage)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> stream;
+        bool loads;
+    };
+    const Case kCases[] = {
+        {"two rows and the end mark", {3, 1, 0, 0, 3, 2, 0, 1}, true},
+        {"no end mark once the last row is full", {3, 1, 0, 0, 3, 2}, true},
+        {"no end mark after the last row's end", {3, 1, 0, 0, 3, 2, 0, 0}, true},
+        {"a jump to the last row's end", {3, 1, 0, 2, 0, 1}, true},
+        {"runs over the rows' padding, as encoders write them", {4, 1, 0, 0, 4, 2, 0, 1}, true},
+        {"cut between two records", {3, 1, 0, 0}, false},
+        {"cut before the last row is full", {3, 1, 0, 0, 2, 2}, false},
+        {"cut inside a record", {3, 1, 0, 0, 3}, false},
+        {"cut inside an absolute run", {3, 1, 0, 0, 0, 3, 1, 2}, false},
+        {"a run past the row's padding", {5, 1, 0, 0, 3, 2, 0, 1}, false},
+        {"a run after a full row", {3, 1, 2, 1, 0, 1}, false},
+        {"an absolute run past the row's padding", {2, 1, 0, 3, 1, 2, 3, 0, 0, 1}, false},
+        {"a jump past the last column", {0, 2, 4, 0, 0, 1}, false},
+        {"a jump past the last row", {0, 2, 0, 2, 0, 1}, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ClearReports();
+        ByteBuilder data;
+        for (int v : c.stream)
+            data.U8((uint8_t)v);
+        std::string path = Write("rle.bmp", BmpFile(8, 1, 3, 2, Grey(4), data.Bytes()));
+        ts_pixelmap* pm = TsFmtBMPLoad(path.c_str(), 0);
+        EXPECT_EQ(pm != nullptr, c.loads);
+        if (pm != NULL) {
+            EXPECT_TRUE(Warnings().empty());
+            TsPixelmapFree(pm);
+        } else {
+            ASSERT_EQ(Warnings().size(), 1u);
+            EXPECT_EQ(Warnings()[0],
+                      "Warning: Unable to read compressed image data from '" + path + "'");
+        }
+    }
 }
 
 TEST_F(FmtTest, BmpTopDownRowsMatchBottomUp)
@@ -149,6 +211,34 @@ TEST_F(FmtTest, BmpCoreHeaderAndPaletteOverflow)
     EXPECT_EQ(PixelColour(pm, 1, 0), (Rgb{30, 20, 10}));
     TsPixelmapFree(pm);
 
+    // Core headers with palettes shorter than their bit count's: the palette fills the room
+    // before the pixels (8 bits with 2 entries, 4 bits with 3); the other entries stay black.
+    struct Short
+    {
+        int bits, entries;
+        uint8_t pixels;
+    };
+    for (const Short& c : {Short{8, 2, 1}, Short{4, 3, 0x21}}) {
+        SCOPED_TRACE(c.bits);
+        ByteBuilder sb;
+        sb.Text("BM").U32le(0).U32le(0).U32le(14 + 12 + 3 * c.entries);
+        sb.U32le(12).U16le(2).U16le(1).U16le(1).U16le((uint16_t)c.bits);
+        for (int i = 0; i < c.entries; i++)
+            sb.U8((uint8_t)(10 * i)).U8((uint8_t)(10 * i + 1)).U8((uint8_t)(10 * i + 2));
+        sb.U8(c.pixels).U8(0).U8(0).U8(0);
+        pm = TsFmtBMPLoad(Write("short.bmp", sb.Bytes()).c_str(), 0);
+        ASSERT_NE(pm, nullptr);
+        if (c.bits == 8) {
+            EXPECT_EQ(PixelColour(pm, 0, 0), (Rgb{12, 11, 10}));
+        } else {
+            EXPECT_EQ(PixelColour(pm, 0, 0), (Rgb{22, 21, 20}));
+            EXPECT_EQ(PixelColour(pm, 1, 0), (Rgb{12, 11, 10}));
+        }
+        EXPECT_EQ(((const uint8_t*)pm->map->pixels)[4 * 3 + 2], 0); // past the palette: black
+        TsPixelmapFree(pm);
+    }
+    EXPECT_TRUE(Warnings().empty());
+
     // 300 palette entries claimed and present: the first 256 are kept, the rest read over.
     std::vector<Rgb> big(300, Rgb{1, 2, 3});
     pm = TsFmtBMPLoad(
@@ -174,6 +264,26 @@ TEST_F(FmtTest, BmpUnsupportedVariantsReportTheirText)
         {"24 bit RLE", BmpFile(24, 1, 2, 2, {}, px), "24 bit compressed file '%s' not supported"},
         {"bitfields", BmpFile(8, 3, 2, 2, Grey(2), px),
          "BMP compression type BITFIELDS not supported in '%s'"},
+        {"2 bit", BmpFile(2, 0, 2, 2, Grey(4), px), "2 bit BMP '%s' not supported"},
+        {"64 bit", BmpFile(64, 0, 2, 2, {}, std::string(32, '\0')),
+         "64 bit BMP '%s' not supported"},
+        {"alpha bit fields", BmpFile(24, 6, 2, 2, {}, px),
+         "BMP compression type ALPHABITFIELDS not supported in '%s'"},
+        {"JPEG inside", BmpFile(0, 4, 2, 2, {}, px), "BMP compression type JPEG not supported in '%s'"},
+        {"PNG inside", BmpFile(0, 5, 2, 2, {}, px), "BMP compression type PNG not supported in '%s'"},
+        {"16-byte second-generation header", BmpWithHeader(16, 8, 0),
+         "BMP header of 16 bytes in '%s' not supported"},
+        {"64-byte second-generation header", BmpWithHeader(64, 8, 0),
+         "BMP header of 64 bytes in '%s' not supported"},
+        {"52-byte header", BmpWithHeader(52, 24, 0), "BMP header of 52 bytes in '%s' not supported"},
+        {"56-byte header", BmpWithHeader(56, 24, 0), "BMP header of 56 bytes in '%s' not supported"},
+        {"108-byte header", BmpWithHeader(108, 24, 0),
+         "BMP header of 108 bytes in '%s' not supported"},
+        {"124-byte header", BmpWithHeader(124, 24, 0),
+         "BMP header of 124 bytes in '%s' not supported"},
+        {"bit count 3", BmpFile(3, 0, 2, 2, {}, px), "'%s' is not a valid BMP file"},
+        {"compression 7", BmpFile(8, 7, 2, 2, Grey(2), px), "'%s' is not a valid BMP file"},
+        {"header of 20 bytes", BmpWithHeader(20, 8, 0), "'%s' is not a valid BMP file"},
         {"not BM", "XM" + BmpFile(8, 0, 2, 2, Grey(2), px).substr(2),
          "'%s' is not a valid BMP file"},
         {"short", "BM\x01", "Unable to read header information from '%s'"},
@@ -203,12 +313,16 @@ TEST_F(FmtTest, BmpUnsupportedVariantsReportTheirText)
 
 TEST_F(FmtTest, BmpCorruptInputSweep)
 {
-    ByteBuilder rle;
-    rle.U8(3).U8(1).U8(0).U8(0).U8(0).U8(4).U8(1).U8(2).U8(3).U8(4).U8(0).U8(2).U8(1).U8(0);
-    rle.U8(0).U8(1);
+    // 4 x 2, bottom row first: a run of 2, a jump right 1, a run of 1, the end of the row; then an
+    // absolute run of 4 and the end mark.
+    ByteBuilder rle8, rle4;
+    rle8.U8(2).U8(1).U8(0).U8(2).U8(1).U8(0).U8(1).U8(7).U8(0).U8(0);
+    rle8.U8(0).U8(4).U8(1).U8(2).U8(3).U8(4).U8(0).U8(1);
+    rle4.U8(2).U8(0x11).U8(0).U8(2).U8(1).U8(0).U8(1).U8(0x70).U8(0).U8(0);
+    rle4.U8(0).U8(4).U8(0x12).U8(0x34).U8(0).U8(1);
     const std::string files[] = {
-        BmpFile(8, 1, 4, 2, Grey(4), rle.Bytes()),
-        BmpFile(4, 2, 4, 2, Grey(4), rle.Bytes()),
+        BmpFile(8, 1, 4, 2, Grey(4), rle8.Bytes()),
+        BmpFile(4, 2, 4, 2, Grey(16), rle4.Bytes()),
         BmpFile(4, 0, 5, 2, Grey(16), std::string(8, '\x12')),
         BmpFile(24, 0, 2, 2, {}, std::string(16, '\x40')),
     };

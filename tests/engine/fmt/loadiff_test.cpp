@@ -1,6 +1,6 @@
 // IFF importer: netpbm-written ILBM files (5 and 4 planes, ByteRun1 and raw, a width that is not a
-// multiple of 16) against netpbm's decode; hand-built PBM rows with odd widths, a mask plane, texts
-// and a corrupt sweep.
+// multiple of 16) against netpbm's decode; hand-built PBM rows with odd widths, a mask plane, the
+// half-brite and hold-and-modify modes, texts and a corrupt sweep.
 #include "fmt_fixture.h"
 
 namespace {
@@ -48,6 +48,26 @@ std::string Pack(const std::string& row)
         out += part;
     }
     return out;
+}
+
+// One ILBM row of `planes` word-aligned plane rows holding the pixel values (at most 16 pixels).
+std::string PlaneRow(const std::vector<int>& pixels, int planes)
+{
+    std::string row;
+    for (int p = 0; p < planes; p++) {
+        uint16_t bits = 0;
+        for (size_t x = 0; x < pixels.size(); x++)
+            if (pixels[x] >> p & 1)
+                bits |= (uint16_t)(0x8000 >> x);
+        row.push_back((char)(bits >> 8));
+        row.push_back((char)bits);
+    }
+    return row;
+}
+
+std::string Camg(uint32_t mode)
+{
+    return Chunk("CAMG", ByteBuilder().U32be(mode).Bytes());
 }
 
 std::vector<int> Indexes(ts_pixelmap* pm)
@@ -135,6 +155,58 @@ TEST_F(FmtTest, IlbmMaskPlaneIsReadOver)
     ASSERT_NE(pm, nullptr) << (Warnings().empty() ? "" : Warnings()[0]);
     EXPECT_EQ(Indexes(pm), (std::vector<int>{1, 2, 3, 1, 2, 3}));
     TsPixelmapFree(pm);
+}
+
+// The two special 6-plane display modes: extra half-brite pictures show pixels 32 to 63 as the
+// first 32 colours at half brightness; hold-and-modify pictures are refused by name (their pixels
+// are changes to the colour before them, which an indexed image cannot hold).
+TEST_F(FmtTest, IlbmExtraHalfBriteAndHoldAndModify)
+{
+    const std::vector<int> pixels = {0, 5, 37, 63};
+    const std::string body = Chunk("BODY", PlaneRow(pixels, 6));
+    struct Case
+    {
+        const char* name;
+        std::string chunks;
+        std::vector<Rgb> colours; // empty: refused with the hold-and-modify text
+    };
+    // Cmap(n): entry i is (3i, 5i, 7i).
+    const Case kCases[] = {
+        {"half-brite", Bmhd(4, 1, 6, 0, 0) + Cmap(32) + Camg(0x80) + body,
+         {{0, 0, 0}, {15, 25, 35}, {7, 12, 17}, {46, 77, 108}}},
+        {"half-brite with a mode word of other bits too",
+         Camg(0x8084) + Bmhd(4, 1, 6, 0, 0) + Cmap(32) + body,
+         {{0, 0, 0}, {15, 25, 35}, {7, 12, 17}, {46, 77, 108}}},
+        {"half-brite halves the first 32 whatever the palette holds after them",
+         Bmhd(4, 1, 6, 0, 0) + Cmap(64) + Camg(0x80) + body,
+         {{0, 0, 0}, {15, 25, 35}, {7, 12, 17}, {46, 77, 108}}},
+        {"64 colours without a mode", Bmhd(4, 1, 6, 0, 0) + Cmap(64) + body,
+         {{0, 0, 0}, {15, 25, 35}, {111, 185, 3}, {189, 59, 185}}},
+        {"32 colours without a mode: the rest black", Bmhd(4, 1, 6, 0, 0) + Cmap(32) + body,
+         {{0, 0, 0}, {15, 25, 35}, {0, 0, 0}, {0, 0, 0}}},
+        {"hold-and-modify", Bmhd(4, 1, 6, 0, 0) + Cmap(16) + Camg(0x800) + body, {}},
+        {"hold-and-modify of 8 planes",
+         Bmhd(4, 1, 8, 0, 0) + Cmap(64) + Camg(0x800) + Chunk("BODY", PlaneRow(pixels, 8)), {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ClearReports();
+        std::string path = Write("mode.iff", Form("ILBM", c.chunks));
+        ts_pixelmap* pm = TsFmtIFFLoad(path.c_str(), 0);
+        if (c.colours.empty()) {
+            EXPECT_EQ(pm, nullptr);
+            ASSERT_EQ(Warnings().size(), 1u);
+            EXPECT_EQ(Warnings()[0],
+                      "Warning: Hold-and-modify IFF image '" + path + "' not supported");
+            continue;
+        }
+        ASSERT_NE(pm, nullptr) << (Warnings().empty() ? "" : Warnings()[0]);
+        EXPECT_EQ(Indexes(pm), pixels);
+        for (int x = 0; x < 4; x++)
+            EXPECT_EQ(PixelColour(pm, x, 0), c.colours[x]) << "pixel " << x;
+        EXPECT_TRUE(Warnings().empty());
+        TsPixelmapFree(pm);
+    }
 }
 
 TEST_F(FmtTest, IffBadFilesReportTheirText)
