@@ -302,6 +302,148 @@ uint32_t HostExceptionUnhook(void*)
     return TS_RESULT_NOT_FOUND;
 }
 
+// [SECTION] Interrupt calls and memory transfers
+// None of them can be served here; each answers with the failure value of its kind, so a driver
+// that finds one by name never calls a null pointer.
+
+uint32_t HostInterruptCall(uint8_t, const ts_host_registers*, ts_host_registers*)
+{
+    return TS_RESULT_NOT_FOUND;
+}
+
+uint32_t HostRealInterruptCall(uint8_t, const ts_host_registers*, ts_host_registers*)
+{
+    return TS_RESULT_NOT_FOUND;
+}
+
+uint32_t HostRealInterruptGet(uint8_t, uint16_t*, uint16_t*)
+{
+    return TS_RESULT_NOT_FOUND;
+}
+
+uint32_t HostRealInterruptSet(uint8_t, uint16_t, uint16_t)
+{
+    return TS_RESULT_NOT_FOUND;
+}
+
+// A string read that moves nothing leaves an empty text behind.
+static uint32_t host_string_read_none(char* buffer, uint32_t count)
+{
+    if (buffer != NULL && count > 0)
+        buffer[0] = '\0';
+    return 0;
+}
+
+uint32_t HostRealBlockRead(void*, uint16_t, uint16_t, uint32_t)
+{
+    return TS_RESULT_NOT_FOUND;
+}
+
+uint32_t HostRealBlockWrite(uint16_t, uint16_t, const void*, uint32_t)
+{
+    return TS_RESULT_NOT_FOUND;
+}
+
+uint32_t HostRealBlockFill(uint16_t, uint16_t, uint8_t, uint32_t)
+{
+    return TS_RESULT_NOT_FOUND;
+}
+
+uint32_t HostRealStringRead(char* buffer, uint16_t, uint16_t, uint32_t count)
+{
+    return host_string_read_none(buffer, count);
+}
+
+uint32_t HostRealStringWrite(uint16_t, uint16_t, const char*, uint32_t)
+{
+    return 0;
+}
+
+uint8_t HostRealByteRead(uint16_t, uint16_t)
+{
+    return 0;
+}
+
+uint32_t HostRealByteWrite(uint16_t, uint16_t, uint8_t)
+{
+    return TS_RESULT_NOT_FOUND;
+}
+
+uint16_t HostRealWordRead(uint16_t, uint16_t)
+{
+    return 0;
+}
+
+uint32_t HostRealWordWrite(uint16_t, uint16_t, uint16_t)
+{
+    return TS_RESULT_NOT_FOUND;
+}
+
+uint32_t HostRealDWordRead(uint16_t, uint16_t)
+{
+    return 0;
+}
+
+uint32_t HostRealDWordWrite(uint16_t, uint16_t, uint32_t)
+{
+    return TS_RESULT_NOT_FOUND;
+}
+
+uint32_t HostFarBlockRead(void*, uint32_t, uint16_t, uint32_t)
+{
+    return TS_RESULT_NOT_FOUND;
+}
+
+uint32_t HostFarBlockWrite(uint32_t, uint16_t, const void*, uint32_t)
+{
+    return TS_RESULT_NOT_FOUND;
+}
+
+uint32_t HostFarBlockFill(uint32_t, uint16_t, uint8_t, uint32_t)
+{
+    return TS_RESULT_NOT_FOUND;
+}
+
+uint32_t HostFarStringRead(char* buffer, uint32_t, uint16_t, uint32_t count)
+{
+    return host_string_read_none(buffer, count);
+}
+
+uint32_t HostFarStringWrite(uint32_t, uint16_t, const char*, uint32_t)
+{
+    return 0;
+}
+
+uint8_t HostFarByteRead(uint32_t, uint16_t)
+{
+    return 0;
+}
+
+uint32_t HostFarByteWrite(uint32_t, uint16_t, uint8_t)
+{
+    return TS_RESULT_NOT_FOUND;
+}
+
+uint16_t HostFarWordRead(uint32_t, uint16_t)
+{
+    return 0;
+}
+
+uint32_t HostFarWordWrite(uint32_t, uint16_t, uint16_t)
+{
+    return TS_RESULT_NOT_FOUND;
+}
+
+uint32_t HostFarDWordRead(uint32_t, uint16_t)
+{
+    return 0;
+}
+
+uint32_t HostFarDWordWrite(uint32_t, uint16_t, uint32_t)
+{
+    return TS_RESULT_NOT_FOUND;
+}
+
 // [SECTION] Configuration reads
 
 const char* fw_host_default_device(void)

@@ -332,6 +332,43 @@ static void lexer_read_dump(ts_lexer* lexer)
 
 // [SECTION] Errors
 
+// The current token as text, read by its own kind (the value is a text only for identifiers,
+// strings, keywords and errors): what a token error reports when the expected kind is an error.
+static void token_text(const ts_lexer* lexer, char* text, size_t size)
+{
+    const ts_lexer_current* cur = &lexer->current;
+    switch (cur->id) {
+    case T_EOF:
+        TsSprintfN(text, size, "end of file");
+        break;
+    case T_ERROR:
+    case T_IDENT:
+    case T_STRING:
+        TsSprintfN(text, size, "%s", cur->v.string ? cur->v.string : "");
+        break;
+    case T_INTEGER:
+        TsSprintfN(text, size, "%d", cur->v.integer);
+        break;
+    case T_REAL:
+        TsSprintfN(text, size, "%g", (double)cur->v.real);
+        break;
+    default:
+        if (cur->id < 0x80 && TsIsPrint(cur->id)) {
+            TsSprintfN(text, size, "%c", (char)cur->id);
+        } else if (cur->id < 0x80) {
+            TsSprintfN(text, size, "unknown token %d", cur->id);
+        } else {
+            // A keyword's value is the text it was read from; its name when none is there.
+            const char* name = cur->v.string ? cur->v.string : keyword_name(lexer, cur->id);
+            if (name != NULL)
+                TsSprintfN(text, size, "%s", name);
+            else
+                TsSprintfN(text, size, "unknown keyword %d", cur->id);
+        }
+        break;
+    }
+}
+
 void TsLexerTokenError(ts_lexer* lexer, int32_t expected)
 {
     FW_UCHECK(lexer != NULL);
@@ -342,8 +379,7 @@ void TsLexerTokenError(ts_lexer* lexer, int32_t expected)
             TsSprintfN(message, sizeof message, "expected end of file");
             break;
         case T_ERROR:
-            TsSprintfN(message, sizeof message, "%s",
-                       lexer->current.v.string ? lexer->current.v.string : "");
+            token_text(lexer, message, sizeof message);
             break;
         case T_IDENT:
             TsSprintfN(message, sizeof message, "expected an identifier");

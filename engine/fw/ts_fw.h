@@ -1364,6 +1364,39 @@ uint32_t HostInterruptHook(void* hook, uint8_t vector, void (*handler)(void));
 uint32_t HostInterruptUnhook(void* hook);
 uint32_t HostExceptionHook(void* hook, uint8_t exception, void (*handler)(void));
 uint32_t HostExceptionUnhook(void* hook);
+// Interrupt calls (protected and real mode) and the real-mode interrupt vectors: not supported
+// (TS_RESULT_NOT_FOUND); nothing is called, nothing written.
+uint32_t HostInterruptCall(uint8_t vector, const ts_host_registers* in, ts_host_registers* out);
+uint32_t HostRealInterruptCall(uint8_t vector, const ts_host_registers* in,
+                               ts_host_registers* out);
+uint32_t HostRealInterruptGet(uint8_t vector, uint16_t* psegment, uint16_t* poffset);
+uint32_t HostRealInterruptSet(uint8_t vector, uint16_t segment, uint16_t offset);
+// Transfers to and from real-mode memory (segment x 16 + offset) and through far pointers
+// (offset and selector): no such memory is reachable here. Block transfers and value writes
+// answer TS_RESULT_NOT_FOUND and move nothing; value reads give 0; string transfers move no
+// character and give 0 (a string read leaves an empty text in a buffer with room for one).
+uint32_t HostRealBlockRead(void* buffer, uint16_t segment, uint16_t offset, uint32_t count);
+uint32_t HostRealBlockWrite(uint16_t segment, uint16_t offset, const void* buffer, uint32_t count);
+uint32_t HostRealBlockFill(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count);
+uint32_t HostRealStringRead(char* buffer, uint16_t segment, uint16_t offset, uint32_t count);
+uint32_t HostRealStringWrite(uint16_t segment, uint16_t offset, const char* text, uint32_t count);
+uint8_t HostRealByteRead(uint16_t segment, uint16_t offset);
+uint32_t HostRealByteWrite(uint16_t segment, uint16_t offset, uint8_t value);
+uint16_t HostRealWordRead(uint16_t segment, uint16_t offset);
+uint32_t HostRealWordWrite(uint16_t segment, uint16_t offset, uint16_t value);
+uint32_t HostRealDWordRead(uint16_t segment, uint16_t offset);
+uint32_t HostRealDWordWrite(uint16_t segment, uint16_t offset, uint32_t value);
+uint32_t HostFarBlockRead(void* buffer, uint32_t offset, uint16_t selector, uint32_t count);
+uint32_t HostFarBlockWrite(uint32_t offset, uint16_t selector, const void* buffer, uint32_t count);
+uint32_t HostFarBlockFill(uint32_t offset, uint16_t selector, uint8_t value, uint32_t count);
+uint32_t HostFarStringRead(char* buffer, uint32_t offset, uint16_t selector, uint32_t count);
+uint32_t HostFarStringWrite(uint32_t offset, uint16_t selector, const char* text, uint32_t count);
+uint8_t HostFarByteRead(uint32_t offset, uint16_t selector);
+uint32_t HostFarByteWrite(uint32_t offset, uint16_t selector, uint8_t value);
+uint16_t HostFarWordRead(uint32_t offset, uint16_t selector);
+uint32_t HostFarWordWrite(uint32_t offset, uint16_t selector, uint16_t value);
+uint32_t HostFarDWordRead(uint32_t offset, uint16_t selector);
+uint32_t HostFarDWordWrite(uint32_t offset, uint16_t selector, uint32_t value);
 
 // [SECTION] Images
 // An image is a named table of functions, found by name or by ordinal. Three kinds exist:

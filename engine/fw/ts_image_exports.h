@@ -3,8 +3,7 @@
 // leading "_" (so "__M_..." for "_M_..."). Expand a list where its functions are declared:
 //     static const char* const names[] = {TS_IMAGE_TSCORE1_EXPORTS(TS_IMAGE_EXPORT_NAME)};
 //     static void* const functions[] = {TS_IMAGE_TSCORE1_EXPORTS(TS_IMAGE_EXPORT_FUNCTION)};
-// A function that this engine does not provide is written nullptr: its name is listed and a
-// lookup of it gives NULL, as for a name that is not there.
+// Every name has a function: a service this host cannot give answers "not supported" itself.
 #pragma once
 
 #define TS_IMAGE_EXPORT_NAME(name, function) name,
@@ -199,42 +198,42 @@
     X("__TsUAssert", _TsUAssert) \
 
 // "TSHOST1": the host services (50 functions). The DOS-extender services that have no meaning
-// on this host and are not provided are listed without a function.
+// on this host answer "not supported".
 #define TS_IMAGE_TSHOST1_EXPORTS(X) \
     X("_HostExceptionHook", HostExceptionHook) \
     X("_HostExceptionUnhook", HostExceptionUnhook) \
-    X("_HostFarBlockFill", nullptr) \
-    X("_HostFarBlockRead", nullptr) \
-    X("_HostFarBlockWrite", nullptr) \
-    X("_HostFarByteRead", nullptr) \
-    X("_HostFarByteWrite", nullptr) \
-    X("_HostFarDWordRead", nullptr) \
-    X("_HostFarDWordWrite", nullptr) \
-    X("_HostFarStringRead", nullptr) \
-    X("_HostFarStringWrite", nullptr) \
-    X("_HostFarWordRead", nullptr) \
-    X("_HostFarWordWrite", nullptr) \
+    X("_HostFarBlockFill", HostFarBlockFill) \
+    X("_HostFarBlockRead", HostFarBlockRead) \
+    X("_HostFarBlockWrite", HostFarBlockWrite) \
+    X("_HostFarByteRead", HostFarByteRead) \
+    X("_HostFarByteWrite", HostFarByteWrite) \
+    X("_HostFarDWordRead", HostFarDWordRead) \
+    X("_HostFarDWordWrite", HostFarDWordWrite) \
+    X("_HostFarStringRead", HostFarStringRead) \
+    X("_HostFarStringWrite", HostFarStringWrite) \
+    X("_HostFarWordRead", HostFarWordRead) \
+    X("_HostFarWordWrite", HostFarWordWrite) \
     X("_HostInfo", HostInfo) \
-    X("_HostInterruptCall", nullptr) \
+    X("_HostInterruptCall", HostInterruptCall) \
     X("_HostInterruptHook", HostInterruptHook) \
     X("_HostInterruptUnhook", HostInterruptUnhook) \
     X("_HostLock", HostLock) \
     X("_HostRealAllocate", HostRealAllocate) \
-    X("_HostRealBlockFill", nullptr) \
-    X("_HostRealBlockRead", nullptr) \
-    X("_HostRealBlockWrite", nullptr) \
-    X("_HostRealByteRead", nullptr) \
-    X("_HostRealByteWrite", nullptr) \
-    X("_HostRealDWordRead", nullptr) \
-    X("_HostRealDWordWrite", nullptr) \
+    X("_HostRealBlockFill", HostRealBlockFill) \
+    X("_HostRealBlockRead", HostRealBlockRead) \
+    X("_HostRealBlockWrite", HostRealBlockWrite) \
+    X("_HostRealByteRead", HostRealByteRead) \
+    X("_HostRealByteWrite", HostRealByteWrite) \
+    X("_HostRealDWordRead", HostRealDWordRead) \
+    X("_HostRealDWordWrite", HostRealDWordWrite) \
     X("_HostRealFree", HostRealFree) \
-    X("_HostRealInterruptCall", nullptr) \
-    X("_HostRealInterruptGet", nullptr) \
-    X("_HostRealInterruptSet", nullptr) \
-    X("_HostRealStringRead", nullptr) \
-    X("_HostRealStringWrite", nullptr) \
-    X("_HostRealWordRead", nullptr) \
-    X("_HostRealWordWrite", nullptr) \
+    X("_HostRealInterruptCall", HostRealInterruptCall) \
+    X("_HostRealInterruptGet", HostRealInterruptGet) \
+    X("_HostRealInterruptSet", HostRealInterruptSet) \
+    X("_HostRealStringRead", HostRealStringRead) \
+    X("_HostRealStringWrite", HostRealStringWrite) \
+    X("_HostRealWordRead", HostRealWordRead) \
+    X("_HostRealWordWrite", HostRealWordWrite) \
     X("_HostRegistersGet", HostRegistersGet) \
     X("_HostSelectorAllocate", HostSelectorAllocate) \
     X("_HostSelectorAllocateAlias", HostSelectorAllocateAlias) \

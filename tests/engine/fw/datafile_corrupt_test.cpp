@@ -125,8 +125,9 @@ TEST_F(DfCorruptTest, EachTextFailureIsReportedOnceAndFailsTheLoad)
         EXPECT_EQ(log.substr(log.size() - 7), "failed;") << log;
         ASSERT_EQ(Warnings().size(), c.cut ? 2u : 1u);
         EXPECT_EQ(Warnings()[0], std::string("Warning: ") + c.warning);
-        if (c.cut)
+        if (c.cut) {
             EXPECT_EQ(Warnings()[1], CutShort());
+        }
         EXPECT_TRUE(Failures().empty());
     }
 }

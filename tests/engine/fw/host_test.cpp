@@ -142,6 +142,54 @@ TEST(Host, RefusesWhatHasNoMeaningHere)
 #endif
 }
 
+// The interrupt calls and the real-mode and far-pointer transfers answer with the failure value
+// of their kind and touch nothing (a string read leaves an empty text).
+TEST(Host, TransfersAndInterruptCallsAreNotSupported)
+{
+    const uint32_t kNo = TS_RESULT_NOT_FOUND;
+    uint8_t block[4] = {7, 7, 7, 7};
+    char text[4] = "abc";
+    uint16_t seg = 0x1234, off = 0x5678;
+    ts_host_registers in = {}, out = {};
+    out.eax = 0xAAAA;
+    EXPECT_EQ(HostInterruptCall(0x10, &in, &out), kNo);
+    EXPECT_EQ(HostRealInterruptCall(0x10, &in, &out), kNo);
+    EXPECT_EQ(out.eax, 0xAAAAu);
+    EXPECT_EQ(HostRealInterruptGet(0x10, &seg, &off), kNo);
+    EXPECT_EQ(seg, 0x1234);
+    EXPECT_EQ(off, 0x5678);
+    EXPECT_EQ(HostRealInterruptSet(0x10, 0, 0), kNo);
+
+    EXPECT_EQ(HostRealBlockRead(block, 0xA000, 0, 4), kNo);
+    EXPECT_EQ(HostRealBlockWrite(0xA000, 0, block, 4), kNo);
+    EXPECT_EQ(HostRealBlockFill(0xA000, 0, 1, 4), kNo);
+    EXPECT_EQ(HostRealByteWrite(0xA000, 0, 1), kNo);
+    EXPECT_EQ(HostRealWordWrite(0xA000, 0, 1), kNo);
+    EXPECT_EQ(HostRealDWordWrite(0xA000, 0, 1), kNo);
+    EXPECT_EQ(HostRealByteRead(0xA000, 0), 0);
+    EXPECT_EQ(HostRealWordRead(0xA000, 0), 0);
+    EXPECT_EQ(HostRealDWordRead(0xA000, 0), 0u);
+    EXPECT_EQ(HostRealStringWrite(0xA000, 0, "abc", 4), 0u);
+    EXPECT_EQ(HostRealStringRead(text, 0xA000, 0, 4), 0u);
+    EXPECT_STREQ(text, "");
+
+    std::memcpy(text, "abc", 4);
+    EXPECT_EQ(HostFarBlockRead(block, 0, 0x28, 4), kNo);
+    EXPECT_EQ(HostFarBlockWrite(0, 0x28, block, 4), kNo);
+    EXPECT_EQ(HostFarBlockFill(0, 0x28, 1, 4), kNo);
+    EXPECT_EQ(HostFarByteWrite(0, 0x28, 1), kNo);
+    EXPECT_EQ(HostFarWordWrite(0, 0x28, 1), kNo);
+    EXPECT_EQ(HostFarDWordWrite(0, 0x28, 1), kNo);
+    EXPECT_EQ(HostFarByteRead(0, 0x28), 0);
+    EXPECT_EQ(HostFarWordRead(0, 0x28), 0);
+    EXPECT_EQ(HostFarDWordRead(0, 0x28), 0u);
+    EXPECT_EQ(HostFarStringWrite(0, 0x28, "abc", 4), 0u);
+    EXPECT_EQ(HostFarStringRead(text, 0, 0x28, 4), 0u);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(HostFarStringRead(NULL, 0, 0x28, 0), 0u);
+    EXPECT_EQ(block[0], 7);
+}
+
 TEST(Host, CoreBeginBeginsTheHostServices)
 {
     std::memset(&fw, 0, sizeof fw);

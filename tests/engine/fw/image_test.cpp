@@ -23,6 +23,7 @@ const StaticTable kTables[] = {
 };
 
 void* const kCoreFunctions[] = {TS_IMAGE_TSCORE1_EXPORTS(TS_IMAGE_EXPORT_FUNCTION)};
+void* const kHostFunctions[] = {TS_IMAGE_TSHOST1_EXPORTS(TS_IMAGE_EXPORT_FUNCTION)};
 
 int FunctionA()
 {
@@ -62,6 +63,28 @@ TEST(ImageTables, TheCoreProvidesEveryFunction)
 
 using ImageTest = DeviceTest;
 
+// Every name of the host image looks up, by name and by ordinal, to its function: a driver that
+// finds a service by name never calls a null pointer (those this host cannot give answer "not
+// supported").
+TEST_F(ImageTest, EveryHostExportLooksUpToAFunction)
+{
+    ASSERT_EQ(HostBegin(), 0u);
+    ts_image* host = TsImageReference("TSHOST1");
+    ASSERT_EQ(host, &fw_host_image);
+    const StaticTable& table = kTables[1];
+    ASSERT_EQ(host->n_names, table.names.size());
+    for (size_t i = 0; i < table.names.size(); i++) {
+        SCOPED_TRACE(table.names[i]);
+        void* function = TsImageLookupName(host, table.names[i], 0);
+        EXPECT_NE(function, nullptr);
+        EXPECT_EQ(function, kHostFunctions[i]);
+        EXPECT_EQ(TsImageLookupName(host, table.names[i] + 1, 0), function); // without the "_"
+        EXPECT_EQ(TsImageLookupOrdinal(host, host->ordinal_base + (uint32_t)i), function);
+    }
+    TsImageDereference(host);
+    HostEnd();
+}
+
 TEST_F(ImageTest, FrameworkBeginListsTheCoreImageAndCoreBeginTheHostImage)
 {
     ts_image* core = TsImageReference("TSCORE1");
@@ -74,7 +97,7 @@ TEST_F(ImageTest, FrameworkBeginListsTheCoreImageAndCoreBeginTheHostImage)
     ASSERT_EQ(HostBegin(), 0u);
     EXPECT_EQ(Listed("TSHOST1"), &fw_host_image);
     EXPECT_EQ(TsImageLookupName(&fw_host_image, "HostInfo", 0), (void*)&HostInfo);
-    EXPECT_EQ(TsImageLookupName(&fw_host_image, "HostRealByteRead", 0), nullptr); // not provided
+    EXPECT_EQ(TsImageLookupName(&fw_host_image, "HostRealByteRead", 0), (void*)&HostRealByteRead);
     HostEnd();
     EXPECT_EQ(Listed("TSHOST1"), nullptr);
 }

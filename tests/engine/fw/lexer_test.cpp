@@ -275,6 +275,31 @@ TEST_F(LexerTest, TokenErrorReportsAndSkipsToTheExpectedKind)
     }
 }
 
+// Asked for an error while the token is something else, the report is the token read by its own
+// kind (a number is not taken for a text).
+TEST_F(LexerTest, TokenErrorForAnErrorReportsTheTokenByItsKind)
+{
+    struct Case
+    {
+        const char* text;
+        const char* message;
+    };
+    static const Case kCases[] = {
+        {"640", "640"},       {"-7", "-"},        {"0x7fffffff", "2147483647"},
+        {"1.5", "1.5"},       {"width", "width"}, {"\"a b\"", "a b"},
+        {"tRUE", "tRUE"},     {"[", "["},         {"", "end of file"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        g_errors.clear();
+        Start(c.text);
+        TsLexerTokenError(m_lex, T_ERROR);
+        ASSERT_EQ(g_errors.size(), 1u);
+        EXPECT_EQ(g_errors[0], c.message);
+        EXPECT_EQ(m_lex->current.id, T_EOF); // no error token follows: skipped to the end
+    }
+}
+
 TEST_F(LexerTest, TokenErrorIsSilentOnALexicalError)
 {
     Start("\x01 x");
