@@ -29,7 +29,6 @@ struct bmp_info
 
 } // namespace
 
-
 static bool bmp_read_raw(fmt_cursor* c, ts_pixelmap* pm, const bmp_info& info, bool top_down)
 {
     uint32_t width = pm->width;
@@ -126,8 +125,9 @@ static ts_pixelmap* bmp_decode(fmt_cursor* c, const char* name)
         return NULL;
     }
     info.header_bytes = fmt_le32(sp);
-    if (info.header_bytes == BMP_V2_SHORT_HEADER_BYTES || info.header_bytes == BMP_V2_HEADER_BYTES ||
-        info.header_bytes == BMP_V3_HEADER_BYTES || info.header_bytes == BMP_V3_ALPHA_HEADER_BYTES ||
+    if (info.header_bytes == BMP_V2_SHORT_HEADER_BYTES ||
+        info.header_bytes == BMP_V2_HEADER_BYTES || info.header_bytes == BMP_V3_HEADER_BYTES ||
+        info.header_bytes == BMP_V3_ALPHA_HEADER_BYTES ||
         info.header_bytes == BMP_V4_HEADER_BYTES || info.header_bytes == BMP_V5_HEADER_BYTES) {
         TsWarning(FMT_TEXT_BMP_HEADER, (int)info.header_bytes, name);
         return NULL;

@@ -25,7 +25,6 @@ struct iff_bmhd
     uint32_t compression;
 };
 
-
 } // namespace
 
 // The extra half-brite entries: the halves of the entries before them.

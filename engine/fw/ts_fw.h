@@ -1367,8 +1367,7 @@ uint32_t HostExceptionUnhook(void* hook);
 // Interrupt calls (protected and real mode) and the real-mode interrupt vectors: not supported
 // (TS_RESULT_NOT_FOUND); nothing is called, nothing written.
 uint32_t HostInterruptCall(uint8_t vector, const ts_host_registers* in, ts_host_registers* out);
-uint32_t HostRealInterruptCall(uint8_t vector, const ts_host_registers* in,
-                               ts_host_registers* out);
+uint32_t HostRealInterruptCall(uint8_t vector, const ts_host_registers* in, ts_host_registers* out);
 uint32_t HostRealInterruptGet(uint8_t vector, uint16_t* psegment, uint16_t* poffset);
 uint32_t HostRealInterruptSet(uint8_t vector, uint16_t segment, uint16_t offset);
 // Transfers to and from real-mode memory (segment x 16 + offset) and through far pointers

@@ -172,7 +172,8 @@ TEST_F(FmtTest, IlbmExtraHalfBriteAndHoldAndModify)
     };
     // Cmap(n): entry i is (3i, 5i, 7i).
     const Case kCases[] = {
-        {"half-brite", Bmhd(4, 1, 6, 0, 0) + Cmap(32) + Camg(0x80) + body,
+        {"half-brite",
+         Bmhd(4, 1, 6, 0, 0) + Cmap(32) + Camg(0x80) + body,
          {{0, 0, 0}, {15, 25, 35}, {7, 12, 17}, {46, 77, 108}}},
         {"half-brite with a mode word of other bits too",
          Camg(0x8084) + Bmhd(4, 1, 6, 0, 0) + Cmap(32) + body,
@@ -180,13 +181,16 @@ TEST_F(FmtTest, IlbmExtraHalfBriteAndHoldAndModify)
         {"half-brite halves the first 32 whatever the palette holds after them",
          Bmhd(4, 1, 6, 0, 0) + Cmap(64) + Camg(0x80) + body,
          {{0, 0, 0}, {15, 25, 35}, {7, 12, 17}, {46, 77, 108}}},
-        {"64 colours without a mode", Bmhd(4, 1, 6, 0, 0) + Cmap(64) + body,
+        {"64 colours without a mode",
+         Bmhd(4, 1, 6, 0, 0) + Cmap(64) + body,
          {{0, 0, 0}, {15, 25, 35}, {111, 185, 3}, {189, 59, 185}}},
-        {"32 colours without a mode: the rest black", Bmhd(4, 1, 6, 0, 0) + Cmap(32) + body,
+        {"32 colours without a mode: the rest black",
+         Bmhd(4, 1, 6, 0, 0) + Cmap(32) + body,
          {{0, 0, 0}, {15, 25, 35}, {0, 0, 0}, {0, 0, 0}}},
         {"hold-and-modify", Bmhd(4, 1, 6, 0, 0) + Cmap(16) + Camg(0x800) + body, {}},
         {"hold-and-modify of 8 planes",
-         Bmhd(4, 1, 8, 0, 0) + Cmap(64) + Camg(0x800) + Chunk("BODY", PlaneRow(pixels, 8)), {}},
+         Bmhd(4, 1, 8, 0, 0) + Cmap(64) + Camg(0x800) + Chunk("BODY", PlaneRow(pixels, 8)),
+         {}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

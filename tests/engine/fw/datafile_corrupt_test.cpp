@@ -307,8 +307,7 @@ TEST_F(DfCorruptTest, CutAtEveryByteNeverCrashesOrOverAllocates)
                 // Whole, or only the tail of a chunk's last line lost (what is left of the line
                 // reads as a line).
                 bool mid_line = cut > 0 && golden[cut - 1] != '\n';
-                EXPECT_TRUE(lost.empty() ||
-                            (mid_line && lost.find('\n') + 1 == lost.size()))
+                EXPECT_TRUE(lost.empty() || (mid_line && lost.find('\n') + 1 == lost.size()))
                     << log;
             }
         }

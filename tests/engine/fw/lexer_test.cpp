@@ -285,9 +285,9 @@ TEST_F(LexerTest, TokenErrorForAnErrorReportsTheTokenByItsKind)
         const char* message;
     };
     static const Case kCases[] = {
-        {"640", "640"},       {"-7", "-"},        {"0x7fffffff", "2147483647"},
-        {"1.5", "1.5"},       {"width", "width"}, {"\"a b\"", "a b"},
-        {"tRUE", "tRUE"},     {"[", "["},         {"", "end of file"},
+        {"640", "640"},   {"-7", "-"},        {"0x7fffffff", "2147483647"},
+        {"1.5", "1.5"},   {"width", "width"}, {"\"a b\"", "a b"},
+        {"tRUE", "tRUE"}, {"[", "["},         {"", "end of file"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);

@@ -56,9 +56,8 @@ typedef std::function<std::string(const std::string& path)> Loader;
 inline void Run(const std::string& whole, bool text, const std::string& path, const Loader& load,
                 const std::set<std::string>& names)
 {
-    ts_find_failed_cbfn hooks[4] = {
-        v1db.reg_models.find_failed, v1db.reg_materials.find_failed,
-        v1db.reg_textures.find_failed, v1db.reg_tables.find_failed};
+    ts_find_failed_cbfn hooks[4] = {v1db.reg_models.find_failed, v1db.reg_materials.find_failed,
+                                    v1db.reg_textures.find_failed, v1db.reg_tables.find_failed};
     v1db.reg_models.find_failed = Record;
     v1db.reg_materials.find_failed = Record;
     v1db.reg_textures.find_failed = Record;

@@ -676,8 +676,8 @@ TEST_F(ModelFile, FilesCutShortLoadNothing)
 {
     Square s = MakeSquare();
     ts_material* m = FullMaterial(this, "mat1");
-    ts_pixelmap* maps[5] = {Pixelmap("col"), Pixelmap("shade"), Pixelmap("blend"),
-                            Pixelmap("door"), Pixelmap("fog")};
+    ts_pixelmap* maps[5] = {Pixelmap("col"), Pixelmap("shade"), Pixelmap("blend"), Pixelmap("door"),
+                            Pixelmap("fog")};
     m->colour_map = maps[0];
     m->index_shade = maps[1];
     m->index_blend = maps[2];
