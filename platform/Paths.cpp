@@ -1,8 +1,11 @@
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -153,6 +156,15 @@ bool FileModificationTime(const std::string& path, int64_t* seconds)
     return true;
 }
 
+bool FileModificationTime(const std::string& path, std::chrono::nanoseconds* time)
+{
+    struct stat st;
+    if (stat(ResolvePath(path).c_str(), &st) != 0)
+        return false;
+    *time = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+    return true;
+}
+
 bool MakeFolders(const std::string& path)
 {
     const std::string resolved = ResolvePath(path);
@@ -162,6 +174,20 @@ bool MakeFolders(const std::string& path)
     mkdir(resolved.c_str(), 0777);
     struct stat st;
     return !resolved.empty() && stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string UserCacheFolder()
+{
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg != nullptr && xdg[0] == '/') // A relative XDG folder is to be ignored.
+        return std::string(xdg) + "/trellik";
+    std::string home;
+    if (const char* h = std::getenv("HOME"))
+        home = h;
+    if (home.empty())
+        if (const passwd* pw = getpwuid(getuid()))
+            home = pw->pw_dir ? pw->pw_dir : "";
+    return home.empty() ? std::string() : home + "/.cache/trellik";
 }
 
 } // namespace platform

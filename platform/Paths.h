@@ -7,6 +7,7 @@
 // of the file name only, never inside a folder name.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -44,8 +45,15 @@ std::vector<std::string> ListFolder(const std::string& folder, const std::string
 
 // The modification time of a file in seconds since 1970; false when it does not exist.
 bool FileModificationTime(const std::string& path, int64_t* seconds);
+// The same at the file system's full resolution, in nanoseconds since 1970.
+bool FileModificationTime(const std::string& path, std::chrono::nanoseconds* time);
 
 // Makes a folder and any missing parents (resolved first); true when the folder exists afterwards.
 bool MakeFolders(const std::string& path);
+
+// The editor's per-user cache folder: $XDG_CACHE_HOME/trellik, or ~/.cache/trellik when the
+// variable is unset, empty or relative. Empty when no home folder is known either. Nothing is
+// created.
+std::string UserCacheFolder();
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include "support/TempDir.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -158,6 +160,18 @@ TEST_F(PathsOnDisk, GivesModificationTimes)
     EXPECT_FALSE(FileModificationTime(m_root + "/models/none.dat", &seconds));
 }
 
+TEST_F(PathsOnDisk, GivesModificationTimesToTheNanosecond)
+{
+    const std::string path = m_root + "/Models/Road.DAT";
+    timespec times[2] = {{1000000000, 0}, {1234567890, 123456789}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    std::chrono::nanoseconds time{};
+    EXPECT_TRUE(FileModificationTime(m_root + "\\models\\road.dat", &time));
+    EXPECT_EQ(time.count(), 1234567890123456789LL);
+    EXPECT_FALSE(FileModificationTime(m_root + "/models/none.dat", &time));
+    EXPECT_EQ(time.count(), 1234567890123456789LL) << "a failed query leaves the time alone";
+}
+
 TEST_F(PathsOnDisk, MakesFoldersIntoTheExistingSpelling)
 {
     EXPECT_TRUE(MakeFolders(m_root + "\\models\\New\\Deeper"));
@@ -167,4 +181,38 @@ TEST_F(PathsOnDisk, MakesFoldersIntoTheExistingSpelling)
     EXPECT_TRUE(MakeFolders(m_root + "/Models/New/Deeper")) << "an existing folder is fine";
     EXPECT_FALSE(MakeFolders(m_root + "/Models/Road.DAT/x")) << "a file is in the way";
     EXPECT_FALSE(MakeFolders(""));
+}
+
+TEST(Paths, UserCacheFolderFollowsXdgElseHome)
+{
+    struct Case
+    {
+        const char* name;
+        const char* xdg; // null: unset
+        const char* home;
+        const char* folder;
+    };
+    static const Case kCases[] = {
+        {"xdg set", "/tmp/cache-x", "/home/u", "/tmp/cache-x/trellik"},
+        {"xdg unset", nullptr, "/home/u", "/home/u/.cache/trellik"},
+        {"xdg empty", "", "/home/u", "/home/u/.cache/trellik"},
+        {"xdg relative is ignored", "cache", "/home/u", "/home/u/.cache/trellik"},
+    };
+    const char* oldXdg = std::getenv("XDG_CACHE_HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "";
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (c.xdg)
+            setenv("XDG_CACHE_HOME", c.xdg, 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(UserCacheFolder(), c.folder);
+    }
+    if (oldXdg)
+        setenv("XDG_CACHE_HOME", savedXdg.c_str(), 1);
+    else
+        unsetenv("XDG_CACHE_HOME");
+    setenv("HOME", savedHome.c_str(), 1);
 }
