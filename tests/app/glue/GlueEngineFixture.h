@@ -1,8 +1,9 @@
 // Fixture of the glue tests that need the engine: begins it around each test with a diagnostic
-// handler that records reports instead of ending the process, and frees the actor trees a test
-// makes.
+// handler that records reports instead of ending the process, frees the actor trees a test makes
+// and puts the glue's state back as it is before start-up.
 #pragma once
 
+#include "app/glue/GlueState.h"
 #include "tessera.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +31,14 @@ protected:
         GlueDiag::failures.clear();
         TsDiagHandlerSet(&kGlueRecordingHandler);
         ASSERT_EQ(TsBegin(), uint32_t(TS_RESULT_OK));
+        ResetGlueState();
     }
 
     void TearDown() override
     {
         for (ts_actor* root : m_roots)
             TsActorFree(root);
+        ResetGlueState();
         TsEnd();
     }
 
