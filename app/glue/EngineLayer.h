@@ -47,7 +47,7 @@ uint32_t GetTesseraStateFlags();
 // [SECTION] Start-up
 // The stock model files, found along the engine's file search path.
 inline constexpr const char* kStockModelFileNames[] = {"eagle3.dat", "lightbox.dat", "camera.dat",
-                                                      "TrellikSphere.dat"};
+                                                       "TrellikSphere.dat"};
 
 // Starts the layer: makes the frame pool, loads the four stock models through LoadSingleModel,
 // gives each the flags TS_MODF_UPDATEABLE alone, scales the sphere by 0.2, registers the four in

@@ -17,24 +17,10 @@
 struct MaterialExtrasAccess;
 
 // The stock models loaded at start-up, in file order.
-enum class StockModelFile
-{
-    Eagle,
-    LightBox,
-    Camera,
-    Sphere,
-    Count
-};
+enum class StockModelFile { Eagle, LightBox, Camera, Sphere, Count };
 
 // The four kinds of object whose last file name is kept.
-enum class FileKind
-{
-    Actor,
-    Model,
-    Material,
-    Pixelmap,
-    Count
-};
+enum class FileKind { Actor, Model, Material, Pixelmap, Count };
 
 // The frame pool: blocks for the scene render's per-frame records (screen labels), 32 to a
 // chunk. A block must hold a label record: 64-bit pointers make it larger than the 176 bytes of

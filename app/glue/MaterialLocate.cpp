@@ -50,7 +50,8 @@ int GetTransparencyOptions(uint32_t* colour)
 
 static std::string file_path(const char* folder, const char* file)
 {
-    return platform::ResolvePath(folder != nullptr ? std::string(folder) + file : std::string(file));
+    return platform::ResolvePath(folder != nullptr ? std::string(folder) + file
+                                                   : std::string(file));
 }
 
 static bool is_named(const char* identifier, const char* name)

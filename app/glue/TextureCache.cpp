@@ -337,8 +337,7 @@ static ts_pixelmap* load_variant(const char* root, const char* name, ts_pixelmap
     // Only a cache left of the palette form, but a newer RGB source: that one is meant.
     if (paletteVariant && cacheExists && !source.exists) {
         const FoundFile rgb = find_file(below_root(root, kRgbSourceFolder, name, kSourceExtension));
-        if (rgb.exists &&
-            FileModifiedTime(rgb.path.c_str()) > FileModifiedTime(cache.c_str()))
+        if (rgb.exists && FileModifiedTime(rgb.path.c_str()) > FileModifiedTime(cache.c_str()))
             return nullptr;
     }
 
@@ -422,9 +421,8 @@ ts_pixelmap* LoadTextureFromPath(const char* path)
         c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     const size_t sep = lower.find_last_of("/\\");
     const size_t dot = lower.rfind('.');
-    const size_t end = dot != std::string::npos && (sep == std::string::npos || dot > sep)
-                           ? dot
-                           : spelt.size();
+    const size_t end =
+        dot != std::string::npos && (sep == std::string::npos || dot > sep) ? dot : spelt.size();
     std::string root = ".";
     std::string name = spelt.substr(0, end);
     if (sep != std::string::npos) {
@@ -486,9 +484,8 @@ static int convert_one(const char* file, void* context)
         c = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     if (!all->done.insert(key).second)
         return 0;
-    ts_pixelmap* pm =
-        LoadTexture(all->root, name.c_str(), all->palette, all->flags | kTextureWriteCache,
-                    all->status);
+    ts_pixelmap* pm = LoadTexture(all->root, name.c_str(), all->palette,
+                                  all->flags | kTextureWriteCache, all->status);
     if (pm == nullptr)
         return 1;
     TsPixelmapFree(pm);

@@ -48,8 +48,7 @@ static int silent_handler(TIFF*, void*, const char*, const char*, va_list)
 namespace {
 
 // The forms a TIFF is read in, by the sample counts they take.
-enum class TiffForm
-{
+enum class TiffForm {
     Palette, // 1 or 2 samples
     Rgb,     // 3 or 4 samples
 };
@@ -173,8 +172,8 @@ static ts_pixelmap* allocate_for(const TiffImage& image, uint8_t type, int* stat
         set_status(status, kTextureTiffFailed);
         return nullptr;
     }
-    ts_pixelmap* pm = TsPixelmapAllocate(type, uint16_t(image.Width()), uint16_t(image.Height()),
-                                         nullptr, 0);
+    ts_pixelmap* pm =
+        TsPixelmapAllocate(type, uint16_t(image.Width()), uint16_t(image.Height()), nullptr, 0);
     if (pm == nullptr)
         set_status(status, kTextureNoMemory);
     return pm;
@@ -210,9 +209,11 @@ ts_pixelmap* MakePaletteFromColormap(const uint16_t* red, const uint16_t* green,
     for (uint32_t i = 0; i < kPaletteEntries; i++) {
         uint32_t entry;
         if (sixteen) {
-            entry = uint32_t(red[i] & 0xF800) | uint32_t(green[i] >> 10) << 5 | uint32_t(blue[i] >> 11);
+            entry =
+                uint32_t(red[i] & 0xF800) | uint32_t(green[i] >> 10) << 5 | uint32_t(blue[i] >> 11);
         } else {
-            entry = uint32_t(red[i] >> 8) << 16 | uint32_t(green[i] >> 8) << 8 | uint32_t(blue[i] >> 8);
+            entry =
+                uint32_t(red[i] >> 8) << 16 | uint32_t(green[i] >> 8) << 8 | uint32_t(blue[i] >> 8);
             if (i == 0)
                 entry = 0;
             else if (entry == 0)
@@ -331,7 +332,8 @@ class NearestColour
 public:
     explicit NearestColour(ts_pixelmap* palette)
     {
-        const uint32_t entries = palette->height < kPaletteEntries ? palette->height : kPaletteEntries;
+        const uint32_t entries =
+            palette->height < kPaletteEntries ? palette->height : kPaletteEntries;
         for (uint32_t i = 1; i < entries; i++) {
             const uint32_t e =
                 TsPixelmapPixelGet(palette, -palette->origin_x, int32_t(i) - palette->origin_y);

@@ -38,13 +38,13 @@
 #include <string>
 
 // [SECTION] Flags and status codes
-inline constexpr uint32_t kTextureSixteenBit = 0x01;   // 16-bit result, "PIX16"; "TIFFRGB" only
-inline constexpr uint32_t kTextureAlpha1555 = 0x02;    // 4 samples: 1-5-5-5 (type 31), not 4-4-4-4
-inline constexpr uint32_t kTextureWriteCache = 0x04;   // write the converted pixelmap to the cache
+inline constexpr uint32_t kTextureSixteenBit = 0x01;    // 16-bit result, "PIX16"; "TIFFRGB" only
+inline constexpr uint32_t kTextureAlpha1555 = 0x02;     // 4 samples: 1-5-5-5 (type 31), not 4-4-4-4
+inline constexpr uint32_t kTextureWriteCache = 0x04;    // write the converted pixelmap to the cache
 inline constexpr uint32_t kTextureAttachPalette = 0x08; // 8-bit results get their palette as map
-inline constexpr uint32_t kTexturePalette565 = 0x10;   // palettes RGB 565 instead of RGBX 888
-inline constexpr uint32_t kTextureReconvert = 0x20;    // convert even when the cache is fresh
-inline constexpr uint32_t kTextureCachePlain = 0x40;   // write the cache uncompressed
+inline constexpr uint32_t kTexturePalette565 = 0x10;    // palettes RGB 565 instead of RGBX 888
+inline constexpr uint32_t kTextureReconvert = 0x20;     // convert even when the cache is fresh
+inline constexpr uint32_t kTextureCachePlain = 0x40;    // write the cache uncompressed
 
 // The 16-bit pixel types with alpha that RGBA TIFFs convert to.
 inline constexpr uint8_t kPixelTypeArgb4444 = 18;

@@ -87,8 +87,8 @@ TEST_F(EngineLayerTest, StartUpLoadsRegistersAndScalesTheStockModels)
     SetTesseraStateFlags(BSF_FORCE_MAT_EXT | BSF_LOWER_CASE); // as restored from the settings
     ASSERT_EQ(InitTesseraLayer(), 1);
 
-    EXPECT_EQ(GetTesseraStateFlags(), BSF_FORCE_MAT_EXT | BSF_LOWER_CASE | 0x8000u | 0x10000u |
-                                          0x80000u | 0x100000u);
+    EXPECT_EQ(GetTesseraStateFlags(),
+              BSF_FORCE_MAT_EXT | BSF_LOWER_CASE | 0x8000u | 0x10000u | 0x80000u | 0x100000u);
     ASSERT_NE(GetLastModelFileName(), nullptr);
     EXPECT_STREQ(GetLastModelFileName(), "TrellikSphere.dat");
     EXPECT_EQ(GetLastActorFileName(), nullptr);

@@ -22,12 +22,15 @@ TEST_F(ModelTransformsTest, MoveScaleAndTransformEveryVertex)
     };
     const Case kCases[] = {
         {"scale", [](ts_model* model) { ScaleModelVertices(model, 0.5f); }, {{0.5f, 1, 1.5f}}},
-        {"scale per axis", [&](ts_model* model) { ScaleModelVerticesXYZ(model, &s); },
+        {"scale per axis",
+         [&](ts_model* model) { ScaleModelVerticesXYZ(model, &s); },
          {{2, 6, -3}}},
         {"add", [&](ts_model* model) { AddToModelVertices(model, &d); }, {{2, 0, 3.5f}}},
-        {"subtract", [&](ts_model* model) { SubtractFromModelVertices(model, &d); },
+        {"subtract",
+         [&](ts_model* model) { SubtractFromModelVertices(model, &d); },
          {{0, 4, 2.5f}}},
-        {"matrix, translation last", [&](ts_model* model) { TransformModelVertices(model, &m); },
+        {"matrix, translation last",
+         [&](ts_model* model) { TransformModelVertices(model, &m); },
          {{12, 4, 6}}},
     };
     for (const Case& c : kCases) {

@@ -42,7 +42,8 @@ void AddBox(Shape* s, float x0, float y0, float z0, float x1, float y1, float z1
 Shape Eagle()
 {
     Shape s;
-    s.vertices = {{{0, 0, -1}}, {{-1, 0, 0.5f}}, {{0, 0, 0.25f}}, {{1, 0, 0.5f}}, {{0, 0.3f, 0.4f}}};
+    s.vertices = {
+        {{0, 0, -1}}, {{-1, 0, 0.5f}}, {{0, 0, 0.25f}}, {{1, 0, 0.5f}}, {{0, 0.3f, 0.4f}}};
     s.faces = {{0, 1, 2}, {0, 2, 3}, {0, 2, 1}, {0, 3, 2}, {0, 4, 2}, {0, 2, 4}};
     return s;
 }
@@ -75,13 +76,13 @@ Shape Camera()
 Shape Sphere()
 {
     const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-    std::vector<ts_vector3> v = {{{-1, t, 0}}, {{1, t, 0}},  {{-1, -t, 0}}, {{1, -t, 0}},
-                                 {{0, -1, t}}, {{0, 1, t}},  {{0, -1, -t}}, {{0, 1, -t}},
-                                 {{t, 0, -1}}, {{t, 0, 1}},  {{-t, 0, -1}}, {{-t, 0, 1}}};
+    std::vector<ts_vector3> v = {{{-1, t, 0}}, {{1, t, 0}}, {{-1, -t, 0}}, {{1, -t, 0}},
+                                 {{0, -1, t}}, {{0, 1, t}}, {{0, -1, -t}}, {{0, 1, -t}},
+                                 {{t, 0, -1}}, {{t, 0, 1}}, {{-t, 0, -1}}, {{-t, 0, 1}}};
     const std::vector<std::array<uint16_t, 3>> ico = {
-        {0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+        {0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
         {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-        {3, 8, 9},  {4, 9, 5},  {2, 4, 11},  {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+        {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
     std::map<std::pair<uint16_t, uint16_t>, uint16_t> middles;
     auto middle = [&](uint16_t a, uint16_t b) {
         const auto key = std::minmax(a, b);
@@ -128,8 +129,8 @@ const StockFile kStockFiles[] = {
 ts_model* MakeModel(const StockFile& f)
 {
     const Shape shape = f.build();
-    ts_model* m = TsModelAllocate(f.identifier, int32_t(shape.vertices.size()),
-                                  int32_t(shape.faces.size()));
+    ts_model* m =
+        TsModelAllocate(f.identifier, int32_t(shape.vertices.size()), int32_t(shape.faces.size()));
     for (size_t i = 0; i < shape.vertices.size(); i++)
         m->vertices[i].p = shape.vertices[i];
     for (size_t i = 0; i < shape.faces.size(); i++) {

@@ -32,7 +32,9 @@ uint32_t Pixel(ts_pixelmap* pm, int x, int y)
 TiffSpec Rgb(uint8_t r, uint8_t g, uint8_t b)
 {
     TiffSpec spec{.width = 2, .height = 2, .samples = 3};
-    spec.pixels = MakePixels(spec, [&](uint32_t, uint32_t, uint16_t s) { return s == 0 ? r : s == 1 ? g : b; });
+    spec.pixels = MakePixels(spec, [&](uint32_t, uint32_t, uint16_t s) {
+        return s == 0 ? r : s == 1 ? g : b;
+    });
     return spec;
 }
 
@@ -296,8 +298,8 @@ TEST_F(TextureCacheTest, PathsLoadInAnyLetterCase)
     EXPECT_EQ(pm->type, TS_PMT_RGB_565);
     EXPECT_EQ(Pixel(pm, 0, 0), 0x001Fu);
     TsPixelmapFree(pm);
-    EXPECT_TRUE(fs::exists(TextureCacheFile((m_root + "/GAME/").c_str(), "Wall",
-                                            kTextureSixteenBit)));
+    EXPECT_TRUE(
+        fs::exists(TextureCacheFile((m_root + "/GAME/").c_str(), "Wall", kTextureSixteenBit)));
 
     // Relative paths, with back-slashes; the root is what comes before "tiffrgb".
     fs::current_path(m_root);

@@ -94,9 +94,9 @@ TEST_F(TiffTextureTest, PaletteFormCopiesIndicesAndMasksByAlpha)
 TEST_F(TiffTextureTest, ColourMapsBecomePalettesWithOnlyIndexZeroBlack)
 {
     ColourMap map;
-    map.Set(0, 0xFF00, 0, 0);        // red, but entry 0 is black in a 32-bit palette
+    map.Set(0, 0xFF00, 0, 0);           // red, but entry 0 is black in a 32-bit palette
     map.Set(5, 0xFFFF, 0x8000, 0x40FF); // -> bytes 255, 128, 64
-    map.Set(7, 0, 0, 0);             // black: (1, 1, 1) in a 32-bit palette
+    map.Set(7, 0, 0, 0);                // black: (1, 1, 1) in a 32-bit palette
     map.Set(9, 0x00FF, 0x00FF, 0x00FF); // too dark for 8 bits: black, so (1, 1, 1)
     TiffSpec spec{.width = 2, .height = 2, .samples = 1, .photometric = PHOTOMETRIC_PALETTE};
     spec.pixels = {0, 5, 7, 9};
@@ -161,11 +161,13 @@ TEST_F(TiffTextureTest, RgbToSixteenBitsByTheTables)
     };
     const Case kCases[] = {
         {"RGB 565", 3, 0, TS_PMT_RGB_565,
-         [](const auto& c) { return uint32_t(c[0] >> 3) << 11 | uint32_t(c[1] >> 2) << 5 | c[2] >> 3; }},
+         [](const auto& c) {
+             return uint32_t(c[0] >> 3) << 11 | uint32_t(c[1] >> 2) << 5 | c[2] >> 3;
+         }},
         {"ARGB 4444", 4, 0, kPixelTypeArgb4444,
          [](const auto& c) {
-             return uint32_t(c[3] >> 4) << 12 | uint32_t(c[0] >> 4) << 8 | uint32_t(c[1] >> 4) << 4 |
-                    c[2] >> 4;
+             return uint32_t(c[3] >> 4) << 12 | uint32_t(c[0] >> 4) << 8 |
+                    uint32_t(c[1] >> 4) << 4 | c[2] >> 4;
          }},
         {"ARGB 1555, alpha from 128", 4, kTextureAlpha1555, kPixelTypeArgb1555,
          [](const auto& c) {
@@ -176,7 +178,8 @@ TEST_F(TiffTextureTest, RgbToSixteenBitsByTheTables)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         TiffSpec spec{.width = uint32_t(colours.size()), .height = 1, .samples = c.samples};
-        spec.pixels = MakePixels(spec, [&](uint32_t x, uint32_t, uint16_t s) { return colours[x][s]; });
+        spec.pixels =
+            MakePixels(spec, [&](uint32_t x, uint32_t, uint16_t s) { return colours[x][s]; });
         int status = -1;
         ts_pixelmap* pm = ConvertRgbTiff16(Write("rgb.tif", spec).c_str(), c.flags, &status);
         ASSERT_NE(pm, nullptr);
@@ -217,11 +220,15 @@ TEST_F(TiffTextureTest, QuantisingTakesTheNearestEntryButNeverIndexZero)
         set(3, 200, 0, 0); // equal to entry 1: the first wins
         set(4, 16, 36, 56);
 
-        const std::vector<std::array<uint8_t, 4>> pixels = {
-            {16, 32, 64, 255}, {190, 8, 8, 255}, {0, 255, 0, 128}, {0, 255, 0, 127}, {255, 255, 255, 200}};
+        const std::vector<std::array<uint8_t, 4>> pixels = {{16, 32, 64, 255},
+                                                            {190, 8, 8, 255},
+                                                            {0, 255, 0, 128},
+                                                            {0, 255, 0, 127},
+                                                            {255, 255, 255, 200}};
         const std::vector<uint32_t> expect = {4, 1, 2, 0, 5};
         TiffSpec spec{.width = uint32_t(pixels.size()), .height = 1, .samples = 4};
-        spec.pixels = MakePixels(spec, [&](uint32_t x, uint32_t, uint16_t s) { return pixels[x][s]; });
+        spec.pixels =
+            MakePixels(spec, [&](uint32_t x, uint32_t, uint16_t s) { return pixels[x][s]; });
         int status = -1;
         ts_pixelmap* pm = QuantiseRgbTiff(Write("q.tif", spec).c_str(), palette, 0, &status);
         ASSERT_NE(pm, nullptr);
@@ -233,7 +240,8 @@ TEST_F(TiffTextureTest, QuantisingTakesTheNearestEntryButNeverIndexZero)
 
         // Three samples: no alpha, every pixel takes its nearest entry.
         spec.samples = 3;
-        spec.pixels = MakePixels(spec, [&](uint32_t x, uint32_t, uint16_t s) { return pixels[x][s]; });
+        spec.pixels =
+            MakePixels(spec, [&](uint32_t x, uint32_t, uint16_t s) { return pixels[x][s]; });
         pm = QuantiseRgbTiff(Write("q3.tif", spec).c_str(), palette, 0, &status);
         ASSERT_NE(pm, nullptr);
         EXPECT_EQ(Pixel(pm, 3, 0), 2u);
@@ -245,7 +253,8 @@ TEST_F(TiffTextureTest, QuantisingTakesTheNearestEntryButNeverIndexZero)
 TEST_F(TiffTextureTest, CompressedAndStripedFilesReadAlike)
 {
     TiffSpec plain{.width = 9, .height = 7, .samples = 3};
-    plain.pixels = MakePixels(plain, [](uint32_t x, uint32_t y, uint16_t s) { return x * 29 + y * 7 + s * 80; });
+    plain.pixels = MakePixels(
+        plain, [](uint32_t x, uint32_t y, uint16_t s) { return x * 29 + y * 7 + s * 80; });
     struct Case
     {
         const char* name;
@@ -392,7 +401,8 @@ TEST_F(TiffTextureTest, LayoutsThatAreNotReadGiveStatusFour)
         {"16 bits per sample", TiffSpec{.samples = 3, .bits = 16}, false},
         {"separate planes", TiffSpec{.samples = 3, .planar = PLANARCONFIG_SEPARATE}, false},
         {"tiles", TiffSpec{.width = 16, .height = 16, .samples = 3, .tile = 16}, false},
-        {"one sample for RGB", TiffSpec{.samples = 1, .photometric = PHOTOMETRIC_MINISBLACK}, false},
+        {"one sample for RGB", TiffSpec{.samples = 1, .photometric = PHOTOMETRIC_MINISBLACK},
+         false},
         {"three samples for the palette form", palette3, true},
         {"five samples", TiffSpec{.samples = 5}, false},
     };
@@ -422,10 +432,12 @@ protected:
         ColourMap map;
         map.Set(3, 0xFFFF, 0xFFFF, 0);
         TiffSpec palette{.width = 5, .height = 3, .samples = 2, .photometric = PHOTOMETRIC_PALETTE};
-        palette.pixels = MakePixels(palette, [](uint32_t x, uint32_t y, uint16_t s) { return s ? 255 : x + y; });
+        palette.pixels =
+            MakePixels(palette, [](uint32_t x, uint32_t y, uint16_t s) { return s ? 255 : x + y; });
         palette.red = map.red, palette.green = map.green, palette.blue = map.blue;
         TiffSpec rgb{.width = 5, .height = 3, .samples = 4};
-        rgb.pixels = MakePixels(rgb, [](uint32_t x, uint32_t y, uint16_t s) { return x * 40 + y * 9 + s * 60; });
+        rgb.pixels = MakePixels(
+            rgb, [](uint32_t x, uint32_t y, uint16_t s) { return x * 40 + y * 9 + s * 60; });
         TiffSpec packed = rgb;
         packed.compression = COMPRESSION_ADOBE_DEFLATE;
         packed.rowsPerStrip = 1;

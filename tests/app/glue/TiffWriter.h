@@ -114,7 +114,9 @@ struct TiffEntry
 
 inline std::vector<TiffEntry> TiffEntries(const std::string& bytes)
 {
-    auto u16 = [&](size_t at) { return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
+    auto u16 = [&](size_t at) {
+        return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
+    };
     auto u32 = [&](size_t at) { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; };
     std::vector<TiffEntry> entries;
     if (bytes.size() < 8 || bytes[0] != 'I')
