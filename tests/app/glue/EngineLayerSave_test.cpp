@@ -295,7 +295,7 @@ TEST_F(EngineLayerSaveTest, AllModelsInternalWritesNoModelAtAll)
 TEST_F(EngineLayerSaveTest, ModelIdentifiersTakeTheModelBits)
 {
     SetTesseraStateFlags(BSF_FORCE_DAT_EXT | BSF_LOWER_CASE);
-    ts_model* m = TsModelAllocate("Body", 0, 0);
+    ts_model* m = TsModelAllocate("Body", 3, 1);
     EXPECT_EQ(SaveSingleModel((m_dir / "Car.DAT").c_str(), m), 1u);
     EXPECT_STREQ(m->identifier, "body.dat") << "the extension first, then the case";
     EXPECT_EQ(FilesIn(m_dir.Path()), std::vector<std::string>{"car.dat"});
