@@ -1,0 +1,252 @@
+// The software renderer's pixels, held fixed: random scenes drawn in every colouring mode, on both
+// outputs and both depth formats, and their colour and depth buffers and drawn rectangle summed
+// up as one fingerprint per mode. The fingerprints were taken from the renderer's per-pixel
+// drawing; the span loops that replace it for speed must give the same pixels, bit for bit.
+//
+// Each scene mixes what the span loops treat separately: large and tiny triangles, slivers,
+// triangles crossing the screen's edges and the clip planes, surfaces tilted so that depth steps
+// every pixel and surfaces nearly facing the eye, and a second draw of the same triangles with
+// other colours, whose equal depths pass the test (less or equal) exactly where the first draw
+// showed.
+#include "softrend_draw.h"
+
+#include <functional>
+
+namespace softrend_test {
+namespace {
+
+class SoftSpansTest : public SoftDrawTest
+{
+protected:
+    // A small generator of its own, so the scenes are the same with every standard library.
+    uint32_t seed_ = 1;
+    float Random() // [0, 1)
+    {
+        seed_ = seed_ * 1664525u + 1013904223u;
+        return (float)(seed_ >> 8) / 16777216.0f;
+    }
+    float Between(float a, float b) { return a + (b - a) * Random(); }
+
+    // Triangles in front of a perspective camera with c = 1: at distance d the screen spans
+    // x, y in [-d, d].
+    void Scene(Mesh* m)
+    {
+        for (int t = 0; t < 160; t++) {
+            const float d = Between(1.5f, 24); // yon is 20: some reach past it
+            const float cx = Between(-1.2f, 1.2f) * d, cy = Between(-1.2f, 1.2f) * d;
+            // Mostly a few pixels to a third of the screen; some large, some slivers.
+            float size = d * (t % 17 == 0 ? Between(1, 3) : Between(0.01f, 0.4f));
+            const bool sliver = t % 11 == 0;
+            uint16_t v[3];
+            for (int k = 0; k < 3; k++) {
+                float x = cx + size * Between(-1, 1), y = cy + size * Between(-1, 1);
+                if (sliver)
+                    y = cy + 0.02f * size * Between(-1, 1);
+                // Tilt in depth: up to as deep as the triangle is wide.
+                const float z = -(d + size * Between(-1, 1) * (t % 3 == 0 ? 1.0f : 0.05f));
+                const float nx = Between(-1, 1), ny = Between(-1, 1);
+                v[k] = m->Vertex(x, y, z < -0.5f ? z : -0.5f, Between(-2, 3), Between(-2, 3), nx,
+                                 ny, 1, Colour());
+            }
+            m->Face(v[0], v[1], v[2], Colour());
+        }
+        // A floor receding from the eye to beyond yon, cut by the near and far planes.
+        uint16_t a = m->Vertex(-30, -2, -0.2f, 0, 0, 0, 1, 0, Colour());
+        uint16_t b = m->Vertex(30, -2, -0.2f, 8, 0, 0, 1, 0, Colour());
+        uint16_t c = m->Vertex(30, -2, -40, 8, 8, 0, 1, 0, Colour());
+        uint16_t e = m->Vertex(-30, -2, -40, 0, 8, 0, 1, 0, Colour());
+        m->Face(a, b, c, Colour());
+        m->Face(a, c, e, Colour());
+    }
+    uint32_t Colour()
+    {
+        // The top byte is the prelit index of 8-bit output.
+        return (uint32_t)(Random() * 16777216.0f) | (uint32_t)(Random() * 256) << 24;
+    }
+    // Other colours for the second draw.
+    void Recolour(Mesh* m)
+    {
+        for (uint32_t& c : m->face_colours)
+            c = Colour();
+        for (uint32_t& c : m->vertex_colours)
+            c = Colour();
+    }
+
+    static uint64_t Fnv(uint64_t h, const void* p, size_t n)
+    {
+        for (size_t k = 0; k < n; k++)
+            h = (h ^ ((const uint8_t*)p)[k]) * 0x100000001B3ull;
+        return h;
+    }
+    static uint64_t Fingerprint(const ts_pixelmap* pm, uint64_t h)
+    {
+        const size_t bytes = pm->type == TS_PMT_INDEX_8 ? 1 : pm->type == TS_PMT_DEPTH_32 ? 4 : 2;
+        for (int j = 0; j < pm->height; j++)
+            h = Fnv(h, (const uint8_t*)pm->pixels + (ptrdiff_t)j * pm->row_bytes,
+                    (size_t)pm->width * bytes);
+        return h;
+    }
+
+    // Sets the mode up, draws the scene twice and sums up colour, depth and drawn rectangle.
+    uint64_t Run(int bits, bool depth32, const std::function<void()>& mode)
+    {
+        EXPECT_NE(Start(203, 117, bits), nullptr);
+        if (screen_ == NULL)
+            return 0;
+        ts_pixelmap* depth = depth_;
+        if (depth32) {
+            depth = TsPixelmapAllocate(TS_PMT_DEPTH_32, 203, 117, NULL, 0);
+            std::memset(depth->pixels, 0xFF, (size_t)depth->row_bytes * depth->height);
+            SetP(TS_TOKEN_OUTPUT, 0, TS_TOKEN_DEPTH_BUFFER_O, depth);
+        }
+        ts_matrix4 v2s = Perspective(1, 1, 20);
+        SetP(TS_TOKEN_MATRIX, 0, TS_TOKEN_VIEW_TO_SCREEN_M4_F, &v2s);
+        SetT(TS_TOKEN_CULL, 0, TS_TOKEN_TYPE_T, TS_TOKEN_NONE);
+        mode();
+        seed_ = 7;
+        Mesh m;
+        Scene(&m);
+        Draw(m.Build());
+        Recolour(&m);
+        Draw(m.Build());
+        float min[2], max[2];
+        DrawnRectangle(min, max);
+        uint64_t h = Fingerprint(screen_, 0xCBF29CE484222325ull);
+        h = Fingerprint(depth, h);
+        h = Fnv(h, min, sizeof min);
+        h = Fnv(h, max, sizeof max);
+        if (depth32)
+            TsPixelmapFree(depth);
+        return h;
+    }
+
+    void Texture565()
+    {
+        SetP(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_COLOUR_MAP_O, Buffer(Rgb565(64, 32, [](int i, int j) {
+                 return ((i * 37 + j * 11) & 0x3F) << 5 | (i & 31) << 11 | ((i ^ j) & 31);
+             })));
+    }
+    void Texture8()
+    {
+        ts_pixelmap* map = Indexed(32, 64, [](int i, int j) { return (i * 7 + j * 3) & 0xFF; });
+        Palette(map, 256, [](int i) { return (uint32_t)(i * 0x010305) & 0xFFFFFF; });
+        SetP(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_COLOUR_MAP_O, Buffer(map));
+    }
+    void Prelit(bool smooth)
+    {
+        SetT(TS_TOKEN_SURFACE, 0, TS_TOKEN_COLOUR_SOURCE_T, TS_TOKEN_GEOMETRY);
+        Unlit();
+        SetB(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_SMOOTH_B, smooth);
+    }
+    void Lit(bool smooth)
+    {
+        DirectLight(0, 0.3f, 0.5f, 1);
+        DirectLight(1, -1, 0.2f, 0.4f, 0x8040C0);
+        SetB(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_SMOOTH_B, smooth);
+        SetU(TS_TOKEN_SURFACE, 0, TS_TOKEN_COLOUR_RGB, 0xC0A080);
+    }
+};
+
+struct Case
+{
+    const char* name;
+    int bits;     // of the colour buffer
+    bool depth32; // a DEPTH_32 buffer, else DEPTH_16
+    std::function<void()> mode;
+    uint64_t fingerprint;
+};
+
+TEST_F(SoftSpansTest, EveryModeDrawsTheSamePixelsAsThePerPixelPath)
+{
+    auto texel565 = [this]() {
+        Unlit();
+        Texture565();
+    };
+    const Case cases[] = {
+        {"flat prelit", 16, false, [&]() { Prelit(false); }, 0x70d61e36a0b112d7},
+        {"Gouraud prelit", 16, false, [&]() { Prelit(true); }, 0x12ddefa4091b3a4},
+        {"surface colour", 16, false,
+         [&]() {
+             Unlit();
+             SetU(TS_TOKEN_SURFACE, 0, TS_TOKEN_COLOUR_RGB, 0x3060C0);
+         },
+         0x61069883a58e0e85},
+        {"lit flat", 16, false, [&]() { Lit(false); }, 0xdeb883f870d06a6f},
+        {"lit smooth", 16, false, [&]() { Lit(true); }, 0xf068ab011b7b1d45},
+        {"565 texels as they are", 16, false, texel565, 0x19c5bd1c30fb11a1},
+        {"565 texels, perspective", 16, false,
+         [&]() {
+             texel565();
+             SetB(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_PERSPECTIVE_B, true);
+         },
+         0xf06ae3d53ef0af9f},
+        {"565 texels lit smooth", 16, false,
+         [&]() {
+             Lit(true);
+             Texture565();
+         },
+         0x2940e42458af19dc},
+        {"565 texels lit flat, perspective", 16, false,
+         [&]() {
+             Lit(false);
+             Texture565();
+             SetB(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_PERSPECTIVE_B, true);
+         },
+         0x73bd226b476a1182},
+        {"8-bit texels, transparent 0", 16, false,
+         [&]() {
+             Unlit();
+             Texture8();
+             SetB(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_ZTRANSPARENCY_B, true);
+         },
+         0x605c08e13c312274},
+        {"shade table into 565", 16, false,
+         [&]() {
+             Lit(true);
+             Texture8();
+             SetP(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_INDEX_SHADE_O,
+                  Buffer(
+                      Rgb565(256, 16, [](int i, int j) { return (i * 97 + j * 2111) & 0xFFFF; })));
+             SetB(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_PERSPECTIVE_B, true);
+         },
+         0x4e6e659e7ac3c814},
+        {"fog", 16, false,
+         [&]() {
+             Prelit(true);
+             SetT(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_FOG_T, TS_TOKEN_LINEAR);
+             SetF(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_FOG_MIN_F, 3);
+             SetF(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_FOG_MAX_F, 15);
+             SetU(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_FOG_RGB, 0x808080);
+         },
+         0xd5931b483814f35d},
+        {"blend", 16, false,
+         [&]() {
+             Prelit(false);
+             Texture565();
+             SetB(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_BLEND_B, true);
+             SetF(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_OPACITY_F, 0.4f);
+         },
+         0x4b87d4beea2f81ec},
+        {"flat prelit, 32-bit depth", 16, true, [&]() { Prelit(false); }, 0x9518d5bc08adec72},
+        {"Gouraud prelit, 32-bit depth", 16, true, [&]() { Prelit(true); }, 0xe58d270a29e541fd},
+        {"565 texels, 32-bit depth", 16, true, texel565, 0xecee148c848e95c0},
+        {"8-bit ramp", 8, false, [&]() { Lit(true); }, 0x47f3f2f3d444788a},
+        {"8-bit prelit index", 8, false, [&]() { Prelit(true); }, 0x51ee29caa4952a43},
+        {"8-bit texel index", 8, false,
+         [&]() {
+             Unlit();
+             Texture8();
+         },
+         0xd3a4c64079714d9a},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t h = Run(c.bits, c.depth32, c.mode);
+        EXPECT_EQ(h, c.fingerprint) << std::hex << "0x" << h;
+        TearDown();
+        SetUp();
+    }
+}
+
+} // namespace
+} // namespace softrend_test
