@@ -27,6 +27,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace softrend {
 
 // [SECTION] Outcodes and the bounds test
@@ -829,55 +833,46 @@ inline bool span_limits(int64_t e, int64_t step, int64_t i0, int64_t* lo, int64_
     return true;
 }
 
-// Calls pixel(i) for the covered samples of a row from column i0 on, with the edge values e0, e1,
-// e2 at i0; the covered columns are [*first, *last] (none when *first > *last). A triangle's row
-// is one span, so the walk stops past its right end.
-template <typename Pixel>
-inline void walk_row(const triangle_walk& w, int64_t e0, int64_t e1, int64_t e2, Pixel&& pixel,
-                     int64_t* first, int64_t* last)
+// The covered samples [*lo, *hi] of a row, from the edge values e0, e1, e2 at column i0; false
+// when there are none. A triangle's row is one span.
+inline bool row_span(const triangle_walk& w, int64_t e0, int64_t e1, int64_t e2, int64_t* lo,
+                     int64_t* hi)
 {
-    *first = 1;
-    *last = 0;
     if (w.i1 - w.i0 >= kWideRow) {
         // Each edge value is linear in i, so the covered samples are the interval where all
         // three are >= 0: its ends by division, and no edge test per pixel.
-        int64_t lo = w.i0, hi = w.i1;
-        if (!span_limits(e0, w.sx0, w.i0, &lo, &hi) || !span_limits(e1, w.sx1, w.i0, &lo, &hi) ||
-            !span_limits(e2, w.sx2, w.i0, &lo, &hi) || lo > hi)
-            return;
-        for (int64_t i = lo; i <= hi; i++)
-            pixel(i);
-        *first = lo;
-        *last = hi;
-        return;
+        *lo = w.i0;
+        *hi = w.i1;
+        return span_limits(e0, w.sx0, w.i0, lo, hi) && span_limits(e1, w.sx1, w.i0, lo, hi) &&
+               span_limits(e2, w.sx2, w.i0, lo, hi) && *lo <= *hi;
     }
     int64_t i = w.i0;
     for (; i <= w.i1; i++, e0 += w.sx0, e1 += w.sx1, e2 += w.sx2)
         if ((e0 | e1 | e2) >= 0)
             break;
     if (i > w.i1)
-        return;
-    *first = i;
-    for (; i <= w.i1 && (e0 | e1 | e2) >= 0; i++, e0 += w.sx0, e1 += w.sx1, e2 += w.sx2)
-        pixel(i);
-    *last = i - 1;
+        return false;
+    *lo = i;
+    for (; i <= w.i1 && (e0 | e1 | e2) >= 0; i++, e0 += w.sx0, e1 += w.sx1, e2 += w.sx2) {
+    }
+    *hi = i - 1;
+    return true;
 }
 
-// Every covered sample of the triangle, row by row: row(j) sets up the row, then pixel(i) is
-// called for its covered samples. The bounds take the rectangle of the covered samples.
-template <typename Row, typename Pixel>
-inline void walk_triangle(const draw_setup& d, const triangle_walk& w, Row&& row, Pixel&& pixel)
+// Every covered span of the triangle, row by row: span(j, lo, hi) for the covered columns
+// [lo, hi] of row j. The bounds take the rectangle of the covered samples.
+template <typename Span>
+inline void walk_spans(const draw_setup& d, const triangle_walk& w, Span&& span)
 {
     int64_t r0 = w.r0, r1 = w.r1, r2 = w.r2;
     int64_t min_i = INT64_MAX, max_i = INT64_MIN, min_j = INT64_MAX, max_j = INT64_MIN;
     for (int64_t j = w.j0; j <= w.j1; j++, r0 += w.sy0, r1 += w.sy1, r2 += w.sy2) {
-        row(j);
-        int64_t first, last;
-        walk_row(w, r0, r1, r2, pixel, &first, &last);
-        if (first > last)
+        int64_t lo, hi;
+        if (!row_span(w, r0, r1, r2, &lo, &hi))
             continue;
-        min_i = std::min(min_i, first);
-        max_i = std::max(max_i, last);
+        span(j, lo, hi);
+        min_i = std::min(min_i, lo);
+        max_i = std::max(max_i, hi);
         min_j = std::min(min_j, j);
         max_j = j;
     }
@@ -885,6 +880,18 @@ inline void walk_triangle(const draw_setup& d, const triangle_walk& w, Row&& row
         note_bounds(*d.bounds, min_i, max_i, min_j);
         note_bounds(*d.bounds, min_i, max_i, max_j);
     }
+}
+
+// Every covered sample of the triangle, row by row: row(j) sets up the row, then pixel(i) is
+// called for its covered samples.
+template <typename Row, typename Pixel>
+inline void walk_triangle(const draw_setup& d, const triangle_walk& w, Row&& row, Pixel&& pixel)
+{
+    walk_spans(d, w, [&](int64_t j, int64_t lo, int64_t hi) {
+        row(j);
+        for (int64_t i = lo; i <= hi; i++)
+            pixel(i);
+    });
 }
 
 inline uint16_t load16(const uint8_t* p)
@@ -899,6 +906,95 @@ inline void store16(uint8_t* p, uint16_t v)
     std::memcpy(p, &v, 2);
 }
 
+// [SECTION] Spans over a 16-bit depth buffer
+//
+// Into RGB 565 over DEPTH_16, spans go eight pixels at a time: depth values, the depth test and the
+// writes of colour and depth are vectors, and a chunk whose pixels all fail costs a few
+// instructions. A pixel's depth is computed exactly as depth_of computes it, in double precision
+// from the row's value and the step (lanes round as scalars do): a plane's depth along a row is
+// monotone in i, so a span whose two ends have the same 16-bit value has it everywhere, and its
+// per-pixel depths need not be computed at all.
+
+#if defined(__SSE2__)
+
+// The 16-bit depth values of pixels di .. di + 7 from the plane origin, from the row value zr and
+// the step zg, both times 65536 (exact: a power of two).
+inline __m128i depth16x8(double zr, double zg, double di)
+{
+    const __m128d top = _mm_set1_pd(2147483647.0), bottom = _mm_set1_pd(-2147483648.0);
+    const __m128d vzr = _mm_set1_pd(zr), vzg = _mm_set1_pd(zg), two = _mm_set1_pd(2.0);
+    __m128d x = _mm_set_pd(di + 1, di);
+    __m128i q[4];
+    for (int k = 0; k < 4; k++, x = _mm_add_pd(x, two)) {
+        // Saturating as depth_of does; NaN stays NaN and converts to 0x80000000, as 0 does.
+        const __m128d t = _mm_max_pd(bottom, _mm_min_pd(top, _mm_add_pd(vzr, _mm_mul_pd(vzg, x))));
+        q[k] = _mm_cvttpd_epi32(t);
+    }
+    const __m128i lo = _mm_srai_epi32(_mm_unpacklo_epi64(q[0], q[1]), 16);
+    const __m128i hi = _mm_srai_epi32(_mm_unpacklo_epi64(q[2], q[3]), 16);
+    return _mm_xor_si128(_mm_packs_epi32(lo, hi), _mm_set1_epi16((short)0x8000));
+}
+
+// n (1 .. 8) 16-bit values at p.
+inline __m128i load16x8(const uint8_t* p, int n)
+{
+    if (n == 8)
+        return _mm_loadu_si128((const __m128i*)p);
+    alignas(16) uint16_t t[8] = {};
+    std::memcpy(t, p, 2 * (size_t)n);
+    return _mm_load_si128((const __m128i*)t);
+}
+
+inline void store16x8(uint8_t* p, __m128i v, int n)
+{
+    if (n == 8) {
+        _mm_storeu_si128((__m128i*)p, v);
+        return;
+    }
+    alignas(16) uint16_t t[8];
+    _mm_store_si128((__m128i*)t, v);
+    std::memcpy(p, t, 2 * (size_t)n);
+}
+
+// where mask: a, else b.
+inline __m128i select16(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// The lanes of z at or below the stored values (the test passes on equal depth).
+inline __m128i depth_pass(__m128i z, __m128i stored)
+{
+    return _mm_cmpeq_epi16(_mm_subs_epu16(z, stored), _mm_setzero_si128());
+}
+
+// channel8 of four factors.
+inline __m128i channel8x4(__m128 c)
+{
+    const __m128 one = _mm_set1_ps(1.0f);
+    __m128i v = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    v = _mm_and_si128(v, _mm_castps_si128(_mm_cmpgt_ps(c, _mm_setzero_ps()))); // also NaN
+    return select16(_mm_castps_si128(_mm_cmpge_ps(c, one)), _mm_set1_epi32(255), v);
+}
+
+// channel8 of eight factors c0 + step x (di + k), k = 0 .. 7, as 16-bit lanes.
+inline __m128i channel8x8(float c0, float step, __m128 di0, __m128 di4)
+{
+    const __m128 vc = _mm_set1_ps(c0), vs = _mm_set1_ps(step);
+    const __m128i lo = channel8x4(_mm_add_ps(vc, _mm_mul_ps(vs, di0)));
+    const __m128i hi = channel8x4(_mm_add_ps(vc, _mm_mul_ps(vs, di4)));
+    return _mm_packs_epi32(lo, hi);
+}
+
+// pack565 of 16-bit channel lanes.
+inline __m128i pack565x8(__m128i r, __m128i g, __m128i b)
+{
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(r, 3), 11),
+                                     _mm_slli_epi16(_mm_srli_epi16(g, 2), 5)),
+                        _mm_srli_epi16(b, 3));
+}
+#endif
+
 // How a plain triangle gets its pixel value.
 enum class plain_kind {
     constant, // one value
@@ -906,11 +1002,76 @@ enum class plain_kind {
     varying,  // plain_value of the varying attributes
 };
 
+#if defined(__SSE2__)
+// The 16-bit depth values of the span [lo, hi] of a row, eight pixels at a time: calls
+// chunk(i, n, z, stored, pass) for the chunks of n (1 .. 8) pixels from column i on that have a
+// pixel passing the depth test.
+template <typename Chunk>
+inline void depth16_span(const draw_setup& d, const triangle_walk& w, int64_t j, int64_t lo,
+                         int64_t hi, Chunk&& chunk)
+{
+    const double zr = w.z0 + w.zgy * (double)(j - w.oj);
+    const uint8_t* dp = d.depth + j * d.depth_row;
+    const uint16_t z_lo = (uint16_t)(depth_of(zr + w.zgx * (double)(lo - w.oi)) >> 16);
+    const uint16_t z_hi = (uint16_t)(depth_of(zr + w.zgx * (double)(hi - w.oi)) >> 16);
+    const bool level = z_lo == z_hi;
+    const double zr65 = zr * 65536.0, zg65 = w.zgx * 65536.0;
+    const __m128i z_level = _mm_set1_epi16((short)z_lo);
+    for (int64_t i = lo; i <= hi; i += 8) {
+        const int n = hi - i >= 7 ? 8 : (int)(hi - i + 1);
+        const __m128i z = level ? z_level : depth16x8(zr65, zg65, (double)(i - w.oi));
+        const __m128i stored = load16x8(dp + 2 * i, n);
+        const __m128i pass = depth_pass(z, stored);
+        if (_mm_movemask_epi8(pass) & ((1 << (2 * n)) - 1))
+            chunk(i, n, z, stored, pass);
+    }
+}
+
+// A plain triangle into RGB 565 over DEPTH_16 (constant or Gouraud colour): the results of
+// plain_triangle, eight pixels at a time.
+template <plain_kind K>
+void plain_565_triangle(const draw_setup& d, uint16_t value, const attribute_planes& ap,
+                        const triangle_walk& w)
+{
+    const __m128i constant = _mm_set1_epi16((short)value);
+    walk_spans(d, w, [&](int64_t j, int64_t lo, int64_t hi) {
+        uint8_t* cp = d.colour + j * d.colour_row;
+        uint8_t* dp = d.depth + j * d.depth_row;
+        float rowa[3] = {};
+        if (K == plain_kind::rgb)
+            for (int k = 0; k < 3; k++)
+                rowa[k] = ap.start[kR + k] + ap.dy[kR + k] * (float)(j - w.oj);
+        depth16_span(
+            d, w, j, lo, hi, [&](int64_t i, int n, __m128i z, __m128i stored, __m128i pass) {
+                __m128i colour = constant;
+                if (K == plain_kind::rgb) {
+                    // Constant channels step by zero: the same values as plain_value.
+                    const __m128i di = _mm_add_epi32(_mm_set1_epi32((int32_t)(i - w.oi)),
+                                                     _mm_set_epi32(3, 2, 1, 0));
+                    const __m128 di0 = _mm_cvtepi32_ps(di);
+                    const __m128 di4 = _mm_cvtepi32_ps(_mm_add_epi32(di, _mm_set1_epi32(4)));
+                    colour = pack565x8(channel8x8(rowa[0], ap.dx[kR], di0, di4),
+                                       channel8x8(rowa[1], ap.dx[kG], di0, di4),
+                                       channel8x8(rowa[2], ap.dx[kB], di0, di4));
+                }
+                store16x8(cp + 2 * i, select16(pass, colour, load16x8(cp + 2 * i, n)), n);
+                store16x8(dp + 2 * i, select16(pass, z, stored), n);
+            });
+    });
+}
+#endif
+
 // A plain triangle: only the depth test, the pixel value and the writes per pixel.
 template <plain_kind K>
 void plain_triangle(const draw_setup& d, uint16_t value, const attribute_planes& ap, float* at,
                     uint8_t index, const triangle_walk& w)
 {
+#if defined(__SSE2__)
+    if (K != plain_kind::varying && !d.index8 && d.depth != NULL && !d.depth32) {
+        plain_565_triangle<K>(d, value, ap, w);
+        return;
+    }
+#endif
     double zr = 0;
     float rowa[kAttrs] = {};
     uint8_t *cp = NULL, *dp = NULL;
