@@ -1157,6 +1157,51 @@ void walk_fragments(const draw_setup& d, const triangle_walk& w, const attribute
     });
 }
 
+// A textured triangle into RGB 565 over DEPTH_16: row(j) sets up row j, then texel(i, &out)
+// colours each covered pixel i that passes the depth test (false: transparent, nothing written).
+template <typename Row, typename Texel>
+inline void textured_spans(const draw_setup& d, const triangle_walk& w, Row&& row, Texel&& texel)
+{
+#if defined(__SSE2__)
+    walk_spans(d, w, [&](int64_t j, int64_t lo, int64_t hi) {
+        row(j);
+        uint8_t* cp = d.colour + j * d.colour_row;
+        uint8_t* dp = d.depth + j * d.depth_row;
+        depth16_span(d, w, j, lo, hi, [&](int64_t i, int n, __m128i z, __m128i, __m128i pass) {
+            alignas(16) uint16_t zs[8];
+            _mm_store_si128((__m128i*)zs, z);
+            unsigned bits = (unsigned)_mm_movemask_epi8(pass) & 0x5555u & ((1u << (2 * n)) - 1);
+            while (bits != 0) {
+                const int k = __builtin_ctz(bits) >> 1;
+                bits &= bits - 1;
+                uint16_t out;
+                if (texel(i + k, &out)) {
+                    store16(cp + 2 * (i + k), out);
+                    store16(dp + 2 * (i + k), zs[k]);
+                }
+            }
+        });
+    });
+#else
+    double zr = 0;
+    uint8_t *cp = NULL, *dp = NULL;
+    auto setup = [&](int64_t j) {
+        row(j);
+        zr = w.z0 + w.zgy * (double)(j - w.oj);
+        cp = d.colour + j * d.colour_row;
+        dp = d.depth + j * d.depth_row;
+    };
+    walk_triangle(d, w, setup, [&](int64_t i) {
+        const uint16_t z16 = (uint16_t)(depth_of(zr + w.zgx * (double)(i - w.oi)) >> 16);
+        uint16_t out;
+        if (z16 > load16(dp + 2 * i) || !texel(i, &out))
+            return;
+        store16(cp + 2 * i, out);
+        store16(dp + 2 * i, z16);
+    });
+#endif
+}
+
 // The texel co-ordinate along an axis of a power-of-two WRAP texture: what fetch_texel gives.
 inline int32_t wrap_texel(float t, int32_t mask)
 {
@@ -1181,12 +1226,9 @@ void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const at
 {
     const image& t = d.tex;
     const float tw = (float)t.width, th = (float)t.height;
-    double zr = 0;
     float ru = 0, rv = 0, rq = 1;
     float rowa[kSB + 1] = {};
-    uint8_t *cp = NULL, *dp = NULL;
     auto row = [&](int64_t j) {
-        zr = w.z0 + w.zgy * (double)(j - w.oj);
         const float dj = (float)(j - w.oj);
         ru = ap.start[kU] + ap.dy[kU] * dj;
         rv = ap.start[kV] + ap.dy[kV] * dj;
@@ -1195,13 +1237,8 @@ void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const at
         if (K == texel_kind::lit)
             for (int k = kR; k <= kSB; k++)
                 rowa[k] = ap.start[k] + ap.dy[k] * dj;
-        cp = d.colour + j * d.colour_row;
-        dp = d.depth + j * d.depth_row;
     };
-    walk_triangle(d, w, row, [&](int64_t i) {
-        const uint16_t z16 = (uint16_t)(depth_of(zr + w.zgx * (double)(i - w.oi)) >> 16);
-        if (z16 > load16(dp + 2 * i))
-            return;
+    textured_spans(d, w, row, [&](int64_t i, uint16_t* texel_out) -> bool {
         const float di = (float)(i - w.oi);
         float u = ru + ap.dx[kU] * di, v = rv + ap.dx[kV] * di;
         if (Perspective) {
@@ -1217,7 +1254,7 @@ void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const at
         if (Index8Map) {
             const uint8_t index = t.pixels[y * t.row_bytes + x];
             if (ZTransparency && index == 0)
-                return;
+                return false;
             if (t.palette != NULL)
                 rgb_of(t.palette[index], c);
             else
@@ -1227,7 +1264,7 @@ void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const at
         } else {
             const uint16_t texel = load16(t.pixels + y * t.row_bytes + 2 * x);
             if (ZTransparency && texel == 0)
-                return;
+                return false;
             if (K == texel_kind::as_is)
                 out = texel;
             else
@@ -1248,8 +1285,8 @@ void textured_565_triangle(const draw_setup& d, const triangle_walk& w, const at
                              (rowa[kSR + k] + ap.dx[kSR + k] * di));
             out = pack565(c);
         }
-        store16(cp + 2 * i, out);
-        store16(dp + 2 * i, z16);
+        *texel_out = out;
+        return true;
     });
 }
 
@@ -1291,24 +1328,16 @@ void table_565_triangle(const draw_setup& d, const triangle_walk& w, const attri
     const image& t = d.tex;
     const image& table = d.shade;
     const float tw = (float)t.width, th = (float)t.height;
-    double zr = 0;
     float ru = 0, rv = 0, rq = 1, rl = 0;
-    uint8_t *cp = NULL, *dp = NULL;
     auto row = [&](int64_t j) {
-        zr = w.z0 + w.zgy * (double)(j - w.oj);
         const float dj = (float)(j - w.oj);
         ru = ap.start[kU] + ap.dy[kU] * dj;
         rv = ap.start[kV] + ap.dy[kV] * dj;
         if (Perspective)
             rq = ap.start[kQ] + ap.dy[kQ] * dj;
         rl = ap.start[kLevel] + ap.dy[kLevel] * dj; // a constant level steps by zero
-        cp = d.colour + j * d.colour_row;
-        dp = d.depth + j * d.depth_row;
     };
-    walk_triangle(d, w, row, [&](int64_t i) {
-        const uint16_t z16 = (uint16_t)(depth_of(zr + w.zgx * (double)(i - w.oi)) >> 16);
-        if (z16 > load16(dp + 2 * i))
-            return;
+    textured_spans(d, w, row, [&](int64_t i, uint16_t* texel_out) -> bool {
         const float di = (float)(i - w.oi);
         float u = ru + ap.dx[kU] * di, v = rv + ap.dx[kV] * di;
         if (Perspective) {
@@ -1321,7 +1350,7 @@ void table_565_triangle(const draw_setup& d, const triangle_walk& w, const attri
         const int32_t x = wrap_texel(u * tw, d.wrap_u), y = wrap_texel(v * th, d.wrap_v);
         const uint8_t index = t.pixels[y * t.row_bytes + x];
         if (d.ztransparency && index == 0)
-            return;
+            return false;
         const int32_t shade = shade_row(d.shade_rows, rl + ap.dx[kLevel] * di);
         const int32_t column = index >= table.width ? table.width - 1 : index;
         const uint8_t* tp = table.pixels + shade * table.row_bytes;
@@ -1337,8 +1366,8 @@ void table_565_triangle(const draw_setup& d, const triangle_walk& w, const attri
                 c[0] = c[1] = c[2] = k;
             out = pack565(c);
         }
-        store16(cp + 2 * i, out);
-        store16(dp + 2 * i, z16);
+        *texel_out = out;
+        return true;
     });
 }
 
