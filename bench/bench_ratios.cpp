@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ctime>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -53,6 +54,15 @@ double Now()
         .count();
 }
 
+// The calling thread's processor time: ours runs on it alone, so this shows our cost on a busy
+// machine (the ratios are taken by wall clock, as the reference works on a thread of its own).
+double ThreadCpu()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -65,14 +75,16 @@ double Median(std::vector<double> v)
 void Pairs(benchmark::State& state, const std::function<bool()>& ours,
            const std::function<bool()>& reference, double goal)
 {
-    std::vector<double> t_ours, t_ref, ratios;
+    std::vector<double> t_ours, t_ref, ratios, cpu_ours;
     for (auto _ : state) {
+        const double c0 = ThreadCpu();
         double t0 = Now();
         if (!ours()) {
             state.SkipWithError("our side failed");
             return;
         }
         double t1 = Now();
+        cpu_ours.push_back(ThreadCpu() - c0);
         if (!reference()) {
             state.SkipWithError("the reference failed");
             return;
@@ -84,6 +96,7 @@ void Pairs(benchmark::State& state, const std::function<bool()>& ours,
         ratios.push_back((t2 - t1) / (t1 - t0));
     }
     state.counters["ours_ms"] = 1000 * Median(t_ours);
+    state.counters["ours_cpu_ms"] = 1000 * Median(cpu_ours);
     state.counters["ref_ms"] = 1000 * Median(t_ref);
     state.counters["ratio"] = Median(ratios);
     state.counters["goal"] = goal;

@@ -919,13 +919,14 @@ inline void store16(uint8_t* p, uint16_t v)
 
 // The 16-bit depth values of pixels di .. di + 7 from the plane origin, from the row value zr and
 // the step zg, both times 65536 (exact: a power of two).
-inline __m128i depth16x8(double zr, double zg, double di)
+// With half, only the first four are computed (the others are left 0).
+inline __m128i depth16x8(double zr, double zg, double di, bool half)
 {
     const __m128d top = _mm_set1_pd(2147483647.0), bottom = _mm_set1_pd(-2147483648.0);
     const __m128d vzr = _mm_set1_pd(zr), vzg = _mm_set1_pd(zg), two = _mm_set1_pd(2.0);
     __m128d x = _mm_set_pd(di + 1, di);
-    __m128i q[4];
-    for (int k = 0; k < 4; k++, x = _mm_add_pd(x, two)) {
+    __m128i q[4] = {};
+    for (int k = 0; k < (half ? 2 : 4); k++, x = _mm_add_pd(x, two)) {
         // Saturating as depth_of does; NaN stays NaN and converts to 0x80000000, as 0 does.
         const __m128d t = _mm_max_pd(bottom, _mm_min_pd(top, _mm_add_pd(vzr, _mm_mul_pd(vzg, x))));
         q[k] = _mm_cvttpd_epi32(t);
@@ -935,25 +936,82 @@ inline __m128i depth16x8(double zr, double zg, double di)
     return _mm_xor_si128(_mm_packs_epi32(lo, hi), _mm_set1_epi16((short)0x8000));
 }
 
-// n (1 .. 8) 16-bit values at p.
-inline __m128i load16x8(const uint8_t* p, int n)
+// The 16-bit values of pixels i .. i + 7 of a row at p: all eight when the chunk lies within the
+// drawn width (whole), else the first n (1 .. 7) and zeros. Stores write back the same lanes; a
+// whole chunk rewrites the lanes past n with what they held.
+inline uint16_t lane16(const uint8_t* p)
 {
-    if (n == 8)
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+inline __m128i load16x8(const uint8_t* p, int n, bool whole)
+{
+    if (whole)
         return _mm_loadu_si128((const __m128i*)p);
     alignas(16) uint16_t t[8] = {};
-    std::memcpy(t, p, 2 * (size_t)n);
+    switch (n) { // constant-sized copies: no library call per chunk
+    case 8:
+        t[7] = lane16(p + 14);
+        [[fallthrough]];
+    case 7:
+        t[6] = lane16(p + 12);
+        [[fallthrough]];
+    case 6:
+        t[5] = lane16(p + 10);
+        [[fallthrough]];
+    case 5:
+        t[4] = lane16(p + 8);
+        [[fallthrough]];
+    case 4:
+        t[3] = lane16(p + 6);
+        [[fallthrough]];
+    case 3:
+        t[2] = lane16(p + 4);
+        [[fallthrough]];
+    case 2:
+        t[1] = lane16(p + 2);
+        [[fallthrough]];
+    default:
+        t[0] = lane16(p);
+    }
     return _mm_load_si128((const __m128i*)t);
 }
 
-inline void store16x8(uint8_t* p, __m128i v, int n)
+inline void store16x8(uint8_t* p, __m128i v, int n, bool whole)
 {
-    if (n == 8) {
+    if (whole) {
         _mm_storeu_si128((__m128i*)p, v);
         return;
     }
     alignas(16) uint16_t t[8];
     _mm_store_si128((__m128i*)t, v);
-    std::memcpy(p, t, 2 * (size_t)n);
+    switch (n) {
+    case 8:
+        std::memcpy(p + 14, &t[7], 2);
+        [[fallthrough]];
+    case 7:
+        std::memcpy(p + 12, &t[6], 2);
+        [[fallthrough]];
+    case 6:
+        std::memcpy(p + 10, &t[5], 2);
+        [[fallthrough]];
+    case 5:
+        std::memcpy(p + 8, &t[4], 2);
+        [[fallthrough]];
+    case 4:
+        std::memcpy(p + 6, &t[3], 2);
+        [[fallthrough]];
+    case 3:
+        std::memcpy(p + 4, &t[2], 2);
+        [[fallthrough]];
+    case 2:
+        std::memcpy(p + 2, &t[1], 2);
+        [[fallthrough]];
+    default:
+        std::memcpy(p, &t[0], 2);
+    }
 }
 
 // where mask: a, else b.
@@ -977,12 +1035,13 @@ inline __m128i channel8x4(__m128 c)
     return select16(_mm_castps_si128(_mm_cmpge_ps(c, one)), _mm_set1_epi32(255), v);
 }
 
-// channel8 of eight factors c0 + step x (di + k), k = 0 .. 7, as 16-bit lanes.
-inline __m128i channel8x8(float c0, float step, __m128 di0, __m128 di4)
+// channel8 of eight factors c0 + step x (di + k), k = 0 .. 7, as 16-bit lanes; with half, only
+// the first four.
+inline __m128i channel8x8(float c0, float step, __m128 di0, __m128 di4, bool half)
 {
     const __m128 vc = _mm_set1_ps(c0), vs = _mm_set1_ps(step);
     const __m128i lo = channel8x4(_mm_add_ps(vc, _mm_mul_ps(vs, di0)));
-    const __m128i hi = channel8x4(_mm_add_ps(vc, _mm_mul_ps(vs, di4)));
+    const __m128i hi = half ? _mm_setzero_si128() : channel8x4(_mm_add_ps(vc, _mm_mul_ps(vs, di4)));
     return _mm_packs_epi32(lo, hi);
 }
 
@@ -1004,26 +1063,31 @@ enum class plain_kind {
 
 #if defined(__SSE2__)
 // The 16-bit depth values of the span [lo, hi] of a row, eight pixels at a time: calls
-// chunk(i, n, z, stored, pass) for the chunks of n (1 .. 8) pixels from column i on that have a
-// pixel passing the depth test.
+// chunk(i, n, whole, z, stored, pass) for the chunks of n (1 .. 8) pixels from column i on that
+// have a pixel passing the depth test (see load16x8 for whole; pass holds only the n lanes).
 template <typename Chunk>
 inline void depth16_span(const draw_setup& d, const triangle_walk& w, int64_t j, int64_t lo,
                          int64_t hi, Chunk&& chunk)
 {
     const double zr = w.z0 + w.zgy * (double)(j - w.oj);
     const uint8_t* dp = d.depth + j * d.depth_row;
-    const uint16_t z_lo = (uint16_t)(depth_of(zr + w.zgx * (double)(lo - w.oi)) >> 16);
-    const uint16_t z_hi = (uint16_t)(depth_of(zr + w.zgx * (double)(hi - w.oi)) >> 16);
-    const bool level = z_lo == z_hi;
+    // A span of one chunk computes its eight depths at once.
+    const uint16_t z_lo =
+        hi - lo < 8 ? 0 : (uint16_t)(depth_of(zr + w.zgx * (double)(lo - w.oi)) >> 16);
+    const bool level =
+        hi - lo >= 8 && z_lo == (uint16_t)(depth_of(zr + w.zgx * (double)(hi - w.oi)) >> 16);
     const double zr65 = zr * 65536.0, zg65 = w.zgx * 65536.0;
     const __m128i z_level = _mm_set1_epi16((short)z_lo);
+    const __m128i lanes = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
     for (int64_t i = lo; i <= hi; i += 8) {
         const int n = hi - i >= 7 ? 8 : (int)(hi - i + 1);
-        const __m128i z = level ? z_level : depth16x8(zr65, zg65, (double)(i - w.oi));
-        const __m128i stored = load16x8(dp + 2 * i, n);
-        const __m128i pass = depth_pass(z, stored);
-        if (_mm_movemask_epi8(pass) & ((1 << (2 * n)) - 1))
-            chunk(i, n, z, stored, pass);
+        const bool whole = i + 8 <= d.width;
+        const __m128i z = level ? z_level : depth16x8(zr65, zg65, (double)(i - w.oi), n <= 4);
+        const __m128i stored = load16x8(dp + 2 * i, n, whole);
+        const __m128i pass =
+            _mm_and_si128(depth_pass(z, stored), _mm_cmpgt_epi16(_mm_set1_epi16((short)n), lanes));
+        if (_mm_movemask_epi8(pass) != 0)
+            chunk(i, n, whole, z, stored, pass);
     }
 }
 
@@ -1042,7 +1106,8 @@ void plain_565_triangle(const draw_setup& d, uint16_t value, const attribute_pla
             for (int k = 0; k < 3; k++)
                 rowa[k] = ap.start[kR + k] + ap.dy[kR + k] * (float)(j - w.oj);
         depth16_span(
-            d, w, j, lo, hi, [&](int64_t i, int n, __m128i z, __m128i stored, __m128i pass) {
+            d, w, j, lo, hi,
+            [&](int64_t i, int n, bool whole, __m128i z, __m128i stored, __m128i pass) {
                 __m128i colour = constant;
                 if (K == plain_kind::rgb) {
                     // Constant channels step by zero: the same values as plain_value.
@@ -1050,12 +1115,13 @@ void plain_565_triangle(const draw_setup& d, uint16_t value, const attribute_pla
                                                      _mm_set_epi32(3, 2, 1, 0));
                     const __m128 di0 = _mm_cvtepi32_ps(di);
                     const __m128 di4 = _mm_cvtepi32_ps(_mm_add_epi32(di, _mm_set1_epi32(4)));
-                    colour = pack565x8(channel8x8(rowa[0], ap.dx[kR], di0, di4),
-                                       channel8x8(rowa[1], ap.dx[kG], di0, di4),
-                                       channel8x8(rowa[2], ap.dx[kB], di0, di4));
+                    colour = pack565x8(channel8x8(rowa[0], ap.dx[kR], di0, di4, n <= 4),
+                                       channel8x8(rowa[1], ap.dx[kG], di0, di4, n <= 4),
+                                       channel8x8(rowa[2], ap.dx[kB], di0, di4, n <= 4));
                 }
-                store16x8(cp + 2 * i, select16(pass, colour, load16x8(cp + 2 * i, n)), n);
-                store16x8(dp + 2 * i, select16(pass, z, stored), n);
+                store16x8(cp + 2 * i, select16(pass, colour, load16x8(cp + 2 * i, n, whole)), n,
+                          whole);
+                store16x8(dp + 2 * i, select16(pass, z, stored), n, whole);
             });
     });
 }
@@ -1167,10 +1233,10 @@ inline void textured_spans(const draw_setup& d, const triangle_walk& w, Row&& ro
         row(j);
         uint8_t* cp = d.colour + j * d.colour_row;
         uint8_t* dp = d.depth + j * d.depth_row;
-        depth16_span(d, w, j, lo, hi, [&](int64_t i, int n, __m128i z, __m128i, __m128i pass) {
+        depth16_span(d, w, j, lo, hi, [&](int64_t i, int, bool, __m128i z, __m128i, __m128i pass) {
             alignas(16) uint16_t zs[8];
             _mm_store_si128((__m128i*)zs, z);
-            unsigned bits = (unsigned)_mm_movemask_epi8(pass) & 0x5555u & ((1u << (2 * n)) - 1);
+            unsigned bits = (unsigned)_mm_movemask_epi8(pass) & 0x5555u;
             while (bits != 0) {
                 const int k = __builtin_ctz(bits) >> 1;
                 bits &= bits - 1;
