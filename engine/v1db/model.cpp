@@ -1,12 +1,16 @@
 // Models: allocation, preparation into the form the renderer reads, the in-place refresh, and the
 // texture co-ordinate generators.
 //
-// Preparation works on corner records (one per face corner) in the scratch buffer. Corners are
-// sorted by position to accumulate smoothed normals, then by the merge order (material, position,
-// map, normal) so that equal neighbours become one prepared vertex and each material's corners
-// form one slice. Everything is first computed in the scratch buffer and checked against the
-// 16-bit fields; only then is the prepared block written, so a refused update leaves the model as
-// it was. The cost is O(n log n) plus the square of the number of corners sharing one position.
+// Preparation works on corner records (one per face corner) in the scratch buffer. Corners of
+// equal position are brought together by sorting the vertices by position (compact keys) and
+// listing each vertex's corners after it; over such a run the smoothed normals are accumulated.
+// Equal corners (material, position, map, normal) become one prepared vertex: a run's corners are
+// sorted among themselves, and the runs then dealt out by material, so that each material's
+// corners form one slice in the merge order. A material whose faces would overflow the 16-bit
+// fields of one prepared group is dealt over several groups, each with its own copies of the
+// vertices it uses. Everything is first computed in the scratch buffer and checked; only then is
+// the prepared block written, so a refused update leaves the model as it was. The cost is
+// O(n log n) in the vertices plus the square of the number of corners sharing one position.
 #include "v1db/v1db_private.h"
 
 #include <algorithm>
@@ -90,8 +94,10 @@ struct group_info
 {
     ts_material* material;
     uint32_t fstart, nfaces; // slice of the sorted faces
-    uint32_t vstart, nverts; // slice of the prepared vertices
+    uint32_t vstart, nverts; // slice of the prepared vertices (of a split group: its material's)
     uint32_t nedges;
+    bool split;       // part of a material dealt over several groups: its own vertex copies
+    uint32_t ovstart; // where its vertices start in the block
 };
 
 struct edge_record
@@ -170,14 +176,56 @@ void normalise(ts_vector3* out, const ts_vector3& n)
 // The scratch areas of one rebuild.
 struct work
 {
-    corner* corners;      // nc
+    corner* corners;      // nc, in position order
+    corner* merged;       // nc, in merge order
     uint32_t* sorted;     // nf valid faces, sorted by material
     uint32_t* face_pv;    // model->nfaces * 3: prepared vertex of each corner
     uint16_t* edges;      // nf * 3: edge numbers by sorted face
     int32_t* heads;       // nc: edge lists by prepared vertex
     edge_record* records; // nc
-    group_info* groups;   // nf
+    group_info* groups;   // nf: one per material
+    group_info* out;      // nf: the prepared groups (a material's may be several)
+    uint32_t* rank;       // model->nfaces: the material group of each valid face
+    uint32_t* run;        // nc + 1: start of each run of corners in position order
+    uint32_t* count;      // nf + 1: corners per material group, then where each goes
+    uint32_t* local;      // nc: a prepared vertex's number in the split group being made
 };
+
+// A vertex's position as keys that order as the floats do (-0 as +0), and its index.
+struct vertex_key
+{
+    uint32_t k[3];
+    uint32_t vertex;
+};
+
+uint32_t float_key(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    if (u == 0x80000000u)
+        u = 0;
+    return (u & 0x80000000u) ? ~u : u | 0x80000000u;
+}
+
+bool key_less(const vertex_key& a, const vertex_key& b)
+{
+    if (a.k[0] != b.k[0])
+        return a.k[0] < b.k[0];
+    if (a.k[1] != b.k[1])
+        return a.k[1] < b.k[1];
+    if (a.k[2] != b.k[2])
+        return a.k[2] < b.k[2];
+    return a.vertex < b.vertex;
+}
+
+bool same_position(const vertex_key& a, const vertex_key& b)
+{
+    return a.k[0] == b.k[0] && a.k[1] == b.k[1] && a.k[2] == b.k[2];
+}
+
+// Faces per prepared group of a material that does not fit one: three corners each keep the
+// vertices and edge numbers within 16 bits.
+const uint32_t kSplitFaces = 0xFFFF / 3 - 1;
 
 void* scratch_carve(uint8_t** p, size_t bytes)
 {
@@ -303,10 +351,14 @@ static bool rebuild(ts_model* m)
     face_planes(m, valid);
 
     const uint32_t nc = nf * 3;
-    size_t bytes = align32(sizeof(corner) * nc) + align32(4 * (size_t)nf) +
+    const uint32_t nverts_all = m->nvertices;
+    size_t bytes = 2 * align32(sizeof(corner) * nc) + align32(4 * (size_t)nf) +
                    align32(4 * (size_t)nfaces_all * 3) + align32(2 * (size_t)nc) +
                    align32(4 * (size_t)nc) + align32(sizeof(edge_record) * nc) +
-                   align32(sizeof(group_info) * nf) + 32;
+                   2 * align32(sizeof(group_info) * nf) + align32(4 * (size_t)nfaces_all) +
+                   align32(4 * ((size_t)nc + 1)) + align32(4 * ((size_t)nf + 1)) +
+                   align32(4 * (size_t)nc) + align32(sizeof(vertex_key) * nverts_all) +
+                   2 * align32(4 * (size_t)nverts_all) + 32;
     uint8_t* scratch = (uint8_t*)TsScratchAllocate(bytes);
     if (scratch == NULL) {
         TsMemFree(valid);
@@ -315,87 +367,139 @@ static bool rebuild(ts_model* m)
     work w;
     uint8_t* p = scratch;
     w.corners = (corner*)scratch_carve(&p, sizeof(corner) * nc);
+    w.merged = (corner*)scratch_carve(&p, sizeof(corner) * nc);
     w.sorted = (uint32_t*)scratch_carve(&p, 4 * (size_t)nf);
     w.face_pv = (uint32_t*)scratch_carve(&p, 4 * (size_t)nfaces_all * 3);
     w.edges = (uint16_t*)scratch_carve(&p, 2 * (size_t)nc);
     w.heads = (int32_t*)scratch_carve(&p, 4 * (size_t)nc);
     w.records = (edge_record*)scratch_carve(&p, sizeof(edge_record) * nc);
     w.groups = (group_info*)scratch_carve(&p, sizeof(group_info) * nf);
+    w.out = (group_info*)scratch_carve(&p, sizeof(group_info) * nf);
+    w.rank = (uint32_t*)scratch_carve(&p, 4 * (size_t)nfaces_all);
+    w.run = (uint32_t*)scratch_carve(&p, 4 * ((size_t)nc + 1));
+    w.count = (uint32_t*)scratch_carve(&p, 4 * ((size_t)nf + 1));
+    w.local = (uint32_t*)scratch_carve(&p, 4 * (size_t)nc);
+    vertex_key* keys = (vertex_key*)scratch_carve(&p, sizeof(vertex_key) * nverts_all);
+    uint32_t* start = (uint32_t*)scratch_carve(&p, 4 * (size_t)nverts_all); // a vertex's corners
+    uint32_t* end = (uint32_t*)scratch_carve(&p, 4 * (size_t)nverts_all);
 
     // Faces by material (face index breaks ties, so the order is the same on every run).
     uint32_t n = 0;
     for (uint32_t f = 0; f < nfaces_all; f++)
         if (valid[f])
             w.sorted[n++] = f;
-    TsMemFree(valid);
     std::sort(w.sorted, w.sorted + nf, [m](uint32_t a, uint32_t b) {
         uintptr_t ma = (uintptr_t)m->faces[a].material, mb = (uintptr_t)m->faces[b].material;
         return ma != mb ? ma < mb : a < b;
     });
 
-    // Corners, sorted by position, with their accumulated normals.
+    // Material groups: slices of the sorted faces, in material order.
+    uint32_t ngroups = 0;
     for (uint32_t i = 0; i < nf; i++) {
-        uint32_t f = w.sorted[i];
-        for (uint32_t k = 0; k < 3; k++) {
-            const ts_vertex& v = m->vertices[m->faces[f].vertices[k]];
-            w.corners[i * 3 + k] = corner{m->faces[f].material,    v.p, v.map, {{0, 0, 0}},
-                                          m->faces[f].vertices[k], f,   k};
+        ts_material* mat = m->faces[w.sorted[i]].material;
+        if (ngroups == 0 || w.groups[ngroups - 1].material != mat) {
+            w.groups[ngroups] = group_info{mat, i, 0, 0, 0, 0, false, 0};
+            ngroups++;
         }
-    }
-    auto by_position = [](const corner& a, const corner& b) {
-        if (a.vertex != b.vertex) {
-            int c = cmp_vec(a.p.v, b.p.v, 3);
-            if (c != 0)
-                return c < 0;
-            return a.vertex < b.vertex;
-        }
-        return a.face != b.face ? a.face < b.face : a.k < b.k;
-    };
-    std::sort(w.corners, w.corners + nc, by_position);
-    const bool crease = (m->flags & TS_MODF_CREASE) != 0;
-    const float cos_crease = std::cos((float)m->crease_angle * 6.28318530717958647692f / 65536.0f);
-    for (uint32_t i = 0; i < nc;) {
-        uint32_t j = i + 1;
-        while (j < nc && cmp_vec(w.corners[j].p.v, w.corners[i].p.v, 3) == 0)
-            j++;
-        accumulate_run(m, w.corners + i, j - i, crease, cos_crease);
-        i = j;
+        w.groups[ngroups - 1].nfaces++;
+        w.rank[w.sorted[i]] = ngroups - 1;
     }
 
-    // Corners in merge order; equal neighbours share one prepared vertex.
-    std::sort(w.corners, w.corners + nc, [m](const corner& a, const corner& b) {
+    // Corners in position order: the vertices sorted by position (then index), each followed by
+    // its corners in face order. A run is a stretch of equal position.
+    for (uint32_t v = 0; v < nverts_all; v++) {
+        const ts_vector3& q = m->vertices[v].p;
+        keys[v] = vertex_key{{float_key(q.v[0]), float_key(q.v[1]), float_key(q.v[2])}, v};
+    }
+    std::sort(keys, keys + nverts_all, key_less);
+    std::memset(start, 0, 4 * (size_t)nverts_all);
+    for (uint32_t f = 0; f < nfaces_all; f++)
+        if (valid[f])
+            for (int k = 0; k < 3; k++)
+                start[m->faces[f].vertices[k]]++;
+    uint32_t nruns = 0;
+    {
+        uint32_t at = 0;
+        const vertex_key* last = NULL; // the last vertex with corners
+        for (uint32_t i = 0; i < nverts_all; i++) {
+            const uint32_t v = keys[i].vertex, c = start[v];
+            start[v] = end[v] = at;
+            if (c == 0)
+                continue;
+            if (last == NULL || !same_position(*last, keys[i]))
+                w.run[nruns++] = at;
+            last = &keys[i];
+            at += c;
+        }
+        w.run[nruns] = nc;
+    }
+    for (uint32_t f = 0; f < nfaces_all; f++) {
+        if (!valid[f])
+            continue;
+        const ts_face& face = m->faces[f];
+        for (uint32_t k = 0; k < 3; k++) {
+            const ts_vertex& v = m->vertices[face.vertices[k]];
+            w.corners[end[face.vertices[k]]++] =
+                corner{face.material, v.p, v.map, {{0, 0, 0}}, face.vertices[k], f, k};
+        }
+    }
+    TsMemFree(valid);
+    const bool crease = (m->flags & TS_MODF_CREASE) != 0;
+    const float cos_crease = std::cos((float)m->crease_angle * 6.28318530717958647692f / 65536.0f);
+    for (uint32_t r = 0; r < nruns; r++)
+        accumulate_run(m, w.corners + w.run[r], w.run[r + 1] - w.run[r], crease, cos_crease);
+
+    // Merge order: the corners of one position (of one vertex, without welding) sorted by
+    // material, map, normal, vertex and face; these units then dealt out by material, keeping
+    // their order (position order, or vertex order without welding). Equal neighbours share one
+    // prepared vertex.
+    auto merge_less = [m](const corner& a, const corner& b) {
         int c = merge_compare(m, a, b);
         if (c != 0)
             return c < 0;
         if (a.vertex != b.vertex)
             return a.vertex < b.vertex;
         return a.face != b.face ? a.face < b.face : a.k < b.k;
-    });
+    };
+    if (m->flags & TS_MODF_DONT_WELD) {
+        uint32_t at = 0;
+        nruns = 0;
+        for (uint32_t v = 0; v < nverts_all; v++) {
+            if (end[v] == start[v])
+                continue;
+            w.run[nruns++] = at;
+            std::memcpy(w.merged + at, w.corners + start[v], sizeof(corner) * (end[v] - start[v]));
+            at += end[v] - start[v];
+        }
+        w.run[nruns] = nc;
+        std::swap(w.corners, w.merged);
+    }
+    for (uint32_t r = 0; r < nruns; r++)
+        if (w.run[r + 1] - w.run[r] > 1)
+            std::sort(w.corners + w.run[r], w.corners + w.run[r + 1], merge_less);
+    std::memset(w.count, 0, 4 * ((size_t)ngroups + 1));
+    for (uint32_t i = 0; i < nc; i++)
+        w.count[w.rank[w.corners[i].face] + 1]++;
+    for (uint32_t g = 1; g <= ngroups; g++)
+        w.count[g] += w.count[g - 1];
+    for (uint32_t i = 0; i < nc; i++)
+        w.merged[w.count[w.rank[w.corners[i].face]]++] = w.corners[i];
     uint32_t nv = 0;
     for (uint32_t i = 0; i < nc; i++) {
-        if (i == 0 || merge_compare(m, w.corners[i - 1], w.corners[i]) != 0)
+        if (i == 0 || merge_compare(m, w.merged[i - 1], w.merged[i]) != 0)
             nv++;
-        w.face_pv[w.corners[i].face * 3 + w.corners[i].k] = nv - 1;
+        w.face_pv[w.merged[i].face * 3 + w.merged[i].k] = nv - 1;
     }
 
-    // Groups: slices of the sorted faces and of the prepared vertices, in material order.
-    uint32_t ngroups = 0;
-    for (uint32_t i = 0; i < nf; i++) {
-        ts_material* mat = m->faces[w.sorted[i]].material;
-        if (ngroups == 0 || w.groups[ngroups - 1].material != mat) {
-            w.groups[ngroups] = group_info{mat, i, 0, 0, 0, 0};
-            ngroups++;
-        }
-        w.groups[ngroups - 1].nfaces++;
-    }
+    // Each material's slice of the prepared vertices.
     {
         uint32_t g = 0;
         uint32_t last_pv = UINT32_MAX;
         for (uint32_t i = 0; i < nc; i++) {
-            ts_material* mat = w.corners[i].mat;
+            ts_material* mat = w.merged[i].mat;
             while (w.groups[g].material != mat)
                 g++;
-            uint32_t pv = w.face_pv[w.corners[i].face * 3 + w.corners[i].k];
+            uint32_t pv = w.face_pv[w.merged[i].face * 3 + w.merged[i].k];
             if (pv != last_pv) {
                 if (w.groups[g].nverts == 0)
                     w.groups[g].vstart = pv;
@@ -404,27 +508,65 @@ static bool rebuild(ts_model* m)
             }
         }
     }
-    bool fits = true;
+
+    // Prepared groups: a material's faces in one group when its counts fit 16 bits, else dealt
+    // over groups of kSplitFaces faces (in the sorted order), each numbering its own edges.
+    uint32_t nout = 0;
     for (uint32_t g = 0; g < ngroups; g++) {
-        group_info& gi = w.groups[g];
+        group_info gi = w.groups[g];
         gi.nedges = number_edges(m, w, gi) + 1;
-        if (gi.nverts > 0xFFFF || gi.nedges > 0xFFFF || gi.nfaces > 0xFFFF)
-            fits = false;
+        if (gi.nverts <= 0xFFFF && gi.nedges <= 0xFFFF && gi.nfaces <= 0xFFFF) {
+            w.out[nout++] = gi;
+            continue;
+        }
+        for (uint32_t f0 = 0; f0 < gi.nfaces; f0 += kSplitFaces) {
+            group_info part = gi;
+            part.fstart = gi.fstart + f0;
+            part.nfaces = std::min(kSplitFaces, gi.nfaces - f0);
+            part.nedges = number_edges(m, w, part) + 1;
+            part.split = true;
+            w.out[nout++] = part;
+        }
     }
-    if (!fits) {
+    if (nout > 0xFFFF) { // cannot happen: every group has a face
         TsScratchFree(scratch);
         TsWarning("TsModelUpdate: model too large for one prepared group (%s)", name);
         return false;
     }
+    // The first corner of each prepared vertex (the edge lists are done with).
+    int32_t* pv_corner = w.heads;
+    for (uint32_t i = nc; i-- > 0;)
+        pv_corner[w.face_pv[w.merged[i].face * 3 + w.merged[i].k]] = (int32_t)i;
+    // A split group's vertices: those of its material's slice that its faces use, in order,
+    // numbered in w.local. Returns how many.
+    auto number_split = [&](const group_info& gi) {
+        for (uint32_t v = 0; v < gi.nverts; v++)
+            w.local[gi.vstart + v] = UINT32_MAX;
+        for (uint32_t i = 0; i < gi.nfaces; i++) {
+            const uint32_t f = w.sorted[gi.fstart + i];
+            for (int k = 0; k < 3; k++)
+                w.local[w.face_pv[f * 3 + k]] = 0;
+        }
+        uint32_t count = 0;
+        for (uint32_t v = 0; v < gi.nverts; v++)
+            if (w.local[gi.vstart + v] == 0)
+                w.local[gi.vstart + v] = count++;
+        return count;
+    };
+    uint32_t nv_out = 0;
+    for (uint32_t g = 0; g < nout; g++) {
+        w.out[g].ovstart = nv_out;
+        nv_out += w.out[g].split ? number_split(w.out[g]) : w.out[g].nverts;
+    }
 
     // The block: header, groups, faces, vertices + vertex colours, face colours, users.
     const size_t off_groups = 32;
-    const size_t off_faces = off_groups + align32(sizeof(v11group) * ngroups);
+    const size_t off_faces = off_groups + align32(sizeof(v11group) * nout);
     const size_t off_vertices = off_faces + align32(sizeof(v11face) * nf);
-    const size_t off_vcolours = off_vertices + sizeof(v11vertex) * nv;
-    const size_t off_fcolours = align32(off_vcolours + 4 * (size_t)nv);
+    const size_t off_vcolours = off_vertices + sizeof(v11vertex) * nv_out;
+    const size_t off_fcolours = align32(off_vcolours + 4 * (size_t)nv_out);
     const size_t off_vuser = off_fcolours + align32(4 * (size_t)nf);
-    const size_t off_fuser = off_vuser + 2 * (size_t)nv;
+    const size_t off_fuser = off_vuser + 2 * (size_t)nv_out;
     const size_t size = off_fuser + 2 * (size_t)nf;
 
     v11model* pm = (v11model*)m->prepared;
@@ -446,7 +588,7 @@ static bool rebuild(ts_model* m)
         pm->size = keep;
     }
     uint8_t* base = (uint8_t*)pm;
-    pm->ngroups = (uint16_t)ngroups;
+    pm->ngroups = (uint16_t)nout;
     pm->groups = (v11group*)(base + off_groups);
     v11face* faces = (v11face*)(base + off_faces);
     v11vertex* verts = (v11vertex*)(base + off_vertices);
@@ -455,35 +597,42 @@ static bool rebuild(ts_model* m)
     uint16_t* vuser = (uint16_t*)(base + off_vuser);
     uint16_t* fuser = (uint16_t*)(base + off_fuser);
 
-    for (uint32_t i = 0; i < nc; i++) {
-        const corner& c = w.corners[i];
-        if (i > 0 && w.face_pv[c.face * 3 + c.k] ==
-                         w.face_pv[w.corners[i - 1].face * 3 + w.corners[i - 1].k])
-            continue;
-        uint32_t pv = w.face_pv[c.face * 3 + c.k];
+    // Prepared vertex pv written as vertex ov of the block.
+    auto write_vertex = [&](uint32_t pv, uint32_t ov) {
+        const corner& c = w.merged[pv_corner[pv]];
         const ts_vertex& s = m->vertices[c.vertex];
         for (int k = 0; k < 3; k++)
-            verts[pv].p.v[k] = s.p.v[k] - m->pivot.v[k];
-        verts[pv].map = s.map;
+            verts[ov].p.v[k] = s.p.v[k] - m->pivot.v[k];
+        verts[ov].map = s.map;
         if (m->flags & TS_MODF_CUSTOM_NORMALS)
-            verts[pv].n = s.normal;
+            verts[ov].n = s.normal;
         else
-            normalise(&verts[pv].n, c.n);
-        vcolours[pv] = pack_colour(s.index, s.red, s.green, s.blue);
-        vuser[pv] = (uint16_t)c.vertex;
-    }
-    for (uint32_t g = 0; g < ngroups; g++) {
-        const group_info& gi = w.groups[g];
+            normalise(&verts[ov].n, c.n);
+        vcolours[ov] = pack_colour(s.index, s.red, s.green, s.blue);
+        vuser[ov] = (uint16_t)c.vertex;
+    };
+    for (uint32_t g = 0; g < nout; g++) {
+        const group_info& gi = w.out[g];
+        uint32_t nverts = gi.nverts;
+        if (gi.split) {
+            nverts = number_split(gi);
+            for (uint32_t v = 0; v < gi.nverts; v++)
+                if (w.local[gi.vstart + v] != UINT32_MAX)
+                    write_vertex(gi.vstart + v, gi.ovstart + w.local[gi.vstart + v]);
+        } else {
+            for (uint32_t v = 0; v < gi.nverts; v++)
+                write_vertex(gi.vstart + v, gi.ovstart + v);
+        }
         v11group& grp = pm->groups[g];
         grp.material = gi.material;
         grp.faces = faces + gi.fstart;
         grp.face_colours = fcolours + gi.fstart;
         grp.face_user = fuser + gi.fstart;
-        grp.vertices = verts + gi.vstart;
-        grp.vertex_colours = vcolours + gi.vstart;
-        grp.vertex_user = vuser + gi.vstart;
+        grp.vertices = verts + gi.ovstart;
+        grp.vertex_colours = vcolours + gi.ovstart;
+        grp.vertex_user = vuser + gi.ovstart;
         grp.nfaces = (uint16_t)gi.nfaces;
-        grp.nvertices = (uint16_t)gi.nverts;
+        grp.nvertices = (uint16_t)nverts;
         grp.nedges = (uint16_t)gi.nedges;
         if (v1db_material_see_through(gi.material))
             m->flags |= TS_MODF_USES_SEE_THROUGH;
@@ -492,7 +641,8 @@ static bool rebuild(ts_model* m)
             const ts_face& face = m->faces[f];
             v11face& out = grp.faces[i];
             for (int k = 0; k < 3; k++) {
-                out.vertices[k] = (uint16_t)(w.face_pv[f * 3 + k] - gi.vstart);
+                const uint32_t pv = w.face_pv[f * 3 + k];
+                out.vertices[k] = (uint16_t)(gi.split ? w.local[pv] : pv - gi.vstart);
                 out.edges[k] = w.edges[(gi.fstart + i) * 3 + k];
             }
             // The prepared plane is the face's plane through the drawn positions (minus pivot).
@@ -520,6 +670,15 @@ static void prepare_empty(ts_model* m)
     }
     pm->ngroups = 0;
     pm->groups = NULL;
+}
+
+// True when a material's faces are dealt over more than one group.
+static bool has_split_groups(const v11model* pm)
+{
+    for (uint32_t g = 1; g < pm->ngroups; g++)
+        if (pm->groups[g].material == pm->groups[g - 1].material)
+            return true;
+    return false;
 }
 
 static void refresh(ts_model* m, uint16_t flags)
@@ -639,7 +798,11 @@ void TsModelUpdate(ts_model* model, uint16_t flags)
         }
         m->radius = std::sqrt(r2);
     }
-    if (m->prepared == NULL || (flags & TS_MODU_REBUILD)) {
+    // Smoothed normals of a material dealt over several groups gather faces of more than one
+    // group: moved vertices rebuild such a form.
+    if (m->prepared == NULL || (flags & TS_MODU_REBUILD) ||
+        ((flags & TS_MODU_VERTEX_POSITIONS) && !(m->flags & TS_MODF_CUSTOM_NORMALS) &&
+         has_split_groups((const v11model*)m->prepared))) {
         if (!rebuild(m))
             return;
     } else {

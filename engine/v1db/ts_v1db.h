@@ -358,8 +358,9 @@ ts_model* TsModelAllocate(const char* name, int32_t nvertices, int32_t nfaces);
 void TsModelFree(ts_model* m);
 // Prepares the model for drawing or refreshes its prepared form (TS_MODU_... flags). Bad data is
 // reported as a warning: a model without faces or vertices gets an empty prepared form (a
-// prepared form kept from before stays), a face naming a vertex beyond the array is left out,
-// and an update whose prepared counts would not fit their 16-bit fields is refused.
+// prepared form kept from before stays) and a face naming a vertex beyond the array is left out.
+// A material whose faces would overflow the 16-bit counts of one prepared group is dealt over
+// several groups, each with its own copies of the vertices it uses.
 void TsModelUpdate(ts_model* model, uint16_t flags);
 void TsModelClearPrepared(ts_model* model);
 

@@ -460,15 +460,16 @@ TEST_F(Model, ZeroNormalBecomesUnitX)
     }
 }
 
-TEST_F(Model, UpdateThatWouldOverflowTheCountsIsRefused)
+TEST_F(Model, AMaterialOverTheGroupLimitsIsDealtOverSeveralGroups)
 {
-    // A strip of 44,000 triangles has more than 65,535 edges in one group.
+    // A strip of 44,000 triangles has more than 65,535 edges in one material.
     const int nf = 44000;
     ts_model* m = TsModelAllocate("strip", nf + 2, nf);
     m->flags = TS_MODF_UPDATEABLE;
     for (int i = 0; i < nf + 2; i++) {
         m->vertices[i].p.v[0] = (float)(i / 2);
         m->vertices[i].p.v[1] = (float)(i % 2);
+        m->vertices[i].p.v[2] = 0.25f * (float)(i % 3);
     }
     for (int f = 0; f < nf; f++) {
         m->faces[f].vertices[0] = (uint16_t)f;
@@ -477,17 +478,55 @@ TEST_F(Model, UpdateThatWouldOverflowTheCountsIsRefused)
         m->faces[f].smoothing = 1;
     }
     TsModelUpdate(m, TS_MODU_ALL);
-    EXPECT_EQ(Warnings(), std::vector<std::string>{
-                              "TsModelUpdate: model too large for one prepared group (strip)"});
-    EXPECT_EQ(m->prepared, nullptr);
-    EXPECT_TRUE(Failures().empty());
-    // Split over two materials it fits.
+    EXPECT_TRUE(Warnings().empty());
+    ASSERT_NE(m->prepared, nullptr);
+    const v11model* pm = Prepared(m);
+    ASSERT_GT(pm->ngroups, 1);
+    // Every face once, in face order; each group's corners and edges within its own counts; a
+    // vertex on the border of two groups is in both, with the same smoothed normal.
+    std::map<uint16_t, std::vector<ts_vector3>> normals; // by model vertex
+    int next = 0;
+    for (int g = 0; g < pm->ngroups; g++) {
+        const v11group& grp = pm->groups[g];
+        EXPECT_EQ(grp.material, nullptr);
+        for (int f = 0; f < grp.nfaces; f++) {
+            EXPECT_EQ(grp.face_user[f], next++);
+            for (int k = 0; k < 3; k++) {
+                ASSERT_LT(grp.faces[f].vertices[k], grp.nvertices);
+                EXPECT_LT(grp.faces[f].edges[k], grp.nedges);
+                EXPECT_EQ(grp.vertex_user[grp.faces[f].vertices[k]],
+                          m->faces[grp.face_user[f]].vertices[k]);
+            }
+        }
+        for (int v = 0; v < grp.nvertices; v++)
+            normals[grp.vertex_user[v]].push_back(grp.vertices[v].n);
+    }
+    EXPECT_EQ(next, nf);
+    int shared = 0;
+    for (const auto& [vertex, list] : normals) {
+        shared += list.size() > 1;
+        for (const ts_vector3& n : list)
+            for (int k = 0; k < 3; k++)
+                EXPECT_EQ(n.v[k], list[0].v[k]) << "vertex " << vertex;
+    }
+    EXPECT_GT(shared, 0);
+
+    // Moving the vertices refreshes the split groups as a rebuild would make them.
+    for (int i = 0; i < nf + 2; i++)
+        m->vertices[i].p.v[2] += 0.1f * (float)(i % 5);
+    TsModelUpdate(m, TS_MODU_VERTEX_POSITIONS);
+    Snapshot refreshed = Snap(m);
+    TsModelUpdate(m, TS_MODU_VERTICES);
+    ExpectSame(refreshed, Snap(m));
+
+    // Split over two materials it fits two groups.
     ts_material* a = TsMaterialAllocate("a");
     for (int f = 0; f < nf / 2; f++)
         m->faces[f].material = a;
     TsModelUpdate(m, TS_MODU_ALL);
     ASSERT_NE(m->prepared, nullptr);
     EXPECT_EQ(Prepared(m)->ngroups, 2);
+    EXPECT_TRUE(Failures().empty());
 }
 
 TEST_F(Model, ApplyMap)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,10 +87,13 @@ protected:
     }
 };
 
-// A prepared n x n grid from -size to size in the plane z = 0, facing +z.
-ts_model* Grid(int n, float size)
+// A prepared n x n grid from -size to size in the plane z = 0, facing +z; of its faces (two per
+// cell, row by row) only those from first_face on, count of them (-1: all).
+ts_model* Grid(int n, float size, int first_face = 0, int count = -1)
 {
-    ts_model* m = TsModelAllocate("grid", (n + 1) * (n + 1), 2 * n * n);
+    if (count < 0)
+        count = 2 * n * n - first_face;
+    ts_model* m = TsModelAllocate("grid", (n + 1) * (n + 1), count);
     m->flags = TS_MODF_UPDATEABLE | TS_MODF_DONT_WELD;
     for (int j = 0; j <= n; j++)
         for (int i = 0; i <= n; i++)
@@ -102,9 +106,12 @@ ts_model* Grid(int n, float size)
                      d = uint16_t(c + 1);
             const uint16_t tri[2][3] = {{a, b, d}, {a, d, c}};
             for (const auto& t : tri) {
+                const int at = f++ - first_face;
+                if (at < 0 || at >= count)
+                    continue;
                 for (int k = 0; k < 3; k++)
-                    m->faces[f].vertices[k] = t[k];
-                m->faces[f++].smoothing = 1;
+                    m->faces[at].vertices[k] = t[k];
+                m->faces[at].smoothing = 1;
             }
         }
     TsModelAdd(m);
@@ -202,6 +209,105 @@ TEST_F(SoftwareScene, PickHitsExactlyWhereTheRenderDrew)
         ADD_FAILURE() << r;
     TsPixelmapFree(dvp);
     TsPixelmapFree(vp);
+    TsActorFree(world);
+}
+
+// A grid of 51,200 faces in one material has more edges than one prepared group can number: its
+// faces are dealt over several groups, which draw exactly what the same faces draw as separate
+// models, and a pick finds the model wherever it was drawn.
+TEST_F(SoftwareScene, AMaterialTooLargeForOneGroupDrawsAndPicksAsOne)
+{
+    const int n = 160, nfaces = 2 * n * n;
+    ts_actor* world = TsActorAllocate(TS_ACTOR_NONE, NULL);
+    ts_actor* camera = TsActorAdd(world, TsActorAllocate(TS_ACTOR_CAMERA, NULL));
+    ts_camera* cam = (ts_camera*)camera->type_data;
+    cam->yon_z = 100;
+    cam->aspect = 4.0f / 3.0f;
+    ts_matrix34 m, x;
+    TsMatrix34Translate(&m, 0, 0, 8);
+    camera->t.t.mat = m;
+    TsMatrix34RotateX(&x, -7000);
+    TsMatrix34PostTranslate(&x, 0.2f, 0.1f, 0);
+
+    // The whole grid as one model.
+    ts_actor* whole = TsActorAdd(world, TsActorAllocate(TS_ACTOR_MODEL, NULL));
+    whole->model = Grid(n, 3.5f);
+    whole->t.t.mat = x;
+    const v11model* prepared = (const v11model*)whole->model->prepared;
+    ASSERT_NE(prepared, nullptr);
+    ASSERT_GT(prepared->ngroups, 1);
+    int faces = 0;
+    std::vector<int> seen(nfaces, 0);
+    for (int g = 0; g < prepared->ngroups; g++) {
+        const v11group& grp = prepared->groups[g];
+        EXPECT_EQ(grp.material, nullptr);
+        faces += grp.nfaces;
+        for (int f = 0; f < grp.nfaces; f++) {
+            seen[grp.face_user[f]]++;
+            for (int k = 0; k < 3; k++) {
+                ASSERT_LT(grp.faces[f].vertices[k], grp.nvertices);
+                EXPECT_LT(grp.faces[f].edges[k], grp.nedges);
+                // The prepared corner is the model's vertex.
+                const ts_vertex& v =
+                    whole->model->vertices[grp.vertex_user[grp.faces[f].vertices[k]]];
+                EXPECT_EQ(v.p.v[0], grp.vertices[grp.faces[f].vertices[k]].p.v[0]);
+                EXPECT_EQ(whole->model->faces[grp.face_user[f]].vertices[k],
+                          grp.vertex_user[grp.faces[f].vertices[k]]);
+            }
+        }
+    }
+    EXPECT_EQ(faces, nfaces);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), nfaces) << "every face in one group";
+
+    auto render = [&](std::vector<uint16_t>* pixels, std::vector<uint16_t>* depths) {
+        Clear(colour, 0);
+        Clear(depth, 0xFF);
+        TsZbSceneRender(world, camera, colour, depth);
+        for (int j = 0; j < colour->height; j++)
+            for (int i = 0; i < colour->width; i++) {
+                pixels->push_back(Pixel(colour, i, j));
+                depths->push_back(Pixel(depth, i, j));
+            }
+    };
+    std::vector<uint16_t> drawn, drawn_depth;
+    render(&drawn, &drawn_depth);
+    EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](uint16_t v) { return v != 0; }), 20000);
+
+    // Where the pick finds the model: at the drawn pixels away from the outline.
+    const int w = colour->width, h = colour->height;
+    int probes = 0;
+    for (int j = 1; j + 1 < h; j += 7)
+        for (int i = 1; i + 1 < w; i += 5) {
+            bool here = drawn[size_t(j * w + i)] != 0, edge = false;
+            for (int d = -1; d <= 1; d += 2)
+                edge = edge || (drawn[size_t(j * w + i + d)] != 0) != here ||
+                       (drawn[size_t((j + d) * w + i)] != 0) != here;
+            if (edge)
+                continue;
+            hits = 0;
+            TsScenePick2D(world, camera, colour, i - colour->origin_x, j - colour->origin_y,
+                          ModelHit, NULL);
+            EXPECT_EQ(hits > 0, here) << "pixel " << i << ", " << j;
+            probes += here;
+        }
+    EXPECT_GT(probes, 300);
+
+    // The same faces as three models of at most 21,844 faces each (each fits one group).
+    TsActorFree(TsActorRemove(whole));
+    for (int first = 0; first < nfaces; first += 21844) {
+        ts_actor* part = TsActorAdd(world, TsActorAllocate(TS_ACTOR_MODEL, NULL));
+        part->model = Grid(n, 3.5f, first, std::min(21844, nfaces - first));
+        part->t.t.mat = x;
+        ASSERT_NE(part->model->prepared, nullptr);
+        EXPECT_EQ(((const v11model*)part->model->prepared)->ngroups, 1);
+    }
+    std::vector<uint16_t> parts, parts_depth;
+    render(&parts, &parts_depth);
+    EXPECT_TRUE(parts == drawn) << "the colours differ";
+    EXPECT_TRUE(parts_depth == drawn_depth) << "the depths differ";
+
+    for (const std::string& r : reports)
+        ADD_FAILURE() << r;
     TsActorFree(world);
 }
 
