@@ -118,7 +118,19 @@ static uintptr_t align_up(uintptr_t value, uintptr_t alignment)
 
 // [SECTION] Allocate and free
 
+static void* res_allocate(void* vparent, size_t size, uint8_t res_class, bool cleared);
+
 void* TsResAllocate(void* vparent, size_t size, uint8_t res_class)
+{
+    return res_allocate(vparent, size, res_class, true);
+}
+
+void* fw_res_allocate_uncleared(void* parent, size_t size, uint8_t res_class)
+{
+    return res_allocate(parent, size, res_class, false);
+}
+
+static void* res_allocate(void* vparent, size_t size, uint8_t res_class, bool cleared)
 {
     FW_CHECK(fw.resource_class_index[res_class] != NULL, NULL);
     res_header* parent = NULL;
@@ -145,7 +157,17 @@ void* TsResAllocate(void* vparent, size_t size, uint8_t res_class)
     }
     uint32_t rounded = (uint32_t)((size + 3) & ~(size_t)3);
 
-    unsigned char* mem = (unsigned char*)TsMemAllocate(overhead + rounded, res_class);
+    unsigned char* mem;
+    if (cleared) {
+        mem = (unsigned char*)TsMemAllocate(overhead + rounded, res_class);
+    } else {
+        // Only the header's side needs its zeros (the padding is found by them); the block
+        // keeps whatever the memory held.
+        FW_CHECK(fw.mem != NULL && fw.mem->allocate != NULL, NULL);
+        mem = (unsigned char*)fw.mem->allocate(overhead + rounded, res_class);
+        if (mem != NULL)
+            TsMemSet(mem, 0, overhead);
+    }
     if (mem == NULL)
         return NULL;
     uintptr_t header_at = align_up((uintptr_t)mem, hdr_align);

@@ -1,9 +1,10 @@
 // The scratch buffer and the scratch string.
 //
 // The scratch buffer is one framework-owned block lent to one user at a time; it grows to the
-// largest request and is kept between users. It is never handed to a second user while lent, nor
-// released while lent: both are reported as failures and refused, so the user holding it keeps
-// valid memory. The scratch string is a fixed static text buffer for formatting.
+// largest request and is kept between users. Its contents are undefined (it is not cleared). It is
+// never handed to a second user while lent, nor released while lent: both are reported as failures
+// and refused, so the user holding it keeps valid memory. The scratch string is a fixed static text
+// buffer for formatting.
 #include "fw_state.h"
 
 #define SCRATCH_STRING_SIZE 512
@@ -20,7 +21,7 @@ void* TsScratchAllocate(size_t size)
     if (size > fw.scratch_size) {
         if (fw.scratch_ptr != NULL)
             TsResFree(fw.scratch_ptr);
-        fw.scratch_ptr = TsResAllocate(fw.res, size, TS_MEMORY_SCRATCH);
+        fw.scratch_ptr = fw_res_allocate_uncleared(fw.res, size, TS_MEMORY_SCRATCH);
         fw.scratch_size = fw.scratch_ptr != NULL ? size : 0;
         if (fw.scratch_ptr == NULL)
             return NULL;

@@ -72,3 +72,24 @@ TEST_F(ScratchTest, ScratchStringIsAFixedBufferOf512)
     s[511] = 0;
     EXPECT_EQ(std::strlen(TsScratchString()), 511u);
 }
+
+// The buffer is not cleared (its users fill it before reading): made over memory that held other
+// bytes, it is still a sound resource block, found from its address like any other.
+TEST_F(ScratchTest, BufferOverUsedMemoryIsASoundBlock)
+{
+    const size_t size = 300000;
+    void* used = TsMemAllocate(size + 256, TS_MEMORY_SCRATCH);
+    ASSERT_NE(used, nullptr);
+    std::memset(used, 0xA5, size + 256);
+    TsMemFree(used);
+    uint8_t* a = (uint8_t*)TsScratchAllocate(size);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(TsResClass(a), TS_MEMORY_SCRATCH);
+    EXPECT_EQ(TsResIsChild(fw.res, a), 1);
+    EXPECT_GE(TsResSize(a), size);
+    std::memset(a, 0xFF, size);
+    EXPECT_EQ(TsResCheck(a, 0), 1);
+    TsScratchFree(a);
+    TsScratchFlush();
+    EXPECT_TRUE(Failures().empty());
+}
