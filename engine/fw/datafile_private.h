@@ -171,3 +171,24 @@ uint32_t df_invalid_block_size(ts_datafile* df, const void* base, int block_size
 void df_invalid_name_write(ts_datafile* df, const char* name);
 char* df_invalid_name_read(ts_datafile* df, char* buffer);
 uint32_t df_invalid_name_size(ts_datafile* df, const char* name);
+
+// Fixed-size records decoded by plan (datafile_records.cpp): a descriptor as a list of steps, made
+// once per array and run over each record's bytes, with the results of the generic decoding.
+struct df_record_step
+{
+    uint8_t kind;
+    uint32_t count; // words of the step
+    uint32_t wire;  // offset in the record's bytes
+    uint32_t mem;   // offset in the record in memory
+};
+#define DF_RECORD_PLAN_STEPS 64
+struct df_record_plan
+{
+    df_record_step steps[DF_RECORD_PLAN_STEPS];
+    uint32_t nsteps;
+    uint32_t wire_bytes; // bytes of one record in the file
+};
+// False when the descriptor has a member of no fixed size (a text) or too many steps.
+bool df_record_plan_make(ts_datafile* df, const ts_file_struct* desc, df_record_plan* plan);
+// Decodes one record from its wire_bytes bytes at in.
+void df_record_plan_decode(const df_record_plan* plan, const uint8_t* in, void* record);

@@ -446,3 +446,151 @@ TEST_F(DfStructTest, LongTypeNamesRunIntoTheirValueStillRead)
     EXPECT_EQ(p.v[1], -0x20000);
     EXPECT_EQ(p.u, 0x8000);
 }
+
+namespace {
+
+// A record of every fixed-size member type (generic ones too) and a nested structure, laid out
+// with gaps so that members land at every alignment.
+struct Part
+{
+    uint8_t tag;
+    float v[2];
+};
+
+struct Record
+{
+    int8_t i8;
+    uint8_t u8;
+    int16_t i16;
+    uint16_t u16;
+    int32_t i32;
+    uint32_t u32;
+    int32_t fixed;
+    uint16_t angle;
+    float f;
+    double d;
+    float scalar;
+    float fraction;
+    float ufraction;
+    uint8_t e8;
+    uint16_t e16;
+    uint32_t e32;
+    Part inner;
+    uint32_t colour;
+    float vec2[2], vec3[3], vec4[4];
+    uint16_t fixed_fraction, fixed_ufraction;
+    float float_fraction, float_ufraction;
+    int32_t fvec2[2], fvec3[3], fvec4[4];
+    float flvec2[2], flvec3[3], flvec4[4];
+};
+
+const ts_file_struct_member kPartMembers[] = {
+    {FSM_UINT_8, offsetof(Part, tag), "tag", NULL},
+    {FSM_FLOAT_VECTOR2, offsetof(Part, v), "v", NULL},
+};
+const ts_file_struct kPart = {"part", 2, kPartMembers, sizeof(Part)};
+
+#define M(type, field)                                                                             \
+    {                                                                                              \
+        type, offsetof(Record, field), #field, NULL                                                \
+    }
+const ts_file_struct_member kRecordMembers[] = {
+    M(FSM_INT_8, i8),
+    M(FSM_UINT_8, u8),
+    M(FSM_INT_16, i16),
+    M(FSM_UINT_16, u16),
+    M(FSM_INT_32, i32),
+    M(FSM_UINT_32, u32),
+    M(FSM_FIXED, fixed),
+    M(FSM_ANGLE, angle),
+    M(FSM_FLOAT, f),
+    M(FSM_DOUBLE, d),
+    M(FSM_SCALAR, scalar),
+    M(FSM_FRACTION, fraction),
+    M(FSM_UFRACTION, ufraction),
+    M(FSM_ENUM_8, e8),
+    M(FSM_ENUM_16, e16),
+    M(FSM_ENUM_32, e32),
+    {FSM_STRUCT, offsetof(Record, inner), "inner", &kPart},
+    M(FSM_COLOUR, colour),
+    M(FSM_VECTOR2, vec2),
+    M(FSM_VECTOR3, vec3),
+    M(FSM_VECTOR4, vec4),
+    M(FSM_FIXED_FRACTION, fixed_fraction),
+    M(FSM_FIXED_UFRACTION, fixed_ufraction),
+    M(FSM_FLOAT_FRACTION, float_fraction),
+    M(FSM_FLOAT_UFRACTION, float_ufraction),
+    M(FSM_FIXED_VECTOR2, fvec2),
+    M(FSM_FIXED_VECTOR3, fvec3),
+    M(FSM_FIXED_VECTOR4, fvec4),
+    M(FSM_FLOAT_VECTOR2, flvec2),
+    M(FSM_FLOAT_VECTOR3, flvec3),
+    M(FSM_FLOAT_VECTOR4, flvec4),
+};
+#undef M
+const ts_file_struct kRecord = {"record", sizeof kRecordMembers / sizeof kRecordMembers[0],
+                                kRecordMembers, sizeof(Record)};
+
+} // namespace
+
+// Arrays of fixed-size records are decoded in bulk; every member must come out as the
+// member-by-member decoding of one record gives it, under both scalar types.
+TEST_F(DfStructTest, ArraysOfFixedRecordsReadAsSingleRecordsDo)
+{
+    const int n = 300;
+    for (uint32_t scalar : {TS_DF_SCALAR_FLOAT, TS_DF_SCALAR_FIXED}) {
+        SCOPED_TRACE(scalar);
+        std::vector<Record> records(n);
+        uint32_t seed = 99;
+        for (Record& r : records) {
+            uint8_t* b = (uint8_t*)&r;
+            for (size_t k = 0; k < sizeof r; k++) {
+                seed = seed * 1664525u + 1013904223u;
+                b[k] = (uint8_t)(seed >> 24);
+            }
+            // Floats that convert to fixed point and back within range, NaN among them.
+            seed = seed * 1664525u + 1013904223u;
+            r.scalar = (float)(int32_t)seed / 1e6f;
+            r.fraction = (float)(seed % 1000) / 999.0f - 0.5f;
+            r.ufraction = (float)(seed % 777) / 800.0f;
+            r.f = (seed & 15) == 0 ? NAN : r.scalar * 3;
+            for (float& x : r.vec3)
+                x = r.scalar / 7;
+        }
+        const std::string path = PathOf("records");
+        TsWriteModeSet(TS_FS_MODE_BINARY);
+        ts_datafile* df = DfOpen(path.c_str(), 1, scalar);
+        ASSERT_NE(df, nullptr);
+        DfFileInfoChunkWrite(df, FILE_TYPE_NONE);
+        EXPECT_EQ(DfStructWriteArray(df, &kRecord, records.data(), n), n);
+        DfClose(df);
+
+        auto read = [&](bool bulk) {
+            std::vector<Record> back(n);
+            std::memset(back.data(), 0x5A, sizeof(Record) * n); // a colour keeps its top byte
+            ts_datafile* in = DfOpen(path.c_str(), 0, scalar);
+            EXPECT_NE(in, nullptr);
+            if (in == NULL)
+                return back;
+            uint32_t length;
+            ts_file_info info;
+            in->prims->chunk_read(in, &length);
+            in->prims->struct_read(in, &DfFileInfoStruct, &info);
+            if (bulk)
+                EXPECT_EQ(DfStructReadArray(in, &kRecord, back.data(), n), n);
+            else
+                for (Record& r : back)
+                    in->prims->struct_read(in, &kRecord, &r);
+            EXPECT_FALSE(DfFailed(in));
+            DfClose(in);
+            return back;
+        };
+        const std::vector<Record> bulk = read(true), single = read(false);
+        for (int i = 0; i < n; i++)
+            ASSERT_EQ(std::memcmp(&bulk[i], &single[i], sizeof(Record)), 0) << "record " << i;
+        // And the array read back what was written where the form keeps it exactly.
+        EXPECT_EQ(bulk[7].u32, records[7].u32);
+        EXPECT_EQ(std::memcmp(bulk[7].flvec4, records[7].flvec4, sizeof bulk[7].flvec4), 0);
+        EXPECT_EQ(bulk[7].d, records[7].d);
+    }
+}
