@@ -268,7 +268,6 @@ struct bin_source
     ts_datafile* df;
     const uint8_t* p; // NULL: read from the file
     size_t left;
-    const df_record_plan* plan = NULL; // fixed records in memory: decoded by plan
 };
 
 static bool source_bytes(bin_source* src, uint8_t* dst, size_t n)
@@ -311,12 +310,6 @@ static int32_t decode_fixed(const uint8_t* p, double one)
 
 static bool decode_struct(ts_datafile* df, const ts_file_struct* desc, void* base, bin_source* src)
 {
-    if (src->plan != NULL && src->p != NULL && src->left >= src->plan->wire_bytes) {
-        df_record_plan_decode(src->plan, src->p, base);
-        src->p += src->plan->wire_bytes;
-        src->left -= src->plan->wire_bytes;
-        return true;
-    }
     for (uint32_t i = 0; i < desc->nmembers; i++) {
         const ts_file_struct_member& member = desc->members[i];
         char* m = (char*)base + member.offset;
@@ -484,9 +477,15 @@ int df_binary_struct_read_array(ts_datafile* df, const ts_file_struct* desc, voi
     while (done < n) {
         uint32_t k = std::min<uint32_t>(step, (uint32_t)(n - done));
         size_t got = TsFileRead(buffer, 1, (size_t)k * size, df->h);
-        bin_source src = {df, buffer, got, planned ? &plan : NULL};
-        for (size_t whole = got / size; whole > 0; whole--, p += desc->mem_size, done++)
-            decode_struct(df, desc, p, &src);
+        bin_source src = {df, buffer, got};
+        if (planned) { // every whole record at once
+            const size_t whole = got / size;
+            df_record_plan_decode_many(&plan, buffer, whole, p, desc->mem_size);
+            p += whole * desc->mem_size;
+            done += (int)whole;
+        } else
+            for (size_t whole = got / size; whole > 0; whole--, p += desc->mem_size, done++)
+                decode_struct(df, desc, p, &src);
         if (got < (size_t)k * size) {
             df_fail_truncated(df, "Unexpected EOF in strructure");
             break;

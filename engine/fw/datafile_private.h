@@ -192,3 +192,6 @@ struct df_record_plan
 bool df_record_plan_make(ts_datafile* df, const ts_file_struct* desc, df_record_plan* plan);
 // Decodes one record from its wire_bytes bytes at in.
 void df_record_plan_decode(const df_record_plan* plan, const uint8_t* in, void* record);
+// Decodes n records from consecutive bytes at in into records stride bytes apart.
+void df_record_plan_decode_many(const df_record_plan* plan, const uint8_t* in, size_t n,
+                                void* records, size_t stride);

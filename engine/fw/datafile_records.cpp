@@ -11,7 +11,7 @@ namespace {
 
 enum : uint8_t {
     kByte,      // one byte
-    kWord16,    // a big-endian 16-bit word
+    kWord16,    // count big-endian 16-bit words
     kWords32,   // count big-endian 32-bit words (integers, floats, float vectors)
     kWord64,    // a big-endian 64-bit word (double)
     kFixed,     // count 16.16 numbers from floats
@@ -42,10 +42,11 @@ int32_t fixed_of(const uint8_t* p, double one)
 
 bool add_step(df_record_plan* plan, uint8_t kind, uint32_t count, uint32_t wire, uint32_t mem)
 {
-    if (plan->nsteps > 0 && (kind == kWords32 || kind == kFixed)) {
+    const uint32_t width = kind == kWord16 ? 2 : 4;
+    if (plan->nsteps > 0 && (kind == kWords32 || kind == kFixed || kind == kWord16)) {
         df_record_step& last = plan->steps[plan->nsteps - 1];
-        if (last.kind == kind && last.wire + 4 * last.count == wire &&
-            last.mem + 4 * last.count == mem) {
+        if (last.kind == kind && last.wire + width * last.count == wire &&
+            last.mem + width * last.count == mem) {
             last.count += count;
             return true;
         }
@@ -159,11 +160,12 @@ void df_record_plan_decode(const df_record_plan* plan, const uint8_t* in, void* 
         case kByte:
             *m = *p;
             break;
-        case kWord16: {
-            const uint16_t v = be16(p);
-            std::memcpy(m, &v, 2);
+        case kWord16:
+            for (uint32_t k = 0; k < step.count; k++) {
+                const uint16_t v = be16(p + 2 * k);
+                std::memcpy(m + 2 * k, &v, 2);
+            }
             break;
-        }
         case kWords32:
             for (uint32_t k = 0; k < step.count; k++) {
                 const uint32_t v = be32(p + 4 * k);
@@ -196,6 +198,77 @@ void df_record_plan_decode(const df_record_plan* plan, const uint8_t* in, void* 
             std::memcpy(m, &v, 4);
             break;
         }
+        }
+    }
+}
+
+namespace {
+
+// count 32-bit (W = 4) or 16-bit (W = 2) words of each of n records, swapped.
+template <int W, int C>
+void swap_words(const uint8_t* p, size_t wire, uint8_t* m, size_t stride, size_t n, uint32_t count)
+{
+    const uint32_t c = C > 0 ? (uint32_t)C : count;
+    for (size_t r = 0; r < n; r++, p += wire, m += stride)
+        for (uint32_t k = 0; k < c; k++) {
+            if (W == 4) {
+                const uint32_t v = be32(p + 4 * k);
+                std::memcpy(m + 4 * k, &v, 4);
+            } else {
+                const uint16_t v = be16(p + 2 * k);
+                std::memcpy(m + 2 * k, &v, 2);
+            }
+        }
+}
+
+template <int W>
+void swap_words_any(const uint8_t* p, size_t wire, uint8_t* m, size_t stride, size_t n,
+                    uint32_t count)
+{
+    switch (count) {
+    case 1:
+        swap_words<W, 1>(p, wire, m, stride, n, count);
+        break;
+    case 2:
+        swap_words<W, 2>(p, wire, m, stride, n, count);
+        break;
+    case 3:
+        swap_words<W, 3>(p, wire, m, stride, n, count);
+        break;
+    case 4:
+        swap_words<W, 4>(p, wire, m, stride, n, count);
+        break;
+    default:
+        swap_words<W, 0>(p, wire, m, stride, n, count);
+        break;
+    }
+}
+
+} // namespace
+
+void df_record_plan_decode_many(const df_record_plan* plan, const uint8_t* in, size_t n,
+                                void* records, size_t stride)
+{
+    // Step by step over all records: the common steps are tight loops of loads, swaps and stores.
+    const size_t wire = plan->wire_bytes;
+    for (uint32_t s = 0; s < plan->nsteps; s++) {
+        const df_record_step& step = plan->steps[s];
+        const uint8_t* p = in + step.wire;
+        uint8_t* m = (uint8_t*)records + step.mem;
+        if (step.kind == kWords32) {
+            swap_words_any<4>(p, wire, m, stride, n, step.count);
+        } else if (step.kind == kWord16) {
+            swap_words_any<2>(p, wire, m, stride, n, step.count);
+        } else if (step.kind == kByte) {
+            for (size_t r = 0; r < n; r++, p += wire, m += stride)
+                *m = *p;
+        } else {
+            df_record_plan one;
+            one.nsteps = 1;
+            one.wire_bytes = plan->wire_bytes;
+            one.steps[0] = step;
+            for (size_t r = 0; r < n; r++)
+                df_record_plan_decode(&one, in + r * wire, (uint8_t*)records + r * stride);
         }
     }
 }
