@@ -2,6 +2,8 @@
 // the non-fatal path, and the pixelmaps and palettes the importers hand back.
 #include "fmt_private.h"
 
+#include "fw/fw_file_hints.h"
+
 // Bytes read per step while the file's size is not known.
 #define FMT_READ_STEP (64u << 10)
 
@@ -13,13 +15,19 @@ bool fmt_file_read(const char* name, fmt_file* out)
         fmt_report(FMT_TEXT_OPEN, name);
         return false;
     }
+    // A file of known size is read once into a block one byte larger (where the read's end
+    // shows); otherwise, or when it grew meanwhile, the block doubles. The block is not cleared:
+    // only the bytes read are used.
+    const size_t expected = fw_file_bytes_left(f);
     size_t capacity = 0;
     uint8_t* data = NULL;
     size_t size = 0;
     for (;;) {
-        if (capacity - size < FMT_READ_STEP) {
-            size_t grown = capacity == 0 ? FMT_READ_STEP : capacity * 2;
-            uint8_t* bigger = (uint8_t*)TsMemAllocate(grown, TS_MEMORY_SCRATCH);
+        if (capacity == size || (expected == SIZE_MAX && capacity - size < FMT_READ_STEP)) {
+            size_t grown = capacity != 0                                     ? capacity * 2
+                           : expected != SIZE_MAX && expected < SIZE_MAX / 2 ? expected + 1
+                                                                             : FMT_READ_STEP;
+            uint8_t* bigger = (uint8_t*)fw_mem_allocate_uncleared(grown, TS_MEMORY_SCRATCH);
             if (bigger == NULL) {
                 if (data != NULL)
                     TsMemFree(data);

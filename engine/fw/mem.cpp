@@ -52,6 +52,14 @@ void* TsMemAllocate(size_t size, uint8_t type)
     return p;
 }
 
+void* fw_mem_allocate_uncleared(size_t size, uint8_t type)
+{
+    FW_CHECK(fw.resource_class_index[type] != NULL, NULL);
+    FW_CHECK(fw.mem != NULL, NULL);
+    FW_CHECK(fw.mem->allocate != NULL, NULL);
+    return fw.mem->allocate(size, type);
+}
+
 void* TsMemCalloc(size_t count, size_t size, uint8_t type)
 {
     if (size != 0 && count > SIZE_MAX / size) {

@@ -9,6 +9,7 @@
 // - Text mode behaves as text streams do on the system the files come from: a line end is
 //   written as CR LF, and CR LF reads as LF. The line reader also drops a CR before the LF in
 //   binary mode, and returns a last line that has no line end.
+#include "fw_file_hints.h"
 #include "fw_state.h"
 
 #include "platform/AtomicFile.h"
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <new>
+#include <sys/stat.h>
 
 #define STD_PATH_SIZE 512
 #define STD_MAGICS_MAX 16
@@ -299,3 +301,17 @@ const ts_filesystem fw_std_filesystem = {
     std_eof,       std_getchr,     std_putchr,    std_read,       std_write,
     std_getline,   std_putline,    std_advance,   std_close_discard,
 };
+
+size_t fw_file_bytes_left(ts_file* f)
+{
+    if (f == NULL || f->fsys != &fw_std_filesystem || f->writing || f->raw_file == NULL)
+        return SIZE_MAX;
+    std_file* sf = (std_file*)f->raw_file;
+    struct stat st;
+    if (sf->text || fstat(fileno(sf->fp), &st) != 0 || !S_ISREG(st.st_mode))
+        return SIZE_MAX;
+    const long at = std::ftell(sf->fp);
+    if (at < 0 || (uintmax_t)at > (uintmax_t)st.st_size)
+        return SIZE_MAX;
+    return (size_t)(st.st_size - at);
+}

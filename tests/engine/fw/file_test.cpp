@@ -3,6 +3,8 @@
 // and saving that keeps the old file until the new one is whole.
 #include "fw_fixture.h"
 
+#include "fw/fw_file_hints.h"
+
 #include "support/TempDir.h"
 
 #include <unistd.h>
@@ -340,3 +342,41 @@ TEST_F(FileTest, WrappersRefuseANullFile)
     for (const std::string& f : Failures())
         EXPECT_NE(f.find("\"f != NULL\""), std::string::npos) << f;
 }
+
+namespace {
+
+// The bytes a file still holds, for readers that read a whole file at once: known for a regular
+// file read in binary by the standard file system, unknown otherwise.
+TEST_F(FileTest, BytesLeftAreKnownForRegularFilesReadInBinary)
+{
+    const std::string path = PathOf("bytes.bin");
+    const std::string content(70000, 'x');
+    {
+        FILE* out = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(content.data(), 1, content.size(), out);
+        std::fclose(out);
+    }
+    ts_file* f = TsFileOpenRead(path.c_str(), 0, NULL, NULL);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(fw_file_bytes_left(f), 70000u);
+    char buffer[100];
+    EXPECT_EQ(TsFileRead(buffer, 1, sizeof buffer, f), sizeof buffer);
+    EXPECT_EQ(fw_file_bytes_left(f), 70000u - sizeof buffer);
+    TsFileClose(f);
+
+    int mode = TS_FS_MODE_TEXT;
+    f = TsFileOpenRead(path.c_str(), 0, NULL, &mode);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->mode, (uint32_t)TS_FS_MODE_TEXT);
+    EXPECT_EQ(fw_file_bytes_left(f), SIZE_MAX) << "text mode counts no bytes";
+    TsFileClose(f);
+    EXPECT_EQ(fw_file_bytes_left(NULL), SIZE_MAX);
+
+    ts_file* w = TsFileOpenWrite(PathOf("out.bin").c_str(), TS_FS_MODE_BINARY);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(fw_file_bytes_left(w), SIZE_MAX);
+    TsFileClose(w);
+}
+
+} // namespace
