@@ -1093,6 +1093,22 @@ inline void depth16_span(const draw_setup& d, const triangle_walk& w, int64_t j,
 
 // A plain triangle into RGB 565 over DEPTH_16 (constant or Gouraud colour): the results of
 // plain_triangle, eight pixels at a time.
+// The Gouraud colours (or the constant) of pixels di .. di + 7 from the plane origin.
+template <plain_kind K>
+inline __m128i plain_colour8(__m128i constant, const float* rowa, const attribute_planes& ap,
+                             int64_t di, bool half)
+{
+    if (K != plain_kind::rgb)
+        return constant;
+    // Constant channels step by zero: the same values as plain_value.
+    const __m128i i = _mm_add_epi32(_mm_set1_epi32((int32_t)di), _mm_set_epi32(3, 2, 1, 0));
+    const __m128 di0 = _mm_cvtepi32_ps(i);
+    const __m128 di4 = _mm_cvtepi32_ps(_mm_add_epi32(i, _mm_set1_epi32(4)));
+    return pack565x8(channel8x8(rowa[0], ap.dx[kR], di0, di4, half),
+                     channel8x8(rowa[1], ap.dx[kG], di0, di4, half),
+                     channel8x8(rowa[2], ap.dx[kB], di0, di4, half));
+}
+
 template <plain_kind K>
 void plain_565_triangle(const draw_setup& d, uint16_t value, const attribute_planes& ap,
                         const triangle_walk& w)
@@ -1108,17 +1124,7 @@ void plain_565_triangle(const draw_setup& d, uint16_t value, const attribute_pla
         depth16_span(
             d, w, j, lo, hi,
             [&](int64_t i, int n, bool whole, __m128i z, __m128i stored, __m128i pass) {
-                __m128i colour = constant;
-                if (K == plain_kind::rgb) {
-                    // Constant channels step by zero: the same values as plain_value.
-                    const __m128i di = _mm_add_epi32(_mm_set1_epi32((int32_t)(i - w.oi)),
-                                                     _mm_set_epi32(3, 2, 1, 0));
-                    const __m128 di0 = _mm_cvtepi32_ps(di);
-                    const __m128 di4 = _mm_cvtepi32_ps(_mm_add_epi32(di, _mm_set1_epi32(4)));
-                    colour = pack565x8(channel8x8(rowa[0], ap.dx[kR], di0, di4, n <= 4),
-                                       channel8x8(rowa[1], ap.dx[kG], di0, di4, n <= 4),
-                                       channel8x8(rowa[2], ap.dx[kB], di0, di4, n <= 4));
-                }
+                const __m128i colour = plain_colour8<K>(constant, rowa, ap, i - w.oi, n <= 4);
                 store16x8(cp + 2 * i, select16(pass, colour, load16x8(cp + 2 * i, n, whole)), n,
                           whole);
                 store16x8(dp + 2 * i, select16(pass, z, stored), n, whole);
