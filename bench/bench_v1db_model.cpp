@@ -1,7 +1,7 @@
 // TsModelUpdate on grid models of a wavy surface, as after one vertex-drag step of the editor:
 // the rebuild (TS_MODU_VERTICES) and the in-place refresh of positions. Faces are spread over four
 // materials in bands, as textured models are, so every group's edges fit their 16-bit numbers.
-// Targets: a 10,000-face rebuild under 5 ms, 65,000 faces under 50 ms; the complexity fit over
+// Targets: a 10,000-face rebuild under 3 ms, 65,000 faces under 25 ms; the complexity fit over
 // the sizes should read N lgN.
 //
 // Loading a binary model file of 65,000 vertices and 65,000 faces (with map co-ordinates and four

@@ -15,8 +15,10 @@
 // in screen space evaluated at the pixel centre. A covered pixel goes through `fragment`: depth
 // test, screen door, texel and Z-transparency, colour, fog, blend, then the colour and depth
 // writes. The common cases (plain colours, RGB 565 output with RGB 565 or 8-bit maps wrapped by
-// mask) have span loops of their own, made per mode, with exactly `fragment`'s results. Everything
-// per pixel is plain data: no virtual calls and no allocation below model_render.
+// mask) have span loops of their own, made per mode, with exactly `fragment`'s results; over a
+// 16-bit depth buffer they test and write depth eight pixels at a time (see the section on
+// spans). Everything per pixel is plain data: no virtual calls and no allocation below
+// model_render.
 #include "softrend_private.h"
 
 #include "pixelmap/pm_line.h"
