@@ -1849,7 +1849,8 @@ void project_vertices(renderer* rr, const vertex_rules& r, const draw_setup& d,
                       const model_view& mv)
 {
     const v11group& g = *r.g;
-    rr->projected.resize(g.nvertices);
+    if (rr->projected.size() < g.nvertices) // kept from group to group: every vertex is written
+        rr->projected.resize(g.nvertices);
     for (uint16_t vi = 0; vi < g.nvertices; vi++) {
         const v11vertex& v = g.vertices[vi];
         projected_vertex& o = rr->projected[vi];
@@ -2295,8 +2296,9 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         setup_group(&d, &r, &draw, mv, type == TS_TOKEN_TRIANGLE);
         const kept_group* kg = NULL;
         if (r.lit) {
-            rr->lit[0].resize(grp.nvertices);
-            rr->lit[1].resize(grp.nvertices);
+            for (std::vector<vertex_lighting>& side : rr->lit)
+                if (side.size() < grp.nvertices) // written before read (see lit_done)
+                    side.resize(grp.nvertices);
             rr->lit_done.assign(grp.nvertices, 0);
         }
         const bool force_front = draw.surface.force_front || draw.cull == TS_TOKEN_TWO_SIDED;
