@@ -921,8 +921,9 @@ inline void store16(uint8_t* p, uint16_t v)
 
 // The 16-bit depth values of pixels di .. di + 7 from the plane origin, from the row value zr and
 // the step zg, both times 65536 (exact: a power of two).
-// With half, only the first four are computed (the others are left 0).
-inline __m128i depth16x8(double zr, double zg, double di, bool half)
+// With half, only the first four are computed (the others are left 0). Without Saturate the
+// values must be known to lie within the int32 range (see depth16_span).
+template <bool Saturate = true> inline __m128i depth16x8(double zr, double zg, double di, bool half)
 {
     const __m128d top = _mm_set1_pd(2147483647.0), bottom = _mm_set1_pd(-2147483648.0);
     const __m128d vzr = _mm_set1_pd(zr), vzg = _mm_set1_pd(zg), two = _mm_set1_pd(2.0);
@@ -930,7 +931,9 @@ inline __m128i depth16x8(double zr, double zg, double di, bool half)
     __m128i q[4] = {};
     for (int k = 0; k < (half ? 2 : 4); k++, x = _mm_add_pd(x, two)) {
         // Saturating as depth_of does; NaN stays NaN and converts to 0x80000000, as 0 does.
-        const __m128d t = _mm_max_pd(bottom, _mm_min_pd(top, _mm_add_pd(vzr, _mm_mul_pd(vzg, x))));
+        __m128d t = _mm_add_pd(vzr, _mm_mul_pd(vzg, x));
+        if (Saturate)
+            t = _mm_max_pd(bottom, _mm_min_pd(top, t));
         q[k] = _mm_cvttpd_epi32(t);
     }
     const __m128i lo = _mm_srai_epi32(_mm_unpacklo_epi64(q[0], q[1]), 16);
@@ -1079,12 +1082,19 @@ inline void depth16_span(const draw_setup& d, const triangle_walk& w, int64_t j,
     const bool level =
         hi - lo >= 8 && z_lo == (uint16_t)(depth_of(zr + w.zgx * (double)(hi - w.oi)) >> 16);
     const double zr65 = zr * 65536.0, zg65 = w.zgx * 65536.0;
+    // The span's values lie between those of its ends: inside the int32 range there, no lane of
+    // the span needs saturating.
+    const double t_lo = zr65 + zg65 * (double)(lo - w.oi), t_hi = zr65 + zg65 * (double)(hi - w.oi);
+    const bool in_range =
+        t_lo > -2147483648.0 && t_lo < 2147483647.0 && t_hi > -2147483648.0 && t_hi < 2147483647.0;
     const __m128i z_level = _mm_set1_epi16((short)z_lo);
     const __m128i lanes = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
     for (int64_t i = lo; i <= hi; i += 8) {
         const int n = hi - i >= 7 ? 8 : (int)(hi - i + 1);
         const bool whole = i + 8 <= d.width;
-        const __m128i z = level ? z_level : depth16x8(zr65, zg65, (double)(i - w.oi), n <= 4);
+        const __m128i z = level      ? z_level
+                          : in_range ? depth16x8<false>(zr65, zg65, (double)(i - w.oi), n <= 4)
+                                     : depth16x8(zr65, zg65, (double)(i - w.oi), n <= 4);
         const __m128i stored = load16x8(dp + 2 * i, n, whole);
         const __m128i pass =
             _mm_and_si128(depth_pass(z, stored), _mm_cmpgt_epi16(_mm_set1_epi16((short)n), lanes));
