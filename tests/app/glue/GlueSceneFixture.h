@@ -1,0 +1,66 @@
+// Fixture of the glue tests that make stock objects, selections, picks and renders: the engine
+// fixture, plus the glue's own state forgotten or emptied between tests (the stock materials die
+// with the engine), a fake of the render engine's queries, and models freed after the test.
+#pragma once
+
+#include "GlueEngineFixture.h"
+
+#include "app/glue/RenderEngineQueries.h"
+#include "app/glue/StockObjects.h"
+
+#include <vector>
+
+// The render engine's answers, as a test sets them.
+class FakeRenderEngineQueries : public RenderEngineQueries
+{
+public:
+    ts_pixelmap* shadeTable = nullptr;
+    ts_pixelmap* palette = nullptr;
+    ts_pixelmap* GetInternalShadeTable() override { return shadeTable; }
+    ts_pixelmap* GetCurrentPalette() override { return palette; }
+};
+
+class GlueSceneTest : public GlueEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        GlueEngineTest::SetUp();
+        ForgetStockMaterials();
+        m_previousQueries = SetRenderEngineQueries(&queries);
+    }
+
+    void TearDown() override
+    {
+        for (ts_model* m : m_models) {
+            TsModelRemove(m);
+            TsModelFree(m);
+        }
+        for (ts_pixelmap* pm : m_pixelmaps)
+            TsPixelmapFree(pm);
+        GlueEngineTest::TearDown();
+        ForgetStockMaterials();
+        SetRenderEngineQueries(m_previousQueries);
+    }
+
+    // Frees the model (after taking it out of the registry) when the test ends.
+    ts_model* Own(ts_model* m)
+    {
+        if (m != nullptr)
+            m_models.push_back(m);
+        return m;
+    }
+    ts_pixelmap* Own(ts_pixelmap* pm)
+    {
+        if (pm != nullptr)
+            m_pixelmaps.push_back(pm);
+        return pm;
+    }
+
+    FakeRenderEngineQueries queries;
+
+private:
+    RenderEngineQueries* m_previousQueries = nullptr;
+    std::vector<ts_model*> m_models;
+    std::vector<ts_pixelmap*> m_pixelmaps;
+};
