@@ -41,12 +41,12 @@ struct MappedCorner
     float x, y, z, u, v;
 };
 constexpr MappedCorner kCubicVolumeCorners[] = {
-    {1, -1, -1, 1, 0}, {-1, -1, -1, 0, 0}, {-1, 1, -1, 0, 1}, {1, 1, -1, 1, 1},
-    {1, -1, 1, 1, 1},  {-1, -1, 1, 0, 1},  {-1, 1, 1, 0, 0},  {1, 1, 1, 1, 0},
+    {1, -1, -1, 1, 0}, {-1, -1, -1, 0, 0}, {-1, 1, -1, 0, 1},  {1, 1, -1, 1, 1},
+    {1, -1, 1, 1, 1},  {-1, -1, 1, 0, 1},  {-1, 1, 1, 0, 0},   {1, 1, 1, 1, 0},
     {1, -1, -1, 0, 1}, {1, -1, 1, 0, 0},   {-1, -1, -1, 1, 1}, {-1, -1, 1, 1, 0}};
-constexpr FaceCorners kCubicVolumeFaces[] = {{0, 3, 1}, {1, 3, 2},  {3, 7, 2}, {2, 7, 6},
-                                             {6, 7, 4}, {6, 4, 5},  {0, 5, 4}, {1, 5, 0},
-                                             {9, 7, 8}, {8, 7, 3},  {11, 2, 6}, {11, 10, 2}};
+constexpr FaceCorners kCubicVolumeFaces[] = {{0, 3, 1}, {1, 3, 2}, {3, 7, 2},  {2, 7, 6},
+                                             {6, 7, 4}, {6, 4, 5}, {0, 5, 4},  {1, 5, 0},
+                                             {9, 7, 8}, {8, 7, 3}, {11, 2, 6}, {11, 10, 2}};
 
 // Kinds 5, 6, 7: two-sided squares through the origin.
 constexpr SignedCorner kXPlaneCorners[] = {{0, 1, -1}, {0, -1, -1}, {0, -1, 1}, {0, 1, 1}};
@@ -57,14 +57,13 @@ constexpr FaceCorners kPlaneFaces[] = {{0, 3, 2}, {1, 0, 2}, {2, 3, 0}, {1, 2, 0
 
 // Kind 8: the 2 x 2 x 2 cube, four corners of its own per side, facing in.
 constexpr Corner kInvertedCuboidCorners[] = {
-    {-1, 1, 1},   {1, 1, 1},   {1, -1, 1},  {-1, -1, 1},  {1, 1, 1},    {1, 1, -1},
-    {1, -1, -1},  {1, -1, 1},  {1, 1, -1},  {-1, 1, -1},  {-1, -1, -1}, {1, -1, -1},
-    {-1, 1, -1},  {-1, 1, 1},  {-1, -1, 1}, {-1, -1, -1}, {-1, 1, -1},  {1, 1, -1},
-    {1, 1, 1},    {-1, 1, 1},  {-1, -1, -1}, {1, -1, -1}, {1, -1, 1},   {-1, -1, 1}};
-constexpr FaceCorners kInvertedCuboidFaces[] = {{0, 1, 3},    {1, 2, 3},    {4, 5, 7},
-                                                {7, 5, 6},    {8, 9, 11},   {10, 11, 9},
-                                                {12, 13, 15}, {13, 14, 15}, {16, 17, 19},
-                                                {17, 18, 19}, {20, 23, 21}, {21, 23, 22}};
+    {-1, 1, 1},  {1, 1, 1},  {1, -1, 1},   {-1, -1, 1},  {1, 1, 1},    {1, 1, -1},
+    {1, -1, -1}, {1, -1, 1}, {1, 1, -1},   {-1, 1, -1},  {-1, -1, -1}, {1, -1, -1},
+    {-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1},  {-1, -1, -1}, {-1, 1, -1},  {1, 1, -1},
+    {1, 1, 1},   {-1, 1, 1}, {-1, -1, -1}, {1, -1, -1},  {1, -1, 1},   {-1, -1, 1}};
+constexpr FaceCorners kInvertedCuboidFaces[] = {
+    {0, 1, 3},    {1, 2, 3},    {4, 5, 7},    {7, 5, 6},    {8, 9, 11},   {10, 11, 9},
+    {12, 13, 15}, {13, 14, 15}, {16, 17, 19}, {17, 18, 19}, {20, 23, 21}, {21, 23, 22}};
 
 // Kind 9: the corner brackets of the unit cube, arms 0.25 long.
 constexpr Corner kObjectHighlightCorners[] = {
@@ -103,8 +102,8 @@ static ts_model* signed_box(const char* name, const SignedCorner (&corners)[NV],
     if (m == nullptr)
         return nullptr;
     for (size_t i = 0; i < NV; i++)
-        m->vertices[i].p = ts_vector3{{corners[i].x * half.v[0], corners[i].y * half.v[1],
-                                       corners[i].z * half.v[2]}};
+        m->vertices[i].p = ts_vector3{
+            {corners[i].x * half.v[0], corners[i].y * half.v[1], corners[i].z * half.v[2]}};
     for (size_t f = 0; f < NF; f++) {
         m->faces[f].vertices[0] = faces[f].a;
         m->faces[f].vertices[1] = faces[f].b;
@@ -256,12 +255,11 @@ struct StockMaterialSpec
 };
 
 constexpr StockMaterialSpec kStockMaterialSpecs[kStockMaterials] = {
-    {"__INTERNAL_RED_STOCK_MATERIAL", true, 0xFF0000, true, 1.0f, 0.2f, 0.8f, 20.0f, nullptr,
-     false, false, 0},
+    {"__INTERNAL_RED_STOCK_MATERIAL", true, 0xFF0000, true, 1.0f, 0.2f, 0.8f, 20.0f, nullptr, false,
+     false, 0},
     {"__INTERNAL_GREEN_STOCK_MATERIAL", true, 0x00FF00, false, 0, 0, 0, 0, nullptr, false, false,
      0},
-    {"__INTERNAL_BLUE_STOCK_MATERIAL", true, 0x0000FF, false, 0, 0, 0, 0, nullptr, false, false,
-     0},
+    {"__INTERNAL_BLUE_STOCK_MATERIAL", true, 0x0000FF, false, 0, 0, 0, 0, nullptr, false, false, 0},
     {"__INTERNAL_WHITE_STOCK_MATERIAL", true, 0xFFFFFF, false, 0, 0, 0, 0, nullptr, false, false,
      0},
     {"__INTERNAL_RED50_STOCK_MATERIAL", false, 0, false, 0, 0, 0, 0, "RedGrid", false, true, 0x21},
@@ -427,8 +425,8 @@ ts_model* CopyModelContents(ts_model* dst, const ts_model* src)
     if (dst->nfaces != nfaces || (dst->faces == nullptr && nfaces > 0)) {
         if (dst->faces != nullptr && TsResIsChild(dst, dst->faces))
             TsResFree(dst->faces);
-        dst->faces = nfaces > 0 ? static_cast<ts_face*>(TsResAllocate(
-                                      dst, sizeof(ts_face) * nfaces, TS_MEMORY_FACES))
+        dst->faces = nfaces > 0 ? static_cast<ts_face*>(
+                                      TsResAllocate(dst, sizeof(ts_face) * nfaces, TS_MEMORY_FACES))
                                 : nullptr;
         TS_UASSERT("Could not allocate the faces of a model copy" &&
                    (nfaces == 0 || dst->faces != nullptr));
@@ -558,8 +556,7 @@ void RenderBoundsBox(ts_actor* box, ts_model* model, ts_material* material, uint
         return;
     const ts_bounds3& b = box->parent->model->bounds;
     ts_matrix34 m;
-    TsMatrix34Scale(&m, b.max.v[0] - b.min.v[0], b.max.v[1] - b.min.v[1],
-                    b.max.v[2] - b.min.v[2]);
+    TsMatrix34Scale(&m, b.max.v[0] - b.min.v[0], b.max.v[1] - b.min.v[1], b.max.v[2] - b.min.v[2]);
     TsMatrix34PostTranslate(&m, (b.min.v[0] + b.max.v[0]) / 2, (b.min.v[1] + b.max.v[1]) / 2,
                             (b.min.v[2] + b.max.v[2]) / 2);
     box->t.type = TS_TRANSFORM_MATRIX34;

@@ -17,8 +17,7 @@
 // [SECTION] Stock models
 
 // The kinds of CreateStockModel.
-enum StockModelKind : int32_t
-{
+enum StockModelKind : int32_t {
     kStockEagle = 0,           // shared, loaded from "eagle3.dat"
     kStockLightbox = 1,        // shared, loaded from "lightbox.dat"
     kStockCamera = 2,          // shared, loaded from "camera.dat"
@@ -44,8 +43,7 @@ ts_model* CreateStockModel(int32_t kind, const void* unused, const ts_vector3* s
 
 // [SECTION] Stock materials
 
-enum StockMaterialIndex : uint32_t
-{
+enum StockMaterialIndex : uint32_t {
     kStockRed = 0,
     kStockGreen = 1,
     kStockBlue = 2,

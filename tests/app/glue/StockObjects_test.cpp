@@ -79,15 +79,37 @@ std::vector<std::vector<int>> Triples(const char* text)
 }
 
 const Golden kGolden[] = {
-    {3, "POINT", 0x80, "-x y z; x y z; -x -y z; x -y z; -x y -z; x y -z; -x -y -z; x -y -z",
-     "0 7 2; 4 3 6; 2 5 7; 6 1 3", 6, {0, 0, 0, 0}},
-    {5, "X PLANE", 0x80, "0 y -z; 0 -y -z; 0 -y z; 0 y z", "0 3 2; 1 0 2; 2 3 0; 1 2 0", 0,
+    {3,
+     "POINT",
+     0x80,
+     "-x y z; x y z; -x -y z; x -y z; -x y -z; x y -z; -x -y -z; x -y -z",
+     "0 7 2; 4 3 6; 2 5 7; 6 1 3",
+     6,
+     {0, 0, 0, 0}},
+    {5,
+     "X PLANE",
+     0x80,
+     "0 y -z; 0 -y -z; 0 -y z; 0 y z",
+     "0 3 2; 1 0 2; 2 3 0; 1 2 0",
+     0,
      {1, 1, 2, 2}},
-    {6, "Y PLANE", 0x80, "-x 0 -z; x 0 -z; x 0 z; -x 0 z", "0 3 2; 1 0 2; 2 3 0; 1 2 0", 0,
+    {6,
+     "Y PLANE",
+     0x80,
+     "-x 0 -z; x 0 -z; x 0 z; -x 0 z",
+     "0 3 2; 1 0 2; 2 3 0; 1 2 0",
+     0,
      {1, 1, 2, 2}},
-    {7, "Z PLANE", 0x80, "x y 0; x -y 0; -x -y 0; -x y 0", "0 3 2; 1 0 2; 2 3 0; 1 2 0", 0,
+    {7,
+     "Z PLANE",
+     0x80,
+     "x y 0; x -y 0; -x -y 0; -x y 0",
+     "0 3 2; 1 0 2; 2 3 0; 1 2 0",
+     0,
      {1, 1, 2, 2}},
-    {8, "INVERTED CUBOID", 0x80,
+    {8,
+     "INVERTED CUBOID",
+     0x80,
      "-1 1 1; 1 1 1; 1 -1 1; -1 -1 1; 1 1 1; 1 1 -1; 1 -1 -1; 1 -1 1; 1 1 -1; -1 1 -1; "
      "-1 -1 -1; 1 -1 -1; -1 1 -1; -1 1 1; -1 -1 1; -1 -1 -1; -1 1 -1; 1 1 -1; 1 1 1; -1 1 1; "
      "-1 -1 -1; 1 -1 -1; 1 -1 1; -1 -1 1",
@@ -95,7 +117,9 @@ const Golden kGolden[] = {
      "20 23 21; 21 23 22",
      0,
      {}},
-    {9, "OBJECT HIGHLIGHT", 0x80,
+    {9,
+     "OBJECT HIGHLIGHT",
+     0x80,
      "-0.5 0.5 -0.5; -0.5 0.5 -0.25; -0.5 0.5 0.25; -0.5 0.5 0.5; -0.25 0.5 0.5; 0.25 0.5 0.5; "
      "0.5 0.5 0.5; 0.5 0.5 0.25; 0.5 0.5 -0.25; 0.5 0.5 -0.5; 0.25 0.5 -0.5; -0.25 0.5 -0.5; "
      "-0.5 0.25 -0.5; -0.5 0.25 0.5; 0.5 0.25 0.5; 0.5 0.25 -0.5; -0.5 -0.25 -0.5; "
@@ -106,8 +130,12 @@ const Golden kGolden[] = {
      "18 25 26; 19 30 29; 21 31 20; 24 22 23; 27 25 26; 30 28 29",
      1,
      {}},
-    {11, "CUBIOD", 0x80, "-x y -z; -x y z; x y z; x y -z; -x -y -z; -x -y z; x -y z; x -y -z",
-     "1 3 0; 3 1 2; 7 5 4; 5 7 6; 0 5 1; 5 0 4; 1 6 2; 6 1 5; 2 7 3; 7 2 6; 3 4 0; 4 3 7", 1,
+    {11,
+     "CUBIOD",
+     0x80,
+     "-x y -z; -x y z; x y z; x y -z; -x -y -z; -x -y z; x -y z; x -y -z",
+     "1 3 0; 3 1 2; 7 5 4; 5 7 6; 0 5 1; 5 0 4; 1 6 2; 6 1 5; 2 7 3; 7 2 6; 3 4 0; 4 3 7",
+     1,
      {}},
 };
 
@@ -531,7 +559,8 @@ TEST_F(StockObjectsTest, ShadeTableRampsEachPaletteColourFromBlackToWhite)
         EXPECT_EQ(table->width, colours.size());
         EXPECT_EQ(table->height, 32);
         for (size_t i = 0; i < colours.size(); i++) {
-            const uint32_t r = colours[i] >> 16, g = (colours[i] >> 8) & 0xFF, b = colours[i] & 0xFF;
+            const uint32_t r = colours[i] >> 16, g = (colours[i] >> 8) & 0xFF,
+                           b = colours[i] & 0xFF;
             auto at = [&](int row) { return TsPixelmapPixelGet(table, int32_t(i), row); };
             // Rows whose factors are exact: t = 0, 0.375 (half the ramp up), 0.75 (the colour
             // itself), 0.875 (half way to white) and 31/32 (seven eighths of the way).
