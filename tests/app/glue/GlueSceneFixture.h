@@ -5,7 +5,10 @@
 
 #include "GlueEngineFixture.h"
 
+#include "app/glue/EditorPicking.h"
 #include "app/glue/RenderEngineQueries.h"
+#include "app/glue/SceneRender.h"
+#include "app/glue/SelectionSet.h"
 #include "app/glue/StockObjects.h"
 
 #include <vector>
@@ -27,11 +30,17 @@ protected:
     {
         GlueEngineTest::SetUp();
         ForgetStockMaterials();
+        ResetSceneRender();
+        FreePickResults();
         m_previousQueries = SetRenderEngineQueries(&queries);
     }
 
     void TearDown() override
     {
+        for (SelectionSet* set : m_sets)
+            FreeSelectionSet(set);
+        FreePickResults();
+        ResetSceneRender();
         for (ts_model* m : m_models) {
             TsModelRemove(m);
             TsModelFree(m);
@@ -50,6 +59,13 @@ protected:
             m_models.push_back(m);
         return m;
     }
+    // Frees the selection set (taking its highlights out of the scene) when the test ends.
+    SelectionSet* Own(SelectionSet* set)
+    {
+        if (set != nullptr)
+            m_sets.push_back(set);
+        return set;
+    }
     ts_pixelmap* Own(ts_pixelmap* pm)
     {
         if (pm != nullptr)
@@ -61,6 +77,7 @@ protected:
 
 private:
     RenderEngineQueries* m_previousQueries = nullptr;
+    std::vector<SelectionSet*> m_sets;
     std::vector<ts_model*> m_models;
     std::vector<ts_pixelmap*> m_pixelmaps;
 };
