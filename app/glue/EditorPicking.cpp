@@ -8,14 +8,22 @@
 #include "app/glue/SceneRender.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
+
+// Results are handed out from chunks that the store keeps from pick to pick: a rectangle over a
+// whole track makes a hundred thousand of them, and allocating each alone would cost more than
+// the pick.
+constexpr size_t kResultsPerChunk = 1024;
 
 struct PickState
 {
     PickResult* head = nullptr;
     PickResult* tail = nullptr;
+    std::vector<std::unique_ptr<PickResult[]>> chunks;
+    size_t used = 0;
 };
 
 PickState g_pick;
@@ -23,18 +31,32 @@ PickState g_pick;
 // The first label depth, and the step from one label to the next (d = d + 1 + first).
 constexpr ts_scalar kFirstLabelDepth = 0.000001f;
 
-bool dropped(const PickResult* r)
+// Whether results of the actor are left out: internal actors without the pickable bit.
+bool dropped(const ts_actor* actor)
 {
-    return r->actor != nullptr && IsInternalActor(r->actor) &&
-           !(GetInternalTypeCode(r->actor) & kPickableInternalBit);
+    return actor != nullptr && IsInternalActor(actor) &&
+           !(GetInternalTypeCode(actor) & kPickableInternalBit);
+}
+
+// A cleared result from the store, or null for an actor whose results are left out.
+PickResult* new_result(uint32_t mode, ts_actor* actor, ts_model* model)
+{
+    if (dropped(actor))
+        return nullptr;
+    const size_t chunk = g_pick.used / kResultsPerChunk;
+    if (chunk == g_pick.chunks.size())
+        g_pick.chunks.push_back(std::make_unique<PickResult[]>(kResultsPerChunk));
+    PickResult* r = &g_pick.chunks[chunk][g_pick.used % kResultsPerChunk];
+    g_pick.used++;
+    *r = PickResult{};
+    r->mode = mode;
+    r->actor = actor;
+    r->model = model;
+    return r;
 }
 
 void add_result(PickResult* r)
 {
-    if (dropped(r)) {
-        delete r;
-        return;
-    }
     r->next = nullptr;
     r->previous = nullptr;
     if (g_pick.tail == nullptr) {
@@ -58,15 +80,6 @@ void add_result(PickResult* r)
     else
         g_pick.head = r;
     after->previous = r;
-}
-
-PickResult* new_result(uint32_t mode, ts_actor* actor, ts_model* model)
-{
-    PickResult* r = new PickResult{};
-    r->mode = mode;
-    r->actor = actor;
-    r->model = model;
-    return r;
 }
 
 bool box_contains(const ScreenLabel* label, int32_t x, int32_t y)
@@ -95,6 +108,8 @@ int face_hit(ts_model* model, ts_material* material, ts_vector3* rayPos, ts_vect
 {
     const PointPick* pick = static_cast<const PointPick*>(arg);
     PickResult* r = new_result(pick->mode, pick->actor, model);
+    if (r == nullptr)
+        return 0;
     r->material = material;
     r->rayPosition = *rayPos;
     r->rayDirection = *rayDir;
@@ -186,7 +201,7 @@ void pick_actor_in_window(uint32_t mode, ts_actor* actor, ts_actor* camera, cons
 {
     ts_model* model = actor->model;
     if (model == nullptr || model->nfaces == 0 || model->nvertices == 0 ||
-        model->faces == nullptr || model->vertices == nullptr)
+        model->faces == nullptr || model->vertices == nullptr || dropped(actor))
         return;
     ts_matrix4 m;
     if (TsActorToScreenMatrix4(&m, actor, camera) == 0)
@@ -277,11 +292,12 @@ PickResult* PickScene(uint32_t mode, ts_actor* world, ts_actor* camera, ts_pixel
         if (!pickable(label) || !box_contains(label, x, y))
             continue;
         ts_model* model = label->actor != nullptr ? label->actor->model : nullptr;
-        PickResult* r = new_result(mode, label->actor, model);
-        r->material = label->actor != nullptr ? label->actor->material : nullptr;
-        r->tNear = r->tFar = r->depth = depth;
-        r->label = label;
-        add_result(r);
+        if (PickResult* r = new_result(mode, label->actor, model)) {
+            r->material = label->actor != nullptr ? label->actor->material : nullptr;
+            r->tNear = r->tFar = r->depth = depth;
+            r->label = label;
+            add_result(r);
+        }
         depth = (depth + 1.0f) + kFirstLabelDepth;
     }
 
@@ -311,14 +327,15 @@ PickResult* PickScene(uint32_t mode, ts_actor* world, ts_actor* camera, ts_pixel
 
 void FreePickResults()
 {
-    PickResult* r = g_pick.head;
-    while (r != nullptr) {
-        PickResult* next = r->next;
-        delete r;
-        r = next;
-    }
     g_pick.head = nullptr;
     g_pick.tail = nullptr;
+    g_pick.used = 0;
+}
+
+void ResetEditorPicking()
+{
+    FreePickResults();
+    g_pick.chunks.clear();
 }
 
 void SetPickResults(PickResult* head)

@@ -6,8 +6,9 @@
 // actor is internal are left out, unless its internal type code has kPickableInternalBit.
 //
 // The list is global and lives until FreePickResults: a new pick adds to whatever list is there,
-// so callers free it before picking again. Results are heap records (new); a caller that takes
-// results out of the list deletes them and hands the rest back with SetPickResults.
+// so callers free it before picking again. The results belong to the list's store, which keeps
+// every result made since the last FreePickResults: a caller that drops results from the list only
+// unlinks them (and hands the rest back with SetPickResults); FreePickResults frees them all.
 #pragma once
 
 #include "tessera.h"
@@ -54,8 +55,11 @@ struct PickResult
 // none at or behind the eye. Returns the head of the list (null when it is empty).
 PickResult* PickScene(uint32_t mode, ts_actor* world, ts_actor* camera, ts_pixelmap* viewport,
                       int32_t x, int32_t y, int32_t w, int32_t h);
-// Frees every result and empties the list.
+// Frees every result made since the last call (also those taken out of the list) and empties the
+// list. The store keeps its memory for the next pick.
 void FreePickResults();
+// Frees the store's memory as well: the state before the first pick.
+void ResetEditorPicking();
 // Makes head the list (the caller took the list over and gives back what it keeps).
 void SetPickResults(PickResult* head);
 

@@ -340,9 +340,8 @@ TEST_F(EditorPickingTest, TheListCanBeTakenOverAndGivenBack)
     ModelActor("b", Panel(-4, -4, 4, 4, 0));
     PickResult* head = PickPoint(kPickFaces, camera, {175, 110});
     ASSERT_EQ(List(head).size(), 2u);
-    // Keep only the second, deleting the first.
+    // Keep only the second: the first is dropped from the list (the store still frees it).
     PickResult* second = head->next;
-    delete head;
     second->previous = nullptr;
     SetPickResults(second);
     // A later pick goes after it in depth order, through the kept end of the list.

@@ -31,7 +31,7 @@ protected:
         GlueEngineTest::SetUp();
         ForgetStockMaterials();
         ResetSceneRender();
-        FreePickResults();
+        ResetEditorPicking();
         m_previousQueries = SetRenderEngineQueries(&queries);
     }
 
@@ -39,7 +39,7 @@ protected:
     {
         for (SelectionSet* set : m_sets)
             FreeSelectionSet(set);
-        FreePickResults();
+        ResetEditorPicking();
         ResetSceneRender();
         for (ts_model* m : m_models) {
             TsModelRemove(m);
