@@ -266,3 +266,45 @@ TEST_F(SceneRenderTest, OtherRendersGatherNoLabels)
     ASSERT_EQ(Labels().size(), 1u) << "the scene render's labels stay for picking";
     EXPECT_EQ(Labels()[0]->actor, actor);
 }
+
+namespace {
+
+struct BoxHook
+{
+    inline static ts_actor* box = nullptr;
+    static void Draw(ts_pixelmap*, ts_pixelmap*, ts_actor*, ts_actor*)
+    {
+        RenderBoundsBox(box, box->model, nullptr, TS_RSTYLE_FACES, TS_TOKEN_PARTIAL, 0);
+    }
+};
+
+} // namespace
+
+TEST_F(SceneRenderTest, ABoundsBoxIsPlacedOverItsParentsModel)
+{
+    ts_actor* camera = Camera(TS_CAMERA_PERSPECTIVE, 0, 0, 20);
+    ts_model* body = Panel(1, -3, 5, 2, -1);
+    TsModelUpdate(body, TS_MODU_ALL);
+    body->bounds.min.v[2] = -2; // a box 4 x 5 x 1 about (3, -0.5, -1.5)
+    ts_actor* parent = ModelActor("body", body);
+    parent->render_style = TS_RSTYLE_NONE;
+    BoxHook::box = Actor("box", parent);
+    BoxHook::box->model = Own(CreateStockModel(kStockCuboid, nullptr, nullptr, nullptr));
+    TsModelAdd(BoxHook::box->model);
+    BoxHook::box->render_style = TS_RSTYLE_NONE; // drawn only by the hook
+    AddRenderHook(BoxHook::Draw);
+    Clear();
+    RenderScene(world, camera, screen, depth, 0, nullptr, nullptr, 0);
+    ts_matrix34 want;
+    TsMatrix34Scale(&want, 4, 5, 1);
+    TsMatrix34PostTranslate(&want, 3, -0.5f, -1.5f);
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 3; c++)
+            EXPECT_FLOAT_EQ(BoxHook::box->t.t.mat.m[r][c], want.m[r][c]);
+    EXPECT_TRUE(Warnings().empty());
+
+    ts_actor* orphan = Actor("orphan");
+    orphan->t.t.mat.m[3][0] = 7;
+    RenderBoundsBox(orphan, nullptr, nullptr, TS_RSTYLE_FACES, TS_TOKEN_PARTIAL, 0);
+    EXPECT_EQ(orphan->t.t.mat.m[3][0], 7.0f) << "no parent model: nothing";
+}

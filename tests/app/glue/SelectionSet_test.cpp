@@ -795,3 +795,25 @@ TEST_F(SelectionSetTest, FileFormReadsBackAndDamagedFilesAreRefused)
     }
     GlueDiag::warnings.clear();
 }
+
+TEST_F(SelectionSetTest, ActorSetsAreWrittenByName)
+{
+    TempDir dir;
+    const std::string path = (dir / "actors.bin").string();
+    ts_actor* unnamed = Actor(nullptr, world);
+    SelectionSet* s = Set(32);
+    for (ts_actor* a : {holder, unnamed}) {
+        const SelectionItem item = ActorItem(a);
+        AddToSelectionSet(s, &item);
+    }
+    ts_file* out = TsFileOpenWrite(path.c_str(), TS_FS_MODE_BINARY);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(WriteSelectionSet(s, out), 1);
+    TsFileClose(out);
+    EXPECT_EQ(TempDir::Read(path), std::string("\x20\0\0\0\x02\0\0\0holder\0\0", 16));
+    SelectionSet* empty = Set(0x1002);
+    out = TsFileOpenWrite(path.c_str(), TS_FS_MODE_BINARY);
+    EXPECT_EQ(WriteSelectionSet(empty, out), 1);
+    TsFileClose(out);
+    EXPECT_EQ(TempDir::Read(path), std::string("\x02\x10\0\0\0\0\0\0", 8));
+}
