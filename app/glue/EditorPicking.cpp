@@ -4,6 +4,7 @@
 // results arriving in depth order (all of a rectangle's, at depth 0) go straight to the end.
 #include "app/glue/EditorPicking.h"
 
+#include "app/glue/GlueState.h"
 #include "app/glue/InternalObject.h"
 #include "app/glue/SceneRender.h"
 
@@ -17,16 +18,6 @@ namespace {
 // whole track makes a hundred thousand of them, and allocating each alone would cost more than
 // the pick.
 constexpr size_t kResultsPerChunk = 1024;
-
-struct PickState
-{
-    PickResult* head = nullptr;
-    PickResult* tail = nullptr;
-    std::vector<std::unique_ptr<PickResult[]>> chunks;
-    size_t used = 0;
-};
-
-PickState g_pick;
 
 // The first label depth, and the step from one label to the next (d = d + 1 + first).
 constexpr ts_scalar kFirstLabelDepth = 0.000001f;
@@ -43,11 +34,12 @@ PickResult* new_result(uint32_t mode, ts_actor* actor, ts_model* model)
 {
     if (dropped(actor))
         return nullptr;
-    const size_t chunk = g_pick.used / kResultsPerChunk;
-    if (chunk == g_pick.chunks.size())
-        g_pick.chunks.push_back(std::make_unique<PickResult[]>(kResultsPerChunk));
-    PickResult* r = &g_pick.chunks[chunk][g_pick.used % kResultsPerChunk];
-    g_pick.used++;
+    GlueState& glue = TheGlueState();
+    const size_t chunk = glue.pickResultsUsed / kResultsPerChunk;
+    if (chunk == glue.pickChunks.size())
+        glue.pickChunks.push_back(std::make_unique<PickResult[]>(kResultsPerChunk));
+    PickResult* r = &glue.pickChunks[chunk][glue.pickResultsUsed % kResultsPerChunk];
+    glue.pickResultsUsed++;
     *r = PickResult{};
     r->mode = mode;
     r->actor = actor;
@@ -57,19 +49,20 @@ PickResult* new_result(uint32_t mode, ts_actor* actor, ts_model* model)
 
 void add_result(PickResult* r)
 {
+    GlueState& glue = TheGlueState();
     r->next = nullptr;
     r->previous = nullptr;
-    if (g_pick.tail == nullptr) {
-        g_pick.head = g_pick.tail = r;
+    if (glue.pickTail == nullptr) {
+        glue.pickHead = glue.pickTail = r;
         return;
     }
-    if (g_pick.tail->depth <= r->depth) {
-        r->previous = g_pick.tail;
-        g_pick.tail->next = r;
-        g_pick.tail = r;
+    if (glue.pickTail->depth <= r->depth) {
+        r->previous = glue.pickTail;
+        glue.pickTail->next = r;
+        glue.pickTail = r;
         return;
     }
-    PickResult* after = g_pick.head;
+    PickResult* after = glue.pickHead;
     while (after != nullptr && after->depth <= r->depth)
         after = after->next;
     // after is the first result deeper than r (it exists: the tail is).
@@ -78,7 +71,7 @@ void add_result(PickResult* r)
     if (after->previous != nullptr)
         after->previous->next = r;
     else
-        g_pick.head = r;
+        glue.pickHead = r;
     after->previous = r;
 }
 
@@ -284,7 +277,7 @@ PickResult* PickScene(uint32_t mode, ts_actor* world, ts_actor* camera, ts_pixel
     TS_UASSERT("PickScene needs a world, a camera and a viewport" && world != nullptr &&
                camera != nullptr && viewport != nullptr);
     if (world == nullptr || camera == nullptr || viewport == nullptr)
-        return g_pick.head;
+        return TheGlueState().pickHead;
 
     // Labels under the point, oldest first.
     ts_scalar depth = kFirstLabelDepth;
@@ -305,7 +298,7 @@ PickResult* PickScene(uint32_t mode, ts_actor* world, ts_actor* camera, ts_pixel
     if (w == 0 && h == 0) {
         PointPick pick = {mode, nullptr, 0, 0};
         TsScenePick2D(world, camera, viewport, x - ox, y - oy, actor_hit, &pick);
-        return g_pick.head;
+        return TheGlueState().pickHead;
     }
 
     // A rectangle dragged up or left is the same rectangle.
@@ -318,34 +311,30 @@ PickResult* PickScene(uint32_t mode, ts_actor* world, ts_actor* camera, ts_pixel
         h = -h;
     }
     if (ox <= 0 || oy <= 0)
-        return g_pick.head;
+        return TheGlueState().pickHead;
     const Window window = {ts_scalar(x - ox) / ox, ts_scalar(y - oy) / oy,
                            ts_scalar(x + w - ox) / ox, ts_scalar(y + h - oy) / oy};
     pick_window(mode, world, camera, window);
-    return g_pick.head;
+    return TheGlueState().pickHead;
 }
 
 void FreePickResults()
 {
-    g_pick.head = nullptr;
-    g_pick.tail = nullptr;
-    g_pick.used = 0;
-}
-
-void ResetEditorPicking()
-{
-    FreePickResults();
-    g_pick.chunks.clear();
+    GlueState& glue = TheGlueState();
+    glue.pickHead = nullptr;
+    glue.pickTail = nullptr;
+    glue.pickResultsUsed = 0;
 }
 
 void SetPickResults(PickResult* head)
 {
-    g_pick.head = head;
-    g_pick.tail = head;
+    GlueState& glue = TheGlueState();
+    glue.pickHead = head;
+    glue.pickTail = head;
     if (head != nullptr)
         head->previous = nullptr;
-    while (g_pick.tail != nullptr && g_pick.tail->next != nullptr)
-        g_pick.tail = g_pick.tail->next;
+    while (glue.pickTail != nullptr && glue.pickTail->next != nullptr)
+        glue.pickTail = glue.pickTail->next;
 }
 
 ScreenLabel* FindScreenLabelAt(int32_t x, int32_t y)

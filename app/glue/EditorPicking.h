@@ -56,10 +56,8 @@ struct PickResult
 PickResult* PickScene(uint32_t mode, ts_actor* world, ts_actor* camera, ts_pixelmap* viewport,
                       int32_t x, int32_t y, int32_t w, int32_t h);
 // Frees every result made since the last call (also those taken out of the list) and empties the
-// list. The store keeps its memory for the next pick.
+// list. The store keeps its memory for the next pick (ResetGlueState releases it).
 void FreePickResults();
-// Frees the store's memory as well: the state before the first pick.
-void ResetEditorPicking();
 // Makes head the list (the caller took the list over and gives back what it keeps).
 void SetPickResults(PickResult* head);
 

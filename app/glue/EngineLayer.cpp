@@ -98,6 +98,9 @@ int ShutdownTesseraLayer()
         TsPoolFree(glue.framePool);
         glue.framePool = nullptr;
     }
+    // The scene render's labels lived in the pool.
+    glue.newestLabel = nullptr;
+    glue.oldestLabel = nullptr;
     for (std::optional<std::string>& name : glue.lastFileNames)
         name.reset();
     return 1;

@@ -10,11 +10,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct MaterialExtrasAccess;
+class RenderEngineQueries;
+struct RenderHookNode;
+struct ScreenLabel;
+struct SelectionSet;
+struct PickResult;
 
 // The stock models loaded at start-up, in file order.
 enum class StockModelFile { Eagle, LightBox, Camera, Sphere, Count };
@@ -60,11 +66,36 @@ struct GlueState
 
     // How the material saves reach the document's game values of a material (none: no values).
     const MaterialExtrasAccess* materialExtras = nullptr;
+
+    // The stock materials (StockObjects.h), each made the first time it is asked for; the engine
+    // owns them.
+    ts_material* stockMaterials[8] = {};
+    // What the render engine answers the glue (RenderEngineQueries.h); null until it installs it.
+    RenderEngineQueries* renderEngineQueries = nullptr;
+
+    // The scene render (SceneRender.h): its hooks, newest first (heap nodes); the labels of the
+    // last render, in blocks of the frame pool; and, while a render runs, its selections and
+    // colour buffer.
+    RenderHookNode* renderHooks = nullptr;
+    ScreenLabel* newestLabel = nullptr;
+    ScreenLabel* oldestLabel = nullptr;
+    const SelectionSet* labelObjects = nullptr;
+    SelectionSet* labelVertices = nullptr;
+    ts_pixelmap* renderColour = nullptr;
+    bool sceneRendering = false;
+
+    // The pick result list (EditorPicking.h) and the store its results come from: chunks kept from
+    // pick to pick, the first pickResultsUsed results handed out.
+    PickResult* pickHead = nullptr;
+    PickResult* pickTail = nullptr;
+    std::vector<std::unique_ptr<PickResult[]>> pickChunks;
+    size_t pickResultsUsed = 0;
 };
 
 // The one record.
 GlueState& TheGlueState();
 
-// Frees what the record holds (the frame pool, while the engine runs) and puts every field back
-// to its start-up value. The stock models are forgotten, not freed: the engine owns them.
+// Frees what the record holds (the frame pool, while the engine runs, the render hooks and the
+// pick results) and puts every field back to its start-up value. The stock models and materials
+// are forgotten, not freed: the engine owns them.
 void ResetGlueState();

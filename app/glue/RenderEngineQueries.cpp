@@ -1,21 +1,23 @@
 // The render engine's answers to the glue, through whatever the render engine installed.
 #include "app/glue/RenderEngineQueries.h"
 
-static RenderEngineQueries* g_queries = nullptr;
+#include "app/glue/GlueState.h"
 
 RenderEngineQueries* SetRenderEngineQueries(RenderEngineQueries* queries)
 {
-    RenderEngineQueries* previous = g_queries;
-    g_queries = queries;
+    RenderEngineQueries* previous = TheGlueState().renderEngineQueries;
+    TheGlueState().renderEngineQueries = queries;
     return previous;
 }
 
 ts_pixelmap* QueryInternalShadeTable()
 {
-    return g_queries != nullptr ? g_queries->GetInternalShadeTable() : nullptr;
+    RenderEngineQueries* queries = TheGlueState().renderEngineQueries;
+    return queries != nullptr ? queries->GetInternalShadeTable() : nullptr;
 }
 
 ts_pixelmap* QueryCurrentPalette()
 {
-    return g_queries != nullptr ? g_queries->GetCurrentPalette() : nullptr;
+    RenderEngineQueries* queries = TheGlueState().renderEngineQueries;
+    return queries != nullptr ? queries->GetCurrentPalette() : nullptr;
 }

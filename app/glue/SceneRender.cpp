@@ -8,60 +8,50 @@
 #include "app/glue/SceneRender.h"
 
 #include "app/glue/ActorControlRecord.h"
+#include "app/glue/GlueState.h"
 #include "app/glue/InternalObject.h"
 #include "app/glue/OverlayDrawing.h"
 #include "app/glue/SelectionSet.h"
 
 #include <cmath>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 namespace {
 
-// Labels live in chunks kept from frame to frame; a render starts handing them out again from the
-// first.
-constexpr size_t kLabelsPerChunk = 32;
+static_assert(sizeof(ScreenLabel) <= kFramePoolBlockSize, "a label fits a block of the frame pool");
 
-struct SceneRenderState
-{
-    RenderHookNode* hooks = nullptr;
-    std::vector<std::unique_ptr<ScreenLabel[]>> chunks;
-    size_t labelsUsed = 0;
-    ScreenLabel* newest = nullptr;
-    ScreenLabel* oldest = nullptr;
-    const SelectionSet* objectSet = nullptr;
-    SelectionSet* vertexSet = nullptr;
-    ts_pixelmap* colour = nullptr;
-    bool rendering = false;
-};
-
-SceneRenderState g_scene;
-
+// A cleared label at the head of the list (the newest), from the frame pool; null when there is
+// no memory for it.
 ScreenLabel* new_label(uint32_t type)
 {
-    const size_t chunk = g_scene.labelsUsed / kLabelsPerChunk;
-    if (chunk == g_scene.chunks.size())
-        g_scene.chunks.push_back(std::make_unique<ScreenLabel[]>(kLabelsPerChunk));
-    ScreenLabel* label = &g_scene.chunks[chunk][g_scene.labelsUsed % kLabelsPerChunk];
-    g_scene.labelsUsed++;
+    GlueState& glue = TheGlueState();
+    if (glue.framePool == nullptr)
+        glue.framePool =
+            TsPoolAllocate(kFramePoolBlockSize, kFramePoolBlocksPerChunk, TS_MEMORY_APPLICATION);
+    if (glue.framePool == nullptr)
+        return nullptr;
+    ScreenLabel* label = static_cast<ScreenLabel*>(TsPoolBlockAllocate(glue.framePool));
+    if (label == nullptr)
+        return nullptr;
     std::memset(label, 0, sizeof *label);
     label->type = type;
-    // New labels go to the head: the newest.
-    label->older = g_scene.newest;
-    if (g_scene.newest != nullptr)
-        g_scene.newest->newer = label;
+    label->older = glue.newestLabel;
+    if (glue.newestLabel != nullptr)
+        glue.newestLabel->newer = label;
     else
-        g_scene.oldest = label;
-    g_scene.newest = label;
+        glue.oldestLabel = label;
+    glue.newestLabel = label;
     return label;
 }
 
+// Empties the label list and the pool its labels came from.
 void drop_labels()
 {
-    g_scene.labelsUsed = 0;
-    g_scene.newest = nullptr;
-    g_scene.oldest = nullptr;
+    GlueState& glue = TheGlueState();
+    if (glue.framePool != nullptr)
+        TsPoolEmpty(glue.framePool);
+    glue.newestLabel = nullptr;
+    glue.oldestLabel = nullptr;
 }
 
 void set_text(ScreenLabel* label, const char* text)
@@ -78,8 +68,8 @@ void set_text(ScreenLabel* label, const char* text)
 
 int AddRenderHook(RenderHookCallback callback)
 {
-    RenderHookNode* node = new RenderHookNode{callback, g_scene.hooks};
-    g_scene.hooks = node;
+    GlueState& glue = TheGlueState();
+    glue.renderHooks = new RenderHookNode{callback, glue.renderHooks};
     return 1;
 }
 
@@ -87,12 +77,12 @@ int AddRenderHook(RenderHookCallback callback)
 
 ScreenLabel* GetNewestScreenLabel()
 {
-    return g_scene.newest;
+    return TheGlueState().newestLabel;
 }
 
 ScreenLabel* GetOldestScreenLabel()
 {
-    return g_scene.oldest;
+    return TheGlueState().oldestLabel;
 }
 
 // Whether the model-space point lies in front of the eye (the screen position of a point at or
@@ -108,7 +98,7 @@ static bool in_front(const ts_vector3& p, const ts_matrix4* modelToScreen)
 
 static void add_vertex_markers(ts_actor* actor, ts_model* model, const ts_matrix4* modelToScreen)
 {
-    SelectionSet* set = g_scene.vertexSet;
+    SelectionSet* set = TheGlueState().labelVertices;
     if (set == nullptr || set->count == 0 || set->actor != actor ||
         (set->kind & (kSelectActors | kSelectKindMask)) != kSelectVertices)
         return;
@@ -124,6 +114,8 @@ static void add_vertex_markers(ts_actor* actor, ts_model* model, const ts_matrix
         ts_vector2 xy = {{0, 0}};
         TsPointToScreenXY(&xy, &p);
         ScreenLabel* label = new_label(kLabelMarker);
+        if (label == nullptr)
+            return;
         label->x = xy.v[0];
         label->y = xy.v[1];
     }
@@ -133,12 +125,14 @@ static void add_name_label(ts_actor* actor, ts_model* model, const ts_matrix4* m
                            const int32_t rect[4])
 {
     ScreenLabel* label = new_label(kLabelTextBox | kLabelPickable);
+    if (label == nullptr)
+        return;
     label->actor = actor;
     label->x = float(rect[2]);
     label->y = float(rect[1]);
     // The leader line goes to the first vertex; when that is not in front of the camera, to the
     // middle of the drawn rectangle.
-    const ts_pixelmap* colour = g_scene.colour;
+    const ts_pixelmap* colour = TheGlueState().renderColour;
     const float ox = colour != nullptr ? colour->origin_x : 0;
     const float oy = colour != nullptr ? colour->origin_y : 0;
     ts_vector2 anchor = {{ox + (rect[0] + rect[2]) / 2.0f, oy + (rect[1] + rect[3]) / 2.0f}};
@@ -156,11 +150,11 @@ void CollectScreenLabels(ts_actor* actor, ts_model* model, ts_material* material
     (void)material;
     (void)renderData;
     (void)style;
-    if (!g_scene.rendering || actor == nullptr || rect == nullptr)
+    if (!TheGlueState().sceneRendering || actor == nullptr || rect == nullptr)
         return;
     add_vertex_markers(actor, model, modelToScreen);
 
-    const SelectionSet* objects = g_scene.objectSet;
+    const SelectionSet* objects = TheGlueState().labelObjects;
     if (objects != nullptr && (objects->kind & kSelectActors) && objects->values != nullptr)
         for (uint32_t i = 0; i < objects->count; i++)
             if (objects->values[i] == actor)
@@ -177,7 +171,7 @@ void DrawScreenLabels(ts_pixelmap* colour)
         return;
     const int32_t ox = colour->origin_x;
     const int32_t oy = colour->origin_y;
-    for (ScreenLabel* label = g_scene.newest; label != nullptr; label = label->older) {
+    for (ScreenLabel* label = TheGlueState().newestLabel; label != nullptr; label = label->older) {
         const uint32_t kind = label->type & kLabelKindMask;
         if (kind == kLabelMarker) {
             // A diamond of four lines around the point, relative to the origin as the engine's
@@ -222,37 +216,23 @@ void RenderScene(ts_actor* world, ts_actor* camera, ts_pixelmap* colour, ts_pixe
     ts_actor* cameraChildren = camera->children;
     camera->children = nullptr;
 
-    g_scene.objectSet = objectSet;
-    g_scene.vertexSet = vertexSet;
-    g_scene.colour = colour;
+    GlueState& glue = TheGlueState();
+    glue.labelObjects = objectSet;
+    glue.labelVertices = vertexSet;
+    glue.renderColour = colour;
     drop_labels();
-    g_scene.rendering = true;
+    glue.sceneRendering = true;
     TsZbSceneRenderBegin(world, camera, colour, depth);
     TsZbSceneRenderAdd(world);
-    for (RenderHookNode* hook = g_scene.hooks; hook != nullptr; hook = hook->next)
+    for (RenderHookNode* hook = glue.renderHooks; hook != nullptr; hook = hook->next)
         if (hook->callback != nullptr)
             hook->callback(colour, depth, world, camera);
     TsZbSceneRenderEnd();
-    g_scene.rendering = false;
+    glue.sceneRendering = false;
     DrawScreenLabels(colour);
 
-    g_scene.objectSet = nullptr;
-    g_scene.vertexSet = nullptr;
-    g_scene.colour = nullptr;
+    glue.labelObjects = nullptr;
+    glue.labelVertices = nullptr;
+    glue.renderColour = nullptr;
     camera->children = cameraChildren;
-}
-
-void ResetSceneRender()
-{
-    while (g_scene.hooks != nullptr) {
-        RenderHookNode* next = g_scene.hooks->next;
-        delete g_scene.hooks;
-        g_scene.hooks = next;
-    }
-    drop_labels();
-    g_scene.chunks.clear();
-    g_scene.objectSet = nullptr;
-    g_scene.vertexSet = nullptr;
-    g_scene.colour = nullptr;
-    g_scene.rendering = false;
 }

@@ -4,7 +4,8 @@
 // label). The labels are gathered while the scene is drawn, by the render-bounds callback the
 // render engine installs, and stay until the next scene render, so that picking can find them.
 //
-// All of it is global state of the user-interface thread.
+// All of it is state of the user-interface thread, in the glue's state record (GlueState.h); the
+// labels are blocks of its frame pool (made on first use when the engine layer was not started).
 #pragma once
 
 #include "tessera.h"
@@ -27,8 +28,8 @@ struct RenderHookNode
     RenderHookNode* next;
 };
 
-// Adds a hook in front of the others, so hooks run newest first. Hooks are never removed (until
-// ResetSceneRender). Returns 1.
+// Adds a hook in front of the others, so hooks run newest first. Hooks are never removed. Returns
+// 1.
 int AddRenderHook(RenderHookCallback callback);
 
 // [SECTION] Screen labels
@@ -88,6 +89,3 @@ void CollectScreenLabels(ts_actor* actor, ts_model* model, ts_material* material
 // Draws the labels, newest first, into the colour buffer: markers as small diamonds, names as
 // one-line text boxes with a line to their anchor. The boxes are recorded in the labels.
 void DrawScreenLabels(ts_pixelmap* colour);
-
-// Drops the labels and the hooks, and forgets the selections: the state before the first render.
-void ResetSceneRender();

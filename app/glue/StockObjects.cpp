@@ -4,7 +4,9 @@
 // (-1, 0 or 1), fixed shapes their co-ordinates.
 #include "app/glue/StockObjects.h"
 
+#include "app/glue/GlueState.h"
 #include "app/glue/MeshEditing.h"
+#include "app/glue/RegistryQueries.h"
 #include "app/glue/RenderEngineQueries.h"
 
 #include <cstring>
@@ -209,10 +211,19 @@ ts_model* CreateStockModel(int32_t kind, const void* unused, const ts_vector3* s
                            const float* mapScale)
 {
     (void)unused;
+    ts_model* const* loaded = TheGlueState().stockModels;
     ts_vector3 half = {{0.5f, 0.5f, 0.5f}};
     if (size != nullptr)
         half = ts_vector3{{size->v[0] / 2, size->v[1] / 2, size->v[2] / 2}};
     switch (kind) {
+    case kStockEagle:
+        return loaded[size_t(StockModelFile::Eagle)];
+    case kStockLightbox:
+        return loaded[size_t(StockModelFile::LightBox)];
+    case kStockCamera:
+        return loaded[size_t(StockModelFile::Camera)];
+    case kStockSphere:
+        return loaded[size_t(StockModelFile::Sphere)];
     case kStockPoint:
         return point_marker(half);
     case kStockCubicVolume:
@@ -274,21 +285,8 @@ constexpr StockMaterialSpec kStockMaterialSpecs[kStockMaterials] = {
 // Every stock material is flagged with this before it is registered.
 constexpr uint32_t kStockMaterialFlag = 0x4;
 
-ts_material* g_stockMaterials[kStockMaterials] = {};
-
-uint32_t take_first(void* item, void* arg)
-{
-    *static_cast<void**>(arg) = item;
-    return 1;
-}
-
-// The first registered map matching the pattern, without asking the find hook.
-ts_pixelmap* first_registered_map(const char* pattern)
-{
-    void* found = nullptr;
-    TsMapEnum(pattern, take_first, &found);
-    return static_cast<ts_pixelmap*>(found);
-}
+static_assert(sizeof(GlueState::stockMaterials) / sizeof(ts_material*) == kStockMaterials,
+              "one slot per stock material");
 
 ts_material* make_stock_material(const StockMaterialSpec& spec)
 {
@@ -304,7 +302,7 @@ ts_material* make_stock_material(const StockMaterialSpec& spec)
         m->power = spec.power;
     }
     if (spec.gridMap != nullptr) {
-        m->colour_map = first_registered_map(spec.gridMap);
+        m->colour_map = FindFirstMap(spec.gridMap);
         m->index_shade = QueryInternalShadeTable();
     }
     if (spec.highlight) {
@@ -328,21 +326,16 @@ ts_material* GetStockMaterial(uint32_t index, int shared)
 {
     if (index >= kStockMaterials)
         return nullptr;
-    if (g_stockMaterials[index] == nullptr)
-        g_stockMaterials[index] = make_stock_material(kStockMaterialSpecs[index]);
-    ts_material* stock = g_stockMaterials[index];
+    ts_material*& slot = TheGlueState().stockMaterials[index];
+    if (slot == nullptr)
+        slot = make_stock_material(kStockMaterialSpecs[index]);
+    ts_material* stock = slot;
     if (stock == nullptr || shared != 0)
         return stock;
     ts_material* copy = TsMaterialAllocate(nullptr);
     if (copy == nullptr)
         return nullptr;
     return CopyMaterialProperties(copy, stock);
-}
-
-void ForgetStockMaterials()
-{
-    for (ts_material*& m : g_stockMaterials)
-        m = nullptr;
 }
 
 ts_material* CopyMaterialProperties(ts_material* dst, const ts_material* src)

@@ -6,8 +6,9 @@
 //   TsModelAllocate, not registered): the caller owns them. The kinds loaded at start-up are
 //   shared and returned as they are.
 // - The eight stock materials are engine materials made on first use, registered (and so
-//   prepared) and kept for the life of the engine. Several of them draw with the render engine's
-//   shade table and palette (RenderEngineQueries.h), read when the material is made.
+//   prepared) and kept for the life of the engine (in the glue's state record, GlueState.h).
+//   Several of them draw with the render engine's shade table and palette
+//   (RenderEngineQueries.h), read when the material is made.
 #pragma once
 
 #include "tessera.h"
@@ -33,8 +34,9 @@ enum StockModelKind : int32_t {
     kStockModelKinds = 12
 };
 
-// The model of the kind: a new model for kinds 3-9 and 11, the shared model for 0-2 and 10 (null
-// before start-up loaded it), null for any other kind or when allocation fails. unused is not
+// The model of the kind: a new model for kinds 3-9 and 11, the shared model that start-up
+// (InitTesseraLayer) loaded for 0-2 and 10 (null before it did), null for any other kind or when
+// allocation fails. unused is not
 // read. size gives the box of kinds 3, 5, 6, 7 and 11 (half sizes size/2; null: a unit box);
 // mapScale (null: none) multiplies the map co-ordinates of kind 4 by mapScale[0]. Making a point
 // marker sets the shared red stock material's flags to 0x3800 and updates it, for every user.
@@ -61,10 +63,6 @@ enum StockMaterialIndex : uint32_t {
 // the caller frees with TsMaterialFree. Null for an index above 7 or when the engine cannot make
 // the material.
 ts_material* GetStockMaterial(uint32_t index, int shared);
-
-// Forgets the shared stock materials (and the grid maps and tables they named). The engine frees
-// them when it ends; a program that begins the engine again calls this in between.
-void ForgetStockMaterials();
 
 // Copies flags, ka, kd, ks, power, colour, index_base, index_range, index_shade, index_blend,
 // colour_map, map_transform and user from src to dst; dst's identifier becomes its own copy of

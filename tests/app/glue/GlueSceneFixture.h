@@ -1,6 +1,6 @@
 // Fixture of the glue tests that make stock objects, selections, picks and renders: the engine
-// fixture, plus the glue's own state forgotten or emptied between tests (the stock materials die
-// with the engine), a fake of the render engine's queries, and models freed after the test.
+// fixture (which puts the glue's state back between tests), a fake of the render engine's
+// queries, and selection sets, models and pixelmaps freed after the test.
 #pragma once
 
 #include "GlueEngineFixture.h"
@@ -29,9 +29,6 @@ protected:
     void SetUp() override
     {
         GlueEngineTest::SetUp();
-        ForgetStockMaterials();
-        ResetSceneRender();
-        ResetEditorPicking();
         m_previousQueries = SetRenderEngineQueries(&queries);
     }
 
@@ -39,8 +36,6 @@ protected:
     {
         for (SelectionSet* set : m_sets)
             FreeSelectionSet(set);
-        ResetEditorPicking();
-        ResetSceneRender();
         for (ts_model* m : m_models) {
             TsModelRemove(m);
             TsModelFree(m);
@@ -48,7 +43,6 @@ protected:
         for (ts_pixelmap* pm : m_pixelmaps)
             TsPixelmapFree(pm);
         GlueEngineTest::TearDown();
-        ForgetStockMaterials();
         SetRenderEngineQueries(m_previousQueries);
     }
 

@@ -4,6 +4,9 @@
 // positions, and the shade table's rows.
 #include "app/glue/StockObjects.h"
 
+#include "app/glue/EngineLayer.h"
+#include "app/glue/GlueState.h"
+
 #include "GlueSceneFixture.h"
 
 #include <cmath>
@@ -262,8 +265,34 @@ TEST_F(StockObjectsTest, CubicVolumeIsATwoSidedGridCubeWithItsMapScaledByTheFirs
 
 TEST_F(StockObjectsTest, LoadedAndUnknownKindsWithoutStartUpGiveNull)
 {
-    for (int32_t kind : {12, 13, -1, 1000})
+    for (int32_t kind : {0, 1, 2, 10, 12, 13, -1, 1000})
         EXPECT_EQ(CreateStockModel(kind, nullptr, nullptr, nullptr), nullptr) << kind;
+}
+
+TEST_F(StockObjectsTest, LoadedKindsAreTheSharedStartUpModels)
+{
+    const std::string res = std::string(TRELLIK_SOURCE_DIR) + "/res";
+    ASSERT_EQ(TsSystemConfigSetString(TS_TOKEN_TESSERA_PATH_STR, res.c_str()), 0u);
+    ASSERT_EQ(InitTesseraLayer(), 1);
+    const ts_vector3 size = {{3, 3, 3}};
+    const float scale = 5;
+    struct Case
+    {
+        int32_t kind;
+        StockModelFile file;
+    };
+    const Case kCases[] = {{0, StockModelFile::Eagle},
+                           {1, StockModelFile::LightBox},
+                           {2, StockModelFile::Camera},
+                           {10, StockModelFile::Sphere}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.kind);
+        ts_model* shared = TheGlueState().stockModels[size_t(c.file)];
+        ASSERT_NE(shared, nullptr);
+        EXPECT_EQ(CreateStockModel(c.kind, nullptr, nullptr, nullptr), shared);
+        EXPECT_EQ(CreateStockModel(c.kind, nullptr, &size, &scale), shared)
+            << "returned as it is, never copied or sized";
+    }
 }
 
 TEST_F(StockObjectsTest, PointMarkerChangesTheSharedRedMaterialForEveryUser)
@@ -358,7 +387,7 @@ TEST_F(StockObjectsTest, GridAndHighlightMaterialsTakeTheRenderEnginesTablesAndR
     EXPECT_EQ(box->flags, 0x3004u);
 
     // On an 8-bit screen there is no shade table, and the materials have none.
-    ForgetStockMaterials();
+    TheGlueState().stockMaterials[kStockHighlight] = nullptr; // made again
     queries.shadeTable = nullptr;
     EXPECT_EQ(GetStockMaterial(kStockHighlight, 1)->index_shade, nullptr);
     TsMapFindHook(nullptr);
