@@ -6,6 +6,7 @@
 
 #include "app/glue/GlueState.h"
 #include "app/glue/MeshEditing.h"
+#include "app/glue/ModelTransforms.h"
 #include "app/glue/RegistryQueries.h"
 #include "app/glue/RenderEngineQueries.h"
 
@@ -471,9 +472,7 @@ static void centre_model(ts_actor* actor, ts_vector3* c)
         return;
     for (int k = 0; k < 3; k++)
         c->v[k] = (m->bounds.min.v[k] + m->bounds.max.v[k]) / 2;
-    for (int i = 0; i < m->nvertices; i++)
-        for (int k = 0; k < 3; k++)
-            m->vertices[i].p.v[k] -= c->v[k];
+    SubtractFromModelVertices(m, c);
     // The model moved by -c in the actor's own space; the actor moves by c carried into its
     // parent's space by its rotation and scale, so a turned actor stays in place too.
     ts_matrix34 placement;
