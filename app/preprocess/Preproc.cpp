@@ -99,6 +99,7 @@ public:
     }
 
     int Run();
+    ts_actor* NewRoot() const { return m_newRoot; }
 
 private:
     // [SECTION] Stopping
@@ -179,6 +180,7 @@ private:
     }
 
     bool BuildGrid();
+    static ts_bounds3 SubtreeBox(ts_actor* top);
 
     // [SECTION] Distributing
     static void BakeMaterials(ts_actor* actor)
@@ -239,6 +241,7 @@ private:
     uint32_t m_renamed = 0;
     uint32_t m_splitTriangles = 0;
     uint32_t m_modelless = 0;
+    ts_actor* m_newRoot = nullptr;
 };
 
 // [SECTION] The run
@@ -296,6 +299,7 @@ int ColumnRun::Run()
         return kColumnRunStopped;
     }
     m_spec.root = newRoot;
+    m_newRoot = newRoot;
     SetIdentifier(newRoot, &newRoot->identifier,
                   FormatColumnRootIdentifier(m_spec.ncolumns_x, m_spec.ncolumns_z,
                                              m_params.bufferSpace, m_renamed));
@@ -315,6 +319,44 @@ int ColumnRun::Run()
     return m_stopped ? kColumnRunStopped : kColumnRunDone;
 }
 
+// The box, in top's space, of the model actors of top's subtree: each model's box from its
+// vertices (or its own bounds when it keeps custom ones), its eight corners carried into top's
+// space. Min above max when there are none. Taken from the vertices, so a model that was never
+// prepared counts as it stands.
+ts_bounds3 ColumnRun::SubtreeBox(ts_actor* top)
+{
+    ts_bounds3 box;
+    box.min = ts_vector3{{FLT_MAX, FLT_MAX, FLT_MAX}};
+    box.max = ts_vector3{{-FLT_MAX, -FLT_MAX, -FLT_MAX}};
+    for (ts_actor* a : preproc::Subtree(top)) {
+        const ts_model* m = a->model;
+        if (a->type != TS_ACTOR_MODEL || m == nullptr)
+            continue;
+        ts_bounds3 own = m->bounds;
+        if (!(m->flags & TS_MODF_CUSTOM_BOUNDS)) {
+            if (m->vertices == nullptr || m->nvertices == 0)
+                continue;
+            own.min = own.max = m->vertices[0].p;
+            for (uint32_t v = 1; v < m->nvertices; ++v)
+                for (int k = 0; k < 3; ++k) {
+                    own.min.v[k] = std::min(own.min.v[k], m->vertices[v].p.v[k]);
+                    own.max.v[k] = std::max(own.max.v[k], m->vertices[v].p.v[k]);
+                }
+        }
+        ts_bounds3 placed = own;
+        if (a != top) {
+            ts_matrix34 toTop;
+            TsActorToActorMatrix34(&toTop, a, top);
+            BoundsTransformMatrix34(&placed, &own, &toTop);
+        }
+        for (int k = 0; k < 3; ++k) {
+            box.min.v[k] = std::min(box.min.v[k], placed.min.v[k]);
+            box.max.v[k] = std::max(box.max.v[k], placed.max.v[k]);
+        }
+    }
+    return box;
+}
+
 bool ColumnRun::BuildGrid()
 {
     m_spec.ncolumns_x = m_params.ncolumns_x;
@@ -325,8 +367,7 @@ bool ColumnRun::BuildGrid()
                                unsigned(m_spec.ncolumns_x), unsigned(m_spec.ncolumns_z)));
         return false;
     }
-    ts_bounds3 b;
-    TsActorToBounds(&b, m_spec.root);
+    const ts_bounds3 b = SubtreeBox(m_spec.root);
     const float buffer = m_params.bufferSpace;
     m_spec.cellSizeX = (2 * buffer + (b.max.v[0] - b.min.v[0])) / float(m_spec.ncolumns_x);
     m_spec.cellSizeZ = (2 * buffer + (b.max.v[2] - b.min.v[2])) / float(m_spec.ncolumns_z);
@@ -393,8 +434,7 @@ void ColumnRun::Distribute(ts_actor* actor)
 
 void ColumnRun::MoveAmpersandActor(ts_actor* actor)
 {
-    ts_bounds3 own;
-    TsActorToBounds(&own, actor);
+    const ts_bounds3 own = SubtreeBox(actor);
     if (own.min.v[0] > own.max.v[0])
         return; // nothing to place
     ts_matrix34 toRoot;
@@ -731,7 +771,7 @@ ts_actor* ColumnRun::BuildHierarchy(uint32_t x0, uint32_t x1, uint32_t z0, uint3
     ts_actor* bounds = TsActorAllocate(TS_ACTOR_BOUNDS, nullptr);
     TsActorAdd(bounds, first);
     TsActorAdd(bounds, second);
-    TsActorToBounds(static_cast<ts_bounds3*>(bounds->type_data), bounds);
+    *static_cast<ts_bounds3*>(bounds->type_data) = SubtreeBox(bounds);
     return bounds;
 }
 
@@ -747,11 +787,17 @@ void ColumnRun::Finish()
 } // namespace
 
 int PreprocessColumns(ts_actor* track, ColumnParams* params, ts_material** /*smash*/,
-                      uint32_t smashCount)
+                      uint32_t smashCount, ts_actor** newRoot)
 {
+    if (newRoot != nullptr)
+        *newRoot = nullptr;
     if (params == nullptr) {
         ReportPreprocessStop("There are no column settings.");
         return kColumnRunStopped;
     }
-    return ColumnRun(track, *params, smashCount).Run();
+    ColumnRun run(track, *params, smashCount);
+    const int result = run.Run();
+    if (newRoot != nullptr)
+        *newRoot = run.NewRoot();
+    return result;
 }

@@ -60,9 +60,10 @@ inline constexpr int kColumnRunStopped = 1;
 // ".pix" into the output folder. The smash materials are not read; their count only chooses the
 // optimisation step. kColumnRunDone, or kColumnRunStopped after telling the user. The new
 // hierarchy, its models and the moved actors stay in the engine's registries and memory; the track
-// root keeps what was not moved.
+// root keeps what was not moved. When newRoot is given it receives the new hierarchy's root (a
+// free-standing actor the caller may free), or null when the run stopped before making one.
 int PreprocessColumns(ts_actor* track, ColumnParams* params, ts_material** smash,
-                      uint32_t smashCount);
+                      uint32_t smashCount, ts_actor** newRoot = nullptr);
 
 // [SECTION] Face checks
 // What the face checks read and raise during a run.

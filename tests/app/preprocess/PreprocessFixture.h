@@ -136,6 +136,7 @@ protected:
         return std::find(Log().begin(), Log().end(), line) != Log().end();
     }
 
+public:
     // A new actor of the type named name under parent, or a root freed after the test.
     ts_actor* Actor(const char* name, ts_actor* parent = nullptr, uint8_t type = TS_ACTOR_NONE,
                     ts_model* model = nullptr)
