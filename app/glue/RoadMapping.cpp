@@ -60,19 +60,17 @@ struct Mapper
         return false;
     }
 
-    // Corners of a starting at its lone corner with respect to b; false when it has none.
+    // Corners of a starting at its lone corner with respect to b, the two that follow it being
+    // corners of b too; false when a and b do not share exactly one edge that way.
     bool lone_order(uint32_t a, uint32_t b, uint16_t out[3]) const
     {
         const uint16_t* va = face(a).vertices;
         for (int k = 0; k < 3; k++) {
-            bool shared = false;
-            for (uint16_t c : face(b).vertices)
-                shared = shared || same(va[k], c);
-            if (!shared) {
-                for (int j = 0; j < 3; j++)
-                    out[j] = va[(k + j) % 3];
-                return true;
-            }
+            if (is_corner_of(va[k], b))
+                continue;
+            for (int j = 0; j < 3; j++)
+                out[j] = va[(k + j) % 3];
+            return is_corner_of(out[1], b) && is_corner_of(out[2], b);
         }
         return false;
     }
