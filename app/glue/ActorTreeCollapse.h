@@ -34,7 +34,8 @@ int CollapseActorTree(ts_actor* root);
 // placement (TsActorRelink), deepest first, after giving each one's model the material it inherits
 // (BakeInheritedMaterial) while it still hangs under its first parent. An internal actor below a
 // direct child is unlinked and freed with its subtree; an internal direct child and what hangs
-// under it stay untouched. Returns root.
+// under it stay untouched. A selection's highlight copy hangs under the selected actor, so callers
+// clear the selections on the tree first. Returns root.
 ts_actor* FlattenActorTree(ts_actor* root);
 
 // A new, unregistered model "Model" with TS_MODF_UPDATEABLE holding the vertices of the n models in

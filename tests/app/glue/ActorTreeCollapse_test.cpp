@@ -166,6 +166,39 @@ TEST_F(ActorTreeCollapseTest, InternalActorsAreNeitherMergedNorFlattened)
     EXPECT_EQ(Children(marker), (std::vector<ts_actor*>{underMarker})) << "with its own tree";
 }
 
+TEST_F(ActorTreeCollapseTest, FlatteningKeepsWorldPlacementsAndBakesUnderTheFirstParent)
+{
+    ts_material* red = Material("red");
+    ts_actor* root = Actor("root");
+    ts_actor* child = Actor("child", root);
+    child->material = red;
+    TsMatrix34RotateZ(&child->t.t.mat, 5000);
+    child->t.t.mat.m[3][0] = 2;
+    ts_actor* grandchild = ModelActor("grandchild", Tri3("g"), child);
+    grandchild->t.type = TS_TRANSFORM_TRANSLATION;
+    grandchild->t.t.translate.t = ts_vector3{{0, 3, 0}};
+    ts_actor* deep = ModelActor("deep", Tri3("d"), grandchild);
+    TsMatrix34RotateX(&deep->t.t.mat, 9000);
+    const std::string highlight = Internal(0x5000, "copy");
+    ModelActor(highlight.c_str(), Tri3("h"), grandchild);
+    const std::vector<ts_vector3> g = WorldCorners(grandchild, root);
+    const std::vector<ts_vector3> d = WorldCorners(deep, root);
+
+    EXPECT_EQ(FlattenActorTree(root), root);
+    EXPECT_EQ(grandchild->parent, root);
+    EXPECT_EQ(deep->parent, root);
+    EXPECT_EQ(grandchild->children, nullptr) << "the internal actor below was freed";
+    EXPECT_EQ(Children(root).size(), 3u);
+    const std::vector<ts_vector3> g2 = WorldCorners(grandchild, root);
+    const std::vector<ts_vector3> d2 = WorldCorners(deep, root);
+    for (size_t k = 0; k < g.size(); k++) {
+        ExpectNear(g2[k], g[k]);
+        ExpectNear(d2[k], d[k]);
+    }
+    EXPECT_EQ(grandchild->model->faces[0].material, red);
+    EXPECT_EQ(deep->model->faces[0].material, red);
+}
+
 TEST_F(ActorTreeCollapseTest, CountsPastSixteenBitsAreRefusedBeforeAnythingChanges)
 {
     ts_actor* root = Actor("root");
