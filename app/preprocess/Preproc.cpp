@@ -15,9 +15,13 @@
 #include "app/preprocess/Preproc.h"
 
 #include "app/geometry/PointGrid.h"
+#include "app/glue/ActorTreeStats.h"
+#include "app/glue/EngineLayer.h"
+#include "app/glue/MeshEditing.h"
 #include "app/preprocess/PreprocPrivate.h"
 #include "app/preprocess/PreprocessReport.h"
 #include "app/preprocess/TreeIdentifiers.h"
+#include "app/tools/SmoothingGroups.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
@@ -39,6 +43,8 @@ constexpr uint32_t kSplitColumnLimit = kModelLimit / 3; // three vertices per fa
 constexpr int kClipMaxCorners = 7;                      // a triangle cut by four planes
 constexpr uint16_t kColumnModelFlags = TS_MODF_UPDATEABLE | TS_MODF_DONT_WELD;
 constexpr const char* kOutsideBoundary = "Track face outside track boundary.";
+// The naming options of the saves (extensions forced or stripped, case changed).
+constexpr uint32_t kNamingOptionBits = 0x3FF;
 
 // The "%08d" names: one sequence for the life of the program.
 uint32_t g_generatedNames = 0;
@@ -777,11 +783,77 @@ ts_actor* ColumnRun::BuildHierarchy(uint32_t x0, uint32_t x1, uint32_t z0, uint3
 
 // [SECTION] Output
 
+// folder + "/" + base + extension; a folder that already ends in a separator gets none, an empty
+// folder none at all.
+std::string OutputPath(const ColumnParams& params, const char* extension)
+{
+    std::string path = params.outputFolder;
+    if (!path.empty() && path.back() != '/' && path.back() != '\\')
+        path += '/';
+    return path + params.baseName + extension;
+}
+
 void ColumnRun::Finish()
 {
-    // TODO: the statistics of the new tree, smoothing groups, the optimisation of its models and
-    // the four output files.
-    (void)m_smashCount;
+    platform::IProgress& progress = *platform::Ui().progress;
+    ts_actor* root = m_newRoot;
+    ActorTreeStats stats{};
+    stats.flags = kStatsModels | kStatsMaterials | kStatsMaps;
+    CollectActorTreeStats(root, &stats);
+    if (m_params.smoothing != 0)
+        CalculateHierarchySmoothingGroups(root);
+    if (stats.modelCount > kModelLimit || stats.materialCount > kModelLimit ||
+        stats.mapCount > kModelLimit) {
+        FreeActorTreeStats(&stats);
+        return Stop("The preprocessed track has more than 65,535 models, materials or "
+                    "pixelmaps to save.");
+    }
+
+    // The identifiers carry the game's data: the naming options must not touch them.
+    const uint32_t naming = GetTesseraStateFlags();
+    SetTesseraStateFlags(naming & ~kNamingOptionBits);
+    std::vector<std::string> failed;
+
+    Step("Saving: Actors...");
+    const std::string actors = OutputPath(m_params, ".act");
+    if (SaveActorFile(actors.c_str(), root) != 1)
+        failed.push_back(actors);
+
+    Step(m_smashCount == 0 ? "Model optimisation..." : "Model retriangulation/optimisation...");
+    progress.SetRange(0, int(stats.modelCount), 1);
+    for (uint32_t i = 0; i < stats.modelCount; ++i) {
+        if (m_smashCount == 0)
+            OptimiseModel(stats.models[i]);
+        progress.Step();
+    }
+
+    Step("Saving: Models...");
+    const std::string models = OutputPath(m_params, ".dat");
+    if (stats.modelCount > 0 &&
+        SaveModelFile(models.c_str(), stats.models, uint16_t(stats.modelCount)) !=
+            int(stats.modelCount))
+        failed.push_back(models);
+    Step("Saving: Materials...");
+    const std::string materials = OutputPath(m_params, ".mat");
+    if (stats.materialCount > 0 &&
+        SaveMaterialFile(materials.c_str(), stats.materials, uint16_t(stats.materialCount)) !=
+            stats.materialCount)
+        failed.push_back(materials);
+    Step("Saving: Pixelmaps...");
+    const std::string pixelmaps = OutputPath(m_params, ".pix");
+    if (stats.mapCount > 0 &&
+        SavePixelmapFile(pixelmaps.c_str(), stats.maps, uint16_t(stats.mapCount)) !=
+            stats.mapCount)
+        failed.push_back(pixelmaps);
+
+    SetTesseraStateFlags(naming);
+    FreeActorTreeStats(&stats);
+    if (!failed.empty()) {
+        std::string text = "Could not save ";
+        for (size_t i = 0; i < failed.size(); ++i)
+            text += (i == 0 ? "" : ", ") + failed[i];
+        Stop(text + ".");
+    }
 }
 
 } // namespace

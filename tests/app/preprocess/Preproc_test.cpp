@@ -4,7 +4,10 @@
 #include "app/preprocess/Preproc.h"
 
 #include "PreprocessFixture.h"
+#include "app/glue/EngineLayer.h"
 #include "support/TempDir.h"
+
+#include <filesystem>
 
 #include <array>
 #include <cctype>
@@ -452,4 +455,111 @@ TEST_F(PreprocTest, TheAmpersandCountStopsBeforeItOutgrowsItsDigits)
     ASSERT_EQ(Ui().MessageBox().Calls().size(), 1u);
     EXPECT_EQ(Ui().MessageBox().Calls()[0].text,
               "&1ab cannot be numbered: 10000 ampersand-digit actors fill its 4 digits.");
+}
+
+TEST_F(PreprocTest, TheOutputFilesKeepTheIdentifiersWhateverTheNamingOptions)
+{
+    // Every naming option on: none of them may touch the saved identifiers.
+    SetTesseraStateFlags(0x3FF | BSF_STARTED);
+    ts_actor* track = FixtureTrack();
+    ts_actor* root = nullptr;
+    ASSERT_EQ(Run(track, Params(4, 4, 1.0f), &root), kColumnRunDone);
+    EXPECT_EQ(GetTesseraStateFlags(), 0x3FFu | BSF_STARTED);
+    for (const char* ext : {".act", ".dat", ".mat"})
+        EXPECT_TRUE(std::filesystem::exists(m_dir / (std::string("track") + ext))) << ext;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "track.pix")); // no pixelmaps to save
+
+    ts_actor* loaded = TsActorLoad((m_dir / "track.act").string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    Own(loaded);
+    EXPECT_STREQ(loaded->identifier, "PP01 4 4 1.000 1");
+    std::set<std::string> names;
+    for (ts_actor* a : Tree(loaded))
+        if (a->identifier != nullptr)
+            names.insert(a->identifier);
+    EXPECT_TRUE(names.count("&3x00000.ACT"));
+    EXPECT_TRUE(names.count("2 2"));
+    EXPECT_TRUE(names.count("1 1"));
+
+    ts_model* models[64] = {};
+    const uint32_t read = TsModelLoadMany((m_dir / "track.dat").string().c_str(), models, 64);
+    std::set<std::string> modelNames;
+    for (uint32_t i = 0; i < read; ++i) {
+        modelNames.insert(models[i]->identifier);
+        TsModelFree(models[i]);
+    }
+    EXPECT_TRUE(modelNames.count("1 1"));
+    EXPECT_TRUE(modelNames.count("board"));
+}
+
+TEST_F(PreprocTest, ReportsEveryStageInOrder)
+{
+    ts_actor* track = FixtureTrack();
+    ts_actor* root = nullptr;
+    const size_t before = Ui().Progress().Calls().size();
+    ASSERT_EQ(Run(track, Params(4, 4, 1.0f), &root), kColumnRunDone);
+    std::vector<std::string> texts;
+    for (size_t i = before; i < Ui().Progress().Calls().size(); ++i) {
+        const std::string& call = Ui().Progress().Calls()[i];
+        if (call.rfind("SetText: ", 0) == 0)
+            texts.push_back(call.substr(9));
+    }
+    const std::vector<std::string> expected = {
+        "Initialising...",       "Purifying hierachy...",   "Starting track subdivision...",
+        "Allocating actor matrices...", "Allocating Ints...", "Zeroing face counts...",
+        "Distributing actors...", "Amalgamating models...", "Building hierachy...",
+        "Freeing face counts...", "Final safety checks...", "Saving: Actors...",
+        "Model optimisation...", "Saving: Models...",      "Saving: Materials...",
+        "Saving: Pixelmaps...",
+    };
+    EXPECT_EQ(texts, expected);
+}
+
+TEST_F(PreprocTest, SmoothingAndOptimisationFollowTheSettings)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t smoothing;
+        uint32_t smash;
+    };
+    static const Case kCases[] = {{"smoothing, optimised", 1, 0}, {"no smoothing, smash", 0, 1}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ts_actor* track = Actor("track");
+        Actor("ground", track, TS_ACTOR_MODEL, GridModel(4, 4, 1.0f));
+        ColumnParams params = Params(2, 2, 0.0f);
+        params.smoothing = c.smoothing;
+        ts_material* smash = TsMaterialAllocate("glass");
+        ts_actor* root = nullptr;
+        ASSERT_EQ(PreprocessColumns(track, &params, &smash, c.smash, &root), kColumnRunDone);
+        Own(root);
+        ts_model* column = nullptr;
+        for (ts_actor* a : Tree(root))
+            if (a->model != nullptr)
+                column = a->model;
+        ASSERT_NE(column, nullptr);
+        // Each column holds 8 faces of the grid, split with 3 vertices each; the optimisation
+        // welds them to the 9 of its 2 by 2 squares.
+        EXPECT_EQ(column->nfaces, 8u);
+        EXPECT_EQ(column->nvertices, c.smash == 0 ? 9u : 24u);
+        for (uint32_t f = 0; f < column->nfaces; ++f)
+            EXPECT_EQ(column->faces[f].smoothing, c.smoothing != 0 ? 1u : 0u);
+    }
+}
+
+TEST_F(PreprocTest, AFailedSaveIsReportedNotDone)
+{
+    ts_actor* track = Actor("track");
+    Actor("ground", track, TS_ACTOR_MODEL, GridModel(4, 4, 1.0f));
+    ColumnParams params = Params(2, 2, 0.0f);
+    params.outputFolder = (m_dir / "missing" / "folder").string();
+    Ui().MessageBox().QueueAnswer(platform::kIdOk);
+    ts_actor* root = nullptr;
+    EXPECT_EQ(PreprocessColumns(track, &params, nullptr, 0, &root), kColumnRunStopped);
+    Own(root);
+    ASSERT_EQ(Ui().MessageBox().Calls().size(), 1u);
+    const std::string& text = Ui().MessageBox().Calls()[0].text;
+    EXPECT_EQ(text.rfind("Could not save " + params.outputFolder + "/track.act, ", 0), 0u) << text;
+    EXPECT_NE(text.find("track.dat"), std::string::npos);
 }
