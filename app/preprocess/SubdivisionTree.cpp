@@ -1,10 +1,11 @@
 // The quadtree of the track preprocessor (see the header).
 //
 // A node is split in x first, into a front half (x > sx) and a back half, then each half in z into
-// its two slots. The lists of the halves and of the children are sized by counting beforehand on
-// which sides of the plane each polygon falls: a polygon in front, behind or cut, so never more
-// than the node's own count, and a split into them never runs out of room. A split that fails (a
-// piece of more than eight corners) leaves the node a leaf of all its polygons.
+// its two slots. The children's lists are sized by counting beforehand on which sides of the plane
+// each polygon falls (in front, behind or cut), so a split into them never runs out of room; the
+// two halves, needed only while their node is split, are two lists kept for the whole subdivision
+// with room for all the root's polygons. A split that fails (a piece of more than eight corners)
+// leaves the node a leaf of all its polygons.
 #include "app/preprocess/SubdivisionTree.h"
 
 #include "app/geometry/ClassifyBoundsAgainstPlane.h"
@@ -219,6 +220,14 @@ public:
     {
     }
 
+    ~Subdivider()
+    {
+        FreePolygonList(m_front);
+        FreePolygonList(m_back);
+    }
+    Subdivider(const Subdivider&) = delete;
+    Subdivider& operator=(const Subdivider&) = delete;
+
     bool Failed() const { return m_failed; }
 
     void Subdivide(SubdivisionNode* node)
@@ -365,21 +374,19 @@ private:
         const ts_vector4 planeX = Plane(1, 0, 0, -node->split[0]);
         const ts_vector4 planeZ = Plane(0, 0, 1, -node->split[1]);
 
-        uint32_t nFront = 0, nBack = 0;
-        CountSides(own, planeX, tolerance, &nFront, &nBack);
-        PolygonList* front = AllocatePolygonList(nFront, source);
-        PolygonList* back = AllocatePolygonList(nBack, source);
-        if (front == nullptr || back == nullptr) {
-            FreePolygonList(front);
-            FreePolygonList(back);
-            return Fail("There is not enough memory to subdivide the track.");
+        // The halves: the root's count is the most any node holds.
+        if (m_front == nullptr) {
+            m_front = AllocatePolygonList(own->count, source);
+            m_back = AllocatePolygonList(own->count, source);
+            if (m_front == nullptr || m_back == nullptr)
+                return Fail("There is not enough memory to subdivide the track.");
         }
-        if (SplitPolygonList(own, planeX, front, back, tolerance) != kSplitDone ||
-            (front->count == 0 && back->count == 0)) {
-            FreePolygonList(front);
-            FreePolygonList(back);
+        PolygonList* front = m_front;
+        PolygonList* back = m_back;
+        if (own->count > front->capacity ||
+            SplitPolygonList(own, planeX, front, back, tolerance) != kSplitDone ||
+            (front->count == 0 && back->count == 0))
             return MakeLeaf(node);
-        }
 
         // Slots 1 and 3 take the front half, 0 and 2 the back half.
         bool made = true;
@@ -395,8 +402,6 @@ private:
         node->slotCount = kQuadtreeSlots;
         if (!made) {
             FreeChildren(node);
-            FreePolygonList(front);
-            FreePolygonList(back);
             return Fail("There is not enough memory to subdivide the track.");
         }
         bool split = true;
@@ -404,8 +409,6 @@ private:
             split = SplitHalf(front, planeZ, node->children[3], node->children[1]);
         if (split && back->count > 0)
             split = SplitHalf(back, planeZ, node->children[2], node->children[0]);
-        FreePolygonList(front);
-        FreePolygonList(back);
         if (!split) {
             FreeChildren(node);
             return MakeLeaf(node);
@@ -420,6 +423,8 @@ private:
     bool m_ownVertices;
     uint32_t m_maxDepth;
     bool m_failed = false;
+    PolygonList* m_front = nullptr; // the halves of the node being split
+    PolygonList* m_back = nullptr;
 };
 
 SubdivisionTree* NewTree()
