@@ -198,57 +198,68 @@ TEST_F(TreeEncodingTest, IdentifiersReadWordByWordAtTheirOwnWidths)
 
 TEST_F(TreeEncodingTest, EmptySlotsBecomeEmptyActorsAndLeavesShareTheirTextWithTheirModels)
 {
-    // A 2 by 2 grid with a lone vertex far out at low x: the root splits into slots 1 and 3 only.
-    ts_model* grid = GridModel(2, 2, 1.0f);
-    std::vector<ts_vector3> p;
-    std::vector<Tri> t;
-    for (uint32_t i = 0; i < grid->nvertices; ++i)
-        p.push_back(grid->vertices[i].p);
-    p.push_back(V(-10, 0, 1));
-    for (uint32_t f = 0; f < grid->nfaces; ++f)
-        t.push_back({grid->faces[f].vertices[0], grid->faces[f].vertices[1],
-                     grid->faces[f].vertices[2]});
-    SubdivisionTree* tree = SubdivideTrack(MakeModel(p, t, "track"), Quadtree(4, 3));
-    ASSERT_NE(tree, nullptr);
-    ASSERT_EQ(tree->root->children[0], nullptr);
-    ts_actor* root = EncodeTreeNode(tree, tree->root);
-    Own(root);
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(tree->root->actor, root);
-    EXPECT_EQ(root->type, TS_ACTOR_NONE);
-    NodeIdentifier fields{};
-    for (int k = 0; k < 3; ++k)
-        fields.centre[k] = tree->root->centre.v[k];
-    fields.radius = tree->root->radius;
-    fields.index = 0;
-    fields.faceCount = 8;
-    fields.kind = 3;
-    fields.split[0] = tree->root->split[0];
-    fields.split[1] = tree->root->split[1];
-    EXPECT_EQ(std::string(root->identifier), FormatInnerIdentifier(kQuadtreeRootTag, fields));
+    struct Case
+    {
+        const char* name;
+        float loneX; // a vertex no face uses, moving the split in x beyond every face
+        int empty[2];
+        int full[2];
+    };
+    static const Case kCases[] = {{"front half empty", 10.0f, {1, 3}, {0, 2}},
+                                  {"back half empty", -10.0f, {0, 2}, {1, 3}}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ts_model* grid = GridModel(2, 2, 1.0f);
+        std::vector<ts_vector3> p;
+        std::vector<Tri> t;
+        for (uint32_t i = 0; i < grid->nvertices; ++i)
+            p.push_back(grid->vertices[i].p);
+        p.push_back(V(c.loneX, 0, 1));
+        for (uint32_t f = 0; f < grid->nfaces; ++f)
+            t.push_back({grid->faces[f].vertices[0], grid->faces[f].vertices[1],
+                         grid->faces[f].vertices[2]});
+        SubdivisionTree* tree = SubdivideTrack(MakeModel(p, t, "track"), Quadtree(4, 3));
+        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(tree->root->children[c.empty[0]], nullptr);
+        ts_actor* root = EncodeTreeNode(tree, tree->root);
+        Own(root);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(tree->root->actor, root);
+        EXPECT_EQ(root->type, TS_ACTOR_NONE);
+        NodeIdentifier fields{};
+        for (int k = 0; k < 3; ++k)
+            fields.centre[k] = tree->root->centre.v[k];
+        fields.radius = tree->root->radius;
+        fields.index = 0;
+        fields.faceCount = 8;
+        fields.kind = 3;
+        fields.split[0] = tree->root->split[0];
+        fields.split[1] = tree->root->split[1];
+        EXPECT_EQ(std::string(root->identifier), FormatInnerIdentifier(kQuadtreeRootTag, fields));
 
-    const std::vector<ts_actor*> slots = Children(root);
-    ASSERT_EQ(slots.size(), 4u);
-    for (int s : {0, 2}) {
-        SCOPED_TRACE(s);
-        EXPECT_EQ(slots[s]->type, TS_ACTOR_NONE);
-        EXPECT_EQ(slots[s]->identifier, nullptr);
-        EXPECT_EQ(slots[s]->children, nullptr);
+        const std::vector<ts_actor*> slots = Children(root);
+        ASSERT_EQ(slots.size(), 4u);
+        for (int s : c.empty) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(slots[s]->type, TS_ACTOR_NONE);
+            EXPECT_EQ(slots[s]->identifier, nullptr);
+            EXPECT_EQ(slots[s]->children, nullptr);
+        }
+        for (int s : c.full) {
+            SCOPED_TRACE(s);
+            SubdivisionNode* leaf = tree->root->children[s];
+            EXPECT_EQ(slots[s], leaf->actor);
+            EXPECT_EQ(slots[s]->type, TS_ACTOR_MODEL);
+            ASSERT_NE(slots[s]->model, nullptr);
+            EXPECT_EQ(slots[s]->model, leaf->model);
+            const std::string text = slots[s]->identifier;
+            EXPECT_EQ(text, slots[s]->model->identifier);
+            EXPECT_NE(slots[s]->identifier, slots[s]->model->identifier); // each its own copy
+            EXPECT_EQ(text.rfind("L ", 0), 0u);
+            EXPECT_EQ(text.substr(text.size() - 4), " 4 0"); // four faces, last field 0
+        }
+        FreeSubdivisionTree(tree);
     }
-    for (int s : {1, 3}) {
-        SCOPED_TRACE(s);
-        SubdivisionNode* leaf = tree->root->children[s];
-        EXPECT_EQ(slots[s], leaf->actor);
-        EXPECT_EQ(slots[s]->type, TS_ACTOR_MODEL);
-        ASSERT_NE(slots[s]->model, nullptr);
-        EXPECT_EQ(slots[s]->model, leaf->model);
-        EXPECT_STREQ(slots[s]->identifier, slots[s]->model->identifier);
-        EXPECT_EQ(std::string(slots[s]->identifier).rfind("L ", 0), 0u);
-        EXPECT_NE(slots[s]->identifier, slots[s]->model->identifier);
-        EXPECT_EQ(std::string(slots[s]->identifier).substr(std::string(slots[s]->identifier).size() - 4),
-                  " 4 0");
-    }
-    FreeSubdivisionTree(tree);
     ts_actor* empty = EncodeTreeNode(nullptr, nullptr);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->type, TS_ACTOR_NONE);
