@@ -68,8 +68,8 @@ ts_actor* MakeTrack(int faces)
     for (int tile = 0; tile < kTiles; ++tile) {
         const float x0 = float((tile % 4) * kTileWidth), z0 = float((tile / 4) * depth);
         const int w = kTileWidth, h = depth;
-        ts_model* m = TsModelAllocate(("tile" + std::to_string(tile)).c_str(), (w + 1) * (h + 1),
-                                      2 * w * h);
+        ts_model* m =
+            TsModelAllocate(("tile" + std::to_string(tile)).c_str(), (w + 1) * (h + 1), 2 * w * h);
         m->flags = TS_MODF_UPDATEABLE;
         for (int z = 0; z <= h; ++z)
             for (int x = 0; x <= w; ++x) {
@@ -145,7 +145,8 @@ void BM_PreprocessQuadtree(benchmark::State& state)
         ts_actor* track = MakeTrack(int(state.range(0)));
         state.ResumeTiming();
 
-        SubdivisionTree* tree = SubdivideTrack(track, SubdivisionSettings{kSubdivideQuadtree, 0.0f, 128, 8});
+        SubdivisionTree* tree =
+            SubdivideTrack(track, SubdivisionSettings{kSubdivideQuadtree, 0.0f, 128, 8});
         if (tree == nullptr) {
             state.SkipWithError("the subdivision stopped");
             break;

@@ -89,9 +89,8 @@ void CTrackPreprocessorDialog::accept()
     read.columnsX = unsigned(m_columnsX->value());
     read.columnsY = unsigned(m_columnsY->value());
     read.kerbMaterial = m_kerbMaterial->text().toStdString();
-    const std::pair<QLineEdit*, float*> numbers[] = {{m_buffer, &read.buffer},
-                                                     {m_maxAspect, &read.maxAspect},
-                                                     {m_kerbHeight, &read.kerbHeight}};
+    const std::pair<QLineEdit*, float*> numbers[] = {
+        {m_buffer, &read.buffer}, {m_maxAspect, &read.maxAspect}, {m_kerbHeight, &read.kerbHeight}};
     for (const auto& [edit, value] : numbers) {
         if (!ReadDialogFloat(edit->text().toStdString(), value)) {
             platform::Ui().messageBox->Show(kEnterANumber, "",

@@ -298,8 +298,7 @@ int ColumnRun::Run()
         return kColumnRunStopped;
 
     Step("Building hierachy...");
-    ts_actor* newRoot =
-        BuildHierarchy(0, m_spec.ncolumns_x - 1u, 0, m_spec.ncolumns_z - 1u, true);
+    ts_actor* newRoot = BuildHierarchy(0, m_spec.ncolumns_x - 1u, 0, m_spec.ncolumns_z - 1u, true);
     if (newRoot == nullptr) {
         Stop("The track has no faces to put in columns.");
         return kColumnRunStopped;
@@ -418,8 +417,8 @@ void ColumnRun::Distribute(ts_actor* actor)
             if (Fits(box.maxX - box.minX, box.maxZ - box.minZ)) {
                 uint32_t ix, iz;
                 if (!ColumnOf(box.CentreX(), box.CentreZ(), &ix, &iz))
-                    return Stop(platform::FormatC("%s lies outside the track boundary.",
-                                                  NameOf(actor)));
+                    return Stop(
+                        platform::FormatC("%s lies outside the track boundary.", NameOf(actor)));
                 MoveToColumn(actor, ix, iz);
             } else {
                 SplitModel(actor);
@@ -466,8 +465,7 @@ void ColumnRun::MoveAmpersandActor(ts_actor* actor)
                                           name.c_str(), static_cast<unsigned long long>(limit),
                                           digits));
         SetIdentifier(actor, &actor->identifier,
-                      name.substr(0, kept) + platform::FormatC("%0*u", digits, m_renamed) +
-                          ".ACT");
+                      name.substr(0, kept) + platform::FormatC("%0*u", digits, m_renamed) + ".ACT");
         ++m_renamed;
     }
     MoveToColumn(actor, ix, iz);
@@ -512,12 +510,11 @@ void ColumnRun::SplitModel(ts_actor* actor)
     };
 
     // Pass 1: count.
-    const bool inside = visit([&](const ts_face&, uint32_t ix, uint32_t iz) {
-        ++counts[size_t(iz) * nx + ix];
-    },
-                              [&](const ts_face&, uint32_t ix, uint32_t iz, const ClipPolygon& p) {
-                                  counts[size_t(iz) * nx + ix] += uint32_t(p.count - 2);
-                              });
+    const bool inside =
+        visit([&](const ts_face&, uint32_t ix, uint32_t iz) { ++counts[size_t(iz) * nx + ix]; },
+              [&](const ts_face&, uint32_t ix, uint32_t iz, const ClipPolygon& p) {
+                  counts[size_t(iz) * nx + ix] += uint32_t(p.count - 2);
+              });
     if (!inside)
         return Stop(kOutsideBoundary);
     for (uint32_t f = 0; f < source->nfaces; ++f) {
@@ -606,10 +603,18 @@ ClipPolygon ColumnRun::ClipToColumn(const ClipPolygon& triangle, uint32_t ix, ui
         for (int i = 0; i < poly.count; ++i) {
             const ts_vector3& p = poly.v[i].p;
             switch (plane) {
-            case 0: d[i] = p.v[0] - x0; break;
-            case 1: d[i] = x1 - p.v[0]; break;
-            case 2: d[i] = p.v[2] - z0; break;
-            default: d[i] = z1 - p.v[2]; break;
+            case 0:
+                d[i] = p.v[0] - x0;
+                break;
+            case 1:
+                d[i] = x1 - p.v[0];
+                break;
+            case 2:
+                d[i] = p.v[2] - z0;
+                break;
+            default:
+                d[i] = z1 - p.v[2];
+                break;
             }
             lo = std::min(lo, d[i]);
             hi = std::max(hi, d[i]);
@@ -829,9 +834,8 @@ void ColumnRun::Finish()
 
     Step("Saving: Models...");
     const std::string models = OutputPath(m_params, ".dat");
-    if (stats.modelCount > 0 &&
-        SaveModelFile(models.c_str(), stats.models, uint16_t(stats.modelCount)) !=
-            int(stats.modelCount))
+    if (stats.modelCount > 0 && SaveModelFile(models.c_str(), stats.models,
+                                              uint16_t(stats.modelCount)) != int(stats.modelCount))
         failed.push_back(models);
     Step("Saving: Materials...");
     const std::string materials = OutputPath(m_params, ".mat");
@@ -842,8 +846,7 @@ void ColumnRun::Finish()
     Step("Saving: Pixelmaps...");
     const std::string pixelmaps = OutputPath(m_params, ".pix");
     if (stats.mapCount > 0 &&
-        SavePixelmapFile(pixelmaps.c_str(), stats.maps, uint16_t(stats.mapCount)) !=
-            stats.mapCount)
+        SavePixelmapFile(pixelmaps.c_str(), stats.maps, uint16_t(stats.mapCount)) != stats.mapCount)
         failed.push_back(pixelmaps);
 
     SetTesseraStateFlags(naming);

@@ -27,8 +27,8 @@ struct ColumnParams
     std::string outputFolder; // they are written into
     uint8_t ncolumns_x = 0;
     uint8_t ncolumns_z = 0;
-    float bufferSpace = 0; // extra room on every side of the track
-    uint32_t reserved = 0; // always 0, not read
+    float bufferSpace = 0;   // extra room on every side of the track
+    uint32_t reserved = 0;   // always 0, not read
     float kerbMaxAspect = 0; // 0 turns the kerb test off
     float kerbMaxHeight = 0;
     ts_material* kerbMaterial = nullptr;

@@ -116,8 +116,7 @@ void CheckModel(ts_actor* actor, const ColumnParams& params, ColumnCheckState& s
                 if (++notes == 1)
                     ReportFace("Note: greyed thin", m, face);
             } else {
-                const ts_material* material =
-                    face.material != nullptr ? face.material : inherited;
+                const ts_material* material = face.material != nullptr ? face.material : inherited;
                 const TextureFinding finding = TestTexture(m, face, material);
                 if (finding == TextureFinding::Stretched) {
                     if (++warnings == 1)

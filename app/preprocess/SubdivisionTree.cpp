@@ -111,8 +111,8 @@ ts_vertex CornerVertex(const PolygonCorner& c)
 }
 
 // How many polygons of the list a split by the plane can put in front and behind.
-void CountSides(const PolygonList* list, const ts_vector4& plane, float tolerance,
-                uint32_t* front, uint32_t* back)
+void CountSides(const PolygonList* list, const ts_vector4& plane, float tolerance, uint32_t* front,
+                uint32_t* back)
 {
     *front = 0;
     *back = 0;
@@ -179,8 +179,7 @@ ts_model* BuildOwnVertexModel(const PolygonList* list)
             corners.push_back(it->second);
         }
     }
-    ts_model* model =
-        TsModelAllocate(kLeafModelName, int32_t(vertices.size()), int32_t(faceTotal));
+    ts_model* model = TsModelAllocate(kLeafModelName, int32_t(vertices.size()), int32_t(faceTotal));
     if (model == nullptr)
         return nullptr;
     model->flags = uint16_t((model->flags | TS_MODF_UPDATEABLE) &
@@ -330,8 +329,7 @@ private:
         }
     }
 
-    SubdivisionNode* NewChild(SubdivisionNode* node, int slot, uint32_t capacity,
-                              ts_model* source)
+    SubdivisionNode* NewChild(SubdivisionNode* node, int slot, uint32_t capacity, ts_model* source)
     {
         SubdivisionNode* child = NewNode(m_tree);
         if (child == nullptr)

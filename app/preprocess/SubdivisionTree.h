@@ -40,10 +40,10 @@ inline constexpr uint32_t kDeepestNode = 255;
 // The settings the pipeline fills in.
 struct SubdivisionSettings
 {
-    uint32_t kind;      // kSubdivideQuadtree; kSubdivideOctree; any other value splits nothing
-    float tolerance;    // passed to every plane split
-    uint16_t maxFaces;  // a node with more polygons than this is split...
-    uint16_t maxDepth;  // ...while its depth is below this
+    uint32_t kind;     // kSubdivideQuadtree; kSubdivideOctree; any other value splits nothing
+    float tolerance;   // passed to every plane split
+    uint16_t maxFaces; // a node with more polygons than this is split...
+    uint16_t maxDepth; // ...while its depth is below this
 };
 
 struct SubdivisionNode
@@ -56,9 +56,9 @@ struct SubdivisionNode
     ts_actor* actor;    // once encoded
     ts_vector3 centre;
     float radius;
-    ts_bounds3 bounds; // the box of a leaf's model's vertices, the union of an inner node's
-                       // children's; min above max when empty
-    ts_model* model;   // a leaf's model (the root holds the track model until it is split)
+    ts_bounds3 bounds;     // the box of a leaf's model's vertices, the union of an inner node's
+                           // children's; min above max when empty
+    ts_model* model;       // a leaf's model (the root holds the track model until it is split)
     PolygonList* polygons; // while the node is built; a resource child of the node
     SubdivisionNode* children[kQuadtreeSlots];
     uint8_t slotCount;

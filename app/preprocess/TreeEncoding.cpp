@@ -332,8 +332,7 @@ public:
             }
         }
         if (outside != 0)
-            TsWarning("%u smash faces lie where the track has no leaf and were left out",
-                      outside);
+            TsWarning("%u smash faces lie where the track has no leaf and were left out", outside);
         if (broken != 0)
             TsWarning("%u smash faces name vertices the smash model does not have", broken);
         EnumerateLeaves(m_tree, &SmashPlacer::FinishLeaf, nullptr);
@@ -343,8 +342,7 @@ private:
     bool Valid(uint32_t f) const
     {
         const uint16_t* v = m_smash->faces[f].vertices;
-        return v[0] < m_smash->nvertices && v[1] < m_smash->nvertices &&
-               v[2] < m_smash->nvertices;
+        return v[0] < m_smash->nvertices && v[1] < m_smash->nvertices && v[2] < m_smash->nvertices;
     }
 
     bool Place(SubdivisionNode* leaf, uint32_t f)

@@ -94,16 +94,16 @@ bool ReadCommon(const std::vector<std::string>& w, NodeIdentifier* out)
 
 std::string FormatColumnRootIdentifier(int columnsX, int columnsZ, float buffer, uint32_t renamed)
 {
-    return platform::FormatC("%s %d %d %.3f %u", kColumnRootTag, columnsX, columnsZ,
-                             double(buffer), renamed);
+    return platform::FormatC("%s %d %d %.3f %u", kColumnRootTag, columnsX, columnsZ, double(buffer),
+                             renamed);
 }
 
 std::string FormatInnerIdentifier(const char* tag, const NodeIdentifier& n)
 {
     return platform::FormatC("%s %f %f %f %f %u %u %u %f %f", tag, double(n.centre[0]),
                              double(n.centre[1]), double(n.centre[2]), double(n.radius), n.index,
-                             unsigned(n.faceCount), unsigned(uint32_t(n.kind)),
-                             double(n.split[0]), double(n.split[1]));
+                             unsigned(n.faceCount), unsigned(uint32_t(n.kind)), double(n.split[0]),
+                             double(n.split[1]));
 }
 
 std::string FormatLeafIdentifier(const NodeIdentifier& n)

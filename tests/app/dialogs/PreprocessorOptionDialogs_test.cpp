@@ -31,8 +31,8 @@ TEST(TrackPreprocessorDialog, OpensWithItsDefaults)
         int id;
         const char* text;
     };
-    static const Edit kEdits[] = {{1989, "Track"}, {1992, "0"},    {1993, "100"},
-                                  {1987, "0.05"},  {1988, "Mat"}};
+    static const Edit kEdits[] = {
+        {1989, "Track"}, {1992, "0"}, {1993, "100"}, {1987, "0.05"}, {1988, "Mat"}};
     for (const Edit& e : kEdits) {
         SCOPED_TRACE(e.id);
         QLineEdit* edit = Control<QLineEdit>(dialog, e.id);

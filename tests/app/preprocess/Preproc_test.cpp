@@ -176,8 +176,8 @@ TEST_F(PreprocTest, TheFixtureTrackGoesIntoNamedColumns)
         if (a->type == TS_ACTOR_MODEL && a->model != nullptr && a->identifier != nullptr &&
             (IsGeneratedName(a->identifier) || a->parent == nullptr ||
              a->parent->type == TS_ACTOR_BOUNDS)) {
-            const std::string column = IsGeneratedName(a->identifier) ? a->parent->identifier
-                                                                       : a->identifier;
+            const std::string column =
+                IsGeneratedName(a->identifier) ? a->parent->identifier : a->identifier;
             merged[column] = a->model;
         }
     }
@@ -303,12 +303,8 @@ TEST_F(PreprocTest, AmpersandDigitActorsKeepTheirFirstCharacters)
         const char* renamed;
     };
     static const Case kCases[] = {
-        {"&3x.dat", "&3x00000.ACT"},
-        {"&1abcdef", "&1ab0000.ACT"},
-        {"&12.act", "&1200000.ACT"},
-        {"&7", "&7000000.ACT"},
-        {"&x.dat", "&x.dat"},
-        {"&", "&"},
+        {"&3x.dat", "&3x00000.ACT"}, {"&1abcdef", "&1ab0000.ACT"}, {"&12.act", "&1200000.ACT"},
+        {"&7", "&7000000.ACT"},      {"&x.dat", "&x.dat"},         {"&", "&"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -354,11 +350,10 @@ TEST_F(PreprocTest, RunsThatCannotGoOnStopWithAMessage)
              // The moved actor's faces lie, in its model's own space, far from the track.
              ts_actor* track = t.Actor("track");
              t.Actor("ground", track, TS_ACTOR_MODEL, GridModel(10, 1, 1.0f, 100, 0));
-             ts_actor* moved =
-                 t.Actor("moved", track, TS_ACTOR_MODEL,
-                         MakeModel({V(0, 0, 0), V(0.1f, 0, 0), V(0, 0, 0.1f), V(10, 0, 0),
-                                    V(10.1f, 0, 0), V(10, 0, 0.1f)},
-                                   {{0, 2, 1}, {3, 5, 4}}, "moved"));
+             ts_actor* moved = t.Actor("moved", track, TS_ACTOR_MODEL,
+                                       MakeModel({V(0, 0, 0), V(0.1f, 0, 0), V(0, 0, 0.1f),
+                                                  V(10, 0, 0), V(10.1f, 0, 0), V(10, 0, 0.1f)},
+                                                 {{0, 2, 1}, {3, 5, 4}}, "moved"));
              moved->t.t.mat.m[3][0] = 100;
              return track;
          },
@@ -378,9 +373,8 @@ TEST_F(PreprocTest, RunsThatCannotGoOnStopWithAMessage)
              return track;
          },
          0, 4, 0.0f, "A grid of 0 by 4 columns is empty: give at least one column each way."},
-        {"no faces",
-         [](PreprocTest& t) { return t.Actor("track"); },
-         4, 4, 0.0f, "The track has no faces to put in columns."},
+        {"no faces", [](PreprocTest& t) { return t.Actor("track"); }, 4, 4, 0.0f,
+         "The track has no faces to put in columns."},
         {"no extent",
          [](PreprocTest& t) {
              ts_actor* track = t.Actor("track");
@@ -505,11 +499,21 @@ TEST_F(PreprocTest, ReportsEveryStageInOrder)
             texts.push_back(call.substr(9));
     }
     const std::vector<std::string> expected = {
-        "Initialising...",       "Purifying hierachy...",   "Starting track subdivision...",
-        "Allocating actor matrices...", "Allocating Ints...", "Zeroing face counts...",
-        "Distributing actors...", "Amalgamating models...", "Building hierachy...",
-        "Freeing face counts...", "Final safety checks...", "Saving: Actors...",
-        "Model optimisation...", "Saving: Models...",      "Saving: Materials...",
+        "Initialising...",
+        "Purifying hierachy...",
+        "Starting track subdivision...",
+        "Allocating actor matrices...",
+        "Allocating Ints...",
+        "Zeroing face counts...",
+        "Distributing actors...",
+        "Amalgamating models...",
+        "Building hierachy...",
+        "Freeing face counts...",
+        "Final safety checks...",
+        "Saving: Actors...",
+        "Model optimisation...",
+        "Saving: Models...",
+        "Saving: Materials...",
         "Saving: Pixelmaps...",
     };
     EXPECT_EQ(texts, expected);

@@ -14,9 +14,9 @@ TEST(PreprocessorOptions, DialogFloatsReadInTheCLocaleOnly)
         float value;
     };
     static const Case kCases[] = {
-        {"0.05", true, 0.05f}, {"  -2.5\t", true, -2.5f}, {"1e2", true, 100.0f},
-        {"1,5", false, 0},     {"", false, 0},           {"  ", false, 0},
-        {"3x", false, 0},      {"1e99", false, 0},       {"nan", false, 0},
+        {"0.05", true, 0.05f}, {"  -2.5\t", true, -2.5f}, {"1e2", true, 100.0f}, {"1,5", false, 0},
+        {"", false, 0},        {"  ", false, 0},          {"3x", false, 0},      {"1e99", false, 0},
+        {"nan", false, 0},
     };
     preprocess_test::DecimalCommaLocale comma; // the user's locale changes nothing
     for (const Case& c : kCases) {

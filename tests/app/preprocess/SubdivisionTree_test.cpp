@@ -69,8 +69,8 @@ ts_model* GridWithLoneVertex(float x)
     p.push_back(V(x, 0, 1));
     std::vector<Tri> t;
     for (uint32_t f = 0; f < grid->nfaces; ++f)
-        t.push_back({grid->faces[f].vertices[0], grid->faces[f].vertices[1],
-                     grid->faces[f].vertices[2]});
+        t.push_back(
+            {grid->faces[f].vertices[0], grid->faces[f].vertices[1], grid->faces[f].vertices[2]});
     return MakeModel(p, t, "track");
 }
 
@@ -125,8 +125,7 @@ TEST_F(SubdivisionTreeTest, AnEmptyHalfLeavesItsTwoSlotsEmpty)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         // A tolerance keeps faces that only touch a split plane out of the other side.
-        SubdivisionTree* tree =
-            SubdivideTrack(GridWithLoneVertex(c.loneX), Quadtree(4, 3, 0.001f));
+        SubdivisionTree* tree = SubdivideTrack(GridWithLoneVertex(c.loneX), Quadtree(4, 3, 0.001f));
         ASSERT_NE(tree, nullptr);
         SubdivisionNode* root = tree->root;
         ASSERT_EQ(root->flags, kNodeInner);

@@ -118,9 +118,13 @@ TEST_F(TreeEncodingTest, IdentifiersAreWrittenByteForByteInAnyLocale)
     };
     auto cases = [] {
         return std::vector<Case>{
-            {"inner node", FormatInnerIdentifier(kInnerNodeTag, Fields(10, 0.5f, -3.25f, 42.125f, 5, 128, 3, 12.5f, -4)),
+            {"inner node",
+             FormatInnerIdentifier(kInnerNodeTag,
+                                   Fields(10, 0.5f, -3.25f, 42.125f, 5, 128, 3, 12.5f, -4)),
              "I 10.000000 0.500000 -3.250000 42.125000 5 128 3 12.500000 -4.000000"},
-            {"negative and large", FormatInnerIdentifier(kInnerNodeTag, Fields(-1234567.875f, 1e10f, -1e-7f, FLT_MAX, 4294967295u, 65535, 3, -0.5f, 1e-3f)),
+            {"negative and large",
+             FormatInnerIdentifier(kInnerNodeTag, Fields(-1234567.875f, 1e10f, -1e-7f, FLT_MAX,
+                                                         4294967295u, 65535, 3, -0.5f, 1e-3f)),
              "I -1234567.875000 10000000000.000000 -0.000000 "
              "340282346638528859811704183484516925440.000000 4294967295 65535 3 -0.500000 "
              "0.001000"},
@@ -372,9 +376,9 @@ TEST_F(TreeEncodingTest, HierarchiesNotOfTheFormAreRefusedUntouched)
         {"root tag", [](ts_actor* r) { r->identifier = TsResStrDup(r, "XX02 1 2 3 4 0 8 3 5 5"); }},
         {"unknown child",
          [](ts_actor* r) { r->children->identifier = TsResStrDup(r->children, "Q 1 2"); }},
-        {"leaf text", [](ts_actor* r) { r->children->identifier = TsResStrDup(r->children, "L 1 2 3"); }},
-        {"fifth slot",
-         [](ts_actor* r) { TsActorAdd(r, TsActorAllocate(TS_ACTOR_NONE, nullptr)); }},
+        {"leaf text",
+         [](ts_actor* r) { r->children->identifier = TsResStrDup(r->children, "L 1 2 3"); }},
+        {"fifth slot", [](ts_actor* r) { TsActorAdd(r, TsActorAllocate(TS_ACTOR_NONE, nullptr)); }},
         {"second objects actor",
          [](ts_actor* r) {
              for (int i = 0; i < 2; ++i) {
@@ -468,8 +472,8 @@ TEST_F(TreeEncodingTest, ASmashFaceWhereTheTrackHasNoLeafIsLeftOut)
         p.push_back(grid->vertices[i].p);
     p.push_back(V(10, 0, 2));
     for (uint32_t f = 0; f < grid->nfaces; ++f)
-        t.push_back({grid->faces[f].vertices[0], grid->faces[f].vertices[1],
-                     grid->faces[f].vertices[2]});
+        t.push_back(
+            {grid->faces[f].vertices[0], grid->faces[f].vertices[1], grid->faces[f].vertices[2]});
     SubdivisionTree* tree = SubdivideTrack(MakeModel(p, t, "track"), Quadtree(8, 1));
     ASSERT_NE(tree, nullptr);
     ASSERT_EQ(tree->root->children[1], nullptr);

@@ -51,8 +51,8 @@ void RefFlood(ts_model* m, uint32_t f, std::vector<uint32_t>& group, uint32_t& n
         ts_face& fg = m->faces[g];
         const ts_face& ff = m->faces[f];
         if (fg.smoothing == 0) {
-            const float dot = fg.eqn.v[0] * ff.eqn.v[0] + fg.eqn.v[1] * ff.eqn.v[1] +
-                              fg.eqn.v[2] * ff.eqn.v[2];
+            const float dot =
+                fg.eqn.v[0] * ff.eqn.v[0] + fg.eqn.v[1] * ff.eqn.v[1] + fg.eqn.v[2] * ff.eqn.v[2];
             if (1.0f - dot <= threshold) {
                 fg.smoothing = 16383;
                 group.push_back(g);
@@ -95,9 +95,9 @@ std::vector<uint16_t> ReferenceWords(ts_model* m)
 ts_model* Hinge(float degrees)
 {
     const float r = degrees * 3.14159265f / 180.0f;
-    return ToolsTest::MakeModel({V(0, 0, 0), V(1, 0, 0), V(0.5f, 0, 1),
-                                 V(0.5f, std::sin(r), -std::cos(r))},
-                                {{0, 1, 2}, {1, 0, 3}});
+    return ToolsTest::MakeModel(
+        {V(0, 0, 0), V(1, 0, 0), V(0.5f, 0, 1), V(0.5f, std::sin(r), -std::cos(r))},
+        {{0, 1, 2}, {1, 0, 3}});
 }
 
 bool IsSingleBit(uint16_t w)
@@ -160,8 +160,8 @@ TEST_F(SmoothingGroupsTest, FacesJoinUpToSixtyDegreesApart)
         float degrees;
         bool oneGroup;
     };
-    static const Case kCases[] = {{0, true},   {45, true},   {59, true},   {61, false},
-                                  {70, false}, {90, false},  {135, false}, {179, false}};
+    static const Case kCases[] = {{0, true},   {45, true},  {59, true},   {61, false},
+                                  {70, false}, {90, false}, {135, false}, {179, false}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.degrees);
         ts_model* m = Hinge(c.degrees);
@@ -277,7 +277,8 @@ TEST_F(SmoothingGroupsTest, GridSearchMatchesEveryPairOnRandomMeshes)
             for (int z = 0; z + 1 < n; ++z)
                 for (int x = 0; x + 1 < n; ++x) {
                     const uint16_t a = uint16_t(z * n + x + ((z % 2) ? base : 0));
-                    const uint16_t b = uint16_t(a + 1), c = uint16_t(z * n + x + n), d = uint16_t(c + 1);
+                    const uint16_t b = uint16_t(a + 1), c = uint16_t(z * n + x + n),
+                                   d = uint16_t(c + 1);
                     t.push_back({a, c, b});
                     t.push_back({b, c, d});
                 }
@@ -309,9 +310,8 @@ TEST_F(SmoothingGroupsTest, ReportsProgressOnceForEveryFace)
     CalculateModelSmoothingGroups(m);
     const std::vector<std::string> calls(Ui().Progress().Calls().begin() + std::ptrdiff_t(before),
                                          Ui().Progress().Calls().end());
-    const std::vector<std::string> expected = {"SetRange: 0 3 1",
-                                               "SetText: Calculating Smoothing Groups ...",
-                                               "Step", "Step", "Step"};
+    const std::vector<std::string> expected = {
+        "SetRange: 0 3 1", "SetText: Calculating Smoothing Groups ...", "Step", "Step", "Step"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(Ui().Progress().Position(), 3);
 }
