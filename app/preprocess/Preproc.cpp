@@ -233,7 +233,6 @@ private:
     ClipPolygon ClipToColumn(const ClipPolygon& triangle, uint32_t ix, uint32_t iz) const;
 
     // [SECTION] Merging
-    void Weld(ts_model* model);
     void Amalgamate(uint32_t ix, uint32_t iz);
     ts_actor* BuildHierarchy(uint32_t x0, uint32_t x1, uint32_t z0, uint32_t z1, bool acrossZ);
 
@@ -659,43 +658,6 @@ ClipPolygon ColumnRun::ClipToColumn(const ClipPolygon& triangle, uint32_t ix, ui
 
 // [SECTION] Merging
 
-void ColumnRun::Weld(ts_model* model)
-{
-    const uint32_t n = model->vertices != nullptr ? model->nvertices : 0;
-    if (n == 0)
-        return;
-    PointGrid grid(2 * kWeldDistance);
-    for (uint32_t i = 0; i < n; ++i)
-        grid.Add(i, model->vertices[i].p);
-    grid.Finish();
-    std::vector<bool> grouped(n, false);
-    std::vector<uint32_t> members;
-    for (uint32_t i = 0; i < n; ++i) {
-        if (grouped[i])
-            continue;
-        grouped[i] = true;
-        members.assign(1, i);
-        const ts_vector3 start = model->vertices[i].p;
-        grid.ForEachNear(start, [&](uint32_t j) {
-            if (j <= i || grouped[j])
-                return;
-            const ts_vector3& p = model->vertices[j].p;
-            const float dx = p.v[0] - start.v[0], dy = p.v[1] - start.v[1],
-                        dz = p.v[2] - start.v[2];
-            if (std::sqrt(dx * dx + dy * dy + dz * dz) < kWeldDistance) {
-                grouped[j] = true;
-                members.push_back(j);
-            }
-        });
-        if (members.size() < 2)
-            continue;
-        const uint32_t last = *std::max_element(members.begin(), members.end());
-        const ts_vector3 target = model->vertices[last].p;
-        for (uint32_t j : members)
-            model->vertices[j].p = target;
-    }
-}
-
 void ColumnRun::Amalgamate(uint32_t ix, uint32_t iz)
 {
     ts_actor*& column = m_spec.Column(ix, iz);
@@ -704,7 +666,7 @@ void ColumnRun::Amalgamate(uint32_t ix, uint32_t iz)
     for (ts_actor* a : preproc::Subtree(column)) {
         if (a == column || a->type != TS_ACTOR_MODEL || a->model == nullptr)
             continue;
-        Weld(a->model);
+        preproc::WeldModelVertices(a->model);
         if (a->model->faces != nullptr && a->model->vertices != nullptr) {
             a->model->flags |= TS_MODF_UPDATEABLE;
             TsModelUpdate(a->model, TS_MODU_ALL);
@@ -860,6 +822,47 @@ void ColumnRun::Finish()
 }
 
 } // namespace
+
+namespace preproc {
+
+void WeldModelVertices(ts_model* model)
+{
+    const uint32_t n = model->vertices != nullptr ? model->nvertices : 0;
+    if (n == 0)
+        return;
+    PointGrid grid(2 * kWeldDistance);
+    for (uint32_t i = 0; i < n; ++i)
+        grid.Add(i, model->vertices[i].p);
+    grid.Finish();
+    std::vector<bool> grouped(n, false);
+    std::vector<uint32_t> members;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (grouped[i])
+            continue;
+        grouped[i] = true;
+        members.assign(1, i);
+        const ts_vector3 start = model->vertices[i].p;
+        grid.ForEachNear(start, [&](uint32_t j) {
+            if (j <= i || grouped[j])
+                return;
+            const ts_vector3& p = model->vertices[j].p;
+            const float dx = p.v[0] - start.v[0], dy = p.v[1] - start.v[1],
+                        dz = p.v[2] - start.v[2];
+            if (std::sqrt(dx * dx + dy * dy + dz * dz) < kWeldDistance) {
+                grouped[j] = true;
+                members.push_back(j);
+            }
+        });
+        if (members.size() < 2)
+            continue;
+        const uint32_t last = *std::max_element(members.begin(), members.end());
+        const ts_vector3 target = model->vertices[last].p;
+        for (uint32_t j : members)
+            model->vertices[j].p = target;
+    }
+}
+
+} // namespace preproc
 
 int PreprocessColumns(ts_actor* track, ColumnParams* params, ts_material** /*smash*/,
                       uint32_t smashCount, ts_actor** newRoot)

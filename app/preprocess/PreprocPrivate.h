@@ -23,4 +23,9 @@ bool HasModelFaces(const ts_actor* actor);
 // Whether the face's three corners name vertices of the model.
 bool FaceIsValid(const ts_model* model, const ts_face& face);
 
+// Welds the model's coincident vertices: in index order, each vertex not yet in a group starts
+// one, which every later vertex not yet in a group within 0.001 of it joins; every vertex of a
+// group takes the position of the group's highest-numbered vertex. Only positions change.
+void WeldModelVertices(ts_model* model);
+
 } // namespace preproc
