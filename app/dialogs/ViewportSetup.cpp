@@ -30,8 +30,7 @@ constexpr int kFarControl = 1766;
 
 constexpr int kPictureWidth = 48;
 constexpr int kPictureHeight = 36;
-const char* const kPositionLabels[4] = {"Top left:", "Top right:", "Bottom left:",
-                                        "Bottom right:"};
+const char* const kPositionLabels[4] = {"Top left:", "Top right:", "Bottom left:", "Bottom right:"};
 
 // The picture of a style: its layout's viewports as rectangles (the original's bitmaps are not
 // ours to use).

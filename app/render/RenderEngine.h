@@ -226,8 +226,16 @@ private:
     void DrawActiveMark(ts_pixelmap* buffer, uint32_t colour);
 
     // Camera slots, in the order of the fields: Right, Top, Front, Left, Bottom, Back, 3D.
-    enum CameraSlot { kCamRight, kCamTop, kCamFront, kCamLeft, kCamBottom, kCamBack, kCam3D,
-                      kCameraCount };
+    enum CameraSlot {
+        kCamRight,
+        kCamTop,
+        kCamFront,
+        kCamLeft,
+        kCamBottom,
+        kCamBack,
+        kCam3D,
+        kCameraCount
+    };
 
     ts_pixelmap* m_backBuffer = nullptr;
     ts_pixelmap* m_palette = nullptr;

@@ -9,9 +9,9 @@
 namespace {
 
 constexpr uint32_t kLayoutOfStyle[kViewportSetupStyles] = {1, 5, 3, 2, 6, 4};
-constexpr uint32_t kKindOfItem[kViewItemCount] = {kViewTop,  kViewFront, kViewRight,
-                                                  kViewBottom, kViewBack, kViewLeft,
-                                                  kView3D,   kViewNone,  kViewNone};
+constexpr uint32_t kKindOfItem[kViewItemCount] = {kViewTop,    kViewFront, kViewRight,
+                                                  kViewBottom, kViewBack,  kViewLeft,
+                                                  kView3D,     kViewNone,  kViewNone};
 constexpr int kPresets[kViewportSetupStyles][4] = {{0, 1, 2, 3}, {3, 0, 6, 1}, {0, 3, 1, 6},
                                                    {3, 6, 6, 6}, {0, 3, 1, 6}, {3, 6, 0, 1}};
 constexpr uint32_t kPositionBits[4] = {kViewport1, kViewport2, kViewport4, kViewport8};

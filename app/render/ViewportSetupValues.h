@@ -26,8 +26,8 @@ inline constexpr const char* kViewportSetupClippingMessage =
 
 struct ViewportSetupValues
 {
-    int style = 0;                  // 0..5
-    int views[4] = {0, 1, 2, 3};    // item indices of top-left, top-right, bottom-left, bottom-right
+    int style = 0;               // 0..5
+    int views[4] = {0, 1, 2, 3}; // item indices of top-left, top-right, bottom-left, bottom-right
     float nearZ = 0.0f;
     float farZ = 0.0f;
 };

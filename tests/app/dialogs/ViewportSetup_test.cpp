@@ -40,8 +40,14 @@ protected:
         dialog->show();
     }
 
-    QToolButton* Style(int control) { return dialog->findChild<QToolButton*>(QString("style%1").arg(control)); }
-    QComboBox* View(int control) { return dialog->findChild<QComboBox*>(QString("view%1").arg(control)); }
+    QToolButton* Style(int control)
+    {
+        return dialog->findChild<QToolButton*>(QString("style%1").arg(control));
+    }
+    QComboBox* View(int control)
+    {
+        return dialog->findChild<QComboBox*>(QString("view%1").arg(control));
+    }
     QLineEdit* Edit(const char* name) { return dialog->findChild<QLineEdit*>(name); }
 
     std::unique_ptr<QApplication> app; // made before the dialog and gone after it
@@ -110,8 +116,8 @@ TEST_F(ViewportSetupTest, UnusableDistancesKeepTheDialogOpen)
         const char* nearText;
         const char* farText;
     };
-    static const Case kCases[] = {{"0", "400"}, {"-1", "400"}, {"400", "400"},
-                                  {"500", "400"}, {"", "400"},  {"1", ""}};
+    static const Case kCases[] = {{"0", "400"},   {"-1", "400"}, {"400", "400"},
+                                  {"500", "400"}, {"", "400"},   {"1", ""}};
     size_t boxes = 0;
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.nearText) + " / " + c.farText);

@@ -5,10 +5,10 @@
 #include "RenderEngineFixture.h"
 
 #include "app/glue/EngineLayer.h"
+#include "app/glue/Registry.h"
 #include "app/glue/RegistryQueries.h"
 #include "app/glue/RenderEngineQueries.h"
 #include "app/glue/StockObjects.h"
-#include "app/glue/Registry.h"
 #include "app/render/FindHookTarget.h"
 
 #include <cmath>

@@ -55,10 +55,9 @@ TEST(ViewportSetupValues, ClippingCheck)
         bool ok;
     };
     static const Case kCases[] = {
-        {0.1f, 400, true}, {0, 400, false},  {-1, 400, false}, {5, 5, false},
-        {6, 5, false},     {nan, 5, false},  {1, nan, false},
-        {1e-6f, 1e-5f, true},
-        {1, std::numeric_limits<float>::infinity(), false},
+        {0.1f, 400, true}, {0, 400, false},      {-1, 400, false},
+        {5, 5, false},     {6, 5, false},        {nan, 5, false},
+        {1, nan, false},   {1e-6f, 1e-5f, true}, {1, std::numeric_limits<float>::infinity(), false},
     };
     for (const Case& c : kCases) {
         ViewportSetupValues v;
@@ -91,7 +90,8 @@ TEST_F(RenderEngineTest, ViewportSetupReadsAndAppliesTheEngine)
     EXPECT_EQ(engine->GetViewportLayout(), kLayoutSingle);
     EXPECT_EQ(engine->GetViewportCamera(1, nullptr), engine->GetCameraOfKind(kViewBottom));
     for (uint32_t kind : {1u, 2u, 3u, 4u, 8u, 9u, 16u}) {
-        const ts_camera* c = static_cast<const ts_camera*>(engine->GetCameraOfKind(kind)->type_data);
+        const ts_camera* c =
+            static_cast<const ts_camera*>(engine->GetCameraOfKind(kind)->type_data);
         EXPECT_EQ(c->hither_z, 0.5f);
         EXPECT_EQ(c->yon_z, 250.0f);
     }
