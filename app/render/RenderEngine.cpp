@@ -293,6 +293,11 @@ int RenderEngine::StartDevice(WindowSurface* window, int32_t width, int32_t heig
 {
     RenderEngineShared& s = TheRenderShared();
     install_queries();
+    // A second start replaces the device the first one made.
+    if (m_screen != nullptr) {
+        TsZbEnd();
+        FreeDeviceBuffers();
+    }
 
     // 1. The search path: the current folder, then our own resources.
     std::string searchPath = current_folder();
