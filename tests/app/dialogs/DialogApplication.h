@@ -1,13 +1,23 @@
-// One application object for the dialog tests of a program (Qt allows only one); made on first use.
+// The application object a dialog test needs: made for the test when none exists and gone at its
+// end, so no application outlives the test that made it (Qt allows one at a time).
 #pragma once
 
 #include <QApplication>
 
-inline QApplication& DialogApplication()
+#include <memory>
+
+class DialogApplication
 {
-    static int argc = 1;
-    static char name[] = "trellik";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+public:
+    DialogApplication()
+    {
+        static int argc = 1;
+        static char name[] = "trellik";
+        static char* argv[] = {name, nullptr};
+        if (QApplication::instance() == nullptr)
+            m_app = std::make_unique<QApplication>(argc, argv);
+    }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};

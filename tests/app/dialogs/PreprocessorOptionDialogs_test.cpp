@@ -23,7 +23,7 @@ template <typename T> T* Control(QWidget& dialog, int id)
 
 TEST(TrackPreprocessorDialog, OpensWithItsDefaults)
 {
-    DialogApplication();
+    DialogApplication app;
     CTrackPreprocessorDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Track Preprocessor Options"));
     struct Edit
@@ -54,7 +54,7 @@ TEST(TrackPreprocessorDialog, OpensWithItsDefaults)
 
 TEST(TrackPreprocessorDialog, OkKeepsTheValuesAndARefusedNumberKeepsItOpen)
 {
-    DialogApplication();
+    DialogApplication app;
     platform::ScriptedUi ui;
     ui.SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
     CTrackPreprocessorDialog dialog;
@@ -89,7 +89,7 @@ TEST(TrackPreprocessorDialog, OkKeepsTheValuesAndARefusedNumberKeepsItOpen)
 
 TEST(PreprocessorDialog, HasItsControlsAndKeepsThemOnOk)
 {
-    DialogApplication();
+    DialogApplication app;
     CPreprocessorDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Preprocessor..."));
     QComboBox* type = Control<QComboBox>(dialog, 1042);
