@@ -370,7 +370,8 @@ int CWorldObject::TakeLoadedModels(ts_model** models, uint32_t count, const char
         actor->model = model;
         actor->material = nullptr;
         actor->render_style = TS_RSTYLE_DEFAULT;
-        const char* name = model->identifier != nullptr ? model->identifier : path;
+        const char* name =
+            model->identifier != nullptr && model->identifier[0] != '\0' ? model->identifier : path;
         actor->identifier = TsResStrDup(actor, name);
         model->flags |= kImportedModelFlags;
         actors.push_back(actor);
