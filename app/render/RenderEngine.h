@@ -79,6 +79,10 @@ public:
     // "3DFX_WIN". Tools and tests that render without a window start the headless device
     // instead ("MEMORY,w=641,h=481,b=16"); the token lists given to the start stay as they are.
     static void SetDeviceSetups(const std::string& window, const std::string& fullScreen);
+    // Puts the process-wide state back as it is before the first render engine: state flags 0,
+    // hook options 0xFF, no shade table, palette, hook target, suspension, pending quit or quit
+    // handler, the usual device set-ups. Test fixtures call it with the engine's start.
+    static void ResetSharedState();
 
     // [SECTION] Life cycle (device, buffers, internal data)
 
@@ -201,6 +205,26 @@ public:
     static int32_t FaceIndex(const ts_model* model, const ts_face* face);
 
 private:
+    enum class StartFailure { Quit, Report };
+    static constexpr uint32_t kSelectionSetCapacity = 8;
+
+    // Starts the device of setup (window or full-screen form) with its back and depth buffers,
+    // begins the renderer and installs the label callback. On failure everything made is freed,
+    // the failure reported, and with StartFailure::Quit a quit queued.
+    bool BeginDeviceBuffers(const std::string& setup, bool fullScreen, StartFailure onFailure);
+    void FreeDeviceBuffers();
+    // Ends the renderer, frees the buffers and removes every device.
+    void EndDevice();
+    void MakeCameras();
+    void InstallFindHooks();
+    // The viewport index (0 to 3) of a single bit, else -1.
+    static int ViewportIndex(uint32_t bit);
+    // The rectangle of viewport index i in the back buffer for the current layout; false when the
+    // layout has no such viewport.
+    bool ViewportRectangle(int index, ViewportRect* rect) const;
+    void RefitCamera(ts_actor* camera, const ts_pixelmap* buffer);
+    void DrawActiveMark(ts_pixelmap* buffer, uint32_t colour);
+
     // Camera slots, in the order of the fields: Right, Top, Front, Left, Bottom, Back, 3D.
     enum CameraSlot { kCamRight, kCamTop, kCamFront, kCamLeft, kCamBottom, kCamBack, kCam3D,
                       kCameraCount };
@@ -233,4 +257,10 @@ private:
     uint32_t m_activeViewport = 0;
     ts_pixelmap* m_activeBuffer = nullptr;
     int m_3dfxActive = 0;
+    // The window's size, kept while the full-screen device runs.
+    int32_t m_windowWidth = 0;
+    int32_t m_windowHeight = 0;
+    bool m_lightsMade = false;
+    // Whether LoadRenderSettings ran: only then are there settings to save.
+    bool m_settingsLoaded = false;
 };
