@@ -6,6 +6,7 @@
 #include "app/glue/RegistryQueries.h"
 
 #include <cassert>
+#include <unordered_set>
 
 namespace {
 
@@ -60,19 +61,33 @@ ts_vector3 TranslationOf(const ts_transform& t)
     return v;
 }
 
+std::unordered_set<const CWorldObject*>& LiveNodes()
+{
+    static std::unordered_set<const CWorldObject*> nodes;
+    return nodes;
+}
+
 } // namespace
 
 // [SECTION] Construction
 
-CWorldObject::CWorldObject() = default;
+CWorldObject::CWorldObject()
+{
+    LiveNodes().insert(this);
+}
 
-CWorldObject::CWorldObject(ts_actor* actor)
+bool CWorldObject::IsLive(const CWorldObject* node)
+{
+    return node != nullptr && LiveNodes().count(node) != 0;
+}
+
+CWorldObject::CWorldObject(ts_actor* actor) : CWorldObject()
 {
     assert(actor != nullptr && "CWorldObject: no actor");
     Wrap(actor);
 }
 
-CWorldObject::CWorldObject(const char* name, uint8_t type)
+CWorldObject::CWorldObject(const char* name, uint8_t type) : CWorldObject()
 {
     assert(name != nullptr && "CWorldObject: no name");
     m_actor = TsActorAllocate(type, nullptr);
@@ -81,7 +96,7 @@ CWorldObject::CWorldObject(const char* name, uint8_t type)
     KeepTransform();
 }
 
-CWorldObject::CWorldObject(CWorldObject* parent, ts_actor* actor)
+CWorldObject::CWorldObject(CWorldObject* parent, ts_actor* actor) : CWorldObject()
 {
     assert(actor != nullptr && "CWorldObject: no actor");
     if (parent != nullptr) {
@@ -93,7 +108,7 @@ CWorldObject::CWorldObject(CWorldObject* parent, ts_actor* actor)
         parent->AddChild(this, 1);
 }
 
-CWorldObject::CWorldObject(CWorldObject* parent, const char* name)
+CWorldObject::CWorldObject(CWorldObject* parent, const char* name) : CWorldObject()
 {
     assert(name != nullptr && "CWorldObject: no name");
     if (parent != nullptr) {
@@ -142,6 +157,7 @@ CWorldObject::~CWorldObject()
     }
     if (!m_keepActors)
         FreeActor();
+    LiveNodes().erase(this);
 }
 
 int CWorldObject::CountModelUsers(const ts_model* model) const

@@ -50,6 +50,9 @@ public:
     CWorldObject(const CWorldObject&) = delete;
     CWorldObject& operator=(const CWorldObject&) = delete;
 
+    // Whether node is a node that exists (compared as a pointer; node's memory is never read).
+    static bool IsLive(const CWorldObject* node);
+
     // [SECTION] Tree
     // The child nodes, in order.
     const std::vector<CWorldObject*>& GetChildren() const { return m_children; }
