@@ -19,7 +19,7 @@ inline constexpr int kPixelmapFileTga = 2;
 inline constexpr int kPixelmapFileGif = 3;
 inline constexpr int kPixelmapFileBmp = 4;
 inline constexpr int kPixelmapFileIff = 5;
-inline constexpr int kPixelmapFileTable = 6;     // an engine pixelmap file read as shade tables
+inline constexpr int kPixelmapFileTable = 6; // an engine pixelmap file read as shade tables
 inline constexpr int kPixelmapFileTif = 7;
 inline constexpr int kPixelmapFileConverted = 8; // a converted texture looked up by name
 

@@ -293,6 +293,11 @@ int RenderEngine::StartDevice(WindowSurface* window, int32_t width, int32_t heig
 {
     RenderEngineShared& s = TheRenderShared();
     install_queries();
+    // A second start replaces the device the first one made.
+    if (m_screen != nullptr) {
+        TsZbEnd();
+        FreeDeviceBuffers();
+    }
 
     // 1. The search path: the current folder, then our own resources.
     std::string searchPath = current_folder();
@@ -356,11 +361,10 @@ bool RenderEngine::BeginDeviceBuffers(const std::string& setup, bool fullScreen,
     const bool quit = onFailure == StartFailure::Quit;
     uint32_t result;
     if (fullScreen)
-        result = TsDevBeginVar(&m_screen, setup.c_str(), TS_TOKEN_WINDOW_FULLSCREEN_B, 1,
-                               TS_TOKEN_WINDOW_HANDLE_H, m_window, TS_TOKEN_WIDTH_I32,
-                               kFullScreenWidth, TS_TOKEN_HEIGHT_I32, kFullScreenHeight,
-                               TS_TOKEN_PIXEL_BITS_I32, kFullScreenBits, TS_TOKEN_PIXEL_TYPE_U8,
-                               TS_PMT_RGB_565, 0);
+        result = TsDevBeginVar(
+            &m_screen, setup.c_str(), TS_TOKEN_WINDOW_FULLSCREEN_B, 1, TS_TOKEN_WINDOW_HANDLE_H,
+            m_window, TS_TOKEN_WIDTH_I32, kFullScreenWidth, TS_TOKEN_HEIGHT_I32, kFullScreenHeight,
+            TS_TOKEN_PIXEL_BITS_I32, kFullScreenBits, TS_TOKEN_PIXEL_TYPE_U8, TS_PMT_RGB_565, 0);
     else
         result = TsDevBeginVar(&m_screen, setup.c_str(), TS_TOKEN_WINDOW_HANDLE_H, m_window,
                                TS_TOKEN_WINDOW_FULLSCREEN_B, 0, 0);

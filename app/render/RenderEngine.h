@@ -123,44 +123,83 @@ public:
     static int IsRenderSuspended();
 
     // [SECTION] Viewports, cameras and rendering
+    // Positions: window points are pixels of the window (= the back buffer); viewport points are
+    // pixels from a viewport's top-left corner. Nothing here reports an error: a missing buffer
+    // or camera skips the step that needs it.
 
+    // When layout differs from the current one: frees the viewports, stores it, builds them.
+    // Returns 1.
     int SetViewportLayout(uint32_t layout);
     uint32_t GetViewportLayout() const { return m_layout; }
+    // Resizes the screen and buffers to the stored sizes (each only at 1 x 1 or more), makes the
+    // layout's viewport buffers (none above layout 6 or in layout 0) and makes viewport 1 active.
+    // Returns 1.
     int BuildViewports();
+    // Frees the viewport sub-buffers (never the back and depth buffer) and clears their labels;
+    // the active viewport becomes kViewportRebuilding. Returns 1.
     int FreeViewports();
+    // New sizes (the 3D view passes its client size twice): viewports freed, built again only when
+    // the screen is at least 1 x 1, cameras refitted to their viewports. While the full-screen
+    // device runs only the window's size is kept for the way back.
     void Resize(int32_t screenWidth, int32_t screenHeight, int32_t bufferWidth,
                 int32_t bufferHeight);
+    // Each viewport's camera from its view kind.
     void ResolveViewCameras();
+    // The camera actor of a view kind (kViewRight ... kViewBack), or null for any other number.
     ts_actor* GetCameraOfKind(uint32_t kind) const;
+    // Gives every viewport of bits the kind and its camera, and refits the camera to the buffer of
+    // GetViewportBuffer(bits).
     void AssignViewKind(uint32_t bits, uint32_t kind);
-    // The camera of the first of bits 1, 2, 4, 8 that is set; its view kind into *kind (may be
-    // null).
+    // The camera of the first of bits 1, 2, 4, 8 that is set, null when that viewport has none or
+    // the layout lacks it; the viewport's view kind goes to *kind (may be null) either way.
     ts_actor* GetViewportCamera(uint32_t bit, uint32_t* kind) const;
+    // The colour buffer of the first of bits 1, 2, 4, 8 that is set (null when the layout lacks
+    // it); in the single layout always the back buffer. The engine keeps it.
     ts_pixelmap* GetViewportBuffer(uint32_t bit) const;
+    // Makes the viewport under the window point active (no drawing) and returns its bit; layout 0
+    // and layouts above 6 change nothing and return the active bit. A point on a dividing line
+    // belongs to the viewport left of or above it.
     uint32_t SetActiveViewportAt(int32_t x, int32_t y);
+    // Erases the old active mark, makes the first set bit's viewport active, draws its mark (an
+    // outline inset by one pixel) and presents the back buffer. Returns 1.
     int SetActiveViewport(uint32_t bit);
     uint32_t GetActiveViewport() const { return m_activeViewport; }
+    // Window point to the point in the viewport under it; 0 (unchanged) in layout 0, else 1.
     int ToViewportPoint(int32_t* x, int32_t* y) const;
+    // The viewport bit under a window point (0 in layout 0), plus kViewportOnLabel when the point
+    // lies on the camera label the last rendering drew there. Changes nothing.
     uint32_t HitTestViewport(int32_t x, int32_t y) const;
+    // Clamps a viewport point into the viewport of the highest set bit; no buffer: unchanged.
     void ClampToViewport(uint32_t bits, int32_t* x, int32_t* y) const;
+    // Widens the smaller extent of a parallel camera to the buffer's shape (aspect 1.0); nothing
+    // for a buffer of no size.
     void FitCameraExtents(ts_actor* camera);
+    // Called on every mouse move; does nothing.
     void TrackPointer(int reserved, int32_t x, int32_t y);
-    // Clears, renders and overlays the viewports of bits (0: all) and presents the back buffer.
+    // Clears, renders and overlays the viewports of bits (0: all; in the single layout any request
+    // is the one viewport) and presents the back buffer. Draws nothing without a world, while
+    // suspended, after a quit request or without buffers. Returns 1.
     int RenderViews(uint32_t bits);
 
+    // The palette: kept, made the current palette and loaded into the screen's colour table.
     void SetPalette(ts_pixelmap* palette);
     ts_pixelmap* GetPalette() const { return m_palette; }
-    // A palette item's palette pixelmap and file name (null palette: nothing).
+    // A palette item's palette pixelmap and file name (kept for the settings); a null palette does
+    // nothing.
     void SetPaletteObject(ts_pixelmap* palette, const char* fileName);
     const std::string& GetPaletteFileName() const { return m_paletteFileName; }
+    // The palette last set by any render engine, and the internal shade table (null on 8-bit
+    // screens and without a palette). The engine keeps both.
     static ts_pixelmap* GetCurrentPalette();
     static ts_pixelmap* GetInternalShadeTable();
+    // The viewports' fill colour (0 at start).
     void SetBackgroundColour(uint32_t colour) { m_backgroundColour = colour; }
     uint32_t GetBackgroundColour() const { return m_backgroundColour; }
+    // A background image (null: none); kept, not drawn.
     void SetBackground(ts_pixelmap* background);
     ts_pixelmap* GetBackground() const { return m_background; }
 
-    // Read access for the view and tools.
+    // Read access for the view and tools; null while no device runs.
     ts_pixelmap* GetScreen() const { return m_screen; }
     ts_pixelmap* GetBackBuffer() const { return m_backBuffer; }
     ts_pixelmap* GetDepthBuffer() const { return m_depthBuffer; }
@@ -168,13 +207,20 @@ public:
     ts_actor* GetEngineRoot() const { return m_engineRoot; }
 
     // [SECTION] Find hooks
+    // Installed by StartDevice for materials, models, shade tables and maps. Each gives the
+    // engine item of the name (registered) or null; a null or empty name gives null at once.
 
+    // The document's side of the hooks (null: none; found items are then only registered with
+    // the engine and no file dialog is shown, except for models, which need no document).
     static void SetFindHookTarget(FindHookTarget* target);
     static FindHookTarget* GetFindHookTarget();
     static ts_material* FindMaterialHook(const char* name);
     static ts_model* FindModelHook(const char* name);
     static ts_pixelmap* FindTableHook(const char* name);
     static ts_pixelmap* FindMapHook(const char* name);
+    // Read the file folder + file (file alone when folder is null) for the named item: the first
+    // item of that name (letter case ignored) is kept and returned, the others kept or freed as
+    // the option bits say. Null when the file holds none or cannot be read.
     static ts_material* RegisterMaterialsFromFile(const char* name, const char* folder,
                                                   const char* file);
     static ts_model* RegisterModelsFromFile(const char* name, const char* folder, const char* file);
@@ -182,26 +228,45 @@ public:
                                                const char* file);
 
     // [SECTION] Settings
-
+    // Write (when the settings were read by a start) and read the values kept across runs
+    // (RenderEngineSettings.cpp). Both return 1.
     int SaveRenderSettings();
     int LoadRenderSettings();
 
     // [SECTION] State flags, selection sets and picking
 
+    // The state flags word (kState... bits) and the find hooks' option word (kHook... bits).
     static uint32_t GetStateFlags();
     static void SetStateFlags(uint32_t flags);
     static uint32_t GetHookOptionFlags();
     static void SetHookOptionFlags(uint32_t flags);
+    // The engine's set of a kind (only the low 16 bits are read): kSelectionObjects, Faces,
+    // Vertices or Edges; null for any other kind. The engine keeps it.
     SelectionSet* GetSelection(uint32_t kind) const;
+    // The item counts of the four sets into the out-counts (each may be null); returns the edges'.
     uint32_t GetSelectionCounts(uint32_t* objects, uint32_t* faces, uint32_t* vertices,
                                 uint32_t* edges) const;
+    // code = kind | kSelectionAdd (the items of items, a set of that kind; refused items are left
+    // out), kSelectionRemove, kSelectionClear. 1; 0 when clearing an empty set or for a kind that
+    // names no set.
     int EditSelection(uint32_t code, const SelectionSet* items);
+    // code = kind | kSelectionHighlightOn or Off: every item of the set; an empty set: nothing.
     void HighlightSelection(uint32_t code);
+    // kSelectionHighlightOn (all), Off (none), Mixed, 0 (empty or another kind), 1 (unreadable).
     uint32_t GetSelectionHighlight(uint32_t kind) const;
+    // Picks in viewport bits at the viewport point (x, y) (x2 or y2 = -1), or in the rectangle
+    // with corners (x, y) and (x2, y2), and changes the kind's set by the mode of code
+    // (kPickToggle, kPickCycle, kPickReport, kSelectionAdd; kPickSkipStyle3; kPickFillHint fills
+    // hint, which may be null). 1 when handled, 0 for no mode, a kind that names no set, or a
+    // viewport without camera or buffer.
     int PickInViewport(uint32_t code, uint32_t bits, int32_t x, int32_t y, int32_t x2, int32_t y2,
                        CSelectionHint* hint);
+    // The material of the nearest thing under the viewport point (a label's actor's, else the
+    // face's own or inherited one), or null.
     ts_material* PickItemAt(uint32_t bits, int32_t x, int32_t y);
+    // The first face of the model other than skip with both vertices a and b, or null.
     static ts_face* FindFaceWithEdge(ts_model* model, const ts_face* skip, uint16_t a, uint16_t b);
+    // The index of face in the model's faces, or -1 (null, or another model's face).
     static int32_t FaceIndex(const ts_model* model, const ts_face* face);
 
 private:
@@ -226,8 +291,16 @@ private:
     void DrawActiveMark(ts_pixelmap* buffer, uint32_t colour);
 
     // Camera slots, in the order of the fields: Right, Top, Front, Left, Bottom, Back, 3D.
-    enum CameraSlot { kCamRight, kCamTop, kCamFront, kCamLeft, kCamBottom, kCamBack, kCam3D,
-                      kCameraCount };
+    enum CameraSlot {
+        kCamRight,
+        kCamTop,
+        kCamFront,
+        kCamLeft,
+        kCamBottom,
+        kCamBack,
+        kCam3D,
+        kCameraCount
+    };
 
     ts_pixelmap* m_backBuffer = nullptr;
     ts_pixelmap* m_palette = nullptr;

@@ -18,8 +18,8 @@
 #include "platform/Ui.h"
 
 #include <cstdio>
-#include <strings.h>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -136,8 +136,8 @@ std::vector<std::string> ask_for_files(const HookDialog& dialog, const char* nam
     return result.paths;
 }
 
-template <typename T> T* first_registered(uint32_t (*enumerate)(const char*, ts_enum_cbfn, void*),
-                                          const char* name)
+template <typename T>
+T* first_registered(uint32_t (*enumerate)(const char*, ts_enum_cbfn, void*), const char* name)
 {
     void* found = nullptr;
     enumerate(name, TakeFirstFound, &found);
@@ -146,14 +146,14 @@ template <typename T> T* first_registered(uint32_t (*enumerate)(const char*, ts_
 
 // Tries every file in every folder until register_from_file finds the item.
 template <typename T>
-T* search_candidates(const std::vector<std::string>& files,
-                     const std::vector<std::string>& folders, const char* name,
+T* search_candidates(const std::vector<std::string>& files, const std::vector<std::string>& folders,
+                     const char* name,
                      T* (*register_from_file)(const char*, const char*, const char*))
 {
     for (const std::string& file : files)
         for (const std::string& folder : folders) {
-            T* item = register_from_file(name, folder.empty() ? nullptr : folder.c_str(),
-                                         file.c_str());
+            T* item =
+                register_from_file(name, folder.empty() ? nullptr : folder.c_str(), file.c_str());
             if (item != nullptr)
                 return item;
         }
@@ -325,9 +325,8 @@ ts_material* RenderEngine::FindMaterialHook(const char* name)
     std::vector<std::string> files = {name};
     add_file_candidate(&files, GetLastModelFileName(), ".mat");
     add_file_candidate(&files, GetLastActorFileName(), ".mat");
-    const std::vector<std::string> folders = {std::string(),
-                                              folder_candidate(GetLastMaterialFileName()),
-                                              kMaterialFolder};
+    const std::vector<std::string> folders = {
+        std::string(), folder_candidate(GetLastMaterialFileName()), kMaterialFolder};
     if (ts_material* m = search_candidates(files, folders, name, RegisterMaterialsFromFile))
         return m;
 

@@ -212,8 +212,8 @@ int RenderEngine::EditSelection(uint32_t code, const SelectionSet* items)
             return 1;
         for (uint32_t i = 0; i < items->count; i++) {
             SelectionItem item = item_at(items, i);
-            item.type = kind == kSelectionObjects  ? kItemObject
-                        : kind == kSelectionFaces  ? kItemFace
+            item.type = kind == kSelectionObjects    ? kItemObject
+                        : kind == kSelectionFaces    ? kItemFace
                         : kind == kSelectionVertices ? kItemVertex
                                                      : kItemEdge;
             AddToSelectionSet(set, &item);

@@ -35,11 +35,11 @@ constexpr const char* kYonValue = "CAMERA_YON_Z";
 constexpr const char* kLayoutValue = "VIEWPORT_SETUP";
 
 // In the order the values are handled: Right, Top, Front, 3D, Left, Bottom, Back.
-constexpr const char* kTransformValues[7] = {"CAM_RIGHT_TR", "CAM_TOP_TR",    "CAM_FRONT_TR",
-                                             "CAM_3D_TR",    "CAM_LEFT_TR",   "CAM_BOTTOM_TR",
+constexpr const char* kTransformValues[7] = {"CAM_RIGHT_TR", "CAM_TOP_TR",  "CAM_FRONT_TR",
+                                             "CAM_3D_TR",    "CAM_LEFT_TR", "CAM_BOTTOM_TR",
                                              "CAM_BACK_TR"};
-constexpr const char* kCameraValues[7] = {"CAM_RIGHT_TDATA", "CAM_TOP_TDATA",    "CAM_FRONT_TDATA",
-                                          "CAM_3D_TDATA",    "CAM_LEFT_TDATA",   "CAM_BOTTOM_TDATA",
+constexpr const char* kCameraValues[7] = {"CAM_RIGHT_TDATA", "CAM_TOP_TDATA",  "CAM_FRONT_TDATA",
+                                          "CAM_3D_TDATA",    "CAM_LEFT_TDATA", "CAM_BOTTOM_TDATA",
                                           "CAM_BACK_TDATA"};
 constexpr const char* kCameraNames[7] = {"Right", "Top", "Front", "3D", "Left", "Bottom", "Back"};
 // The bottom-right value has always been called "CAM_TS_ASGN".
@@ -86,8 +86,8 @@ float read_float(const char* name, float fallback)
     uint8_t bytes[4];
     if (ReadRegistryBinary(name, bytes, sizeof bytes) == 0)
         return fallback;
-    const uint32_t word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
-                          uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    const uint32_t word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                          uint32_t(bytes[3]) << 24;
     float value;
     std::memcpy(&value, &word, sizeof value);
     return std::isfinite(value) ? value : fallback;

@@ -101,14 +101,18 @@ bool RenderEngine::ViewportRectangle(int index, ViewportRect* rect) const
         break;
     }
     case kLayoutOneAboveTwoBelow: {
-        const Box boxes[4] = {
-            {true, 0, 0, W, h2}, {false, 0, 0, 0, 0}, {true, 0, h2, w2, h2}, {true, w2, h2, w2, h2}};
+        const Box boxes[4] = {{true, 0, 0, W, h2},
+                              {false, 0, 0, 0, 0},
+                              {true, 0, h2, w2, h2},
+                              {true, w2, h2, w2, h2}};
         box = boxes[index];
         break;
     }
     case kLayoutOneLeftTwoRight: {
-        const Box boxes[4] = {
-            {true, 0, 0, w2, H}, {true, w2, 0, w2, h2}, {false, 0, 0, 0, 0}, {true, w2, h2, w2, h2}};
+        const Box boxes[4] = {{true, 0, 0, w2, H},
+                              {true, w2, 0, w2, h2},
+                              {false, 0, 0, 0, 0},
+                              {true, w2, h2, w2, h2}};
         box = boxes[index];
         break;
     }

@@ -46,10 +46,10 @@ TEST(CameraRecords, CameraLayoutHasZeroPointersAndLittleEndianFields)
 {
     uint8_t bytes[kCameraRecordSize];
     EncodeCameraRecord(SampleCamera(), bytes);
-    EXPECT_EQ(U32At(bytes + 0), 0u);  // identifier
-    EXPECT_EQ(bytes[4], 3);           // type
-    EXPECT_EQ(bytes[5], 0);           // padding
-    EXPECT_EQ(bytes[6], 0xFE);        // field of view, low byte first
+    EXPECT_EQ(U32At(bytes + 0), 0u); // identifier
+    EXPECT_EQ(bytes[4], 3);          // type
+    EXPECT_EQ(bytes[5], 0);          // padding
+    EXPECT_EQ(bytes[6], 0xFE);       // field of view, low byte first
     EXPECT_EQ(bytes[7], 0x1F);
     EXPECT_EQ(FloatAt(bytes + 8), 0.01f);
     EXPECT_EQ(FloatAt(bytes + 12), 400.0f);
@@ -214,8 +214,8 @@ TEST(CameraRecords, UsableCameras)
         {"zero height", [](ts_camera* c) { c->height = 0; }, false},
         {"NaN yon", [](ts_camera* c) { c->yon_z = std::numeric_limits<float>::quiet_NaN(); },
          false},
-        {"infinite width",
-         [](ts_camera* c) { c->width = std::numeric_limits<float>::infinity(); }, false},
+        {"infinite width", [](ts_camera* c) { c->width = std::numeric_limits<float>::infinity(); },
+         false},
         {"type 5", [](ts_camera* c) { c->type = 5; }, false},
         {"perspective", [](ts_camera* c) { c->type = TS_CAMERA_PERSPECTIVE; }, true},
         {"perspective without aspect",

@@ -41,7 +41,8 @@ ts_pixelmap* MakeGrid(const Grid& g)
     grid->identifier = TsResStrDup(grid, g.identifier);
     for (int y = 0; y < kSize; y++)
         for (int x = 0; x < kSize; x++)
-            TsPixelmapPixelSet(grid, x, y, (x % kCell == 0 || y % kCell == 0) ? kLineIndex : kFieldIndex);
+            TsPixelmapPixelSet(grid, x, y,
+                               (x % kCell == 0 || y % kCell == 0) ? kLineIndex : kFieldIndex);
     grid->map = palette;
     return grid;
 }
@@ -68,7 +69,8 @@ TEST_F(GridFilesTest, CommittedFilesHoldTheBuiltGrids)
     }
     for (const Grid& g : kGrids) {
         SCOPED_TRACE(g.file);
-        ts_pixelmap* read = TsPixelmapLoad((std::string(TRELLIK_SOURCE_DIR) + "/res/" + g.file).c_str());
+        ts_pixelmap* read =
+            TsPixelmapLoad((std::string(TRELLIK_SOURCE_DIR) + "/res/" + g.file).c_str());
         ASSERT_NE(read, nullptr);
         ts_pixelmap* built = MakeGrid(g);
         EXPECT_STREQ(read->identifier, g.identifier);
@@ -77,11 +79,13 @@ TEST_F(GridFilesTest, CommittedFilesHoldTheBuiltGrids)
         ASSERT_EQ(read->height, kSize);
         for (int y = 0; y < kSize; y++)
             for (int x = 0; x < kSize; x++)
-                ASSERT_EQ(TsPixelmapPixelGet(read, x, y), TsPixelmapPixelGet(built, x, y)) << x << "," << y;
+                ASSERT_EQ(TsPixelmapPixelGet(read, x, y), TsPixelmapPixelGet(built, x, y))
+                    << x << "," << y;
         ASSERT_NE(read->map, nullptr);
         for (int i = 0; i < 256; i++)
             EXPECT_EQ(TsPixelmapPixelGet(read->map, 0, i) & 0xFFFFFF,
-                      TsPixelmapPixelGet(built->map, 0, i) & 0xFFFFFF) << i;
+                      TsPixelmapPixelGet(built->map, 0, i) & 0xFFFFFF)
+                << i;
         TsPixelmapFree(built->map);
         TsPixelmapFree(built);
         TsPixelmapFree(read);

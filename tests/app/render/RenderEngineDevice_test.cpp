@@ -5,10 +5,10 @@
 #include "RenderEngineFixture.h"
 
 #include "app/glue/EngineLayer.h"
+#include "app/glue/Registry.h"
 #include "app/glue/RegistryQueries.h"
 #include "app/glue/RenderEngineQueries.h"
 #include "app/glue/StockObjects.h"
-#include "app/glue/Registry.h"
 #include "app/render/FindHookTarget.h"
 
 #include <cmath>
@@ -403,4 +403,19 @@ TEST_F(RenderEngineTest, WindowDeviceThatDoesNotRestartIsReported)
     EXPECT_EQ(engine->RenderViews(0), 1);
     EXPECT_EQ(engine->PickInViewport(kSelectionObjects | kPickToggle, 1, 5, 5, -1, -1, nullptr), 0);
     EXPECT_FALSE(RenderEngine::IsQuitPending());
+}
+
+TEST_F(RenderEngineTest, SecondStartReplacesTheDevice)
+{
+    Start();
+    ASSERT_EQ(engine->StartDevice(nullptr, 320, 200, nullptr), 1);
+    EXPECT_EQ(engine->GetScreen()->width, 320);
+    int cameras = 0, lights = 0;
+    for (ts_actor* a = engine->GetEngineRoot()->children; a != nullptr; a = a->next) {
+        cameras += a->type == TS_ACTOR_CAMERA ? 1 : 0;
+        lights += a->type == TS_ACTOR_LIGHT ? 1 : 0;
+    }
+    EXPECT_EQ(cameras, 7);
+    EXPECT_EQ(lights, 2);
+    EXPECT_EQ(engine->RenderViews(0), 1);
 }

@@ -96,9 +96,8 @@ protected:
     static void WriteMaterials(const std::string& path,
                                const std::vector<std::pair<std::string, uint32_t>>& materials)
     {
-        fs::create_directories(fs::path(path).parent_path().empty()
-                                   ? fs::path(".")
-                                   : fs::path(path).parent_path());
+        fs::create_directories(fs::path(path).parent_path().empty() ? fs::path(".")
+                                                                    : fs::path(path).parent_path());
         std::vector<ts_material*> m;
         for (const auto& [name, colour] : materials) {
             ts_material* x = TsMaterialAllocate(name.c_str());
@@ -114,9 +113,8 @@ protected:
     static void WriteModels(const std::string& path, const std::vector<std::string>& names,
                             const char* material = nullptr)
     {
-        fs::create_directories(fs::path(path).parent_path().empty()
-                                   ? fs::path(".")
-                                   : fs::path(path).parent_path());
+        fs::create_directories(fs::path(path).parent_path().empty() ? fs::path(".")
+                                                                    : fs::path(path).parent_path());
         ts_material* named = material != nullptr ? TsMaterialAllocate(material) : nullptr;
         std::vector<ts_model*> models;
         for (const std::string& name : names) {
@@ -228,7 +226,8 @@ TEST_F(RenderEngineHooksTest, TwoChosenMaterialFilesAreLoadedBeforeTheSearch)
     WriteMaterials("picked/B.MAT", {{"wanted", 2}});
     WriteMaterials("picked/notes.txt", {{"wanted", 3}});
     RenderEngine::SetHookOptionFlags(kHookAskMaterial);
-    dialog.QueueChoice(std::vector<std::string>{"picked/a.mat", "picked/notes.txt", "picked/B.MAT"});
+    dialog.QueueChoice(
+        std::vector<std::string>{"picked/a.mat", "picked/notes.txt", "picked/B.MAT"});
     ts_material* m = RenderEngine::FindMaterialHook("wanted");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->colour, 2u);
@@ -250,9 +249,9 @@ TEST_F(RenderEngineHooksTest, MapHookTriesTheBareBaseNameThenExtensions)
     RenderEngine::SetHookOptionFlags(kHookAskImage);
     dialog.QueueCancel();
     EXPECT_EQ(TsMapFind("C:\\tex\\ROAD.TIF"), nullptr);
-    EXPECT_EQ(target.calls, (std::vector<std::string>{"pixelmap ROAD 8", "pixelmap ROAD.tif 7",
-                                                      "pixelmap ROAD.pix 1",
-                                                      "pixelmap ROAD.tga 2"}));
+    EXPECT_EQ(target.calls,
+              (std::vector<std::string>{"pixelmap ROAD 8", "pixelmap ROAD.tif 7",
+                                        "pixelmap ROAD.pix 1", "pixelmap ROAD.tga 2"}));
     ASSERT_EQ(dialog.Calls().size(), 1u);
     EXPECT_EQ(dialog.Calls()[0].request.title, "Please locate the image: 'C:\\tex\\ROAD.TIF'...");
     EXPECT_EQ(dialog.Calls()[0].request.defaultExtension, "pix");
@@ -272,9 +271,9 @@ TEST_F(RenderEngineHooksTest, ImageDialogLoadsEachFileByItsExtension)
     RenderEngine::SetHookOptionFlags(kHookAskImage);
     dialog.QueueChoice(std::vector<std::string>{"x.bmp", "y.TAB", "z.Gif", "w.doc"});
     EXPECT_EQ(RenderEngine::FindMapHook("sky"), nullptr);
-    const std::vector<std::string> want = {"pixelmap sky 8", "pixelmap sky.tif 7",
+    const std::vector<std::string> want = {"pixelmap sky 8",     "pixelmap sky.tif 7",
                                            "pixelmap sky.pix 1", "pixelmap sky.tga 2",
-                                           "pixelmap x.bmp 4", "pixelmap z.Gif 3"};
+                                           "pixelmap x.bmp 4",   "pixelmap z.Gif 3"};
     EXPECT_EQ(target.calls, want);
 }
 

@@ -177,9 +177,9 @@ TEST_F(RenderEngineSelectionTest, StyleThreeActorsAreSkippedWhenAsked)
     // Under E alone (beside the stack, nothing else there) nothing is left to pick.
     TsMatrix34Translate(&e->t.t.mat, -1.5f, 0, 5);
     CSelectionHint hint;
-    ASSERT_EQ(Pick(kSelectionObjects | kPickToggle | kPickSkipStyle3 | kPickFillHint, 25,
-                   kCentre, &hint),
-              1);
+    ASSERT_EQ(
+        Pick(kSelectionObjects | kPickToggle | kPickSkipStyle3 | kPickFillHint, 25, kCentre, &hint),
+        1);
     EXPECT_EQ(hint.GetKind(), kHintNothingPicked);
     EXPECT_EQ(Objects()->count, 1u);
 }
@@ -204,9 +204,9 @@ TEST_F(RenderEngineSelectionTest, AddAllOfARectangle)
     for (const auto& r : corners) {
         engine->EditSelection(kSelectionFaces | kSelectionClear, nullptr);
         CSelectionHint hint;
-        ASSERT_EQ(Pick(kSelectionFaces | kSelectionAdd | kPickFillHint, r[0], r[1], &hint, r[2],
-                       r[3]),
-                  1);
+        ASSERT_EQ(
+            Pick(kSelectionFaces | kSelectionAdd | kPickFillHint, r[0], r[1], &hint, r[2], r[3]),
+            1);
         EXPECT_EQ(hint.GetKind(), kHintItemsAdded);
         ASSERT_NE(hint.GetSelectionSet(), nullptr);
         EXPECT_EQ(hint.GetSelectionSet()->count, 12u);

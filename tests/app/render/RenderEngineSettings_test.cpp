@@ -162,8 +162,8 @@ TEST_F(RenderEngineTest, UnreadableValuesGiveTheirDefaults)
     stale.width = stale.height = 7.0f;
     uint8_t bytes[kCameraRecordSize];
     EncodeCameraRecord(stale, bytes);
-    std::memcpy(bytes, "\x10\x20\x30\x40", 4);       // an identifier pointer
-    std::memcpy(bytes + 32, "\x50\x60\x70\x80", 4);  // a user pointer
+    std::memcpy(bytes, "\x10\x20\x30\x40", 4);      // an identifier pointer
+    std::memcpy(bytes + 32, "\x50\x60\x70\x80", 4); // a user pointer
     ASSERT_EQ(WriteRegistryBinary("CAM_RIGHT_TDATA", bytes, sizeof bytes), 1);
     ts_camera flat = stale;
     flat.hither_z = 0.0f;

@@ -113,27 +113,16 @@ TEST_F(RenderEngineViewsTest, WindowPointsByLayout)
         int lx, ly;
     };
     static const Case kCases[] = {
-        {1, 0, 0, 1, 0, 0},
-        {1, 320, 100, 1, 320, 100}, // on the vertical dividing line: the left viewport
-        {1, 321, 100, 2, 1, 100},
-        {1, 100, 240, 1, 100, 240}, // on the horizontal line: the upper viewport
-        {1, 100, 241, 4, 100, 1},
-        {1, 321, 241, 8, 1, 1},
-        {1, 640, 480, 8, 320, 240},
-        {2, 640, 480, 1, 640, 480},
-        {3, 320, 240, 1, 320, 240},
-        {3, 321, 100, 2, 1, 100},
-        {3, 500, 241, 4, 500, 1},
-        {4, 600, 240, 1, 600, 240},
-        {4, 100, 241, 4, 100, 1},
-        {4, 320, 300, 4, 320, 60},
-        {4, 321, 241, 8, 1, 1},
-        {5, 320, 400, 1, 320, 400},
-        {5, 321, 240, 2, 1, 240},
-        {5, 321, 241, 8, 1, 1},
-        {6, 321, 400, 2, 1, 400},
-        {6, 320, 240, 1, 320, 240},
-        {6, 100, 241, 4, 100, 1},
+        {1, 0, 0, 1, 0, 0},         {1, 320, 100, 1, 320, 100}, // on the vertical dividing line:
+                                                                // the left viewport
+        {1, 321, 100, 2, 1, 100},   {1, 100, 240, 1, 100, 240}, // on the horizontal line: the upper
+                                                                // viewport
+        {1, 100, 241, 4, 100, 1},   {1, 321, 241, 8, 1, 1},     {1, 640, 480, 8, 320, 240},
+        {2, 640, 480, 1, 640, 480}, {3, 320, 240, 1, 320, 240}, {3, 321, 100, 2, 1, 100},
+        {3, 500, 241, 4, 500, 1},   {4, 600, 240, 1, 600, 240}, {4, 100, 241, 4, 100, 1},
+        {4, 320, 300, 4, 320, 60},  {4, 321, 241, 8, 1, 1},     {5, 320, 400, 1, 320, 400},
+        {5, 321, 240, 2, 1, 240},   {5, 321, 241, 8, 1, 1},     {6, 321, 400, 2, 1, 400},
+        {6, 320, 240, 1, 320, 240}, {6, 100, 241, 4, 100, 1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(::testing::Message() << "layout " << c.layout << " at " << c.x << "," << c.y);
@@ -175,10 +164,9 @@ TEST_F(RenderEngineViewsTest, RenderViewsDrawsOutlinesLabelsAndTheActiveMark)
     EXPECT_EQ(engine->RenderViews(0), 1);
 
     // Through the four cameras, in viewport order.
-    const std::vector<ts_actor*> want = {engine->GetCameraOfKind(kViewRight),
-                                         engine->GetCameraOfKind(kViewTop),
-                                         engine->GetCameraOfKind(kViewFront),
-                                         engine->GetCameraOfKind(kView3D)};
+    const std::vector<ts_actor*> want = {
+        engine->GetCameraOfKind(kViewRight), engine->GetCameraOfKind(kViewTop),
+        engine->GetCameraOfKind(kViewFront), engine->GetCameraOfKind(kView3D)};
     EXPECT_EQ(g_rendered, want);
 
     struct Probe
@@ -295,13 +283,10 @@ TEST_F(RenderEngineViewsTest, ClampToViewportTakesTheHighestBit)
         int x, y, wx, wy;
     };
     static const Case kCases[] = {
-        {1, 1 | 8, -5, 1000, 0, 239},
-        {1, 1, 400, 10, 319, 10},
-        {1, 2, 100, 100, 100, 100},
-        {3, 8, -5, 1000, -5, 1000}, // no viewport 8: unchanged
+        {1, 1 | 8, -5, 1000, 0, 239}, {1, 1, 400, 10, 319, 10},
+        {1, 2, 100, 100, 100, 100},   {3, 8, -5, 1000, -5, 1000}, // no viewport 8: unchanged
         {3, 4 | 8, 700, -3, 700, -3}, // the highest bit has no viewport: unchanged
-        {3, 4, 700, -3, 640, 0},
-        {2, 8, 700, 500, 640, 480},
+        {3, 4, 700, -3, 640, 0},      {2, 8, 700, 500, 640, 480},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(::testing::Message() << c.layout << "/" << c.bits);
@@ -317,8 +302,7 @@ TEST_F(RenderEngineViewsTest, CamerasAreRefittedToTheirViewports)
 {
     engine->SetViewportLayout(2);
     engine->Resize(300, 150, 300, 150);
-    ts_camera* perspective =
-        static_cast<ts_camera*>(engine->GetCameraOfKind(kView3D)->type_data);
+    ts_camera* perspective = static_cast<ts_camera*>(engine->GetCameraOfKind(kView3D)->type_data);
     ts_camera* parallel = static_cast<ts_camera*>(engine->GetCameraOfKind(kViewTop)->type_data);
     parallel->height = 2.0f;
     engine->AssignViewKind(1, kView3D);
