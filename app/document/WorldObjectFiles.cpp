@@ -45,7 +45,8 @@ constexpr uint8_t kCollectClass = 1;
 
 void ShowError(const char* text)
 {
-    platform::Ui().messageBox->Show(text, kErrorCaption, platform::kMbOk | platform::kMbIconExclamation);
+    platform::Ui().messageBox->Show(text, kErrorCaption,
+                                    platform::kMbOk | platform::kMbIconExclamation);
 }
 
 bool FileExists(const std::string& path)
@@ -427,8 +428,8 @@ int CWorldObject::LoadAsciiFile(const char* path)
     if (path == nullptr || path[0] == '\0')
         return 0;
     std::vector<ts_model*> models(kMaxAsciiModels, nullptr);
-    const uint32_t n = TsFmtASCLoad(platform::ResolvePath(path).c_str(), models.data(),
-                                    kMaxAsciiModels);
+    const uint32_t n =
+        TsFmtASCLoad(platform::ResolvePath(path).c_str(), models.data(), kMaxAsciiModels);
     if (n == 0)
         return 0;
     return TakeLoadedModels(models.data(), n, path);

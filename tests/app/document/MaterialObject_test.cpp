@@ -78,9 +78,7 @@ TEST_F(MaterialObjectTest, StoreAndExtractGameValues)
         uint8_t backSecond; // extracted
     };
     static const Case kCases[] = {
-        {7, 3, 0x307, 3},
-        {23, 15, 0xF17, 15},
-        {0, 0, 0x000, 0},
+        {7, 3, 0x307, 3},         {23, 15, 0xF17, 15}, {0, 0, 0x000, 0},
         {255, 0x1F, 0x1FFF, 0xF}, // only four bits of the second value come back
         {1, 0xF0, 0xF001, 0},
     };
