@@ -1,0 +1,40 @@
+// DataPageHost: what the data page's logic needs of the window and the document around it.
+//
+// The page's logic (DataPageModel) knows records, not the document: the scene objects whose
+// records it shows are opaque handles here, which only the host turns into objects. The host also
+// makes the member editors, since they are windows.
+#pragma once
+
+#include "app/gamedata/DataItemEditor.h"
+
+#include <string>
+#include <vector>
+
+class CDataObject;
+
+// A scene object (the document's world object) as the page knows it: compared, never read.
+using DataPageObject = const void*;
+
+class DataPageHost
+{
+public:
+    virtual ~DataPageHost() = default;
+
+    // [SECTION] Scene objects
+    // Whether the object is still part of the document's scene.
+    virtual bool ObjectExists(DataPageObject object) = 0;
+    // The record the object carries itself, or null.
+    virtual CDataObject* RecordOf(DataPageObject object) = 0;
+    // The object itself when it carries a record, else its nearest ancestor that does, else null.
+    virtual DataPageObject DataOwnerOf(DataPageObject object) = 0;
+    // The identifiers of the object's direct children in order, then, with includeSelf, the
+    // object's own; an object without an identifier gives an empty text.
+    virtual std::vector<std::string> ChildIdentifiers(DataPageObject object, bool includeSelf) = 0;
+
+    // [SECTION] Editors and changes
+    // Makes and shows the editor of request.kind with request.value in its m_value; null when
+    // there is no editor of that kind. The page owns it until it calls Dispose().
+    virtual DataItemEditor* CreateEditor(const DataEditorRequest& request) = 0;
+    // A record of the shown object changed (an applied edit, an added or a removed entry).
+    virtual void RecordModified() = 0;
+};
