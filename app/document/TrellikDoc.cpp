@@ -881,6 +881,7 @@ void CTrellikDoc::DeleteContents()
     m_currentBlendTable = nullptr;
     m_currentLight = nullptr;
     m_currentWorldObject = nullptr;
+    m_modified = 0;
     UpdateAllViews(nullptr, Hint::HierarchyRebuilt);
     UpdateAllViews(nullptr, Hint::MaterialsReloaded);
 }
@@ -948,7 +949,10 @@ bool CTrellikDoc::OnSaveDocument(const char* path)
     }
     if (path == nullptr || path[0] == '\0')
         return false;
-    return object->SaveObjectAs(path) == 1;
+    if (object->SaveObjectAs(path) != 1)
+        return false;
+    m_modified = 0;
+    return true;
 }
 
 // [SECTION] Project files

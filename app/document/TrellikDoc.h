@@ -179,8 +179,13 @@ public:
     // there is none).
     bool OnSaveDocument(const char* path);
     // Empties the trees and lists (the roots stay) and forgets the current and recent items.
+    // The document is not modified afterwards.
     void DeleteContents();
     void OnCloseDocument();
+    // Whether the content was changed since it was last cleared, opened or saved (an edit of a
+    // game record marks it; nothing is announced).
+    void SetModifiedFlag(int modified = 1) { m_modified = modified; }
+    int IsModified() const { return m_modified; }
 
     // [SECTION] Project files
     // The document's archive transfer and the two project hooks hold nothing.
@@ -223,6 +228,7 @@ private:
     void DeleteTakenOutItems();
 
     std::vector<DocumentView*> m_views;
+    int m_modified = 0;
     ts_actor* m_worldActor = nullptr;
     ts_actor* m_objectRootActor = nullptr;
     ts_actor* m_lightsActor = nullptr;

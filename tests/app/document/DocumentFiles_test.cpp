@@ -131,6 +131,22 @@ TEST_F(DocumentFilesTest, OpeningWithoutMaterialsAndARelativePath)
     EXPECT_TRUE(doc->GetMaterialRoot()->GetChildren().empty());
 }
 
+TEST_F(DocumentFilesTest, ModifiedUntilSavedOpenedOrCleared)
+{
+    WriteSet(dir.Path(), "car");
+    EXPECT_FALSE(doc->IsModified());
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(doc->OnOpenDocument((dir / "car.kdf").string().c_str()));
+    EXPECT_FALSE(doc->IsModified()) << "a freshly opened set";
+    doc->SetModifiedFlag();
+    fs::create_directories(dir.Path() / "out");
+    ASSERT_TRUE(doc->OnSaveDocument((dir.Path() / "out" / "car.kdf").string().c_str()));
+    EXPECT_FALSE(doc->IsModified()) << "saved";
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_FALSE(doc->IsModified()) << "cleared";
+}
+
 TEST_F(DocumentFilesTest, AFailedOpenLeavesTheDocumentEmpty)
 {
     WriteSet(dir.Path(), "car");
