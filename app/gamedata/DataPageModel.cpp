@@ -629,6 +629,16 @@ void DataPageModel::EditorDone(DataItemEditor* editor, uint32_t mask)
     CloseEditor(mask);
 }
 
+void DataPageModel::EditorGone(DataItemEditor* editor)
+{
+    if (editor == nullptr || editor != m_editor)
+        return;
+    m_editor = nullptr;
+    m_editorKind = DataEditorKind::None;
+    m_handed = DataEditorValue{};
+    ClearEdited();
+}
+
 void DataPageModel::ClearEdited()
 {
     m_editedRecord = nullptr;

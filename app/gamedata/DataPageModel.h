@@ -136,6 +136,8 @@ public:
     void CloseEditor(uint32_t mask);
     // An editor's call-back (see DataItemEditor.h); ignored for an editor that is not the open one.
     void EditorDone(DataItemEditor* editor, uint32_t mask);
+    // The editor was destroyed by others (its window went): forgets it without calling it.
+    void EditorGone(DataItemEditor* editor);
     // Adds one entry to the selected list and selects it.
     void OnAdd();
     // Adds entries as the dialog's values ask: `count` entries, or one per child identifier of
