@@ -60,7 +60,7 @@ const BipedJointSpec kBipedJoints[kBipedJointCount] = {
 };
 
 const ts_vector3 kBoneModelVertices[kBoneModelVertexCount] = {
-    {{0.0f, 0.0f, 0.0f}},  {{0.2f, 0.2f, -0.2f}}, {{0.2f, 0.2f, 0.2f}},
+    {{0.0f, 0.0f, 0.0f}},  {{0.2f, 0.2f, -0.2f}},  {{0.2f, 0.2f, 0.2f}},
     {{0.2f, -0.2f, 0.2f}}, {{0.2f, -0.2f, -0.2f}}, {{1.0f, 0.0f, 0.0f}},
 };
 

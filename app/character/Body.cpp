@@ -33,9 +33,7 @@ void InitBodyTools()
     TheBodyToolsState().modeWord = 0;
 }
 
-void ExitBodyTools()
-{
-}
+void ExitBodyTools() {}
 
 void ResetBodyToolsState()
 {
@@ -165,8 +163,8 @@ ts_actor* new_recorded_actor(ts_model* model, uint8_t style)
 }
 
 // A handle of the bone: the X plane turned by the axis code, offset along the bone.
-ts_actor* new_handle(BodyBone* bone, ts_model* plane, int32_t axisCode, float offset,
-                     int32_t locks, const char* name)
+ts_actor* new_handle(BodyBone* bone, ts_model* plane, int32_t axisCode, float offset, int32_t locks,
+                     const char* name)
 {
     ts_actor* handle = new_recorded_actor(plane, TS_RSTYLE_NONE);
     if (handle == nullptr)
@@ -230,7 +228,8 @@ bool build_biped(Body* body, ts_model* boneModel, ts_model* plane, ts_model* mar
         return false;
     body->boneCount = kBipedBoneCount;
     body->root = TsActorAllocate(TS_ACTOR_NONE, nullptr);
-    if (body->root == nullptr || !set_internal_name(body->root, kBodyRootIdentifierKind, kBipedRootName))
+    if (body->root == nullptr ||
+        !set_internal_name(body->root, kBodyRootIdentifierKind, kBipedRootName))
         return false;
     body->joints = new (std::nothrow) ts_actor*[kBipedJointCount]();
     if (body->joints == nullptr)
@@ -255,12 +254,12 @@ bool build_biped(Body* body, ts_model* boneModel, ts_model* plane, ts_model* mar
         bone.joints[0] = body->joints[spec.startJoint];
         bone.joints[1] = body->joints[spec.endJoint];
         bone.jointCount = 2;
-        bone.restPositions[0] = ts_vector3{
-            {kBipedJoints[spec.startJoint].x, kBipedJoints[spec.startJoint].y,
-             kBipedJoints[spec.startJoint].z}};
-        bone.restPositions[1] = ts_vector3{{kBipedJoints[spec.endJoint].x,
-                                            kBipedJoints[spec.endJoint].y,
-                                            kBipedJoints[spec.endJoint].z}};
+        bone.restPositions[0] =
+            ts_vector3{{kBipedJoints[spec.startJoint].x, kBipedJoints[spec.startJoint].y,
+                        kBipedJoints[spec.startJoint].z}};
+        bone.restPositions[1] =
+            ts_vector3{{kBipedJoints[spec.endJoint].x, kBipedJoints[spec.endJoint].y,
+                        kBipedJoints[spec.endJoint].z}};
         bone.name = spec.name;
         bone.axisCode = spec.axisCode;
         bone.flags = kBoneDirty;

@@ -147,8 +147,7 @@ BodyBone* GetSelectedBone();
 
 // The render hook: draws the active body, if any, into the scene render in progress. The arguments
 // are the render's and are not used.
-void DrawActiveBodyHook(ts_pixelmap* colour, ts_pixelmap* depth, ts_actor* world,
-                        ts_actor* camera);
+void DrawActiveBodyHook(ts_pixelmap* colour, ts_pixelmap* depth, ts_actor* world, ts_actor* camera);
 
 // Inside a Z-buffer scene render: works out the matrices of every dirty bone, places the bones and
 // handles along their joints, adds them to the render and writes the handles' cutting planes. The

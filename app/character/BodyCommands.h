@@ -28,9 +28,9 @@ inline constexpr uint32_t kBodyBoneCombo = 1042;
 
 // The combo's labels, in joint order (the item index is the joint index).
 inline constexpr const char* kBodyComboLabels[] = {
-    "Pelvis",     "R Hip",      "L Hip",      "R Knee",   "R Ankle",   "L Knee",   "L Ankle",
-    "Mid Spine",  "Neck Base",  "R Shoulder", "R Elbow",  "R Wrist",   "L Shoulder", "L Elbow",
-    "L Wrist",    "Head Base",  "Head Top",   "R Finger", "L Finger",  "R Toe",    "L Toe"};
+    "Pelvis",    "R Hip",     "L Hip",      "R Knee",   "R Ankle",  "L Knee",     "L Ankle",
+    "Mid Spine", "Neck Base", "R Shoulder", "R Elbow",  "R Wrist",  "L Shoulder", "L Elbow",
+    "L Wrist",   "Head Base", "Head Top",   "R Finger", "L Finger", "R Toe",      "L Toe"};
 
 // File dialog filters and default extensions.
 inline constexpr const char* kSkeletonFileFilter = "Korvane Skeleton Files (*.skl)|*.skl||";

@@ -31,8 +31,8 @@ constexpr GameBone kGameBones[] = {
 
 // The fixed head of the file, up to the first bone entry.
 constexpr const char* kHeadLines[] = {
-    "BIPED1", "DEFBIP1", "", "START OF BONES", "", "Bip01", "NULL", "",
-    "Bip01 Pelvis", "Pelvis", "0,0,0", "0,0,0", "",
+    "BIPED1", "DEFBIP1",      "",       "START OF BONES", "",      "Bip01", "NULL",
+    "",       "Bip01 Pelvis", "Pelvis", "0,0,0",          "0,0,0", "",
 };
 constexpr const char* kNullModel = "NULL";
 constexpr const char* kEndOfBones = "END OF BONES";

@@ -70,8 +70,8 @@ TEST_F(BodyTest, ABipedIsBuiltFromTheTables)
         EXPECT_EQ(joint->material, GetStockMaterial(kStockRed, 1));
         EXPECT_EQ(joint->render_style, TS_RSTYLE_FACES);
         EXPECT_EQ(Identifier(joint), InternalName(0x40141, kBipedJoints[j].name));
-        EXPECT_VEC_NEAR(JointAt(body, j), kBipedJoints[j].x, kBipedJoints[j].y,
-                        kBipedJoints[j].z, 0);
+        EXPECT_VEC_NEAR(JointAt(body, j), kBipedJoints[j].x, kBipedJoints[j].y, kBipedJoints[j].z,
+                        0);
         const ActorControlRecord* control = GetActorControlRecord(joint);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->flags, kActorChangeThroughCallback);
@@ -270,8 +270,10 @@ TEST_F(BodyDrawTest, ANewBipedDrawnOnceHasItsBonesOverItsJoints)
         BipedBone bone;
         float length;
     };
-    const Case kLengths[] = {
-        {kRightPelvis, 1.0f}, {kRightUpperLeg, 2.23606797f}, {kHead, 1.0f}, {kLeftHand, 1.41421356f}};
+    const Case kLengths[] = {{kRightPelvis, 1.0f},
+                             {kRightUpperLeg, 2.23606797f},
+                             {kHead, 1.0f},
+                             {kLeftHand, 1.41421356f}};
     for (const Case& c : kLengths)
         EXPECT_NEAR(body->bones[c.bone].length, c.length, 1e-6f) << body->bones[c.bone].name;
     for (uint32_t b = 0; b < body->boneCount; b++) {
@@ -281,8 +283,8 @@ TEST_F(BodyDrawTest, ANewBipedDrawnOnceHasItsBonesOverItsJoints)
         ExpectSegmentSpansItsJoints(bone);
         // The bone keeps its thickness across the bone.
         const ts_matrix34& m = bone.segments[0].matrix;
-        const float side = std::sqrt(m.m[1][0] * m.m[1][0] + m.m[1][1] * m.m[1][1] +
-                                     m.m[1][2] * m.m[1][2]);
+        const float side =
+            std::sqrt(m.m[1][0] * m.m[1][0] + m.m[1][1] * m.m[1][1] + m.m[1][2] * m.m[1][2]);
         EXPECT_NEAR(side, 0.8f, 1e-5f);
         // Placements are as they were; the bones are not drawn by the scene render.
         EXPECT_EQ(bone.boneActor->render_style, TS_RSTYLE_NONE);
@@ -344,8 +346,8 @@ TEST_F(BodyDrawTest, BonesPointingAwayFromPlusXAreDrawnFlipped)
     };
     // Right Pelvis points along -X (180 degrees), Right Upper Leg 117 degrees away, the legs'
     // lower halves straight down (90: not flipped), the left arm's collar along +X.
-    const Case kCases[] = {{kRightPelvis, 1},   {kRightUpperLeg, 1}, {kRightLowerLeg, 0},
-                           {kLeftCollar, 0},    {kRightCollar, 1},   {kRightUpperArm, 1},
+    const Case kCases[] = {{kRightPelvis, 1}, {kRightUpperLeg, 1}, {kRightLowerLeg, 0},
+                           {kLeftCollar, 0},  {kRightCollar, 1},   {kRightUpperArm, 1},
                            {kLeftUpperArm, 0}};
     for (const Case& c : kCases) {
         const BodyBone& bone = body->bones[c.bone];
