@@ -145,8 +145,9 @@ BodyBone* GetSelectedBone();
 
 // [SECTION] Drawing
 
-// The render hook: draws the active body, if any, into the scene render in progress. The arguments
-// are the render's and are not used.
+// The render hook: draws the active body, if any, into the scene render in progress, when the
+// body hangs in the world being rendered (or the world is not given). The other arguments are the
+// render's and are not used.
 void DrawActiveBodyHook(ts_pixelmap* colour, ts_pixelmap* depth, ts_actor* world, ts_actor* camera);
 
 // Inside a Z-buffer scene render: works out the matrices of every dirty bone, places the bones and

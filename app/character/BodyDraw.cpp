@@ -173,10 +173,20 @@ void DrawBody(Body* body)
     PoseBody(body, TsZbSceneRenderAdd);
 }
 
-void DrawActiveBodyHook(ts_pixelmap*, ts_pixelmap*, ts_actor*, ts_actor*)
+void DrawActiveBodyHook(ts_pixelmap*, ts_pixelmap*, ts_actor* world, ts_actor*)
 {
-    if (Body* body = GetActiveBody())
-        DrawBody(body);
+    Body* body = GetActiveBody();
+    if (body == nullptr || body->root == nullptr)
+        return;
+    // Only into a render of the scene the body is part of (not into another world's).
+    if (world != nullptr) {
+        const ts_actor* a = body->root;
+        while (a != nullptr && a != world)
+            a = a->parent;
+        if (a == nullptr)
+            return;
+    }
+    DrawBody(body);
 }
 
 // [SECTION] Callbacks

@@ -407,6 +407,15 @@ TEST_F(BodyDrawTest, TheRenderHookDrawsTheActiveBodyIntoTheScene)
     EXPECT_EQ(body->bones[kRightLowerLeg].boneActor->render_style, TS_RSTYLE_NONE);
     EXPECT_TRUE(Failures().empty());
 
+    // A render of another world leaves the body out.
+    ts_actor* other = Actor("another world");
+    ts_actor* otherCamera = TsActorAdd(other, TsActorAllocate(TS_ACTOR_CAMERA, nullptr));
+    otherCamera->t = camera->t;
+    *static_cast<ts_camera*>(otherCamera->type_data) = *static_cast<ts_camera*>(camera->type_data);
+    Clear();
+    RenderScene(other, otherCamera, screen, depth, 0, nullptr, nullptr, 0);
+    EXPECT_EQ(Drawn(screen), (std::vector<int>{-1, -1, -1, -1}));
+
     // Destroyed: the hook draws nothing.
     DestroyBody(body);
     Clear();

@@ -101,6 +101,15 @@ TEST_F(SkeletonFileTest, ANewBipedsFileHasTheDocumentedLayout)
     }
 }
 
+TEST_F(SkeletonFileTest, ANewBipedsFileEqualsTheOneWrittenByHand)
+{
+    // The fuzz seed was written from the tables by a script of its own.
+    Body* body = NewBiped();
+    ASSERT_NE(body, nullptr);
+    const std::string seed = std::string(TRELLIK_SOURCE_DIR) + "/fuzz/corpus/skeleton/biped.skl";
+    EXPECT_EQ(EncodeSkeleton(body), ReadBytes(seed));
+}
+
 // [SECTION] Round trip
 
 TEST_F(SkeletonFileTest, AFittedBodyComesBackAsItWasSaved)
