@@ -53,6 +53,8 @@ protected:
             m_models.push_back(m);
         return m;
     }
+    // Forgets a model given to Own, for a test whose code under test frees it.
+    void Disown(ts_model* m) { std::erase(m_models, m); }
     // Frees the selection set (taking its highlights out of the scene) when the test ends.
     SelectionSet* Own(SelectionSet* set)
     {
