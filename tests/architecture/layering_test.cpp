@@ -60,7 +60,7 @@ static std::vector<std::string> QtIncludesUnder(const fs::path& root)
 TEST(Layering, NoQtOutsideShellAndDialogs)
 {
     static const char* const kFolders[] = {
-        "engine", "drivers", "platform", "app/glue", "app/geometry", "app/document",
+        "engine", "drivers", "platform", "app/glue", "app/geometry", "app/render", "app/document",
         "app/gamedata", "app/preprocess", "app/character",
     };
     for (const char* folder : kFolders) {
