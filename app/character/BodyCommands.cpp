@@ -2,7 +2,7 @@
 //
 // A body's actors may sit in the render engine's object selection (the bone combo puts a joint
 // there); the selection calls their callbacks and keeps highlight children under them, so before
-// a body or a sliced piece goes, a selection that holds any of its actors is cleared.
+// a body or a sliced piece goes, its actors are taken out of the selection.
 #include "app/character/BodyCommands.h"
 
 #include "app/character/BodyExport.h"
@@ -12,6 +12,8 @@
 
 #include "app/glue/EngineLayer.h"
 #include "app/glue/SelectionSet.h"
+#include "app/render/RenderConstants.h"
+#include "app/render/RenderEngine.h"
 #include "platform/Ui.h"
 
 #include <string>
@@ -32,8 +34,6 @@ constexpr const char* kErrorSaving = "Error saving body!";
 constexpr const char* kErrorMunging = "Error munging the body!";
 constexpr const char* kErrorExporting = "Error exporting body!";
 constexpr const char* kBoneTextExtension = ".txt";
-
-constexpr uint32_t kObjects = kSelectActors;
 
 void show(const char* text, const char* caption, unsigned type = platform::kMbOk)
 {
@@ -63,17 +63,24 @@ bool is_below(const ts_actor* actor, const ts_actor* root)
     return false;
 }
 
-// Clears the object selection when it holds an actor that is going.
+// Takes the actors that are going out of the render engine's object selection.
 template <typename Going> void release_selection(BodyDocument& document, Going going)
 {
-    const SelectionSet* set = document.GetSelection(kObjects);
-    if (set == nullptr || set->values == nullptr)
+    RenderEngine* engine = document.GetRenderEngine();
+    const SelectionSet* set = engine != nullptr ? engine->GetSelection(kSelectionObjects) : nullptr;
+    if (set == nullptr || set->values == nullptr || set->count == 0)
         return;
+    SelectionSet* leaving = AllocSelectionSet(kSelectActors, set->count);
+    if (leaving == nullptr) {
+        engine->EditSelection(kSelectionObjects | kSelectionClear, nullptr);
+        return;
+    }
     for (uint32_t i = 0; i < set->count; i++)
-        if (going(static_cast<const ts_actor*>(set->values[i]))) {
-            document.EditSelection(kObjects | kBodySelectionClear, nullptr);
-            return;
-        }
+        if (going(static_cast<const ts_actor*>(set->values[i])))
+            leaving->values[leaving->count++] = set->values[i];
+    if (leaving->count > 0)
+        engine->EditSelection(kSelectionObjects | kSelectionRemove, leaving);
+    FreeSelectionSet(leaving);
 }
 
 void destroy_active_body(BodyDocument& document)
@@ -286,15 +293,18 @@ void SelectBodyBoneFromCombo(BodyDocument& document, int index)
     }
     if (index < 0 || uint32_t(index) >= body->jointCount)
         return;
-    SelectionSet* set = AllocSelectionSet(kObjects, 1);
+    RenderEngine* engine = document.GetRenderEngine();
+    if (engine == nullptr)
+        return;
+    SelectionSet* set = AllocSelectionSet(kSelectActors, 1);
     if (set == nullptr)
         return;
     set->values[0] = body->joints[index];
     set->count = 1;
-    document.EditSelection(kObjects | kBodySelectionClear, nullptr);
-    document.EditSelection(kObjects | kBodySelectionAdd, set);
+    engine->EditSelection(kSelectionObjects | kSelectionClear, nullptr);
+    engine->EditSelection(kSelectionObjects | kSelectionAdd, set);
     FreeSelectionSet(set);
-    document.HighlightSelection(kObjects | kBodyHighlightOn);
+    engine->HighlightSelection(kSelectionObjects | kSelectionHighlightOn);
     document.UpdateAllViews(kBodyHintRedraw);
 }
 

@@ -1,23 +1,18 @@
 // What the character commands need of the document, and nothing more: the one selected object's
-// actor, announcing changes to the views, and the render engine's object selection. The editor's
-// document implements it; tests script it.
+// actor, announcing changes to the views, and the document's render engine (whose object
+// selection the bone combo sets). The editor's document implements it; tests script it.
 #pragma once
 
 #include "tessera.h"
 
 #include <cstdint>
 
-struct SelectionSet;
+class RenderEngine;
 
 // View hints the commands send (no sender, no hint object).
 inline constexpr uint32_t kBodyHintRedraw = 304;
 inline constexpr uint32_t kBodyHintCreated = 322;   // a body was built or loaded
 inline constexpr uint32_t kBodyHintDestroyed = 323; // the body was destroyed
-
-// Operations of the render engine's selection calls, or-ed with the selection kind.
-inline constexpr uint32_t kBodySelectionAdd = 0x10;
-inline constexpr uint32_t kBodySelectionClear = 0x40;
-inline constexpr uint32_t kBodyHighlightOn = 0x1000;
 
 class BodyDocument
 {
@@ -32,11 +27,6 @@ public:
     // The document's update-all-views call with no sender and no hint object.
     virtual void UpdateAllViews(uint32_t hint) = 0;
 
-    // The render engine's selection of the kind (32: objects), or null.
-    virtual SelectionSet* GetSelection(uint32_t kind) = 0;
-    // On the render engine's selection of the kind: kBodySelectionAdd adds the set's items,
-    // kBodySelectionClear empties it (set not read).
-    virtual void EditSelection(uint32_t kindAndOperation, SelectionSet* set) = 0;
-    // kBodyHighlightOn switches the highlight of the selection of the kind on.
-    virtual void HighlightSelection(uint32_t kindAndOperation) = 0;
+    // The document's render engine, or null when there is none (no view yet).
+    virtual RenderEngine* GetRenderEngine() = 0;
 };

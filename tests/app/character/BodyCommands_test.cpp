@@ -9,10 +9,12 @@
 #include "app/glue/ActorControlRecord.h"
 #include "app/glue/InternalObject.h"
 #include "app/glue/SelectionSet.h"
+#include "app/render/RenderEngine.h"
 #include "platform/ScriptedUi.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,13 +24,11 @@ constexpr const char* kNoObject =
     "No object is currently selected.\nPlease select an object and then try again.";
 
 // The document as the commands see it: a selected object's actor (or none, when the document
-// tells the user so, as the editor's does), the hints sent, and an object selection of its own.
+// tells the user so, as the editor's does), the hints sent, and a render engine of its own (no
+// device: only its selection sets are used).
 class ScriptedDocument : public BodyDocument
 {
 public:
-    ScriptedDocument() : objects(AllocSelectionSet(kSelectActors, 0)) {}
-    ~ScriptedDocument() override { FreeSelectionSet(objects); }
-
     ts_actor* GetSelectedObjectActor() override
     {
         if (selected == nullptr)
@@ -36,32 +36,13 @@ public:
         return selected;
     }
     void UpdateAllViews(uint32_t hint) override { hints.push_back(hint); }
-    SelectionSet* GetSelection(uint32_t kind) override
-    {
-        return kind == kSelectActors ? objects : nullptr;
-    }
-    void EditSelection(uint32_t kindAndOperation, SelectionSet* set) override
-    {
-        edits.push_back(kindAndOperation);
-        if ((kindAndOperation & kBodySelectionClear) && objects->count > 0)
-            RemoveFromSelectionSet(objects, 0, objects->count);
-        if ((kindAndOperation & kBodySelectionAdd) && set != nullptr)
-            for (uint32_t i = 0; i < set->count; i++) {
-                SelectionItem item{};
-                item.value = set->values[i];
-                AddToSelectionSet(objects, &item);
-            }
-    }
-    void HighlightSelection(uint32_t kindAndOperation) override
-    {
-        highlights.push_back(kindAndOperation);
-    }
+    RenderEngine* GetRenderEngine() override { return engine.get(); }
+
+    SelectionSet* Objects() { return engine->GetSelection(kSelectionObjects); }
 
     ts_actor* selected = nullptr;
     std::vector<uint32_t> hints;
-    std::vector<uint32_t> edits;
-    std::vector<uint32_t> highlights;
-    SelectionSet* objects;
+    std::unique_ptr<RenderEngine> engine = std::make_unique<RenderEngine>();
 };
 
 class BodyCommandsTest : public CharacterTest
@@ -80,8 +61,7 @@ protected:
         EXPECT_EQ(m_ui.MessageBox().PendingAnswers(), 0u) << "a box was not shown";
         EXPECT_EQ(m_ui.FileDialog().PendingAnswers(), 0u) << "a dialog was not shown";
         // The selection goes before the body it may point into.
-        if (m_doc.objects->count > 0)
-            RemoveFromSelectionSet(m_doc.objects, 0, m_doc.objects->count);
+        m_doc.engine.reset();
         CharacterTest::TearDown();
     }
 
@@ -151,14 +131,30 @@ TEST_F(BodyCommandsTest, ToggleWithNothingSelectedOnlyTellsSo)
     EXPECT_EQ(GetActiveBody(), nullptr);
 }
 
-TEST_F(BodyCommandsTest, RemovingABodyWhoseJointIsSelectedClearsTheSelectionFirst)
+TEST_F(BodyCommandsTest, RemovingABodyTakesItsJointsOutOfTheSelectionFirst)
 {
     ToggleDefaultBody(m_doc);
+    // A highlighted joint (its highlight hangs under it) and an object of the user's.
     SelectBodyBoneFromCombo(m_doc, kRightKneeJoint);
-    ASSERT_EQ(m_doc.objects->count, 1u);
+    SelectionItem item{};
+    item.value = m_object;
+    ASSERT_EQ(AddToSelectionSet(m_doc.Objects(), &item), 1);
+    ASSERT_EQ(m_doc.Objects()->count, 2u);
     ToggleDefaultBody(m_doc);
     EXPECT_EQ(GetActiveBody(), nullptr);
-    EXPECT_EQ(m_doc.objects->count, 0u);
+    ASSERT_EQ(m_doc.Objects()->count, 1u);
+    EXPECT_EQ(m_doc.Objects()->values[0], m_object);
+
+    // The same when a file replaces the body.
+    ToggleDefaultBody(m_doc);
+    SelectBodyBoneFromCombo(m_doc, kHeadTopJoint);
+    const std::string path = PathOf("again.skl");
+    ASSERT_EQ(SaveBody(path.c_str(), GetActiveBody()), 1);
+    m_ui.FileDialog().QueueChoice(path);
+    m_ui.MessageBox().QueueAnswer(platform::kIdYes);
+    OpenBodyFile(m_doc);
+    EXPECT_NE(GetActiveBody(), nullptr);
+    EXPECT_EQ(m_doc.Objects()->count, 0u);
 }
 
 // [SECTION] Loading
@@ -375,7 +371,7 @@ TEST_F(BodyCommandsTest, SlicingAnObjectWithoutAMeshFails)
     EXPECT_EQ(Boxes().back(), kNoObject);
 }
 
-TEST_F(BodyCommandsTest, SlicingAgainClearsASelectionOfAnEarlierPiece)
+TEST_F(BodyCommandsTest, SlicingAgainTakesAnEarlierPieceOutOfTheSelection)
 {
     m_object->type = TS_ACTOR_MODEL;
     m_object->model = Own(humanoid::Make(1));
@@ -384,13 +380,13 @@ TEST_F(BodyCommandsTest, SlicingAgainClearsASelectionOfAnEarlierPiece)
     SliceActiveBody(m_doc);
     SelectionItem item{};
     item.value = GetActiveBody()->bones[kHead].pieceActor;
-    ASSERT_EQ(AddToSelectionSet(m_doc.objects, &item), 1);
+    ASSERT_EQ(AddToSelectionSet(m_doc.Objects(), &item), 1);
     SliceActiveBody(m_doc);
-    EXPECT_EQ(m_doc.objects->count, 0u);
+    EXPECT_EQ(m_doc.Objects()->count, 0u);
     // A joint selected stays selected: it does not go.
     SelectBodyBoneFromCombo(m_doc, kPelvisJoint);
     QuickSliceActiveBody(m_doc);
-    EXPECT_EQ(m_doc.objects->count, 1u);
+    EXPECT_EQ(m_doc.Objects()->count, 1u);
 }
 
 // [SECTION] Exporting
@@ -508,11 +504,10 @@ TEST_F(BodyCommandsTest, ChoosingLKneeSelectsTheLeftKnee)
     m_doc.hints.clear();
     ASSERT_STREQ(kBodyComboLabels[5], "L Knee");
     SelectBodyBoneFromCombo(m_doc, 5);
-    ASSERT_EQ(m_doc.objects->count, 1u);
-    EXPECT_EQ(m_doc.objects->values[0], body->joints[5]);
+    ASSERT_EQ(m_doc.Objects()->count, 1u);
+    EXPECT_EQ(m_doc.Objects()->values[0], body->joints[5]);
     EXPECT_STREQ(GetInternalDisplayName(body->joints[5]), "Left Knee");
-    EXPECT_EQ(m_doc.edits, (std::vector<uint32_t>{32 | 0x40, 32 | 0x10}));
-    EXPECT_EQ(m_doc.highlights, (std::vector<uint32_t>{32 | 0x1000}));
+    EXPECT_EQ(m_doc.engine->GetSelectionHighlight(kSelectionObjects), kSelectionHighlightOn);
     EXPECT_EQ(m_doc.hints, (Hints{304}));
     // Selected through the editor's record: the knee's handles are labelled.
     EXPECT_NE(GetActorControlRecord(body->bones[kLeftUpperLeg].endHandle)->flags &
@@ -521,8 +516,8 @@ TEST_F(BodyCommandsTest, ChoosingLKneeSelectsTheLeftKnee)
 
     // Another joint replaces it.
     SelectBodyBoneFromCombo(m_doc, 0);
-    ASSERT_EQ(m_doc.objects->count, 1u);
-    EXPECT_EQ(m_doc.objects->values[0], body->joints[0]);
+    ASSERT_EQ(m_doc.Objects()->count, 1u);
+    EXPECT_EQ(m_doc.Objects()->values[0], body->joints[0]);
     EXPECT_EQ(GetActorControlRecord(body->bones[kLeftUpperLeg].endHandle)->flags &
                   kActorShowNameLabel,
               0u);
@@ -535,9 +530,12 @@ TEST_F(BodyCommandsTest, AComboWithNoJointChosenDoesNothing)
     EXPECT_EQ(Boxes(), (Texts{"No active body!"}));
     ToggleDefaultBody(m_doc);
     m_doc.hints.clear();
+    SelectBodyBoneFromCombo(m_doc, 2);
+    m_doc.hints.clear();
     for (int index : {-1, 21, 1000})
         SelectBodyBoneFromCombo(m_doc, index);
-    EXPECT_TRUE(m_doc.edits.empty());
+    ASSERT_EQ(m_doc.Objects()->count, 1u) << "the selection stays as it was";
+    EXPECT_EQ(m_doc.Objects()->values[0], GetActiveBody()->joints[2]);
     EXPECT_TRUE(m_doc.hints.empty());
     EXPECT_EQ(m_ui.MessageBox().Calls().size(), 1u);
 }
