@@ -816,61 +816,84 @@ struct triangle_walk
     double z0, zgx, zgy;
 };
 
-// Rows of a triangle's box at least this wide find their span by division.
-constexpr int64_t kWideRow = 24;
-
-// Narrows [lo, hi] to the columns i where e + step x (i - i0) >= 0; false when there are none.
-inline bool span_limits(int64_t e, int64_t step, int64_t i0, int64_t* lo, int64_t* hi)
+// floor(a / b) for b > 0.
+inline int64_t floor_div(int64_t a, int64_t b)
 {
-    if (step > 0) {
-        if (e < 0)
-            *lo = std::max(*lo, i0 + (-e + step - 1) / step);
-    } else if (step < 0) {
-        if (e < 0)
-            return false;
-        *hi = std::min(*hi, i0 + e / -step);
-    } else if (e < 0) {
-        return false;
-    }
-    return true;
+    const int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
-// The covered samples [*lo, *hi] of a row, from the edge values e0, e1, e2 at column i0; false
-// when there are none. A triangle's row is one span.
-inline bool row_span(const triangle_walk& w, int64_t e0, int64_t e1, int64_t e2, int64_t* lo,
-                     int64_t* hi)
+// One edge's bound on the columns of each row, stepped from row to row without division. The
+// edge's value at column i0 of row j is e, and e + step x (i - i0) >= 0 holds for
+//   step > 0: i >= i0 - floor(e / step),
+//   step < 0: i <= i0 + floor(e / -step),
+//   step = 0: every i when e >= 0, none otherwise.
+// floor(e / |step|) is kept as a quotient and a remainder in [0, |step|), which move by those of
+// the edge's step per row.
+struct edge_bound
 {
-    if (w.i1 - w.i0 >= kWideRow) {
-        // Each edge value is linear in i, so the covered samples are the interval where all
-        // three are >= 0: its ends by division, and no edge test per pixel.
-        *lo = w.i0;
-        *hi = w.i1;
-        return span_limits(e0, w.sx0, w.i0, lo, hi) && span_limits(e1, w.sx1, w.i0, lo, hi) &&
-               span_limits(e2, w.sx2, w.i0, lo, hi) && *lo <= *hi;
+    int64_t step; // per column
+    int64_t e;    // the value at column i0 of the current row
+    int64_t m;    // |step|
+    int64_t q, rem;   // floor(e / m) and e - q m
+    int64_t qs, rs;   // floor(dy / m) and dy - qs m for the step dy per row
+    int64_t dy;
+
+    void start(int64_t e0, int64_t sx, int64_t sy)
+    {
+        step = sx;
+        e = e0;
+        dy = sy;
+        m = sx < 0 ? -sx : sx;
+        q = rem = qs = rs = 0;
+        if (m != 0) {
+            q = floor_div(e0, m);
+            rem = e0 - q * m;
+            qs = floor_div(sy, m);
+            rs = sy - qs * m;
+        }
     }
-    int64_t i = w.i0;
-    for (; i <= w.i1; i++, e0 += w.sx0, e1 += w.sx1, e2 += w.sx2)
-        if ((e0 | e1 | e2) >= 0)
-            break;
-    if (i > w.i1)
-        return false;
-    *lo = i;
-    for (; i <= w.i1 && (e0 | e1 | e2) >= 0; i++, e0 += w.sx0, e1 += w.sx1, e2 += w.sx2) {
+    void next_row()
+    {
+        e += dy;
+        if (m != 0) {
+            q += qs;
+            rem += rs;
+            if (rem >= m) {
+                q++;
+                rem -= m;
+            }
+        }
     }
-    *hi = i - 1;
-    return true;
-}
+    // Narrows [lo, hi] to the columns the edge covers in the current row.
+    void narrow(int64_t i0, int64_t* lo, int64_t* hi) const
+    {
+        if (step > 0)
+            *lo = std::max(*lo, i0 - q);
+        else if (step < 0)
+            *hi = std::min(*hi, i0 + q);
+        else if (e < 0)
+            *hi = *lo - 1;
+    }
+};
 
 // Every covered span of the triangle, row by row: span(j, lo, hi) for the covered columns
-// [lo, hi] of row j. The bounds take the rectangle of the covered samples.
+// [lo, hi] of row j (those where the three edge values are >= 0; a triangle's row is one span).
+// The bounds take the rectangle of the covered samples.
 template <typename Span>
 inline void walk_spans(const draw_setup& d, const triangle_walk& w, Span&& span)
 {
-    int64_t r0 = w.r0, r1 = w.r1, r2 = w.r2;
+    edge_bound b0, b1, b2;
+    b0.start(w.r0, w.sx0, w.sy0);
+    b1.start(w.r1, w.sx1, w.sy1);
+    b2.start(w.r2, w.sx2, w.sy2);
     int64_t min_i = INT64_MAX, max_i = INT64_MIN, min_j = INT64_MAX, max_j = INT64_MIN;
-    for (int64_t j = w.j0; j <= w.j1; j++, r0 += w.sy0, r1 += w.sy1, r2 += w.sy2) {
-        int64_t lo, hi;
-        if (!row_span(w, r0, r1, r2, &lo, &hi))
+    for (int64_t j = w.j0; j <= w.j1; j++, b0.next_row(), b1.next_row(), b2.next_row()) {
+        int64_t lo = w.i0, hi = w.i1;
+        b0.narrow(w.i0, &lo, &hi);
+        b1.narrow(w.i0, &lo, &hi);
+        b2.narrow(w.i0, &lo, &hi);
+        if (lo > hi)
             continue;
         span(j, lo, hi);
         min_i = std::min(min_i, lo);
