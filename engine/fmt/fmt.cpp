@@ -23,8 +23,8 @@ bool fmt_file_read_rest(ts_file* f, const char* name, const uint8_t* prefix, siz
     // shows); otherwise, or when it grew meanwhile, the block doubles. The block is not cleared:
     // only the bytes read are used.
     const size_t left = fw_file_bytes_left(f);
-    const size_t expected = left != SIZE_MAX && left < SIZE_MAX / 2 - nprefix ? nprefix + left
-                                                                             : SIZE_MAX;
+    const size_t expected =
+        left != SIZE_MAX && left < SIZE_MAX / 2 - nprefix ? nprefix + left : SIZE_MAX;
     size_t capacity = 0;
     uint8_t* data = NULL;
     size_t size = 0;

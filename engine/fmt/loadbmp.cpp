@@ -95,7 +95,8 @@ static bool bmp_read_direct(fmt_cursor* c, ts_pixelmap* pm, const bmp_info& info
         const size_t total = file_row * pm->height;
         const size_t first = held < total ? held : total;
         TsMemCpy(pixels, c->data + c->pos, first);
-        if (first < total && TsFileRead(pixels + first, 1, total - first, direct.f) != total - first)
+        if (first < total &&
+            TsFileRead(pixels + first, 1, total - first, direct.f) != total - first)
             return false;
         if (used < file_row)
             for (uint32_t y = 0; y < pm->height; y++)

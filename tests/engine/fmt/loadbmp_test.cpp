@@ -208,8 +208,8 @@ TEST_F(FmtTest, BmpRawRowsReadIntoTheImageAsTheFileHoldsThem)
     {
         int bits, width, height;
     };
-    const Case kCases[] = {{8, 1, 1},    {8, 3, 2},     {8, 1021, 7},  {24, 1, 1},
-                           {24, 5, 3},   {24, 1021, 5}, {24, 1023, 4}, {24, 1024, 97}};
+    const Case kCases[] = {{8, 1, 1},  {8, 3, 2},     {8, 1021, 7},  {24, 1, 1},
+                           {24, 5, 3}, {24, 1021, 5}, {24, 1023, 4}, {24, 1024, 97}};
     uint32_t seed = 5;
     for (const Case& c : kCases) {
         const size_t used = (size_t)c.width * c.bits / 8;
@@ -262,8 +262,8 @@ TEST_F(FmtTest, BmpRawRowsReadIntoTheImageAsTheFileHoldsThem)
         TsPixelmapFree(pm);
 
         // Rows one byte short are reported, as from memory.
-        const std::string cut = BmpFile(c.bits, 0, c.width, c.height, palette,
-                                        rows.substr(0, rows.size() - 1));
+        const std::string cut =
+            BmpFile(c.bits, 0, c.width, c.height, palette, rows.substr(0, rows.size() - 1));
         ClearReports();
         const std::string path = Write("cut.bmp", cut);
         EXPECT_EQ(TsFmtBMPLoad(path.c_str(), 0), nullptr);
