@@ -276,7 +276,7 @@ int CWorldObject::LoadObjectActors(const char* name)
                 TsActorFree(actors[i]);
         return 0;
     }
-    FreeActor();
+    DropActorTree();
     const std::string base = platform::BaseName(name);
     return TakeLoadedActors(actors.data(), count, base.empty() ? std::string(name) : base);
 }
@@ -382,7 +382,7 @@ int CWorldObject::TakeLoadedModels(ts_model** models, uint32_t count, const char
             TsActorFree(made);
         return 0;
     }
-    FreeActor();
+    DropActorTree();
     return TakeLoadedActors(actors.data(), count, path);
 }
 
@@ -401,7 +401,7 @@ int CWorldObject::LoadActorFile(const char* path)
                 TsActorFree(actors[i]);
         return 0;
     }
-    FreeActor();
+    DropActorTree();
     return TakeLoadedActors(actors.data(), count, path);
 }
 

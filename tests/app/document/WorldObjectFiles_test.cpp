@@ -440,3 +440,20 @@ TEST_F(FileSetTest, CollectedMaterialsAndTheirRemoval)
     c->colour_map = nullptr;
     TsPixelmapFree(rust);
 }
+
+TEST_F(FileSetTest, LoadingIntoAUsedNodeReplacesItsActors)
+{
+    std::vector<ts_model*> models = {Triangle("one", nullptr), Triangle("two", nullptr, 2)};
+    const std::string path = (dir / "two.dat").string();
+    ASSERT_EQ(TsModelSaveMany(path.c_str(), models.data(), 2), 2u);
+    for (ts_model* m : models)
+        TsModelFree(m);
+    CWorldObject node;
+    ASSERT_EQ(node.LoadModelFile(path.c_str()), 1);
+    ASSERT_EQ(node.GetChildren().size(), 2u);
+    // Again into the same node: the earlier group and its child nodes go first.
+    ASSERT_EQ(node.LoadModelFile(path.c_str()), 1);
+    ASSERT_EQ(node.GetChildren().size(), 2u);
+    for (CWorldObject* child : node.GetChildren())
+        EXPECT_EQ(child->GetActor()->parent, node.GetActor());
+}
