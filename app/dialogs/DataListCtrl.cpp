@@ -52,8 +52,8 @@ bool CDataListCtrl::SetFullRowSelect(bool on)
     return true;
 }
 
-std::string CDataListCtrl::FitTextToWidth(const TextWidthMeasurer& measure,
-                                          const std::string& text, int columnWidth, int margin)
+std::string CDataListCtrl::FitTextToWidth(const TextWidthMeasurer& measure, const std::string& text,
+                                          int columnWidth, int margin)
 {
     if (text.empty() || measure(text) + margin <= columnWidth)
         return text;
@@ -93,8 +93,8 @@ void CDataListCtrl::DrawItem(QPainter* painter, const QStyleOptionViewItem& opti
     const bool highlighted = selectionModel() != nullptr && selectionModel()->isSelected(first);
 
     const int labelLeft = columnViewportPosition(0) + kImageWidth + 2 * kLabelInset;
-    const QRect label(labelLeft, bounds.top(), columnViewportPosition(0) + columnWidth(0) - labelLeft,
-                      bounds.height());
+    const QRect label(labelLeft, bounds.top(),
+                      columnViewportPosition(0) + columnWidth(0) - labelLeft, bounds.height());
     QRect selection(labelLeft, bounds.top(), 0, bounds.height());
     const int last = columnCount() - 1;
     int right = columnViewportPosition(last) + columnWidth(last);

@@ -153,7 +153,8 @@ void CDataPage::OnUpdate(DocumentView*, Hint hint, const HintObject& object)
             const SelectionSet* set = (*selection)->GetSelectionSet();
             if ((kind == kHintSetGiven || kind == kHintItemsAdded) && set != nullptr &&
                 (set->kind & kSelectActors) != 0 && set->count == 1 && set->values != nullptr)
-                selected = m_document.FindWorldObjectByActor(static_cast<ts_actor*>(set->values[0]));
+                selected =
+                    m_document.FindWorldObjectByActor(static_cast<ts_actor*>(set->values[0]));
         }
         m_model.OnSelectionChanged(selected);
         break;
@@ -180,7 +181,8 @@ void CDataPage::OnUpdate(DocumentView*, Hint hint, const HintObject& object)
 bool CDataPage::ObjectExists(DataPageObject object)
 {
     CWorldObject* root = m_document.GetRootWorldObject();
-    return object != nullptr && root != nullptr && root->FindWorldObject(AsObject(object)) != nullptr;
+    return object != nullptr && root != nullptr &&
+           root->FindWorldObject(AsObject(object)) != nullptr;
 }
 
 CDataObject* CDataPage::RecordOf(DataPageObject object)
@@ -403,7 +405,8 @@ void CDataPage::SyncRows()
 {
     const std::vector<DataMemberRow>& rows = m_model.Rows();
     SignalBlock block(m_list);
-    if (m_model.RowsVersion() != m_syncedRowsVersion || m_list->topLevelItemCount() != int(rows.size())) {
+    if (m_model.RowsVersion() != m_syncedRowsVersion ||
+        m_list->topLevelItemCount() != int(rows.size())) {
         m_list->setUpdatesEnabled(false);
         m_list->clear();
         QList<QTreeWidgetItem*> items;

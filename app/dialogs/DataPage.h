@@ -126,7 +126,8 @@ private:
     // Brings the tree, the rows, the tab, the buttons and the title in step with the model.
     void Sync();
     void SyncTree();
-    void SyncChildren(QTreeWidgetItem* parent, const std::vector<std::unique_ptr<DataTreeNode>>& nodes);
+    void SyncChildren(QTreeWidgetItem* parent,
+                      const std::vector<std::unique_ptr<DataTreeNode>>& nodes);
     void SyncRows();
     // Both member-list columns half the list's client width.
     void FitColumns();
@@ -155,6 +156,6 @@ private:
     uint64_t m_syncedRowsVersion = ~uint64_t(0);
     std::unordered_map<uint64_t, QTreeWidgetItem*> m_items; // node id -> tree item
     bool m_syncing = false;
-    std::vector<QPointer<QObject>> m_watched; // ancestors whose moves move the editor
+    std::vector<QPointer<QObject>> m_watched;        // ancestors whose moves move the editor
     std::vector<QPointer<DataItemWidget>> m_editors; // made by the page and not yet deleted
 };

@@ -48,8 +48,8 @@ CMultipleListElementAddDialog::CMultipleListElementAddDialog(QWidget* parent) : 
     m_addCount->setObjectName(QStringLiteral("1842"));
     m_count = new QLineEdit(this);
     m_count->setObjectName(QStringLiteral("1843"));
-    m_perChild =
-        new QRadioButton(QStringLiteral("A&dd an element corresponding to each child actor."), this);
+    m_perChild = new QRadioButton(
+        QStringLiteral("A&dd an element corresponding to each child actor."), this);
     m_perChild->setObjectName(QStringLiteral("1841"));
     m_includeBase = new QCheckBox(QStringLiteral("&Include base actor."), this);
     m_includeBase->setObjectName(QStringLiteral("1922"));
@@ -67,7 +67,8 @@ CMultipleListElementAddDialog::CMultipleListElementAddDialog(QWidget* parent) : 
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     ok->setObjectName(QStringLiteral("1"));
     cancel->setObjectName(QStringLiteral("2"));
     ok->setDefault(true);
@@ -97,7 +98,8 @@ bool CMultipleListElementAddDialog::DoDataExchange(bool save)
     else if (read.mode == kAddCountElements && !IsListElementAddCount(read.count))
         refusal = kEnterACount;
     if (refusal != nullptr) {
-        platform::Ui().messageBox->Show(refusal, "", platform::kMbOk | platform::kMbIconExclamation);
+        platform::Ui().messageBox->Show(refusal, "",
+                                        platform::kMbOk | platform::kMbIconExclamation);
         m_count->setFocus();
         m_count->selectAll();
         return false;

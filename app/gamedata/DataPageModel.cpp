@@ -267,7 +267,8 @@ int DataPageModel::BuildRecordTree(CDataObject* record, DataTreeNode* parent)
             data->listName = key;
             data->record = record;
             data->parentRecord = record;
-            DataTreeNode* list = m_tree.InsertItem(key, kIconList, kIconList, parent, std::move(data));
+            DataTreeNode* list =
+                m_tree.InsertItem(key, kIconList, kIconList, parent, std::move(data));
             for (int i = 0; i < count; ++i) {
                 int index = i;
                 CDataObject* entry = record->CreateListEntry(ListOperation::Get, key, &index);
@@ -688,7 +689,8 @@ void DataPageModel::ApplyEditorValue()
                         continue;
                     float value = 0.0f;
                     float& element = array->Elements<float>()[i];
-                    if (ReadFloat(row, &value) && std::memcmp(&value, &element, sizeof value) != 0) {
+                    if (ReadFloat(row, &value) &&
+                        std::memcmp(&value, &element, sizeof value) != 0) {
                         element = value;
                         changed = true;
                     }
@@ -767,8 +769,8 @@ DataTreeNode* DataPageModel::AddEntryItem(CDataObject* entry, int index)
     std::string label;
     if (!GetEntryLabel(entry, &label))
         label = platform::FormatC("%s entry", m_listName.c_str());
-    DataTreeNode* item = m_tree.InsertItem(label, kIconListEntry, kIconListEntry, m_listTreeItem,
-                                           std::move(data));
+    DataTreeNode* item =
+        m_tree.InsertItem(label, kIconListEntry, kIconListEntry, m_listTreeItem, std::move(data));
     BuildRecordTree(entry, item);
     return item;
 }

@@ -27,8 +27,8 @@ std::vector<std::unique_ptr<DataTreeNode>>& DataTree::SiblingsOf(const DataTreeN
     return node->parent != nullptr ? node->parent->children : m_roots;
 }
 
-const std::vector<std::unique_ptr<DataTreeNode>>& DataTree::SiblingsOf(
-    const DataTreeNode* node) const
+const std::vector<std::unique_ptr<DataTreeNode>>&
+DataTree::SiblingsOf(const DataTreeNode* node) const
 {
     return node->parent != nullptr ? node->parent->children : m_roots;
 }
@@ -48,8 +48,9 @@ void DataTree::DeleteItem(DataTreeNode* node)
     if (m_selected != nullptr && IsWithin(m_selected, node))
         m_selected = nullptr;
     auto& siblings = SiblingsOf(node);
-    auto it = std::find_if(siblings.begin(), siblings.end(),
-                           [node](const std::unique_ptr<DataTreeNode>& n) { return n.get() == node; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(),
+                     [node](const std::unique_ptr<DataTreeNode>& n) { return n.get() == node; });
     if (it == siblings.end())
         return;
     m_count -= CountSubtree(node);

@@ -19,10 +19,10 @@ enum DataTreeItemKind : int {
 struct DataTreeItem
 {
     int kind = kDataTreeRecord;
-    std::string listName;                 // kinds 2 and 3: the list member's name
-    DataTreeNode* treeItem = nullptr;     // the item that carries this data
-    CDataObject* record = nullptr;        // kind 1: the record; kinds 2 and 3: the list's owner
-    int index = 0;                        // kind 3: the entry's position in its list
-    CDataObject* entry = nullptr;         // kind 3: the entry record
-    CDataObject* parentRecord = nullptr;  // the record that defines the member; null for the root
+    std::string listName;                // kinds 2 and 3: the list member's name
+    DataTreeNode* treeItem = nullptr;    // the item that carries this data
+    CDataObject* record = nullptr;       // kind 1: the record; kinds 2 and 3: the list's owner
+    int index = 0;                       // kind 3: the entry's position in its list
+    CDataObject* entry = nullptr;        // kind 3: the entry record
+    CDataObject* parentRecord = nullptr; // the record that defines the member; null for the root
 };

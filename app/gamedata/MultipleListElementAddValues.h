@@ -6,7 +6,7 @@ inline constexpr int kMinListElementAddCount = 1;
 inline constexpr int kMaxListElementAddCount = 255;
 
 enum MultipleListElementAddMode : int {
-    kAddCountElements = 0,      // add `count` new entries
+    kAddCountElements = 0,        // add `count` new entries
     kAddElementPerChildActor = 1, // one entry per child object (and the object itself)
 };
 

@@ -10,8 +10,8 @@
 #include "app/dialogs/MultipleListElementAddDialog.h"
 #include "app/document/DocumentFixture.h"
 #include "app/document/WorldObject.h"
-#include "app/gamedata/DataPageTestKit.h"
 #include "app/gamedata/CarWheelData.h"
+#include "app/gamedata/DataPageTestKit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -98,7 +98,8 @@ protected:
 
     QTreeWidgetItem* Row(const char* member)
     {
-        const auto found = page->MemberList()->findItems(QString::fromUtf8(member), Qt::MatchExactly, 0);
+        const auto found =
+            page->MemberList()->findItems(QString::fromUtf8(member), Qt::MatchExactly, 0);
         return found.isEmpty() ? nullptr : found.front();
     }
 
@@ -158,7 +159,8 @@ TEST_F(DataPageWindowTest, EditorOpensAtTheRowAndEnterAppliesIt)
 {
     CWorldObject* car = AddCar();
     doc->SelectWorldObject(car);
-    page->RecordTree()->setCurrentItem(TreeItem({"Mechanics data", "Root part", "Wheels"})->child(0));
+    page->RecordTree()->setCurrentItem(
+        TreeItem({"Mechanics data", "Root part", "Wheels"})->child(0));
     EXPECT_FALSE(doc->IsModified());
 
     QTreeWidgetItem* row = Row("Suspension give");
@@ -215,7 +217,8 @@ TEST_F(DataPageWindowTest, EditorFollowsThePageAndHidesWithIt)
     page->show();
     EXPECT_TRUE(lastEditor->isVisible());
     // A click elsewhere on the page closes it (applying what it holds).
-    QTest::mouseClick(page.get(), Qt::LeftButton, {}, QPoint(page->width() - 2, page->height() / 2));
+    QTest::mouseClick(page.get(), Qt::LeftButton, {},
+                      QPoint(page->width() - 2, page->height() / 2));
     EXPECT_EQ(page->Model().OpenEditor(), nullptr);
 }
 
@@ -254,7 +257,8 @@ TEST_F(DataPageWindowTest, ButtonsAddAndRemoveEntries)
     QTreeWidgetItem* wheels = TreeItem({"Mechanics data", "Root part", "Wheels"});
     page->RecordTree()->setCurrentItem(wheels);
     QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<CMultipleListElementAddDialog*>(QApplication::activeModalWidget());
+        auto* dialog =
+            qobject_cast<CMultipleListElementAddDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialog->findChild<QAbstractButton*>("1841")->click();
         dialog->accept();

@@ -286,11 +286,11 @@ TEST_F(DataPageTest, RowsSkipSubRecordsListsAndAbsentMembers)
     for (const DataMemberRow& row : page.Rows())
         names.push_back(row.text);
     EXPECT_EQ(names, (std::vector<std::string>{
-                         "Float value", "Integer value", "Text value", "Flags value", "File value",
-                         "Pair value", "Vector value", "Quad value", "Matrix value", "Rows matrix",
-                         "Pixelmap value", "Material value", "Model value", "Actor", "Shape",
-                         "Float array", "Integer array", "Text array", "Vector array",
-                         "Rows array"}));
+                         "Float value",   "Integer value", "Text value",     "Flags value",
+                         "File value",    "Pair value",    "Vector value",   "Quad value",
+                         "Matrix value",  "Rows matrix",   "Pixelmap value", "Material value",
+                         "Model value",   "Actor",         "Shape",          "Float array",
+                         "Integer array", "Text array",    "Vector array",   "Rows array"}));
     EXPECT_EQ(page.ListRecord(), r);
     EXPECT_EQ(page.Tabs(), (std::vector<std::string>{"TestRecord"}));
 }
@@ -355,15 +355,15 @@ TEST_F(DataPageTest, SampleCarTree)
     page.OnSelectionChanged(&object);
     DataTreeNode* root = Root();
     EXPECT_EQ(root->text, "Car");
-    EXPECT_EQ(ChildTexts(root), (std::vector<std::string>{"Damage data", "Mechanics data",
-                                                          "Master-crush data"}));
+    EXPECT_EQ(ChildTexts(root),
+              (std::vector<std::string>{"Damage data", "Mechanics data", "Master-crush data"}));
     DataTreeNode* part = Child(Child(root, "Mechanics data"), "Root part");
     ASSERT_NE(part, nullptr);
-    EXPECT_EQ(ChildTexts(part), (std::vector<std::string>{"Joint data", "Wheels",
-                                                          "Bounding shapes", "Sub parts"}));
-    EXPECT_EQ(ChildTexts(Child(part, "Wheels")),
-              (std::vector<std::string>{"FLPIVOT.ACT", "FRPIVOT.ACT", "RLWHEEL.ACT",
-                                        "RRWHEEL.ACT"}));
+    EXPECT_EQ(ChildTexts(part),
+              (std::vector<std::string>{"Joint data", "Wheels", "Bounding shapes", "Sub parts"}));
+    EXPECT_EQ(
+        ChildTexts(Child(part, "Wheels")),
+        (std::vector<std::string>{"FLPIVOT.ACT", "FRPIVOT.ACT", "RLWHEEL.ACT", "RRWHEEL.ACT"}));
     EXPECT_EQ(ChildTexts(Child(part, "Bounding shapes")),
               (std::vector<std::string>{"Bounding shapes entry", "Bounding shapes entry"}));
 
@@ -489,16 +489,26 @@ TEST_F(DataPageTest, EditorsByKindAndWhatTheyAreHanded)
         DataEditorKind kind;
     };
     const Case cases[] = {
-        {"Float value", DataEditorKind::String},   {"Integer value", DataEditorKind::String},
-        {"Text value", DataEditorKind::String},    {"File value", DataEditorKind::String},
-        {"Flags value", DataEditorKind::Flags},    {"Pair value", DataEditorKind::Vector2},
-        {"Vector value", DataEditorKind::Vector3}, {"Matrix value", DataEditorKind::Matrix34},
-        {"Rows matrix", DataEditorKind::Matrix34}, {"Pixelmap value", DataEditorKind::Material},
-        {"Material value", DataEditorKind::Material}, {"Model value", DataEditorKind::Actor},
-        {"Actor", DataEditorKind::Actor},          {"Shape", DataEditorKind::Switch},
-        {"Float array", DataEditorKind::Array},    {"Quad value", DataEditorKind::None},
-        {"Integer array", DataEditorKind::None},   {"Text array", DataEditorKind::None},
-        {"Vector array", DataEditorKind::None},    {"Rows array", DataEditorKind::None},
+        {"Float value", DataEditorKind::String},
+        {"Integer value", DataEditorKind::String},
+        {"Text value", DataEditorKind::String},
+        {"File value", DataEditorKind::String},
+        {"Flags value", DataEditorKind::Flags},
+        {"Pair value", DataEditorKind::Vector2},
+        {"Vector value", DataEditorKind::Vector3},
+        {"Matrix value", DataEditorKind::Matrix34},
+        {"Rows matrix", DataEditorKind::Matrix34},
+        {"Pixelmap value", DataEditorKind::Material},
+        {"Material value", DataEditorKind::Material},
+        {"Model value", DataEditorKind::Actor},
+        {"Actor", DataEditorKind::Actor},
+        {"Shape", DataEditorKind::Switch},
+        {"Float array", DataEditorKind::Array},
+        {"Quad value", DataEditorKind::None},
+        {"Integer array", DataEditorKind::None},
+        {"Text array", DataEditorKind::None},
+        {"Vector array", DataEditorKind::None},
+        {"Rows array", DataEditorKind::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);
@@ -610,9 +620,8 @@ TEST_F(DataPageTest, TextsTheFileCannotGiveBackAreRefused)
         bool refused;
     };
     const Case cases[] = {
-        {"a//b", true}, {"//", true},     {"two\nlines", true}, {"cr\r", true},
-        {" lead", true}, {"trail ", true}, {"\ttab", true},      {"in side", false},
-        {"", false},
+        {"a//b", true},   {"//", true},    {"two\nlines", true}, {"cr\r", true}, {" lead", true},
+        {"trail ", true}, {"\ttab", true}, {"in side", false},   {"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

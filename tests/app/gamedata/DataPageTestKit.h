@@ -36,9 +36,9 @@ struct FakeObject
 // What happened to the editors, kept apart from them since they free themselves.
 struct EditorLog
 {
-    int finishes = 0;    // Finish(false) calls
-    int disposals = 0;   // Dispose() calls
-    int commits = 0;     // CommitPending() calls
+    int finishes = 0;  // Finish(false) calls
+    int disposals = 0; // Dispose() calls
+    int commits = 0;   // CommitPending() calls
     DataEditorKind lastKind = DataEditorKind::None;
 };
 
