@@ -1,20 +1,20 @@
 // The editor's entry point.
-#include "app/shell/MainFrm.h"
+#include "app/shell/Trellik.h"
 #include "windev.h"
 
-#include <QApplication>
 #include <clocale>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    CTrellikApp app(argc, argv);
     // Qt sets the user's locale; file code reads and writes numbers in the C locale.
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QStringLiteral("Trellik"));
     // The engine finds its window device by name, among the images built into the program.
     WindowDeviceRegister();
 
-    CMainFrame frame;
-    frame.show();
-    return app.exec();
+    int code = 0;
+    if (app.InitInstance())
+        code = app.exec();
+    const int exitCode = app.ExitInstance();
+    return code != 0 ? code : exitCode;
 }

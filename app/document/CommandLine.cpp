@@ -1,0 +1,21 @@
+#include "app/document/CommandLine.h"
+
+CommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    CommandLineInfo info;
+    bool onlyFiles = false;
+    for (const std::string& argument : arguments) {
+        if (!onlyFiles && argument == "--") {
+            onlyFiles = true;
+        } else if (!onlyFiles && argument == "--nosplash") {
+            info.showSplash = false;
+        } else if (!onlyFiles && argument.size() > 1 && argument[0] == '-') {
+            info.ignored.push_back(argument);
+        } else if (info.file.empty() && !argument.empty()) {
+            info.file = argument;
+        } else {
+            info.ignored.push_back(argument);
+        }
+    }
+    return info;
+}

@@ -1,0 +1,443 @@
+#include "app/document/WorldObject.h"
+
+#include "app/document/EngineStrings.h"
+#include "app/gamedata/DataObject.h"
+#include "app/glue/InternalObject.h"
+#include "app/glue/RegistryQueries.h"
+
+#include <cassert>
+#include <unordered_set>
+
+namespace {
+
+constexpr const char* kNoIdentifier = "NO_IDENTIFIER";
+
+uint32_t CountUsersIn(const ts_actor* root, const ts_model* model, const ts_actor* skip)
+{
+    uint32_t n = 0;
+    for (const ts_actor* child = root->children; child != nullptr; child = child->next) {
+        if (child != skip && child->model == model)
+            ++n;
+        n += CountUsersIn(child, model, skip);
+    }
+    return n;
+}
+
+bool IsBelow(const ts_actor* actor, const ts_actor* ancestor)
+{
+    for (const ts_actor* a = actor; a != nullptr; a = a->parent)
+        if (a == ancestor)
+            return true;
+    return false;
+}
+
+// The actor's placement as a matrix transform (other kinds are converted once).
+ts_matrix34& PlacementMatrix(ts_actor* actor)
+{
+    if (actor->t.type != TS_TRANSFORM_MATRIX34) {
+        ts_matrix34 m;
+        TsTransformToMatrix34(&m, &actor->t);
+        actor->t.type = TS_TRANSFORM_MATRIX34;
+        actor->t.t.mat = m;
+    }
+    return actor->t.t.mat;
+}
+
+ts_vector3 BoundsCentre(const ts_model* model)
+{
+    ts_vector3 c;
+    for (int i = 0; i < 3; ++i)
+        c.v[i] = (model->bounds.min.v[i] + model->bounds.max.v[i]) / 2.0f;
+    return c;
+}
+
+// The translation of a transform of any kind (it lies at the same place in every kind).
+ts_vector3 TranslationOf(const ts_transform& t)
+{
+    ts_vector3 v;
+    v.v[0] = t.t.mat.m[3][0];
+    v.v[1] = t.t.mat.m[3][1];
+    v.v[2] = t.t.mat.m[3][2];
+    return v;
+}
+
+std::unordered_set<const CWorldObject*>& LiveNodes()
+{
+    static std::unordered_set<const CWorldObject*> nodes;
+    return nodes;
+}
+
+} // namespace
+
+// [SECTION] Construction
+
+CWorldObject::CWorldObject()
+{
+    LiveNodes().insert(this);
+}
+
+bool CWorldObject::IsLive(const CWorldObject* node)
+{
+    return node != nullptr && LiveNodes().count(node) != 0;
+}
+
+CWorldObject::CWorldObject(ts_actor* actor) : CWorldObject()
+{
+    assert(actor != nullptr && "CWorldObject: no actor");
+    Wrap(actor);
+}
+
+CWorldObject::CWorldObject(const char* name, uint8_t type) : CWorldObject()
+{
+    assert(name != nullptr && "CWorldObject: no name");
+    m_actor = TsActorAllocate(type, nullptr);
+    if (m_actor != nullptr && name != nullptr)
+        m_actor->identifier = TsResStrDup(m_actor, name);
+    KeepTransform();
+}
+
+CWorldObject::CWorldObject(CWorldObject* parent, ts_actor* actor) : CWorldObject()
+{
+    assert(actor != nullptr && "CWorldObject: no actor");
+    if (parent != nullptr) {
+        m_worldActor = parent->m_worldActor;
+        m_parent = parent;
+    }
+    Wrap(actor);
+    if (parent != nullptr)
+        parent->AddChild(this, 1);
+}
+
+CWorldObject::CWorldObject(CWorldObject* parent, const char* name) : CWorldObject()
+{
+    assert(name != nullptr && "CWorldObject: no name");
+    if (parent != nullptr) {
+        m_worldActor = parent->m_worldActor;
+        m_parent = parent;
+    }
+    m_actor = TsActorAllocate(TS_ACTOR_NONE, nullptr);
+    if (m_actor != nullptr && name != nullptr)
+        m_actor->identifier = TsResStrDup(m_actor, name);
+    if (parent != nullptr)
+        parent->AddChild(this, 1);
+    KeepTransform();
+}
+
+void CWorldObject::Wrap(ts_actor* actor)
+{
+    m_actor = actor;
+    if (actor == nullptr)
+        return;
+    if (actor->identifier == nullptr || actor->identifier[0] == '\0') {
+        const char* name = actor->model != nullptr && actor->model->identifier != nullptr &&
+                                   actor->model->identifier[0] != '\0'
+                               ? actor->model->identifier
+                               : kNoIdentifier;
+        actor->identifier = ReplaceEngineString(actor, actor->identifier, name);
+    }
+    KeepTransform();
+    BuildChildren();
+}
+
+void CWorldObject::KeepTransform()
+{
+    if (m_actor == nullptr)
+        return;
+    m_keptTransform.type = m_actor->t.type;
+    TsTransformToTransform(&m_keptTransform, &m_actor->t);
+}
+
+CWorldObject::~CWorldObject()
+{
+    std::vector<CWorldObject*> children;
+    children.swap(m_children);
+    for (CWorldObject* child : children) {
+        child->m_keepActors = m_keepActors;
+        delete child;
+    }
+    if (!m_keepActors)
+        FreeActor();
+    LiveNodes().erase(this);
+}
+
+int CWorldObject::CountModelUsers(const ts_model* model) const
+{
+    // Other users under the world actor, and in the tree the actor itself hangs in (a parent being
+    // deleted after its children may share the model and no longer be under the world).
+    int n = int(CountUsersIn(m_worldActor, model, m_actor));
+    const ts_actor* root = m_actor;
+    while (root->parent != nullptr)
+        root = root->parent;
+    if (root != m_worldActor && !IsBelow(root, m_worldActor)) {
+        if (root != m_actor && root->model == model)
+            ++n;
+        n += int(CountUsersIn(root, model, m_actor));
+    }
+    return n;
+}
+
+void CWorldObject::FreeActor()
+{
+    if (m_actor == nullptr)
+        return;
+    ts_model* model = m_actor->model;
+    if (model != nullptr) {
+        if (m_worldActor == nullptr) {
+            TsModelRemove(model);
+            m_actor->model = nullptr;
+        } else if (CountModelUsers(model) == 0) {
+            TsModelRemove(model);
+            m_actor->model = nullptr;
+            TsModelFree(model);
+        }
+    }
+    if (m_actor->user == this)
+        m_actor->user = nullptr;
+    if (m_actor->parent != nullptr)
+        TsActorRemove(m_actor);
+    TsActorFree(m_actor);
+    m_actor = nullptr;
+}
+
+// [SECTION] Tree
+
+int CWorldObject::AddChild(CWorldObject* child, int attach)
+{
+    assert(child != nullptr && "CWorldObject::AddChild: no child");
+    if (child == nullptr)
+        return 0;
+    m_children.push_back(child);
+    if (m_worldActor != nullptr)
+        child->m_worldActor = m_worldActor;
+    child->m_parent = this;
+    if (attach)
+        child->Attach();
+    child->KeepTransform();
+    return 1;
+}
+
+int CWorldObject::RemoveChild(CWorldObject* child, int detach)
+{
+    for (auto it = m_children.begin(); it != m_children.end(); ++it) {
+        if (*it == child) {
+            m_children.erase(it);
+            if (detach)
+                child->Detach();
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void CWorldObject::Attach()
+{
+    if (m_actor == nullptr)
+        return;
+    m_actor->user = this;
+    if (m_actor->model != nullptr) {
+        if (!IsModelRegistered(m_actor->model))
+            TsModelAdd(m_actor->model);
+        m_attached = 1;
+    }
+    if (m_actor->parent == nullptr && !m_fixedLink && m_parent != nullptr &&
+        m_parent->m_actor != nullptr)
+        TsActorAdd(m_parent->m_actor, m_actor);
+}
+
+void CWorldObject::Detach()
+{
+    if (m_actor != nullptr && m_actor->parent != nullptr && !m_fixedLink)
+        TsActorRemove(m_actor);
+    m_attached = 0;
+}
+
+int CWorldObject::AttachToWorld(ts_actor* parentActor, ts_actor* worldActor)
+{
+    assert(m_actor != nullptr && "CWorldObject::AttachToWorld: no actor");
+    m_worldActor = worldActor;
+    if (m_actor != nullptr && parentActor != nullptr && m_actor->parent == nullptr)
+        TsActorAdd(parentActor, m_actor);
+    return 1;
+}
+
+void CWorldObject::BuildChildren()
+{
+    if (m_actor == nullptr)
+        return;
+    for (ts_actor* child = m_actor->children; child != nullptr; child = child->next) {
+        if (IsInternalActor(child))
+            continue;
+        CWorldObject* node = new CWorldObject(child);
+        node->MarkAttached();
+        AddChild(node, 1);
+    }
+}
+
+void CWorldObject::RebuildChildren()
+{
+    std::vector<CWorldObject*> children;
+    children.swap(m_children);
+    for (CWorldObject* child : children) {
+        child->m_keepActors = 1;
+        delete child;
+    }
+    BuildChildren();
+}
+
+CWorldObject* CWorldObject::FindWorldObject(const CWorldObject* node)
+{
+    if (node == this)
+        return this;
+    for (CWorldObject* child : m_children)
+        if (CWorldObject* found = child->FindWorldObject(node))
+            return found;
+    return nullptr;
+}
+
+CWorldObject* CWorldObject::FindByTreeItem(const void* item)
+{
+    if (m_treeItem == item)
+        return this;
+    for (CWorldObject* child : m_children)
+        if (CWorldObject* found = child->FindByTreeItem(item))
+            return found;
+    return nullptr;
+}
+
+CWorldObject* CWorldObject::FindByActor(const ts_actor* actor)
+{
+    if (m_actor == actor)
+        return this;
+    for (CWorldObject* child : m_children)
+        if (CWorldObject* found = child->FindByActor(actor))
+            return found;
+    return nullptr;
+}
+
+// [SECTION] Fields
+
+const char* CWorldObject::GetIdentifier() const
+{
+    return m_actor != nullptr ? m_actor->identifier : nullptr;
+}
+
+void CWorldObject::SetIdentifier(const char* name, int alsoModel)
+{
+    if (name == nullptr || m_actor == nullptr)
+        return;
+    m_actor->identifier = ReplaceEngineString(m_actor, m_actor->identifier, name);
+    if (alsoModel && m_actor->model != nullptr)
+        m_actor->model->identifier =
+            ReplaceEngineString(m_actor->model, m_actor->model->identifier, name);
+}
+
+void CWorldObject::SetLocked(int locked, int recursive)
+{
+    m_locked = locked;
+    if (recursive)
+        for (CWorldObject* child : m_children)
+            child->SetLocked(locked, recursive);
+}
+
+void CWorldObject::SetRenderStyle(uint8_t style)
+{
+    if (m_actor == nullptr)
+        return;
+    m_actor->render_style = style;
+    for (CWorldObject* child : m_children)
+        child->SetRenderStyle(style);
+}
+
+int CWorldObject::GetRenderStyle() const
+{
+    return m_actor != nullptr ? m_actor->render_style : -1;
+}
+
+void CWorldObject::SetDataObject(CDataObject* record)
+{
+    if (record != m_record.get())
+        m_record.reset(record);
+}
+
+// [SECTION] Transforms
+
+void CWorldObject::SaveTransforms()
+{
+    if (m_actor != nullptr)
+        m_savedTransform = m_actor->t;
+    for (CWorldObject* child : m_children)
+        child->SaveTransforms();
+}
+
+void CWorldObject::RestoreTransforms(int includeSelf)
+{
+    if (includeSelf && m_actor != nullptr)
+        m_actor->t = m_savedTransform;
+    for (CWorldObject* child : m_children)
+        child->RestoreTransforms(1);
+}
+
+void CWorldObject::Explode(float factor, CWorldObject* parentNode)
+{
+    if (m_actor != nullptr && parentNode != nullptr && parentNode->m_actor != nullptr &&
+        parentNode->m_actor->model != nullptr) {
+        ts_matrix34& placement = PlacementMatrix(m_actor);
+        ts_matrix34 m;
+        TsActorToActorMatrix34(&m, m_actor, parentNode->m_actor);
+        const ts_model* model = m_actor->model;
+        const ts_vector3 saved = TranslationOf(m_savedTransform);
+        const ts_vector3 c = model != nullptr ? BoundsCentre(model) : saved;
+        ts_vector3 p;
+        TsMatrix34ApplyP(&p, &c, &m);
+        const ts_vector3 q = BoundsCentre(parentNode->m_actor->model);
+        ts_vector3 d;
+        for (int i = 0; i < 3; ++i)
+            d.v[i] = (p.v[i] - q.v[i]) * factor;
+        ts_matrix34 inverse;
+        TsMatrix34Inverse(&inverse, &m);
+        ts_vector3 r;
+        TsMatrix34ApplyP(&r, &d, &inverse);
+        ts_vector3 offset;
+        if (model != nullptr) {
+            ts_vector3 e;
+            for (int i = 0; i < 3; ++i)
+                e.v[i] = r.v[i] - c.v[i];
+            TsMatrix34ApplyV(&offset, &e, &placement);
+        } else {
+            for (int i = 0; i < 3; ++i)
+                offset.v[i] = r.v[i] - saved.v[i];
+        }
+        for (int i = 0; i < 3; ++i)
+            placement.m[3][i] = saved.v[i] + offset.v[i];
+    }
+    for (CWorldObject* child : m_children)
+        child->Explode(factor, this);
+}
+
+void CWorldObject::Flip3dStudioAxis()
+{
+    if (m_actor != nullptr) {
+        if (ts_model* model = m_actor->model) {
+            for (int i = 0; i < model->nvertices; ++i) {
+                ts_vector3& p = model->vertices[i].p;
+                const float y = p.v[1];
+                p.v[1] = p.v[2];
+                p.v[2] = -y;
+            }
+            TsModelUpdate(model, TS_MODU_ALL);
+        }
+        ts_matrix34& m = PlacementMatrix(m_actor);
+        for (int j = 0; j < 3; ++j) {
+            const float row1 = m.m[1][j];
+            m.m[1][j] = m.m[2][j];
+            m.m[2][j] = -row1;
+        }
+        for (int i = 0; i < 4; ++i) {
+            const float y = m.m[i][1];
+            m.m[i][1] = m.m[i][2];
+            m.m[i][2] = -y;
+        }
+    }
+    for (CWorldObject* child : m_children)
+        child->Flip3dStudioAxis();
+}

@@ -1,0 +1,195 @@
+// CWorldObject: the editor's node for one engine actor. The document's scene is a tree of nodes
+// under the root object "Objects"; each node wraps one actor, lists the nodes of that actor's
+// child actors (the editor's own "__INTERNAL_" helper actors excepted) in the engine's child order,
+// and carries what the editor adds to an actor: the base name of its file set, the material folder
+// loaded with it, its game record, a lock, the overview tree's item and two kept transforms.
+//
+// The engine's actor tree stays the truth for rendering; the node tree mirrors it and decides when
+// actors and models are linked, unlinked and freed:
+// - An attached node's actor has the node in its user field, and its model is registered.
+// - A node owns its actor (freed with the node, with any helper actors still below it) unless the
+//   keep-actors flag is set when it goes. Its model is freed with it when no other actor under the
+//   world actor (or in the node's own actor tree) uses it; a node that does not know the world
+//   actor only takes its model out of the registry.
+// - A node owns its game record and frees it (and one it replaces). It never deletes its material
+//   folder: the document's material tree takes that over.
+//
+// The node's file set (four sibling files of one base name: materials ".mat", models ".dat",
+// actors ".act" and the game data ".kdf") is loaded and saved by the operations in the [SECTION]
+// File set, whose code lives in WorldObjectFiles.cpp.
+#pragma once
+
+#include "tessera.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Archive;
+class CDataObject;
+class CMaterialObject;
+
+class CWorldObject
+{
+public:
+    // [SECTION] Construction
+    // An empty node: no actor (the file-set loaders fill it).
+    CWorldObject();
+    // Wraps the actor: fixes its identifier, keeps its transform and builds the child nodes.
+    explicit CWorldObject(ts_actor* actor);
+    // A new actor of the engine type named name; no children, no parent.
+    CWorldObject(const char* name, uint8_t type);
+    // Wraps the actor as above, then, with a parent, is added to it as an attached child.
+    CWorldObject(CWorldObject* parent, ts_actor* actor);
+    // A new actor of type none named name, added to the parent (when given) as an attached child.
+    CWorldObject(CWorldObject* parent, const char* name);
+    // Deletes the child nodes, then (unless keep-actors is set) frees the actor and the model no
+    // one else uses; frees the game record.
+    ~CWorldObject();
+    CWorldObject(const CWorldObject&) = delete;
+    CWorldObject& operator=(const CWorldObject&) = delete;
+
+    // Whether node is a node that exists (compared as a pointer; node's memory is never read).
+    static bool IsLive(const CWorldObject* node);
+
+    // [SECTION] Tree
+    // The child nodes, in order.
+    const std::vector<CWorldObject*>& GetChildren() const { return m_children; }
+    // Appends the child, gives it this node's world actor (when known), becomes its parent,
+    // attaches it when attach is set and refreshes its kept transform. Returns 1.
+    int AddChild(CWorldObject* child, int attach);
+    // Takes the child out of the list (detaching it when detach is set); 1 when it was a child.
+    // The child keeps its parent reference.
+    int RemoveChild(CWorldObject* child, int detach);
+    // Points the actor's user field at the node, registers its model and links the actor under
+    // the parent node's actor when it has no engine parent and the link is not fixed.
+    void Attach();
+    // Unlinks the actor from its engine parent unless the link is fixed.
+    void Detach();
+    void MarkAttached() { m_attached = 1; }
+    int IsAttached() const { return m_attached; }
+    // Records the world actor and links the actor under parentActor. Returns 1.
+    int AttachToWorld(ts_actor* parentActor, ts_actor* worldActor);
+    void SetFixedLink(int fixed) { m_fixedLink = fixed; }
+    int IsFixedLink() const { return m_fixedLink; }
+    // Wraps each child actor (helper actors excepted) in a new attached child node.
+    void BuildChildren();
+    // Deletes the child nodes, keeping their actors, and builds them again from the actor.
+    void RebuildChildren();
+    // While set, deleting the node (and its children) frees no actor or model.
+    void SetKeepActors(int keep) { m_keepActors = keep; }
+
+    // This node or the first below it, depth first, that matches; null when none does.
+    CWorldObject* FindWorldObject(const CWorldObject* node);
+    CWorldObject* FindByTreeItem(const void* item);
+    CWorldObject* FindByActor(const ts_actor* actor);
+
+    // [SECTION] Fields
+    ts_actor* GetActor() const { return m_actor; }
+    CWorldObject* GetParent() const { return m_parent; }
+    void SetParent(CWorldObject* parent) { m_parent = parent; }
+    ts_actor* GetWorldActor() const { return m_worldActor; }
+    void SetWorldActor(ts_actor* world) { m_worldActor = world; }
+    const void* GetTreeItem() const { return m_treeItem; }
+    void SetTreeItem(const void* item) { m_treeItem = item; }
+    // The actor's identifier, null without an actor.
+    const char* GetIdentifier() const;
+    // Renames the actor (and, with alsoModel, its model); nothing for a null name or no actor.
+    void SetIdentifier(const char* name, int alsoModel);
+    void SetLocked(int locked, int recursive);
+    int IsLocked() const { return m_locked; }
+    // Sets the render style of the actor and of every descendant node's actor.
+    void SetRenderStyle(uint8_t style);
+    // The actor's render style, -1 without an actor.
+    int GetRenderStyle() const;
+    int BeginModelEdit() { return 0; }
+    int Reload() { return 0; }
+
+    // The game record (null: none). SetDataObject takes the record over and frees the one it
+    // replaces.
+    CDataObject* GetDataObject() const { return m_record.get(); }
+    void SetDataObject(CDataObject* record);
+    // The file set's path without extension ("" when none is stored).
+    const std::string& GetBaseName() const { return m_baseName; }
+    // The material item loaded with the file set (not owned), or null.
+    CMaterialObject* GetMaterialFolder() const { return m_materialFolder; }
+    void SetMaterialFolder(CMaterialObject* folder) { m_materialFolder = folder; }
+    const ts_transform& GetKeptTransform() const { return m_keptTransform; }
+
+    // [SECTION] Transforms
+    // The actor's transform into the saved transform, for this node and every descendant.
+    void SaveTransforms();
+    // Each descendant's saved transform back into its actor; this node's too with includeSelf.
+    void RestoreTransforms(int includeSelf);
+    // Moves each descendant away from its parent's model centre by factor times their distance,
+    // from the saved transforms (the explode tool). A placement that is not a matrix becomes one.
+    void Explode(float factor, CWorldObject* parentNode);
+    // Turns models and placements of the node and its descendants from the Y-up axes of 3D
+    // Studio scenes: every position (x, y, z) becomes (x, z, -y).
+    void Flip3dStudioAxis();
+
+    // [SECTION] File set
+    // Loads B.mat, B.dat, B.act and B.kdf for the base name B of path (the path without the
+    // extension of its file name), each step reporting its own failure in a message box; a
+    // missing B.mat is only a warning. 1 when every step succeeded.
+    int LoadObjectFiles(const char* path);
+    // Writes the four files of the stored base name; 0 (nothing written, nothing shown) without
+    // one. 1 when every step succeeded.
+    int SaveObjectFiles();
+    // Stores path's base name, then SaveObjectFiles(); 0 for an empty path.
+    int SaveObjectAs(const char* path);
+    // The steps, each with the full file name; 1 or 0 (0 for an empty name; the saves also without
+    // an actor).
+    int LoadObjectMaterials(const char* name);
+    int LoadObjectModels(const char* name);
+    int LoadObjectActors(const char* name);
+    int LoadObjectData(const char* name);
+    int SaveObjectMaterials(const char* name);
+    int SaveObjectModels(const char* name);
+    int SaveObjectActors(const char* name);
+    int SaveObjectData(const char* name);
+    // Importers into an empty node: an actor file, a model file (one model actor per model) and a
+    // 3D Studio ASCII scene (up to 256 objects). 1 or 0.
+    int LoadActorFile(const char* path);
+    int LoadModelFile(const char* path);
+    int LoadAsciiFile(const char* path);
+    // The materials the node's actors and faces use (helper actors' excepted) and their colour
+    // maps, each once, in the order met. The arrays come from TsMemAllocate (null when empty);
+    // the caller frees them with TsMemFree.
+    void CollectMaterials(ts_material*** materials, int* materialCount, ts_pixelmap*** maps,
+                          int* mapCount);
+    // Clears the actor's material and its model's face materials (a helper model's excepted),
+    // and with recursive the same below.
+    void RemoveMaterials(int recursive);
+
+    // The archive transfer holds nothing.
+    void Serialize(Archive&) {}
+
+private:
+    void Wrap(ts_actor* actor);
+    void KeepTransform();
+    void FreeActor();
+    int CountModelUsers(const ts_model* model) const;
+    int TakeLoadedActors(ts_actor** actors, uint32_t count, const std::string& groupName);
+    int TakeLoadedModels(ts_model** models, uint32_t count, const char* path);
+
+    ts_actor* m_worldActor = nullptr;
+    ts_actor* m_actor = nullptr;
+    int m_attached = 0;
+    CWorldObject* m_parent = nullptr;
+    const void* m_treeItem = nullptr;
+    int m_fixedLink = 0;
+    int m_keepActors = 0;
+    int m_locked = 0;
+    std::unique_ptr<CDataObject> m_record;
+    std::string m_baseName;
+    CMaterialObject* m_materialFolder = nullptr;
+    ts_transform m_savedTransform = {};
+    ts_transform m_keptTransform = {};
+    std::vector<CWorldObject*> m_children;
+};
+
+// The base name of a file set from the path of any of its files: the path without the extension
+// of its file name ("C:\cars\blue.old\car.kdf" gives "C:\cars\blue.old\car").
+std::string FileSetBaseName(const std::string& path);

@@ -1,0 +1,92 @@
+#include "app/shell/Trellik.h"
+
+#include "app/dialogs/AboutDlg.h"
+#include "app/document/CommandLine.h"
+#include "app/document/DocumentManager.h"
+#include "app/document/TrellikDoc.h"
+#include "app/shell/MainFrm.h"
+#include "app/shell/Splash.h"
+#include "platform/Ui.h"
+
+#include <QStringList>
+
+#include <cstdio>
+
+CTrellikApp::CTrellikApp(int& argc, char** argv, std::vector<AppModule> modules)
+    : QApplication(argc, argv), m_modules(std::move(modules))
+{
+    setApplicationName(QStringLiteral("Trellik"));
+    installEventFilter(this);
+}
+
+CTrellikApp::~CTrellikApp()
+{
+    removeEventFilter(this);
+}
+
+bool CTrellikApp::InitInstance()
+{
+    // Qt has taken its own options out of the arguments by now.
+    std::vector<std::string> arguments;
+    const QStringList all = QApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i)
+        arguments.push_back(all[i].toStdString());
+    const CommandLineInfo info = ParseCommandLine(arguments);
+    for (const std::string& ignored : info.ignored)
+        std::fprintf(stderr, "trellik: ignored on the command line: %s\n", ignored.c_str());
+    CSplashWnd::EnableSplashScreen(info.showSplash);
+
+    platform::SetUi({&m_messageBox, &m_fileDialog, nullptr});
+    StartModules(m_modules);
+    m_modulesStarted = true;
+
+    m_recent.Load();
+    m_doc = std::make_unique<CTrellikDoc>();
+    m_manager = std::make_unique<DocumentManager>(*m_doc, m_recent);
+    if (!CreateMainWindow())
+        return false;
+    m_manager->ProcessCommandLine(info);
+    m_frame->show();
+    return true;
+}
+
+bool CTrellikApp::CreateMainWindow()
+{
+    m_frame = std::make_unique<CMainFrame>();
+    return true;
+}
+
+int CTrellikApp::ExitInstance()
+{
+    if (CSplashWnd* splash = CSplashWnd::Instance())
+        delete splash;
+    // The windows go first (the 3D view keeps its settings and ends its render engine), then the
+    // document, then the modules: the engine is ended after the last render engine.
+    m_frame.reset();
+    m_manager.reset();
+    m_doc.reset();
+    if (m_modulesStarted) {
+        StopModules(m_modules);
+        m_modulesStarted = false;
+    }
+    platform::SetUi({});
+    return 0;
+}
+
+bool CTrellikApp::PreTranslateMessage(QObject*, QEvent* event)
+{
+    return CSplashWnd::PreTranslateAppMessage(event);
+}
+
+bool CTrellikApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (PreTranslateMessage(watched, event))
+        return true;
+    return QApplication::eventFilter(watched, event);
+}
+
+void CTrellikApp::OnAppAbout()
+{
+    CAboutDlg dialog(m_frame.get());
+    dialog.exec();
+}

@@ -1,0 +1,59 @@
+// CTrellikApp: the application object. It starts the editor's modules before any window and ends
+// them after the last (EditorModules, in the table's order both ways, also when start-up fails),
+// puts the Qt forms of the message box and the file dialog in force, makes the one document and
+// the main frame for the run, opens the command line's file (one that does not open leaves the
+// editor up and empty), and gives the splash window the first look at every event.
+#pragma once
+
+#include "app/document/AppModules.h"
+#include "app/document/RecentFileList.h"
+#include "app/shell/QtFileDialog.h"
+#include "app/shell/QtMessageBox.h"
+
+#include <QApplication>
+
+#include <memory>
+#include <vector>
+
+class CMainFrame;
+class CTrellikDoc;
+class DocumentManager;
+
+class CTrellikApp : public QApplication
+{
+    Q_OBJECT
+
+public:
+    CTrellikApp(int& argc, char** argv, std::vector<AppModule> modules = EditorModules());
+    ~CTrellikApp() override;
+
+    // True when the main window is up; false when the program is to end at once (ExitInstance
+    // still runs).
+    bool InitInstance();
+    // Takes the windows and the document away, ends the modules; the exit code.
+    int ExitInstance();
+    // True when the event was taken (the splash window's first look).
+    bool PreTranslateMessage(QObject* target, QEvent* event);
+    // The about box, modal.
+    void OnAppAbout();
+
+    CTrellikDoc* GetDocument() const { return m_doc.get(); }
+    CMainFrame* GetMainFrame() const { return m_frame.get(); }
+    DocumentManager* GetDocumentManager() const { return m_manager.get(); }
+    RecentFileList& GetRecentFiles() { return m_recent; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Makes the main frame; false when it cannot be made.
+    virtual bool CreateMainWindow();
+
+private:
+    std::vector<AppModule> m_modules;
+    bool m_modulesStarted = false;
+    QtMessageBox m_messageBox;
+    QtFileDialog m_fileDialog;
+    RecentFileList m_recent;
+    std::unique_ptr<CTrellikDoc> m_doc;
+    std::unique_ptr<DocumentManager> m_manager;
+    std::unique_ptr<CMainFrame> m_frame;
+};

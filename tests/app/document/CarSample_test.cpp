@@ -1,0 +1,141 @@
+// The sample car end to end, as the editor opens it: a render engine started on the headless
+// device with the document as its find-hook target (so the textures and the shade table the
+// materials name are found beside the set and become document items), then the set saved to a
+// folder of its own, byte for byte the sample's files, and opened again from there.
+#include "DocumentEngineFixture.h"
+#include "DocumentFixture.h"
+
+#include "app/document/MaterialObject.h"
+#include "app/document/PixelmapObject.h"
+#include "app/document/WorldObject.h"
+#include "app/gamedata/DataFile.h"
+#include "app/gamedata/DataObject.h"
+#include "drivers/memdev.h"
+#include "drivers/softrend.h"
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCar = fs::path(TRELLIK_SOURCE_DIR) / "samples" / "car";
+
+std::time_t FixedClock()
+{
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 6;
+    local.tm_hour = 12;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+class CarSampleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(MemoryDeviceRegister(), uint32_t(TS_RESULT_OK));
+        ASSERT_EQ(SoftRendererRegister(), uint32_t(TS_RESULT_OK));
+        m_folder = fs::current_path();
+        const char* config = std::getenv("TRELLIK_CONFIG_HOME");
+        m_config = config != nullptr ? config : "";
+        setenv("TRELLIK_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        ui.SetUnexpectedCallHandler(
+            [](const std::string& what) { ADD_FAILURE() << "unexpected: " << what; });
+        RenderEngine::ResetSharedState();
+        RenderEngine::SetDeviceSetups("MEMORY", "MEMORY");
+        RenderEngine::BeginTessera();
+        ResetGlueState();
+        InitUndoStack();
+        CDataFile::SetClock(FixedClock);
+        doc = std::make_unique<CTrellikDoc>();
+        doc->AddView(&recorder);
+        engine = std::make_unique<RenderEngine>();
+        ASSERT_EQ(engine->StartDevice(nullptr, 320, 240, doc.get()), 1);
+        engine->SetWorld(doc->GetWorldActor());
+        doc->SetRenderEngine(engine.get());
+    }
+
+    void TearDown() override
+    {
+        doc->RemoveView(&recorder);
+        doc->SetRenderEngine(nullptr);
+        engine->StopDevice();
+        engine.reset();
+        doc.reset();
+        ExitUndoStack();
+        CDataFile::SetClock(nullptr);
+        ResetGlueState();
+        RenderEngine::EndTessera();
+        RenderEngine::ResetSharedState();
+        TsImageBuiltinRemove("softrend");
+        TsImageBuiltinRemove("MEMORY");
+        fs::current_path(m_folder);
+        setenv("TRELLIK_CONFIG_HOME", m_config.c_str(), 1);
+    }
+
+    platform::ScriptedUi ui;
+    TempDir m_dir;
+    HintRecorder recorder;
+    std::unique_ptr<CTrellikDoc> doc;
+    std::unique_ptr<RenderEngine> engine;
+
+private:
+    fs::path m_folder;
+    std::string m_config;
+};
+
+int CountActors(const ts_actor* a)
+{
+    int n = 1;
+    for (const ts_actor* c = a->children; c != nullptr; c = c->next)
+        n += CountActors(c);
+    return n;
+}
+
+} // namespace
+
+TEST_F(CarSampleTest, OpensSavesTheSameBytesAndOpensAgain)
+{
+    ASSERT_TRUE(doc->OnOpenDocument((kCar / "car.kdf").string().c_str()));
+    EXPECT_TRUE(ui.MessageBox().Calls().empty());
+    ASSERT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u);
+    CWorldObject* car = doc->GetRootWorldObject()->GetChildren()[0];
+    EXPECT_EQ(CountActors(car->GetActor()), 10);
+    ASSERT_NE(car->GetDataObject(), nullptr);
+    EXPECT_EQ(car->GetDataObject()->GetName(), "Car");
+    ASSERT_NE(car->GetMaterialFolder(), nullptr);
+    EXPECT_EQ(car->GetMaterialFolder()->GetChildren().size(), 8u);
+    EXPECT_EQ(car->GetMaterialFolder()->GetParent(), doc->GetMaterialRoot());
+    // The textures the materials draw (the cracked glass is the crush data's alone) and the shade
+    // table were found beside the set and became items.
+    EXPECT_EQ(doc->GetPixelmapRoot()->GetChildren().size(), 5u);
+    EXPECT_EQ(doc->GetShadeTableRoot()->GetChildren().size(), 1u);
+    for (CMaterialObject* m : car->GetMaterialFolder()->GetChildren())
+        if (m->GetMaterial()->colour_map != nullptr)
+            EXPECT_NE(m->GetColourMapObject(), nullptr) << m->GetName();
+
+    const fs::path out = m_dir / "saved";
+    fs::create_directories(out);
+    ASSERT_TRUE(doc->OnSaveDocument((out / "car.kdf").string().c_str()));
+    EXPECT_TRUE(ui.MessageBox().Calls().empty());
+    for (const char* file : {"car.mat", "car.dat", "car.act", "car.kdf"})
+        EXPECT_TRUE(TempDir::Read(out / file) == TempDir::Read(kCar / file)) << file;
+
+    // The saved set opens again from its own folder (its textures are not there: copied in).
+    for (const char* file : {"glass.pix", "glasscrk.pix", "helmet.pix", "livery.pix", "rim.pix",
+                             "tyre.pix", "shade.tab"})
+        fs::copy_file(kCar / file, out / file);
+    recorder.Clear();
+    ASSERT_TRUE(doc->OnOpenDocument((out / "car.kdf").string().c_str()));
+    EXPECT_TRUE(ui.MessageBox().Calls().empty());
+    ASSERT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u);
+    EXPECT_EQ(CountActors(doc->GetRootWorldObject()->GetChildren()[0]->GetActor()), 10);
+    EXPECT_EQ(doc->GetPixelmapRoot()->GetChildren().size(), 5u) << "the first open's are gone";
+}

@@ -1,0 +1,309 @@
+// The document's new, open, save and clear, checked by the hints a view hears: opens with and
+// without a materials file and with the open option on and off, a failed open, saves with faces
+// selected and of an empty document, clearing that leaves nothing reachable, and project files.
+#include "DocumentFixture.h"
+
+#include "app/document/MaterialObject.h"
+#include "app/document/PaletteObject.h"
+#include "app/document/PixelmapObject.h"
+#include "app/document/WorldObject.h"
+#include "app/gamedata/CarData.h"
+#include "app/gamedata/DataFile.h"
+#include "app/glue/RegistryQueries.h"
+#include "support/TempDir.h"
+
+#include "ImageFixtures.h"
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DocumentFilesTest : public DocumentTest
+{
+protected:
+    // Writes the set folder/name.{mat,dat,act,kdf}: a crate model with one material (game word
+    // 0x307) and a wheel below it, and a car record. Nothing of it stays in the engine.
+    static void WriteSet(const fs::path& folder, const std::string& name)
+    {
+        fs::create_directories(folder);
+        CMaterialObject* paint = new CMaterialObject("paint");
+        paint->SetGameData(0x307);
+        paint->Register();
+        ts_actor* crate = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+        crate->identifier = TsResStrDup(crate, "crate");
+        crate->model = Triangle("crate", paint->GetMaterial());
+        ts_actor* wheel = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+        wheel->identifier = TsResStrDup(wheel, "wheel");
+        wheel->model = Triangle("wheel", nullptr);
+        TsActorAdd(crate, wheel);
+        {
+            CWorldObject object(crate);
+            object.SetDataObject(new CCarData);
+            ASSERT_EQ(object.SaveObjectAs((folder / (name + ".kdf")).string().c_str()), 1);
+        }
+        delete paint;
+    }
+    static ts_model* Triangle(const char* name, ts_material* material)
+    {
+        ts_model* m = TsModelAllocate(name, 3, 1);
+        m->flags = TS_MODF_UPDATEABLE;
+        for (int i = 0; i < 3; ++i) {
+            m->vertices[i].p.v[i] = 1.0f;
+            m->faces[0].vertices[i] = uint16_t(i);
+        }
+        m->faces[0].material = material;
+        return m;
+    }
+    // Selects the first face of the actor's model in the render engine.
+    void SelectFace(ts_actor* actor)
+    {
+        SelectionSet* set = AllocSelectionSet(kSelectFaces, 1);
+        SelectionItem item = {};
+        item.model = actor->model;
+        item.actor = actor;
+        AddToSelectionSet(set, &item);
+        engine->EditSelection(kSelectionFaces | kSelectionAdd, set);
+        FreeSelectionSet(set);
+    }
+
+    TempDir dir;
+};
+
+const std::vector<int> kClearHints = {310, 321, 313};
+
+int ChildCount(const ts_actor* a)
+{
+    int n = 0;
+    for (const ts_actor* c = a->children; c != nullptr; c = c->next)
+        ++n;
+    return n;
+}
+
+std::vector<int> Join(std::vector<int> a, const std::vector<int>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+TEST_F(DocumentFilesTest, OpeningASetAndItsHints)
+{
+    WriteSet(dir.Path(), "car");
+    for (bool option : {false, true}) {
+        SCOPED_TRACE(option ? "with the open option" : "without it");
+        RenderEngine::SetStateFlags(option ? kStateMaterialPen : 0);
+        recorder.Clear();
+        ASSERT_TRUE(doc->OnOpenDocument((dir / "car.kdf").string().c_str()));
+        std::vector<int> expected = Join(kClearHints, {132, 310, 106, 304, 321, 313});
+        if (option)
+            expected.push_back(313);
+        EXPECT_EQ(recorder.Codes(), expected);
+        EXPECT_EQ(recorder.hints[0].selectionKind, kHintItemRemoved);
+        EXPECT_EQ(recorder.hints[0].setKind, 64u);
+        ASSERT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u);
+        CWorldObject* object = doc->GetRootWorldObject()->GetChildren()[0];
+        EXPECT_STREQ(object->GetIdentifier(), "crate");
+        EXPECT_EQ(object->GetBaseName(), (dir / "car").string());
+        EXPECT_EQ(object->GetActor()->parent, doc->GetRootWorldObject()->GetActor());
+        EXPECT_EQ(doc->GetSelectedWorldObject(1), object);
+        ASSERT_EQ(doc->GetMaterialRoot()->GetChildren().size(), 1u);
+        CMaterialObject* paint = doc->GetMaterialRoot()->GetChildren()[0];
+        EXPECT_STREQ(paint->GetName(), "paint");
+        EXPECT_EQ(paint->GetGameData(), 0x307u);
+        EXPECT_EQ(fs::current_path(), fs::canonical(dir.Path())) << "the set's folder is current";
+        ASSERT_NE(object->GetDataObject(), nullptr);
+    }
+}
+
+TEST_F(DocumentFilesTest, OpeningWithoutMaterialsAndARelativePath)
+{
+    WriteSet(dir.Path() / "sets.v2", "car");
+    fs::remove(dir.Path() / "sets.v2" / "car.mat");
+    fs::current_path(dir.Path());
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    ASSERT_TRUE(doc->OnOpenDocument("sets.v2/car.act"));
+    EXPECT_EQ(recorder.Codes(), Join(kClearHints, {132, 310, 304, 321, 313}));
+    ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
+    EXPECT_EQ(ui.MessageBox().Calls()[0].caption, "Warning...");
+    EXPECT_TRUE(doc->GetMaterialRoot()->GetChildren().empty());
+}
+
+TEST_F(DocumentFilesTest, AFailedOpenLeavesTheDocumentEmpty)
+{
+    WriteSet(dir.Path(), "car");
+    ASSERT_TRUE(doc->OnOpenDocument((dir / "car.kdf").string().c_str()));
+    fs::remove(dir / "car.kdf");
+    recorder.Clear();
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    EXPECT_FALSE(doc->OnOpenDocument((dir / "car.act").string().c_str()));
+    EXPECT_EQ(recorder.Codes(), Join(kClearHints, {304, 321, 313}));
+    ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
+    EXPECT_EQ(ui.MessageBox().Calls()[0].text, "Error loading data!");
+    EXPECT_TRUE(doc->GetRootWorldObject()->GetChildren().empty());
+    EXPECT_TRUE(doc->GetMaterialRoot()->GetChildren().empty());
+    EXPECT_EQ(doc->GetRootWorldObject()->GetActor()->children, nullptr);
+    // What the failed open read is gone from the registry: its material folder was freed.
+    EXPECT_EQ(FindFirstMaterial("paint"), nullptr);
+
+    // A path whose folder name holds a dot and which names no set fails in that folder.
+    fs::create_directories(dir / "blue.old");
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    EXPECT_FALSE(doc->OnOpenDocument((dir / "blue.old" / "car.kdf").string().c_str()));
+    ASSERT_EQ(ui.MessageBox().Calls().size(), 6u);
+    EXPECT_EQ(ui.MessageBox().Calls()[3].text,
+              "Error loading '" + (dir / "blue.old" / "car.act").string() + "'");
+}
+
+TEST_F(DocumentFilesTest, SavingClearsFaceSelectionsFirst)
+{
+    WriteSet(dir.Path(), "car");
+    ASSERT_TRUE(doc->OnOpenDocument((dir / "car.kdf").string().c_str()));
+    ts_actor* crate = doc->GetRootWorldObject()->GetChildren()[0]->GetActor();
+    SelectFace(crate);
+    recorder.Clear();
+    const std::string saved = (dir / "out" / "copy.kdf").string();
+    fs::create_directories(dir / "out");
+    ASSERT_TRUE(doc->OnSaveDocument(saved.c_str()));
+    ASSERT_EQ(recorder.Codes(), (std::vector<int>{310, 310, 310, 304}));
+    EXPECT_EQ(recorder.hints[0].setKind, 32u);
+    EXPECT_EQ(recorder.hints[1].setKind, 4u);
+    EXPECT_EQ(recorder.hints[2].setKind, 8u);
+    uint32_t objects = 0, faces = 0, vertices = 0, edges = 0;
+    engine->GetSelectionCounts(&objects, &faces, &vertices, &edges);
+    EXPECT_EQ(faces, 0u);
+    EXPECT_EQ(objects, 1u) << "object selections are kept";
+    for (const char* ext : {"mat", "dat", "act", "kdf"})
+        EXPECT_TRUE(fs::exists(dir / "out" / (std::string("copy.") + ext))) << ext;
+    // The saved files hold no highlight copy: the actor file is the opened one's.
+    EXPECT_EQ(TempDir::Read(dir / "out" / "copy.act"), TempDir::Read(dir / "car.act"));
+
+    recorder.Clear();
+    ASSERT_TRUE(doc->OnSaveDocument(saved.c_str()));
+    EXPECT_TRUE(recorder.hints.empty()) << "only objects selected: no hint before writing";
+}
+
+TEST_F(DocumentFilesTest, SavingAnEmptyDocument)
+{
+    const std::string path = (dir / "root.kdf").string();
+    ui.MessageBox().QueueAnswer(platform::kIdNo);
+    EXPECT_FALSE(doc->OnSaveDocument(path.c_str()));
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
+    ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
+    EXPECT_EQ(ui.MessageBox().Calls()[0].text,
+              "There appear to be no objects available to save.\nEmergency save the root object?");
+    EXPECT_EQ(ui.MessageBox().Calls()[0].caption, "Error!");
+    EXPECT_EQ(ui.MessageBox().Calls()[0].type, platform::kMbYesNo | platform::kMbIconQuestion);
+
+    ui.MessageBox().QueueAnswer(platform::kIdYes);
+    EXPECT_TRUE(doc->OnSaveDocument(path.c_str()));
+    EXPECT_FALSE(fs::exists(dir / "root.mat"));
+    EXPECT_FALSE(fs::exists(dir / "root.dat"));
+    ts_actor* back = TsActorLoad((dir / "root.act").string().c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->identifier, "Objects");
+    EXPECT_EQ(back->children, nullptr);
+    TsActorFree(back);
+    CDataFile file;
+    ASSERT_TRUE(file.OpenRead((dir / "root.kdf").string()));
+    EXPECT_EQ(file.ReadFile(), nullptr) << "a data file of type NONE";
+    file.Close();
+    EXPECT_NE(TempDir::Read(dir / "root.kdf").find("NONE"), std::string::npos);
+}
+
+TEST_F(DocumentFilesTest, ClearingLeavesNothingReachable)
+{
+    // Items at every level of every tree, a removed one, a detached object, lights, palettes,
+    // current and recent items, undo steps and selections.
+    WriteSet(dir.Path(), "car");
+    ASSERT_TRUE(doc->OnOpenDocument((dir / "car.kdf").string().c_str()));
+    ASSERT_TRUE(WriteEnginePixelmaps((dir / "three.pix").string(), {"a", "b", "c"}));
+    CPixelmapObject* folder = new CPixelmapObject(kPixelmapKindTexture);
+    ASSERT_EQ(folder->LoadFile(kPixelmapFilePix, (dir / "three.pix").string().c_str()), 1);
+    doc->AddPixelmap(nullptr, folder);
+    ts_pixelmap* child = folder->GetChildren()[1]->GetPixelmap();
+    ASSERT_TRUE(IsMapRegistered(child));
+    doc->SelectPixelmap(folder->GetChildren()[1]);
+    doc->SelectShadeTable(doc->CreateShadeTable("shade", 0, 0, 0));
+    doc->SelectBlendTable(doc->CreateBlendTable("blend", 0, 0, 0));
+    CPixelmapObject* removed = doc->CreatePixelmap("removed", 0, 0, 0);
+    doc->RemovePixelmap(removed);
+    CMaterialObject* material = doc->CreateMaterial("loose", nullptr);
+    doc->SelectMaterial(material);
+    CMaterialObject* removedMaterial = doc->CreateMaterial("gone", nullptr);
+    doc->RemoveMaterial(removedMaterial);
+    doc->CreateLight(0);
+    doc->AddPalette(new CPaletteObject);
+    ts_actor* extra = TsActorAllocate(TS_ACTOR_NONE, nullptr);
+    extra->identifier = TsResStrDup(extra, "extra");
+    doc->AddActorObject(extra);
+    doc->DetachWorldObject(doc->FindWorldObjectByActor(extra));
+    ts_actor* crate = doc->GetRootWorldObject()->GetChildren()[0]->GetActor();
+    SelectFace(crate);
+    UndoRecord* r = AllocUndoRecord();
+    r->kind = kUndoTransformStep;
+    r->actor = crate;
+    r->flags = kUndoSetMode | kUndoTranslation;
+    r->newTransform = crate->t;
+    PushUndoRecord(r);
+
+    recorder.Clear();
+    doc->DeleteContents();
+    EXPECT_EQ(recorder.Codes(), kClearHints);
+    EXPECT_FALSE(IsMapRegistered(child)) << "a folder's children go with it";
+    EXPECT_EQ(doc->GetCurrentPixelmap(), nullptr);
+    EXPECT_EQ(doc->GetCurrentShadeTable(), nullptr);
+    EXPECT_EQ(doc->GetCurrentBlendTable(), nullptr);
+    EXPECT_EQ(doc->GetRecentMaterial(-1), nullptr);
+    EXPECT_EQ(doc->GetRecentMaterial(0), nullptr);
+    EXPECT_TRUE(doc->GetLights().empty());
+    EXPECT_TRUE(doc->GetPalettes().empty());
+    EXPECT_EQ(doc->GetLightsActor()->children, nullptr);
+    uint32_t objects = 0, faces = 0, vertices = 0, edges = 0;
+    EXPECT_EQ(engine->GetSelectionCounts(&objects, &faces, &vertices, &edges), 0u);
+    EXPECT_EQ(objects + faces + vertices, 0u);
+    int steps = 0;
+    ForEachUndoRecord([](UndoRecord*, void* n) { return ++*static_cast<int*>(n), 0; }, &steps);
+    EXPECT_EQ(steps, 0);
+    UndoLastAction(); // nothing to reach
+    // The roots and the grid stay.
+    EXPECT_TRUE(doc->IsGridShown());
+    EXPECT_EQ(ChildCount(doc->GetWorldActor()), 4);
+}
+
+TEST_F(DocumentFilesTest, NewOpenAndCloseLeakNothing)
+{
+    WriteSet(dir.Path(), "car");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(doc->OnOpenDocument((dir / "car.kdf").string().c_str()));
+        EXPECT_TRUE(doc->OnNewDocument());
+        ASSERT_TRUE(doc->OnOpenDocument((dir / "car.kdf").string().c_str()));
+    }
+    doc->OnCloseDocument();
+    EXPECT_TRUE(doc->GetRootWorldObject()->GetChildren().empty());
+    // Whatever an open registered is gone with the clear.
+    EXPECT_EQ(FindFirstModel("crate"), nullptr);
+    EXPECT_EQ(FindFirstMaterial("paint"), nullptr);
+}
+
+TEST_F(DocumentFilesTest, ProjectFilesHoldNothing)
+{
+    const std::string path = (dir / "test.qvp").string();
+    ASSERT_TRUE(doc->StoreProject(path));
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(fs::file_size(path), 0u);
+    WriteSet(dir.Path(), "car");
+    ASSERT_TRUE(doc->OnOpenDocument((dir / "car.kdf").string().c_str()));
+    recorder.Clear();
+    EXPECT_TRUE(doc->LoadProject(path));
+    EXPECT_TRUE(recorder.hints.empty());
+    EXPECT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u) << "loading changes nothing";
+    EXPECT_FALSE(doc->LoadProject((dir / "missing.qvp").string()));
+    EXPECT_FALSE(doc->StoreProject((dir / "no-folder" / "x.qvp").string()));
+}
