@@ -100,6 +100,15 @@ C3DView::C3DView(CTrellikDoc* document, QWidget* parent)
 
 C3DView::~C3DView()
 {
+    PostNcDestroy();
+    if (CMainFrame* frame = GetParentFrame(); frame != nullptr && frame->GetActiveView() == this)
+        frame->SetActiveView(nullptr);
+    if (m_document != nullptr)
+        m_document->RemoveView(this);
+}
+
+void C3DView::PostNcDestroy()
+{
     EndFastDraw();
     if (m_engine != nullptr) {
         m_engine->StopDevice();
@@ -110,10 +119,6 @@ C3DView::~C3DView()
         m_engine.reset();
     }
     ClearDragActor();
-    if (CMainFrame* frame = GetParentFrame(); frame != nullptr && frame->GetActiveView() == this)
-        frame->SetActiveView(nullptr);
-    if (m_document != nullptr)
-        m_document->RemoveView(this);
 }
 
 RenderEngine* C3DView::GetModuleRenderEngine()

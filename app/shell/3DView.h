@@ -160,6 +160,13 @@ public:
     void OnPaint(const QRect& rect);
     // The render engine takes the new size for its screen and buffers.
     void OnSize(int width, int height);
+    // While the user drags the window's edge: nothing (the size comes with OnSize).
+    void OnSizing() {}
+    // The window is going: the device stops (the settings are saved). The destructor calls it.
+    void PostNcDestroy();
+    // Losing the mouse or the focus changes nothing of the view's own.
+    void OnCaptureChanged() {}
+    void OnKillFocus() {}
     void OnUpdate(DocumentView* sender, Hint hint, const HintObject& object) override;
     // Sets the cursor of the tool in force (pick, translate, rotate, scale, in that order of
     // precedence): 1, or 0 when no tool's bit is set (the cursor is then left as it was).

@@ -31,12 +31,14 @@ public:
 
     // [SECTION] Status texts
     // "X:%.6f Y:%.6f Z:%.6f" of the mouse position in world units.
+    // TODO: shown on the project pane's information line once the pane exists.
     void SetCoordinateText(const ts_vector3& position);
     const QString& GetCoordinateText() const { return m_coordinateText; }
     // "Mat: <name>", or "Mat: (no material selected)" for null.
     void SetMaterialStatusText(CMaterialObject* material);
     const QString& GetMaterialStatusText() const { return m_materialStatusText; }
     // The 3D view's step of keyboard camera moves, kept for the status bar.
+    // TODO: the material text and the action factor are shown in the status bar's panes.
     void SetActionFactor(float factor) { m_actionFactor = factor; }
     float GetActionFactor() const { return m_actionFactor; }
     // Degrees; the 3D view copies it when it starts and on hint 185.
