@@ -53,7 +53,8 @@ ts_model* Strip(const std::string& name, float y, ts_material* const* materials,
 // The set, written once for the whole run.
 struct BigSet
 {
-    fs::path folder = fs::temp_directory_path() / ("trellik-bench-document-" + std::to_string(getpid()));
+    fs::path folder =
+        fs::temp_directory_path() / ("trellik-bench-document-" + std::to_string(getpid()));
     fs::path path = folder / "big.kdf";
 
     BigSet()

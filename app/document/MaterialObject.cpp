@@ -13,10 +13,10 @@
 #include <unordered_set>
 
 const char* const kMaterialTypeNames[kMaterialTypeCount] = {
-    "None",     "Undergrowth", "Ice",   "Hard Metal",  "Soft Metal", "Hard Wood",
-    "Soft Wood", "Sand",       "Gravel", "Granite",    "Concrete",   "Water",
-    "Oil",      "Burning Oil", "Vapour", "Fire",       "Leather",    "Flesh",
-    "Bone",     "Gibs",        "Mud",   "Rope",        "Chain",      "Light",
+    "None",      "Undergrowth", "Ice",    "Hard Metal", "Soft Metal", "Hard Wood",
+    "Soft Wood", "Sand",        "Gravel", "Granite",    "Concrete",   "Water",
+    "Oil",       "Burning Oil", "Vapour", "Fire",       "Leather",    "Flesh",
+    "Bone",      "Gibs",        "Mud",    "Rope",       "Chain",      "Light",
 };
 
 namespace {
@@ -35,8 +35,8 @@ std::unordered_set<const CMaterialObject*>& LiveItems()
 // The material save's access to the items' game values.
 uint32_t ExtrasWordOf(const ts_material* material)
 {
-    const CMaterialObject* item = material != nullptr ? CMaterialObject::FromUser(material->user)
-                                                      : nullptr;
+    const CMaterialObject* item =
+        material != nullptr ? CMaterialObject::FromUser(material->user) : nullptr;
     return item != nullptr ? item->GetGameData() : 0;
 }
 
@@ -173,7 +173,8 @@ void CMaterialObject::Wrap(ts_material* material)
     material->user = this;
     uint8_t first = 0;
     uint8_t second = 0;
-    m_gameData = ExtractMaterialExtras(material, &first, &second) ? first | uint32_t(second) << 8 : 0;
+    m_gameData =
+        ExtractMaterialExtras(material, &first, &second) ? first | uint32_t(second) << 8 : 0;
 }
 
 // [SECTION] Tree
@@ -350,7 +351,8 @@ const BitmapImage* CMaterialObject::Thumbnail(std::unique_ptr<BitmapImage>& imag
         RenderMaterialPreview(m_material, TS_PMT_RGB_565, uint16_t(width), uint16_t(height), 0);
     if (preview == nullptr)
         return nullptr; // tried again next time
-    image = CreateBitmapFromPixelmap(preview, uint16_t(width), uint16_t(height), m_thumbnailDepth, 0);
+    image =
+        CreateBitmapFromPixelmap(preview, uint16_t(width), uint16_t(height), m_thumbnailDepth, 0);
     TsPixelmapFree(preview);
     return image.get();
 }
@@ -442,8 +444,7 @@ int CMaterialObject::WriteTo(const std::string& path)
     for (CMaterialObject* child : m_children)
         if (child->m_material != nullptr)
             materials.push_back(child->m_material);
-    if (materials.empty() || materials.size() != m_children.size() ||
-        materials.size() > UINT16_MAX)
+    if (materials.empty() || materials.size() != m_children.size() || materials.size() > UINT16_MAX)
         return 0;
     // The render engine's own shade table is made at start-up, never read from a file: it is
     // left out of the file and given back afterwards.

@@ -110,8 +110,7 @@ CPixelmapObject::CPixelmapObject(const char* name, int kind) : m_kind(kind)
 {
     assert(name != nullptr && "CPixelmapObject: no name");
     LiveItems().insert(this);
-    m_pixelmap =
-        TsPixelmapAllocate(TS_PMT_INDEX_8, kNewPixelmapSize, kNewPixelmapSize, nullptr, 0);
+    m_pixelmap = TsPixelmapAllocate(TS_PMT_INDEX_8, kNewPixelmapSize, kNewPixelmapSize, nullptr, 0);
     if (m_pixelmap == nullptr)
         return;
     m_pixelmap->identifier = TsResStrDup(m_pixelmap, name != nullptr ? name : "");
@@ -336,8 +335,8 @@ int CPixelmapObject::Save()
         if (pixelmaps.empty() || pixelmaps.size() != m_children.size() ||
             pixelmaps.size() > UINT16_MAX)
             return 0;
-        written = TsPixelmapSaveMany(target.c_str(), pixelmaps.data(), uint16_t(pixelmaps.size())) ==
-                  pixelmaps.size();
+        written = TsPixelmapSaveMany(target.c_str(), pixelmaps.data(),
+                                     uint16_t(pixelmaps.size())) == pixelmaps.size();
     } else {
         if (m_pixelmap == nullptr)
             return 0;

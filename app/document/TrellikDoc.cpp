@@ -462,12 +462,10 @@ const CTrellikDoc::PixelmapFamily& CTrellikDoc::FamilyOf(int kind)
     static const PixelmapFamily kFamilies[] = {
         {&CTrellikDoc::m_pixelmapRoot, &CTrellikDoc::m_currentPixelmap, kPixelmapKindTexture,
          Hint::PixelmapAdded, Hint::PixelmapRemoved, Hint::PixelmapSelected},
-        {&CTrellikDoc::m_shadeTableRoot, &CTrellikDoc::m_currentShadeTable,
-         kPixelmapKindShadeTable, Hint::ShadeTableAdded, Hint::ShadeTableRemoved,
-         Hint::ShadeTableSelected},
-        {&CTrellikDoc::m_blendTableRoot, &CTrellikDoc::m_currentBlendTable,
-         kPixelmapKindBlendTable, Hint::BlendTableAdded, Hint::BlendTableRemoved,
-         Hint::BlendTableSelected},
+        {&CTrellikDoc::m_shadeTableRoot, &CTrellikDoc::m_currentShadeTable, kPixelmapKindShadeTable,
+         Hint::ShadeTableAdded, Hint::ShadeTableRemoved, Hint::ShadeTableSelected},
+        {&CTrellikDoc::m_blendTableRoot, &CTrellikDoc::m_currentBlendTable, kPixelmapKindBlendTable,
+         Hint::BlendTableAdded, Hint::BlendTableRemoved, Hint::BlendTableSelected},
     };
     return kFamilies[kind];
 }

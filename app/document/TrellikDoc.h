@@ -1,9 +1,9 @@
 // CTrellikDoc: the editor's one document. It owns the scene (an engine actor tree under the actor
 // "World", mirrored by world objects under the root object "Objects"), four folder trees of items
-// (materials, pixelmaps, shade tables, blend tables), the light and palette lists, the display grid,
-// the current item of each kind and the six materials used last. Every change made through it is
-// announced to the registered views as (sender, hint, hint object); the document's own hints have
-// no sender. It opens and saves one object's file set, and it is what the render engine's find
+// (materials, pixelmaps, shade tables, blend tables), the light and palette lists, the display
+// grid, the current item of each kind and the six materials used last. Every change made through it
+// is announced to the registered views as (sender, hint, hint object); the document's own hints
+// have no sender. It opens and saves one object's file set, and it is what the render engine's find
 // hooks add the items they find to.
 //
 // Ownership: the document owns every item in its trees and lists, and every item taken out of a

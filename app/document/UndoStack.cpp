@@ -203,7 +203,8 @@ void PushUndoRecord(UndoRecord* record)
     assert(record != nullptr && "PushUndoRecord: no record");
     // 1. The redo chain goes.
     if (g_undo.redoTop != nullptr) {
-        UndoRecord* r = g_undo.newest != nullptr ? g_undo.newest->newer : FirstOfChain(g_undo.redoTop);
+        UndoRecord* r =
+            g_undo.newest != nullptr ? g_undo.newest->newer : FirstOfChain(g_undo.redoTop);
         const UndoRecord* last = g_undo.redoTop;
         while (r != nullptr) {
             UndoRecord* next = r->newer;
@@ -344,7 +345,8 @@ const char* DescribeUndoRecord(const UndoRecord* record)
     const char* name = record->actor != nullptr && record->actor->identifier != nullptr
                            ? record->actor->identifier
                            : "(unlabelled)";
-    const int head = std::snprintf(out, kUndoDescriptionSize, "%s of '", OperationWord(record->flags));
+    const int head =
+        std::snprintf(out, kUndoDescriptionSize, "%s of '", OperationWord(record->flags));
     // Room for the name, the closing quote and the terminator.
     const size_t room = kUndoDescriptionSize - size_t(head) - 2;
     const size_t length = std::min(std::strlen(name), room);

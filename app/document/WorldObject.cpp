@@ -199,6 +199,19 @@ void CWorldObject::FreeActor()
     m_actor = nullptr;
 }
 
+void CWorldObject::DropActorTree()
+{
+    std::vector<CWorldObject*> children;
+    children.swap(m_children);
+    for (CWorldObject* child : children) {
+        child->m_keepActors = m_keepActors;
+        delete child;
+    }
+    if (!m_keepActors)
+        FreeActor();
+    m_actor = nullptr;
+}
+
 // [SECTION] Tree
 
 int CWorldObject::AddChild(CWorldObject* child, int attach)

@@ -170,6 +170,8 @@ private:
     void Wrap(ts_actor* actor);
     void KeepTransform();
     void FreeActor();
+    // The child nodes deleted and the actor freed, before a loader gives the node a new actor.
+    void DropActorTree();
     int CountModelUsers(const ts_model* model) const;
     int TakeLoadedActors(ts_actor** actors, uint32_t count, const std::string& groupName);
     int TakeLoadedModels(ts_model** models, uint32_t count, const char* path);

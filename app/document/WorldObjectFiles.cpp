@@ -45,7 +45,8 @@ constexpr uint8_t kCollectClass = 1;
 
 void ShowError(const char* text)
 {
-    platform::Ui().messageBox->Show(text, kErrorCaption, platform::kMbOk | platform::kMbIconExclamation);
+    platform::Ui().messageBox->Show(text, kErrorCaption,
+                                    platform::kMbOk | platform::kMbIconExclamation);
 }
 
 bool FileExists(const std::string& path)
@@ -275,7 +276,7 @@ int CWorldObject::LoadObjectActors(const char* name)
                 TsActorFree(actors[i]);
         return 0;
     }
-    FreeActor();
+    DropActorTree();
     const std::string base = platform::BaseName(name);
     return TakeLoadedActors(actors.data(), count, base.empty() ? std::string(name) : base);
 }
@@ -381,7 +382,7 @@ int CWorldObject::TakeLoadedModels(ts_model** models, uint32_t count, const char
             TsActorFree(made);
         return 0;
     }
-    FreeActor();
+    DropActorTree();
     return TakeLoadedActors(actors.data(), count, path);
 }
 
@@ -400,7 +401,7 @@ int CWorldObject::LoadActorFile(const char* path)
                 TsActorFree(actors[i]);
         return 0;
     }
-    FreeActor();
+    DropActorTree();
     return TakeLoadedActors(actors.data(), count, path);
 }
 
@@ -427,8 +428,8 @@ int CWorldObject::LoadAsciiFile(const char* path)
     if (path == nullptr || path[0] == '\0')
         return 0;
     std::vector<ts_model*> models(kMaxAsciiModels, nullptr);
-    const uint32_t n = TsFmtASCLoad(platform::ResolvePath(path).c_str(), models.data(),
-                                    kMaxAsciiModels);
+    const uint32_t n =
+        TsFmtASCLoad(platform::ResolvePath(path).c_str(), models.data(), kMaxAsciiModels);
     if (n == 0)
         return 0;
     return TakeLoadedModels(models.data(), n, path);

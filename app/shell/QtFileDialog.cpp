@@ -32,7 +32,7 @@ void ConfigureFileDialog(QFileDialog& dialog, const platform::FileDialogRequest&
     const bool save = request.mode == platform::FileDialogMode::Save;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile
+    dialog.setFileMode(save                   ? QFileDialog::AnyFile
                        : request.severalFiles ? QFileDialog::ExistingFiles
                                               : QFileDialog::ExistingFile);
     if (!request.title.empty())

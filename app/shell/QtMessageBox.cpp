@@ -50,11 +50,10 @@ void ConfigureMessageBox(QMessageBox& box, const std::string& text, const std::s
     box.setIcon(IconOf(type));
     // Escape and the close button give the answer that backs out, where the box has one.
     const int backOut = platform::HeadlessMessageBoxAnswer(type);
-    const QMessageBox::StandardButton escape =
-        backOut == platform::kIdCancel ? QMessageBox::Cancel
-        : backOut == platform::kIdNo   ? QMessageBox::No
-        : backOut == platform::kIdAbort ? QMessageBox::Abort
-                                        : QMessageBox::Ok;
+    const QMessageBox::StandardButton escape = backOut == platform::kIdCancel  ? QMessageBox::Cancel
+                                               : backOut == platform::kIdNo    ? QMessageBox::No
+                                               : backOut == platform::kIdAbort ? QMessageBox::Abort
+                                                                               : QMessageBox::Ok;
     box.setEscapeButton(escape);
 }
 

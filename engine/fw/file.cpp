@@ -94,6 +94,12 @@ void TsFileClose(ts_file* f)
     TsResFree(f);
 }
 
+int TsFileCloseChecked(ts_file* f)
+{
+    FW_UCHECK(f != NULL, 0);
+    return fw_file_close_checked(f, false) ? 1 : 0;
+}
+
 int TsFileEof(ts_file* f)
 {
     FW_UCHECK(f != NULL, 1);

@@ -508,6 +508,11 @@ ts_file* TsFileOpenRead(const char* name, int n_magics, ts_fs_identify_cbfn iden
 ts_file* TsFileOpenWrite(const char* name, int mode);
 // Closes the raw handle and frees the ts_file.
 void TsFileClose(ts_file* f);
+// Closes and frees the file as TsFileClose does and tells whether a written file was saved: 1 when
+// what was written reached its place (always for a file opened for reading), 0 when a write
+// failed or the file system could not put the file in place (the old file on disk is kept). A
+// file system without a discarding close counts what was written as in place.
+int TsFileCloseChecked(ts_file* f);
 int TsFileEof(ts_file* f);
 int TsFileGetChar(ts_file* f);
 void TsFilePutChar(int c, ts_file* f);

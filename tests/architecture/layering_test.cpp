@@ -61,7 +61,7 @@ TEST(Layering, NoQtOutsideShellAndDialogs)
 {
     static const char* const kFolders[] = {
         "engine", "drivers", "platform", "app/glue", "app/geometry", "app/render", "app/document",
-        "app/gamedata", "app/preprocess", "app/character",
+        "app/gamedata", "app/tools", "app/preprocess", "app/character",
     };
     for (const char* folder : kFolders) {
         SCOPED_TRACE(folder);

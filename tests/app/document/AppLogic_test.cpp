@@ -118,7 +118,8 @@ TEST(AboutBox, ReadsTheMachinesFigures)
 {
     TempDir dir;
     const std::string meminfo =
-        dir.Write("meminfo", "MemFree:   1024 kB\nMemTotal:  16318456 kB\nBuffers: 1 kB\n").string();
+        dir.Write("meminfo", "MemFree:   1024 kB\nMemTotal:  16318456 kB\nBuffers: 1 kB\n")
+            .string();
     uint64_t bytes = 0;
     ASSERT_TRUE(ReadTotalMemory(meminfo, &bytes));
     EXPECT_EQ(bytes, 16318456ull * 1024);

@@ -197,6 +197,6 @@ TEST(Archive, FileErrorsAreReported)
     failed.Fail("broken");
     EXPECT_FALSE(SaveArchiveFile((dir / "x.qvp").string(), failed));
     EXPECT_FALSE(std::filesystem::exists(dir / "x.qvp"));
-    EXPECT_FALSE(SaveArchiveFile((dir / "no-such-folder" / "x.qvp").string(),
-                                 Archive::ForStoring()));
+    EXPECT_FALSE(
+        SaveArchiveFile((dir / "no-such-folder" / "x.qvp").string(), Archive::ForStoring()));
 }

@@ -23,9 +23,8 @@ struct DocumentDiag
     static void Failure(const char* m) { failures.push_back(m); }
 };
 
-inline const ts_diaghandler kDocumentRecordingHandler = {"document test handler",
-                                                         DocumentDiag::Warning,
-                                                         DocumentDiag::Failure};
+inline const ts_diaghandler kDocumentRecordingHandler = {
+    "document test handler", DocumentDiag::Warning, DocumentDiag::Failure};
 
 // The render engine's answers to the glue, as a test sets them.
 class FakeEngineQueries : public RenderEngineQueries

@@ -142,6 +142,7 @@ inline bool WriteEnginePixelmaps(const std::string& path, const std::vector<cons
 inline bool WriteTinyTiff(const std::string& path)
 {
     TiffSpec spec;
-    spec.pixels = MakePixels(spec, [](uint32_t x, uint32_t y, uint16_t s) { return x * 40 + y * 20 + s; });
+    spec.pixels =
+        MakePixels(spec, [](uint32_t x, uint32_t y, uint16_t s) { return x * 40 + y * 20 + s; });
     return WriteTiff(path, spec);
 }

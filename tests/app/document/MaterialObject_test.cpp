@@ -78,9 +78,7 @@ TEST_F(MaterialObjectTest, StoreAndExtractGameValues)
         uint8_t backSecond; // extracted
     };
     static const Case kCases[] = {
-        {7, 3, 0x307, 3},
-        {23, 15, 0xF17, 15},
-        {0, 0, 0x000, 0},
+        {7, 3, 0x307, 3},         {23, 15, 0xF17, 15}, {0, 0, 0x000, 0},
         {255, 0x1F, 0x1FFF, 0xF}, // only four bits of the second value come back
         {1, 0xF0, 0xF001, 0},
     };
@@ -405,4 +403,31 @@ TEST_F(MaterialObjectTest, Thumbnails)
     TsPixelmapFree(screen);
     TsImageBuiltinRemove("softrend");
     TsImageBuiltinRemove("MEMORY");
+}
+
+TEST_F(MaterialObjectTest, ReloadingTexturesDrawsWithTheNewPixelmap)
+{
+    const std::string path = (dir / "rust.pix").string();
+    ASSERT_TRUE(WriteEnginePixelmaps(path, {"rust"}));
+    auto* map = new CPixelmapObject(kPixelmapKindTexture);
+    std::unique_ptr<CPixelmapObject, void (*)(CPixelmapObject*)> owner(map,
+                                                                       CPixelmapObject::DeleteTree);
+    ASSERT_EQ(map->LoadFile(kPixelmapFilePix, path.c_str()), 1);
+    CMaterialObject* leaf = Own(new CMaterialObject("rusty"));
+    leaf->SetColourMap(map);
+    leaf->Register();
+    ts_pixelmap* before = map->GetPixelmap();
+    EXPECT_EQ(leaf->ReloadTextures(0), 1);
+    EXPECT_NE(map->GetPixelmap(), before);
+    EXPECT_EQ(leaf->GetMaterial()->colour_map, map->GetPixelmap());
+
+    CMaterialObject* folder = Own(new CMaterialObject);
+    folder->MakeFolder();
+    EXPECT_EQ(folder->ReloadTextures(1), 1);
+    CMaterialObject* plain = Own(new CMaterialObject("plain"));
+    EXPECT_EQ(plain->ReloadTextures(0), 1) << "nothing to reload";
+    std::filesystem::remove(path);
+    EXPECT_EQ(leaf->ReloadTextures(0), 0) << "the file is gone";
+    leaf->SetColourMap(nullptr);
+    TsPixelmapFree(before);
 }

@@ -4,8 +4,8 @@
 #include "app/document/PixelmapObject.h"
 
 #include "DocumentEngineFixture.h"
-#include "app/glue/RegistryQueries.h"
 #include "ImageFixtures.h"
+#include "app/glue/RegistryQueries.h"
 
 #include "support/TempDir.h"
 

@@ -173,12 +173,9 @@ TEST_F(SceneItemsTest, CameraViewKinds)
         float position[3];
     };
     static const Case kCases[] = {
-        {0, TS_CAMERA_PERSPECTIVE, {0, 0, 100}},
-        {1, TS_CAMERA_PARALLEL_PLAIN, {0, 100, 0}},
-        {2, TS_CAMERA_PARALLEL_PLAIN, {0, 0, 100}},
-        {3, TS_CAMERA_PARALLEL_PLAIN, {100, 0, 0}},
-        {7, TS_CAMERA_PERSPECTIVE, {0, 0, 100}},
-        {-1, TS_CAMERA_PERSPECTIVE, {0, 0, 100}},
+        {0, TS_CAMERA_PERSPECTIVE, {0, 0, 100}},    {1, TS_CAMERA_PARALLEL_PLAIN, {0, 100, 0}},
+        {2, TS_CAMERA_PARALLEL_PLAIN, {0, 0, 100}}, {3, TS_CAMERA_PARALLEL_PLAIN, {100, 0, 0}},
+        {7, TS_CAMERA_PERSPECTIVE, {0, 0, 100}},    {-1, TS_CAMERA_PERSPECTIVE, {0, 0, 100}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.kind);

@@ -279,8 +279,9 @@ TEST_F(DocumentTest, SelectingObjects)
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].text,
               "No object is currently selected.\nPlease select an object and then try again.");
-    EXPECT_EQ(calls[1].text, "Too many objects are selected.\nPlease make sure that only one object "
-                             "is selected then try again.");
+    EXPECT_EQ(calls[1].text,
+              "Too many objects are selected.\nPlease make sure that only one object "
+              "is selected then try again.");
     for (const auto& call : calls) {
         EXPECT_EQ(call.caption, "Sorry.");
         EXPECT_EQ(call.type, platform::kMbOk | platform::kMbIconInformation);
@@ -413,12 +414,14 @@ TEST_F(DocumentTest, PixelmapFamilies)
         CPixelmapObject* item = ((*doc).*f.create)("canvas", 0, 0, 0);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->GetParent(), ((*doc).*f.root)());
-        EXPECT_EQ(f.table ? IsTableRegistered(item->GetPixelmap()) : IsMapRegistered(item->GetPixelmap()),
+        EXPECT_EQ(f.table ? IsTableRegistered(item->GetPixelmap())
+                          : IsMapRegistered(item->GetPixelmap()),
                   true);
         EXPECT_EQ(((*doc).*f.select)(item), 1);
         EXPECT_EQ(((*doc).*f.current)(), item);
         EXPECT_EQ(((*doc).*f.remove)(item), 1);
-        EXPECT_FALSE(IsMapRegistered(item->GetPixelmap()) || IsTableRegistered(item->GetPixelmap()));
+        EXPECT_FALSE(IsMapRegistered(item->GetPixelmap()) ||
+                     IsTableRegistered(item->GetPixelmap()));
         EXPECT_EQ(((*doc).*f.select)(item), 0) << "no longer in the tree";
         EXPECT_EQ(recorder.Codes(), (std::vector<int>{f.added, f.selected, f.removed}));
     }
@@ -533,10 +536,10 @@ TEST_F(DocumentTest, GridHintsAndRefusals)
         int nx, nz;
     };
     static const Refused kRefused[] = {
-        {0, 10, 2, 2}, {10, -1, 2, 2}, {10, 10, 0, 2}, {10, 10, 2, -3},
-        {10, 10, 300, 300}, // 90,601 vertices: past the model's 16 bits
-        {10, 10, 65535, 1}, // 131,072 vertices
-        {10, 10, 255, 255}, // 65,536 vertices
+        {0, 10, 2, 2},      {10, -1, 2, 2},     {10, 10, 0, 2},
+        {10, 10, 2, -3},    {10, 10, 300, 300}, // 90,601 vertices: past the model's 16 bits
+        {10, 10, 65535, 1},                     // 131,072 vertices
+        {10, 10, 255, 255},                     // 65,536 vertices
     };
     for (const Refused& r : kRefused) {
         SCOPED_TRACE(testing::Message() << r.nx << "x" << r.nz);

@@ -123,12 +123,12 @@ TEST_F(UndoStackTest, RedoChainCases)
     struct Case
     {
         const char* name;
-        int pushes;  // of distinct actors
+        int pushes; // of distinct actors
         int undos;
         bool pushAfter;
         int redos;
-        int done;    // records done at the end
-        int undone;  // records that redo could still carry out
+        int done;   // records done at the end
+        int undone; // records that redo could still carry out
     };
     static const Case kCases[] = {
         {"undo twice then push frees the two", 4, 2, true, 1, 3, 0},
@@ -184,8 +184,12 @@ TEST_F(UndoStackTest, CallbackStepsCallTheirOwnCallbacks)
     r->actor = nullptr;
     r->flags = 0;
     r->context = &calls;
-    r->redo = [](UndoRecord* rec) { static_cast<std::vector<std::string>*>(rec->context)->push_back("redo"); };
-    r->undo = [](UndoRecord* rec) { static_cast<std::vector<std::string>*>(rec->context)->push_back("undo"); };
+    r->redo = [](UndoRecord* rec) {
+        static_cast<std::vector<std::string>*>(rec->context)->push_back("redo");
+    };
+    r->undo = [](UndoRecord* rec) {
+        static_cast<std::vector<std::string>*>(rec->context)->push_back("undo");
+    };
     PushUndoRecord(r);
     UndoLastAction();
     RedoLastAction();

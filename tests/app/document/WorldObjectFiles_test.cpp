@@ -247,9 +247,9 @@ TEST_F(FileSetTest, SavingReportsEveryFailingFile)
     EXPECT_EQ(object.SaveObjectAs(""), 0);
     ExpectBoxes(4);
     EXPECT_EQ(object.SaveObjectAs((dir / "missing-folder" / "crate.kdf").string().c_str()), 0);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error saving materials!", "Error saving models!",
-                                                     "Error saving actor hierachy!",
-                                                     "Error saving data!"}));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{"Error saving materials!", "Error saving models!",
+                                        "Error saving actor hierachy!", "Error saving data!"}));
     CWorldObject empty;
     EXPECT_EQ(empty.SaveObjectMaterials((dir / "x.mat").string().c_str()), 0);
     EXPECT_EQ(empty.LoadObjectMaterials(""), 0);
@@ -261,7 +261,8 @@ TEST_F(FileSetTest, HelperActorsSaveNothing)
     root->identifier = TsResStrDup(root, "grid holder");
     std::string gridName;
     MakeInternalIdentifier(gridName, 0x1000, 0, "grid");
-    ts_actor* grid = ModelActor(gridName.c_str(), Triangle("grid", Material("gridline")->GetMaterial()), root);
+    ts_actor* grid =
+        ModelActor(gridName.c_str(), Triangle("grid", Material("gridline")->GetMaterial()), root);
     grid->material = Material("gridmat")->GetMaterial();
     // A helper's ordinary child still counts for models.
     ts_actor* inner = ModelActor("inner", Triangle("inner", nullptr), grid);
@@ -374,15 +375,14 @@ TEST_F(FileSetTest, ImportersMakeModelActors)
     EXPECT_STREQ(single.GetIdentifier(), "left");
     EXPECT_TRUE(single.GetChildren().empty());
 
-    const std::string asc = dir.Write("scene.asc",
-                                      "Named object: \"Box\"\n"
-                                      "Tri-mesh, Vertices: 3     Faces: 1\n"
-                                      "Vertex list:\n"
-                                      "Vertex 0:  X: 0     Y: 0     Z: 0\n"
-                                      "Vertex 1:  X: 1     Y: 0     Z: 0\n"
-                                      "Vertex 2:  X: 0     Y: 1     Z: 0\n"
-                                      "Face list:\n"
-                                      "Face 0:    A:0 B:1 C:2 AB:1 BC:1 CA:1\n")
+    const std::string asc = dir.Write("scene.asc", "Named object: \"Box\"\n"
+                                                   "Tri-mesh, Vertices: 3     Faces: 1\n"
+                                                   "Vertex list:\n"
+                                                   "Vertex 0:  X: 0     Y: 0     Z: 0\n"
+                                                   "Vertex 1:  X: 1     Y: 0     Z: 0\n"
+                                                   "Vertex 2:  X: 0     Y: 1     Z: 0\n"
+                                                   "Face list:\n"
+                                                   "Face 0:    A:0 B:1 C:2 AB:1 BC:1 CA:1\n")
                                 .string();
     CWorldObject scene;
     ASSERT_EQ(scene.LoadAsciiFile(asc.c_str()), 1);
@@ -439,4 +439,21 @@ TEST_F(FileSetTest, CollectedMaterialsAndTheirRemoval)
     b->colour_map = nullptr;
     c->colour_map = nullptr;
     TsPixelmapFree(rust);
+}
+
+TEST_F(FileSetTest, LoadingIntoAUsedNodeReplacesItsActors)
+{
+    std::vector<ts_model*> models = {Triangle("one", nullptr), Triangle("two", nullptr, 2)};
+    const std::string path = (dir / "two.dat").string();
+    ASSERT_EQ(TsModelSaveMany(path.c_str(), models.data(), 2), 2u);
+    for (ts_model* m : models)
+        TsModelFree(m);
+    CWorldObject node;
+    ASSERT_EQ(node.LoadModelFile(path.c_str()), 1);
+    ASSERT_EQ(node.GetChildren().size(), 2u);
+    // Again into the same node: the earlier group and its child nodes go first.
+    ASSERT_EQ(node.LoadModelFile(path.c_str()), 1);
+    ASSERT_EQ(node.GetChildren().size(), 2u);
+    for (CWorldObject* child : node.GetChildren())
+        EXPECT_EQ(child->GetActor()->parent, node.GetActor());
 }

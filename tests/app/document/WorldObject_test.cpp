@@ -337,7 +337,8 @@ TEST_F(WorldObjectTest, FlipMatchesEigen)
     root.GetActor()->model = Box("base", Row3(1, 2, 3), Row3(1, 2, 0.5f));
     root.Attach();
     ts_actor* top = root.GetActor();
-    const Eigen::Quaternionf turn(Eigen::AngleAxisf(1.1f, Eigen::Vector3f(-1, 0.5f, 2).normalized()));
+    const Eigen::Quaternionf turn(
+        Eigen::AngleAxisf(1.1f, Eigen::Vector3f(-1, 0.5f, 2).normalized()));
     top->t.type = TS_TRANSFORM_QUAT;
     top->t.t.quat.q = {turn.x(), turn.y(), turn.z(), turn.w()};
     top->t.t.quat.t = {{-3.0f, 1.0f, 2.0f}};

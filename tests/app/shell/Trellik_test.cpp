@@ -259,7 +259,7 @@ TEST(TrellikApp, ACommandLineFileThatDoesNotOpenLeavesTheEditorUpAndEmpty)
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             boxes.push_back(box->windowTitle().toStdString() + "|" + box->text().toStdString());
             box->button(box->standardButtons() & QMessageBox::Ok ? QMessageBox::Ok
-                                                                  : QMessageBox::No)
+                                                                 : QMessageBox::No)
                 ->click();
         }
     });

@@ -262,6 +262,31 @@ TEST_F(FileTest, SaveReplacesTheOldFileOnlyWhenClosed)
     EXPECT_EQ(TempDir::Read(path), "new contents");
 }
 
+TEST_F(FileTest, CheckedCloseTellsWhetherTheFileWasPutInPlace)
+{
+    std::string path = m_dir.Write("keep.dat", "old").string();
+    ts_file* f = TsFileOpenWrite(path.c_str(), TS_FS_MODE_BINARY);
+    ASSERT_NE(f, nullptr);
+    TsFileWrite("new", 1, 3, f);
+    EXPECT_EQ(TsFileCloseChecked(f), 1);
+    EXPECT_EQ(TempDir::Read(path), "new");
+
+    ts_file* r = TsFileOpenRead(path.c_str(), 0, NULL, NULL);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(TsFileCloseChecked(r), 1);
+
+    // A folder where the file should go: the new contents cannot be renamed over it.
+    std::filesystem::create_directories(m_dir / "taken");
+    ts_file* g = TsFileOpenWrite(PathOf("taken").c_str(), TS_FS_MODE_BINARY);
+    ASSERT_NE(g, nullptr);
+    TsFileWrite("x", 1, 1, g);
+    EXPECT_EQ(TsFileCloseChecked(g), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "taken"));
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find("Could not save"), std::string::npos);
+    EXPECT_TRUE(Failures().empty());
+}
+
 TEST_F(FileTest, OpenFilesGoWithTheFrameworkAndTheirOldFileStays)
 {
     std::string path = m_dir.Write("keep.dat", "old").string();
