@@ -279,4 +279,26 @@ TEST_F(ViewTest, PickModeHintRefreshesTheCursorOfTheActiveViewOnly)
     EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
 }
 
+// [SECTION] Screen depth
+
+TEST_F(ViewTest, AScreenOfAnotherDepthIsWarnedAboutAndRecorded)
+{
+    frame.reset();
+    view = nullptr;
+    RenderEngine::SetDeviceSetups("DDRAW,b=8", "3DFX_WIN");
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    {
+        CountingView eightBit(doc.get());
+        ASSERT_NE(eightBit.GetRenderEngine()->GetScreen(), nullptr);
+        EXPECT_EQ(eightBit.GetRenderEngine()->GetScreen()->type, TS_PMT_INDEX_8);
+        EXPECT_EQ(GetScreenColourDepth(), 8);
+        ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
+        EXPECT_EQ(ui.MessageBox().Calls()[0].caption, "Warning");
+        EXPECT_EQ(ui.MessageBox().Calls()[0].text,
+                  "This program is designed to run in 16-bit screen modes.\nContinuing may cause "
+                  "strange things to happen.....");
+    }
+    SetScreenColourDepth(16);
+}
+
 } // namespace
