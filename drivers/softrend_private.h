@@ -221,4 +221,8 @@ uint32_t buckets_render(renderer* r, void* const* buckets, uint32_t count);
 // Kept primitives (softrend_raster.cpp): draws one record made by model_render in a Z-sort draw.
 void kept_primitive_draw(const void* primitive);
 
+// Whether spans may use 256-bit lanes where the processor has them (the default); with false,
+// they take the 128-bit lanes every x86-64 processor has. The pixels are the same either way.
+void wide_lanes_allow(bool allow);
+
 } // namespace softrend

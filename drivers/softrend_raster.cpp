@@ -32,6 +32,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Plain spans into RGB 565 over DEPTH_16 also have a form with 256-bit lanes, taken where the
+// processor has AVX2.
+#if defined(__SSE2__) && defined(__x86_64__)
+#define SOFTREND_WIDE 1
+#include <immintrin.h>
+#else
+#define SOFTREND_WIDE 0
+#endif
 
 namespace softrend {
 
@@ -816,72 +824,122 @@ struct triangle_walk
     double z0, zgx, zgy;
 };
 
-// Rows of a triangle's box at least this wide find their span by division.
-constexpr int64_t kWideRow = 24;
-
-// Narrows [lo, hi] to the columns i where e + step x (i - i0) >= 0; false when there are none.
-inline bool span_limits(int64_t e, int64_t step, int64_t i0, int64_t* lo, int64_t* hi)
+// floor(a / b) for b > 0.
+inline int64_t floor_div(int64_t a, int64_t b)
 {
-    if (step > 0) {
-        if (e < 0)
-            *lo = std::max(*lo, i0 + (-e + step - 1) / step);
-    } else if (step < 0) {
-        if (e < 0)
-            return false;
-        *hi = std::min(*hi, i0 + e / -step);
-    } else if (e < 0) {
-        return false;
-    }
-    return true;
+    const int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
-// The covered samples [*lo, *hi] of a row, from the edge values e0, e1, e2 at column i0; false
-// when there are none. A triangle's row is one span.
-inline bool row_span(const triangle_walk& w, int64_t e0, int64_t e1, int64_t e2, int64_t* lo,
-                     int64_t* hi)
+// One edge's bound on the columns of each row, stepped from row to row without division. The
+// edge's value at column i0 of row j is e, and e + step x (i - i0) >= 0 holds for
+//   step > 0: i >= i0 - floor(e / step),
+//   step < 0: i <= i0 + floor(e / -step),
+//   step = 0: every i when e >= 0, none otherwise.
+// floor(e / |step|) is kept as a quotient and a remainder in [0, |step|), which move by those of
+// the edge's step per row.
+struct edge_bound
 {
-    if (w.i1 - w.i0 >= kWideRow) {
-        // Each edge value is linear in i, so the covered samples are the interval where all
-        // three are >= 0: its ends by division, and no edge test per pixel.
-        *lo = w.i0;
-        *hi = w.i1;
-        return span_limits(e0, w.sx0, w.i0, lo, hi) && span_limits(e1, w.sx1, w.i0, lo, hi) &&
-               span_limits(e2, w.sx2, w.i0, lo, hi) && *lo <= *hi;
+    int64_t step;   // per column
+    int64_t e;      // the value at column i0 of the current row
+    int64_t m;      // |step|
+    int64_t q, rem; // floor(e / m) and e - q m
+    int64_t qs, rs; // floor(dy / m) and dy - qs m for the step dy per row
+    int64_t dy;
+
+    void start(int64_t e0, int64_t sx, int64_t sy)
+    {
+        step = sx;
+        e = e0;
+        dy = sy;
+        m = sx < 0 ? -sx : sx;
+        q = rem = qs = rs = 0;
+        if (m != 0) {
+            q = floor_div(e0, m);
+            rem = e0 - q * m;
+            qs = floor_div(sy, m);
+            rs = sy - qs * m;
+        }
     }
-    int64_t i = w.i0;
-    for (; i <= w.i1; i++, e0 += w.sx0, e1 += w.sx1, e2 += w.sx2)
-        if ((e0 | e1 | e2) >= 0)
-            break;
-    if (i > w.i1)
+    void next_row()
+    {
+        e += dy;
+        if (m != 0) {
+            q += qs;
+            rem += rs;
+            if (rem >= m) {
+                q++;
+                rem -= m;
+            }
+        }
+    }
+    // Narrows [lo, hi] to the columns the edge covers in the current row.
+    void narrow(int64_t i0, int64_t* lo, int64_t* hi) const
+    {
+        if (step > 0)
+            *lo = std::max(*lo, i0 - q);
+        else if (step < 0)
+            *hi = std::min(*hi, i0 + q);
+        else if (e < 0)
+            *hi = *lo - 1;
+    }
+};
+
+// The covered spans of a triangle, row by row: those columns [lo, hi] of row j where the three
+// edge values are >= 0 (a triangle's row is one span). The rectangle of the covered samples is
+// noted in the bounds when the walk ends.
+struct span_rows
+{
+    edge_bound b0, b1, b2;
+    int64_t j, i0, i1, j1;
+    int64_t min_i = INT64_MAX, max_i = INT64_MIN, min_j = INT64_MAX, max_j = INT64_MIN;
+
+    explicit span_rows(const triangle_walk& w) : j(w.j0), i0(w.i0), i1(w.i1), j1(w.j1)
+    {
+        b0.start(w.r0, w.sx0, w.sy0);
+        b1.start(w.r1, w.sx1, w.sy1);
+        b2.start(w.r2, w.sx2, w.sy2);
+    }
+    // The next covered span; false past the last row.
+    bool next(int64_t* row, int64_t* lo, int64_t* hi)
+    {
+        for (; j <= j1; j++, b0.next_row(), b1.next_row(), b2.next_row()) {
+            *lo = i0;
+            *hi = i1;
+            b0.narrow(i0, lo, hi);
+            b1.narrow(i0, lo, hi);
+            b2.narrow(i0, lo, hi);
+            if (*lo > *hi)
+                continue;
+            *row = j;
+            min_i = std::min(min_i, *lo);
+            max_i = std::max(max_i, *hi);
+            min_j = std::min(min_j, j);
+            max_j = j;
+            j++, b0.next_row(), b1.next_row(), b2.next_row();
+            return true;
+        }
         return false;
-    *lo = i;
-    for (; i <= w.i1 && (e0 | e1 | e2) >= 0; i++, e0 += w.sx0, e1 += w.sx1, e2 += w.sx2) {
     }
-    *hi = i - 1;
-    return true;
-}
+    void finish(const draw_setup& d) const
+    {
+        if (min_j <= max_j) {
+            note_bounds(*d.bounds, min_i, max_i, min_j);
+            note_bounds(*d.bounds, min_i, max_i, max_j);
+        }
+    }
+};
 
 // Every covered span of the triangle, row by row: span(j, lo, hi) for the covered columns
 // [lo, hi] of row j. The bounds take the rectangle of the covered samples.
 template <typename Span>
 inline void walk_spans(const draw_setup& d, const triangle_walk& w, Span&& span)
 {
-    int64_t r0 = w.r0, r1 = w.r1, r2 = w.r2;
-    int64_t min_i = INT64_MAX, max_i = INT64_MIN, min_j = INT64_MAX, max_j = INT64_MIN;
-    for (int64_t j = w.j0; j <= w.j1; j++, r0 += w.sy0, r1 += w.sy1, r2 += w.sy2) {
-        int64_t lo, hi;
-        if (!row_span(w, r0, r1, r2, &lo, &hi))
-            continue;
+    span_rows rows(w);
+    int64_t j, lo, hi;
+    while (rows.next(&j, &lo, &hi))
         span(j, lo, hi);
-        min_i = std::min(min_i, lo);
-        max_i = std::max(max_i, hi);
-        min_j = std::min(min_j, j);
-        max_j = j;
-    }
-    if (min_j <= max_j) {
-        note_bounds(*d.bounds, min_i, max_i, min_j);
-        note_bounds(*d.bounds, min_i, max_i, max_j);
-    }
+    rows.finish(d);
 }
 
 // Every covered sample of the triangle, row by row: row(j) sets up the row, then pixel(i) is
@@ -1121,10 +1179,124 @@ inline __m128i plain_colour8(__m128i constant, const float* rowa, const attribut
                      channel8x8(rowa[2], ap.dx[kB], di0, di4, half));
 }
 
+#if SOFTREND_WIDE
+bool wide_allowed = true;
+
+// 256-bit lanes are allowed and the processor has AVX2 (and the system keeps its registers).
+bool wide_lanes()
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide && wide_allowed;
+}
+
+// plain_565_triangle's spans with 256-bit lanes: the same arithmetic, each operation on eight
+// values where the 128-bit lanes take two or four (no fused multiply-add: every product and sum
+// rounds as before).
+template <plain_kind K> struct plain_565_span_wide
+{
+    const draw_setup& d;
+    const triangle_walk& w;
+    const attribute_planes& ap;
+    uint16_t value;
+
+    // The 16-bit depth values of pixels di .. di + 7 (depth16x8 with saturation).
+    __attribute__((target("avx2"))) static __m128i depth8(double zr, double zg, double di)
+    {
+        const __m256d top = _mm256_set1_pd(2147483647.0), bottom = _mm256_set1_pd(-2147483648.0);
+        const __m256d vzr = _mm256_set1_pd(zr), vzg = _mm256_set1_pd(zg);
+        const __m256d x0 = _mm256_add_pd(_mm256_set1_pd(di), _mm256_set_pd(3, 2, 1, 0));
+        const __m256d x4 = _mm256_add_pd(x0, _mm256_set1_pd(4));
+        const __m256d t0 =
+            _mm256_max_pd(bottom, _mm256_min_pd(top, _mm256_add_pd(vzr, _mm256_mul_pd(vzg, x0))));
+        const __m256d t4 =
+            _mm256_max_pd(bottom, _mm256_min_pd(top, _mm256_add_pd(vzr, _mm256_mul_pd(vzg, x4))));
+        const __m128i lo = _mm_srai_epi32(_mm256_cvttpd_epi32(t0), 16);
+        const __m128i hi = _mm_srai_epi32(_mm256_cvttpd_epi32(t4), 16);
+        return _mm_xor_si128(_mm_packs_epi32(lo, hi), _mm_set1_epi16((short)0x8000));
+    }
+    // channel8 of c0 + step x (di + k), k = 0 .. 7, as 16-bit lanes (channel8x8).
+    __attribute__((target("avx2"))) static __m128i channel8(float c0, float step, __m256 di)
+    {
+        const __m256 c = _mm256_add_ps(_mm256_set1_ps(c0), _mm256_mul_ps(_mm256_set1_ps(step), di));
+        __m256i v = _mm256_cvttps_epi32(
+            _mm256_add_ps(_mm256_mul_ps(c, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
+        v = _mm256_and_si256(
+            v, _mm256_castps_si256(_mm256_cmp_ps(c, _mm256_setzero_ps(), _CMP_GT_OQ)));
+        v = _mm256_blendv_epi8(
+            v, _mm256_set1_epi32(255),
+            _mm256_castps_si256(_mm256_cmp_ps(c, _mm256_set1_ps(1.0f), _CMP_GE_OQ)));
+        return _mm_packs_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    }
+
+    __attribute__((target("avx2"), always_inline)) void operator()(int64_t j, int64_t lo,
+                                                                   int64_t hi) const
+    {
+        uint8_t* cp = d.colour + j * d.colour_row;
+        uint8_t* dp = d.depth + j * d.depth_row;
+        float rowa[3] = {};
+        if (K == plain_kind::rgb)
+            for (int k = 0; k < 3; k++)
+                rowa[k] = ap.start[kR + k] + ap.dy[kR + k] * (float)(j - w.oj);
+        const double zr = w.z0 + w.zgy * (double)(j - w.oj);
+        // A span longer than a chunk whose ends have the same 16-bit depth has it throughout.
+        const uint16_t z_lo =
+            hi - lo < 8 ? 0 : (uint16_t)(depth_of(zr + w.zgx * (double)(lo - w.oi)) >> 16);
+        const bool level =
+            hi - lo >= 8 && z_lo == (uint16_t)(depth_of(zr + w.zgx * (double)(hi - w.oi)) >> 16);
+        const double zr65 = zr * 65536.0, zg65 = w.zgx * 65536.0;
+        const __m128i constant = _mm_set1_epi16((short)value);
+        const __m128i lanes = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
+        for (int64_t i = lo; i <= hi; i += 8) {
+            const int n = hi - i >= 7 ? 8 : (int)(hi - i + 1);
+            const bool whole = i + 8 <= d.width;
+            const __m128i z =
+                level ? _mm_set1_epi16((short)z_lo) : depth8(zr65, zg65, (double)(i - w.oi));
+            const __m128i stored = load16x8(dp + 2 * i, n, whole);
+            const __m128i pass = _mm_and_si128(depth_pass(z, stored),
+                                               _mm_cmpgt_epi16(_mm_set1_epi16((short)n), lanes));
+            if (_mm_movemask_epi8(pass) == 0)
+                continue;
+            __m128i colour = constant;
+            if (K == plain_kind::rgb) {
+                const __m256 di =
+                    _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32((int32_t)(i - w.oi)),
+                                                        _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0)));
+                colour =
+                    pack565x8(channel8(rowa[0], ap.dx[kR], di), channel8(rowa[1], ap.dx[kG], di),
+                              channel8(rowa[2], ap.dx[kB], di));
+            }
+            store16x8(cp + 2 * i, select16(pass, colour, load16x8(cp + 2 * i, n, whole)), n, whole);
+            store16x8(dp + 2 * i, select16(pass, z, stored), n, whole);
+        }
+    }
+};
+
+template <plain_kind K>
+__attribute__((target("avx2"))) void plain_565_triangle_wide(const draw_setup& d, uint16_t value,
+                                                             const attribute_planes& ap,
+                                                             const triangle_walk& w)
+{
+    const plain_565_span_wide<K> span{d, w, ap, value};
+    span_rows rows(w);
+    int64_t j, lo, hi;
+    while (rows.next(&j, &lo, &hi))
+        span(j, lo, hi);
+    // The upper halves cleared before 128-bit code runs again (which would otherwise wait on them).
+    _mm256_zeroupper();
+    rows.finish(d);
+}
+#endif
+
 template <plain_kind K>
 void plain_565_triangle(const draw_setup& d, uint16_t value, const attribute_planes& ap,
                         const triangle_walk& w)
 {
+#if SOFTREND_WIDE
+    if (wide_lanes()) {
+        plain_565_triangle_wide<K>(d, value, ap, w);
+        return;
+    }
+#endif
     const __m128i constant = _mm_set1_epi16((short)value);
     walk_spans(d, w, [&](int64_t j, int64_t lo, int64_t hi) {
         uint8_t* cp = d.colour + j * d.colour_row;
@@ -2451,6 +2623,15 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         }
     }
     return TS_RESULT_OK;
+}
+
+void wide_lanes_allow(bool allow)
+{
+#if SOFTREND_WIDE
+    wide_allowed = allow;
+#else
+    (void)allow;
+#endif
 }
 
 } // namespace softrend

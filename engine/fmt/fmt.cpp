@@ -7,26 +7,32 @@
 // Bytes read per step while the file's size is not known.
 #define FMT_READ_STEP (64u << 10)
 
-bool fmt_file_read(const char* name, fmt_file* out)
+ts_file* fmt_file_open(const char* name)
+{
+    ts_file* f = TsFileOpenRead(name, 0, NULL, NULL);
+    if (f == NULL)
+        fmt_report(FMT_TEXT_OPEN, name);
+    return f;
+}
+
+bool fmt_file_read_rest(ts_file* f, const char* name, const uint8_t* prefix, size_t nprefix,
+                        fmt_file* out)
 {
     *out = {};
-    ts_file* f = TsFileOpenRead(name, 0, NULL, NULL);
-    if (f == NULL) {
-        fmt_report(FMT_TEXT_OPEN, name);
-        return false;
-    }
     // A file of known size is read once into a block one byte larger (where the read's end
     // shows); otherwise, or when it grew meanwhile, the block doubles. The block is not cleared:
     // only the bytes read are used.
-    const size_t expected = fw_file_bytes_left(f);
+    const size_t left = fw_file_bytes_left(f);
+    const size_t expected =
+        left != SIZE_MAX && left < SIZE_MAX / 2 - nprefix ? nprefix + left : SIZE_MAX;
     size_t capacity = 0;
     uint8_t* data = NULL;
     size_t size = 0;
     for (;;) {
         if (capacity == size || (expected == SIZE_MAX && capacity - size < FMT_READ_STEP)) {
-            size_t grown = capacity != 0                                     ? capacity * 2
-                           : expected != SIZE_MAX && expected < SIZE_MAX / 2 ? expected + 1
-                                                                             : FMT_READ_STEP;
+            size_t grown = capacity != 0          ? capacity * 2
+                           : expected != SIZE_MAX ? expected + 1
+                                                  : nprefix + FMT_READ_STEP;
             uint8_t* bigger = (uint8_t*)fw_mem_allocate_uncleared(grown, TS_MEMORY_SCRATCH);
             if (bigger == NULL) {
                 if (data != NULL)
@@ -35,10 +41,14 @@ bool fmt_file_read(const char* name, fmt_file* out)
                 fmt_report(FMT_TEXT_OPEN, name);
                 return false;
             }
-            if (size != 0)
+            if (data == NULL) { // the bytes read before go in front
+                if (nprefix != 0)
+                    TsMemCpy(bigger, prefix, nprefix);
+                size = nprefix;
+            } else {
                 TsMemCpy(bigger, data, size);
-            if (data != NULL)
                 TsMemFree(data);
+            }
             data = bigger;
             capacity = grown;
         }
@@ -51,6 +61,13 @@ bool fmt_file_read(const char* name, fmt_file* out)
     out->data = data;
     out->size = size;
     return true;
+}
+
+bool fmt_file_read(const char* name, fmt_file* out)
+{
+    *out = {};
+    ts_file* f = fmt_file_open(name);
+    return f != NULL && fmt_file_read_rest(f, name, NULL, 0, out);
 }
 
 void fmt_file_free(fmt_file* file)

@@ -2,7 +2,8 @@
 // constants of the four formats, the importers' texts and the helpers that make their pixelmaps.
 //
 // Every importer reads the whole file first and decodes from memory through the cursor, which
-// never reads past the end and keeps a sticky failure; every pixel write goes through a bounds
+// never reads past the end and keeps a sticky failure (a BMP file of raw rows reads only its
+// headers so, and its rows straight into the image); every pixel write goes through a bounds
 // check against the pixelmap made for the image.
 #pragma once
 
@@ -172,6 +173,11 @@ struct fmt_file
 // Reads the whole file through the engine's file system; reports FMT_TEXT_OPEN and returns false
 // when it does not open (or memory runs out).
 bool fmt_file_read(const char* name, fmt_file* out);
+// The parts of fmt_file_read: the file opened (NULL, reported, when it does not open), then the
+// rest of it read behind the nprefix bytes already read from it, and the file closed.
+ts_file* fmt_file_open(const char* name);
+bool fmt_file_read_rest(ts_file* f, const char* name, const uint8_t* prefix, size_t nprefix,
+                        fmt_file* out);
 void fmt_file_free(fmt_file* file);
 
 // [SECTION] Cursor

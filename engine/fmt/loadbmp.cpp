@@ -12,6 +12,7 @@
 // pixels a raw row of the width carries up to its 4-byte boundary), as common encoders write
 // them; those pixels are dropped.
 #include "fmt_private.h"
+#include "fw/fw_file_hints.h"
 #include "ts_fmt.h"
 
 namespace {
@@ -28,6 +29,101 @@ struct bmp_info
 };
 
 } // namespace
+
+// A file of raw 8- or 24-bit rows is read in two parts: its headers and palette (with the first
+// rows) into a small buffer, then the rows straight into the image, one block of them when the
+// file's rows are as long as the image's. Other files are read whole and decoded from memory.
+#define BMP_HEAD_BYTES 4096u
+
+// Where the rows come from when they are read from the file.
+struct bmp_direct
+{
+    ts_file* f;         // just past the bytes the cursor holds
+    uint64_t file_size; // the whole file's
+};
+
+// True when the file's first n bytes (of file_size) show raw 8- or 24-bit rows that lie within
+// the file, behind headers and a palette of at most 256 entries that lie within those bytes.
+// Anything else, damaged files among them, is left to the reading of the whole file.
+static bool bmp_rows_direct(const uint8_t* head, size_t n, uint64_t file_size)
+{
+    if (n < BMP_FILE_HEADER_BYTES + BMP_INFO_HEADER_BYTES || head[0] != 'B' || head[1] != 'M')
+        return false;
+    const uint8_t* p = head + BMP_FILE_HEADER_BYTES;
+    const uint32_t data_offset = fmt_le32(head + BMP_DATA_OFFSET);
+    const int32_t width = (int32_t)fmt_le32(p + 4), height = (int32_t)fmt_le32(p + 8);
+    const uint32_t bits = fmt_le16(p + 14), compression = fmt_le32(p + 16);
+    const uint32_t colours = fmt_le32(p + 32);
+    if (fmt_le32(p) != BMP_INFO_HEADER_BYTES || (bits != 8 && bits != 24) ||
+        compression != BMP_COMPRESSION_RGB || width <= 0 || height == 0 || height == INT32_MIN ||
+        colours > FMT_PALETTE_ENTRIES)
+        return false;
+    const uint32_t entries = bits == 8 ? (colours != 0 ? colours : FMT_PALETTE_ENTRIES) : colours;
+    const uint64_t rows = ((uint64_t)width * bits + 31) / 32 * BMP_ROW_ALIGN *
+                          (uint64_t)(height < 0 ? -(int64_t)height : height);
+    return data_offset >= BMP_FILE_HEADER_BYTES + BMP_INFO_HEADER_BYTES + 4 * entries &&
+           data_offset <= n && rows <= file_size - data_offset;
+}
+
+// Turns the rows of the image over: the first becomes the last.
+static void bmp_rows_turn(ts_pixelmap* pm)
+{
+    const size_t bytes = (size_t)pm->row_bytes;
+    uint8_t part[256];
+    for (uint32_t i = 0, j = pm->height - 1u; i < j; i++, j--) {
+        uint8_t* a = fmt_row(pm, i);
+        uint8_t* b = fmt_row(pm, j);
+        for (size_t at = 0; at < bytes; at += sizeof part) {
+            const size_t k = bytes - at < sizeof part ? bytes - at : sizeof part;
+            TsMemCpy(part, a + at, k);
+            TsMemCpy(a + at, b + at, k);
+            TsMemCpy(b + at, part, k);
+        }
+    }
+}
+
+// Raw 8- or 24-bit rows from the cursor's bytes and then straight from the file.
+static bool bmp_read_direct(fmt_cursor* c, ts_pixelmap* pm, const bmp_info& info, bool top_down,
+                            const bmp_direct& direct)
+{
+    const size_t file_row = ((size_t)pm->width * info.bits + 31) / 32 * BMP_ROW_ALIGN;
+    const size_t used = (size_t)pm->width * (info.bits / 8);
+    const size_t held = fmt_left(c);
+    if (file_row == (size_t)pm->row_bytes) {
+        // All rows as one block, in the file's order; what lies past each row's pixels is cleared.
+        uint8_t* pixels = (uint8_t*)pm->pixels;
+        const size_t total = file_row * pm->height;
+        const size_t first = held < total ? held : total;
+        TsMemCpy(pixels, c->data + c->pos, first);
+        if (first < total &&
+            TsFileRead(pixels + first, 1, total - first, direct.f) != total - first)
+            return false;
+        if (used < file_row)
+            for (uint32_t y = 0; y < pm->height; y++)
+                TsMemSet(fmt_row(pm, y) + used, 0, file_row - used);
+        if (!top_down)
+            bmp_rows_turn(pm);
+        return true;
+    }
+    // Row by row: from the cursor's bytes while they last, then from the file.
+    uint8_t buffer[(INT16_MAX / BMP_ROW_ALIGN + 1) * BMP_ROW_ALIGN];
+    if (file_row > sizeof buffer)
+        return false;
+    for (uint32_t i = 0; i < pm->height; i++) {
+        const uint8_t* p = buffer;
+        const size_t part = fmt_left(c);
+        if (part >= file_row) {
+            p = fmt_bytes(c, file_row);
+        } else {
+            TsMemCpy(buffer, c->data + c->pos, part);
+            c->pos += part;
+            if (TsFileRead(buffer + part, 1, file_row - part, direct.f) != file_row - part)
+                return false;
+        }
+        TsMemCpy(fmt_row(pm, top_down ? i : pm->height - 1 - i), p, used);
+    }
+    return true;
+}
 
 static bool bmp_read_raw(fmt_cursor* c, ts_pixelmap* pm, const bmp_info& info, bool top_down)
 {
@@ -105,7 +201,9 @@ static bool bmp_read_rle(fmt_cursor* c, ts_pixelmap* pm, bool nibbles)
     return true;
 }
 
-static ts_pixelmap* bmp_decode(fmt_cursor* c, const char* name)
+// Decodes the file whose bytes the cursor holds, or (direct not NULL) the file whose first bytes
+// it holds, bmp_rows_direct having found them to be of raw rows read from the file.
+static ts_pixelmap* bmp_decode(fmt_cursor* c, const char* name, const bmp_direct* direct)
 {
     const uint8_t* fh = fmt_bytes(c, BMP_FILE_HEADER_BYTES);
     if (fh == NULL) {
@@ -226,7 +324,8 @@ static ts_pixelmap* bmp_decode(fmt_cursor* c, const char* name)
         uint64_t data_start =
             data_offset != 0 ? data_offset : c->pos + (uint64_t)entries * info.entry_bytes;
         uint64_t file_row = ((uint64_t)info.width * info.bits + 31) / 32 * BMP_ROW_ALIGN;
-        if (data_start > c->size || file_row * (uint64_t)height > c->size - data_start) {
+        const uint64_t size = direct != NULL ? direct->file_size : c->size;
+        if (data_start > size || file_row * (uint64_t)height > size - data_start) {
             fmt_report(FMT_TEXT_IMAGE_DATA, name);
             return NULL;
         }
@@ -264,7 +363,9 @@ static ts_pixelmap* bmp_decode(fmt_cursor* c, const char* name)
     }
 
     bool ok;
-    if (info.compression == BMP_COMPRESSION_RGB)
+    if (direct != NULL)
+        ok = bmp_read_direct(c, pm, info, top_down, *direct);
+    else if (info.compression == BMP_COMPRESSION_RGB)
         ok = bmp_read_raw(c, pm, info, top_down);
     else
         ok = bmp_read_rle(c, pm, info.compression == BMP_COMPRESSION_RLE4);
@@ -283,11 +384,27 @@ ts_pixelmap* TsFmtBMPLoad(const char* name, uint32_t)
     TS_UASSERT(name != NULL);
     if (name == NULL)
         return NULL;
+    ts_file* f = fmt_file_open(name);
+    if (f == NULL)
+        return NULL;
+    const size_t size = fw_file_bytes_left(f);
+    uint8_t head[BMP_HEAD_BYTES];
+    size_t n = 0;
+    if (size != SIZE_MAX) {
+        n = TsFileRead(head, 1, size < sizeof head ? size : sizeof head, f);
+        if (bmp_rows_direct(head, n, size)) {
+            fmt_cursor c = {head, n, 0, false};
+            const bmp_direct direct = {f, size};
+            ts_pixelmap* pm = bmp_decode(&c, name, &direct);
+            TsFileClose(f);
+            return pm;
+        }
+    }
     fmt_file file;
-    if (!fmt_file_read(name, &file))
+    if (!fmt_file_read_rest(f, name, head, n, &file))
         return NULL;
     fmt_cursor c = {file.data, file.size, 0, false};
-    ts_pixelmap* pm = bmp_decode(&c, name);
+    ts_pixelmap* pm = bmp_decode(&c, name, NULL);
     fmt_file_free(&file);
     return pm;
 }

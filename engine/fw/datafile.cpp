@@ -133,7 +133,7 @@ void df_fail(ts_datafile* df, const char* format, ...)
     if (df != NULL)
         df->failed = 1;
     TsWarning("%s", text);
-    if (df != NULL && df->h != NULL && !df->h->writing && TsFileEof(df->h))
+    if (df != NULL && df->h != NULL && !df->h->writing && df_read_past_end(df))
         df_report_truncated(df);
 }
 
@@ -315,7 +315,7 @@ ts_datafile* DfOpen(const char* name, int write, uint32_t scalar_type)
                        : TsFileOpenRead(name, DF_MAGIC_BYTES, df_identify, &mode);
     if (h == NULL)
         return NULL;
-    ts_datafile* df = (ts_datafile*)TsResAllocate(fw.res, sizeof(ts_datafile), TS_MEMORY_DATAFILE);
+    ts_datafile* df = (ts_datafile*)TsResAllocate(fw.res, sizeof(df_open_file), TS_MEMORY_DATAFILE);
     if (df == NULL) {
         TsFileClose(h);
         return NULL;
@@ -457,6 +457,18 @@ int DfStructReadArray(ts_datafile* df, const ts_file_struct* desc, void* base, i
     for (; i < n && !df->failed; i++, p += desc->mem_size)
         df->prims->struct_read(df, desc, p);
     return df->failed ? 0 : i;
+}
+
+bool df_read_past_end(ts_datafile* df)
+{
+    if (df->prims == &df_prims_read_binary)
+        return ((df_open_file*)df)->ahead.past_end;
+    return TsFileEof(df->h) != 0;
+}
+
+bool df_reads_binary(ts_datafile* df)
+{
+    return df != NULL && df->prims == &df_prims_read_binary;
 }
 
 // [SECTION] Blocks

@@ -9,9 +9,12 @@
 // Reading checks everything the file claims before acting on it: a block is allocated in full
 // only when it is small, larger ones are read in growing steps so that memory follows what the
 // file really holds; a chunk header, structure, name, block or skipped chunk cut by the end of
-// the file makes it a file cut short. Whole
-// arrays of fixed-size structures and whole blocks are read and written with one call per run of
-// bytes and converted in memory.
+// the file makes it a file cut short.
+//
+// Reading takes the file ahead in runs of many bytes (the whole file when it is small), so that
+// the many small reads of chunk headers, counts and names cost a few reads of the file; arrays of
+// fixed-size structures decode straight from the bytes held, and long blocks are read straight
+// into their place. Whole arrays and blocks are written with one call per run of bytes.
 #include "datafile_private.h"
 
 #include <algorithm>
@@ -260,6 +263,103 @@ static uint8_t* encode_struct(ts_datafile* df, const ts_file_struct* desc, const
     return p;
 }
 
+// [SECTION] Reading ahead
+
+// Largest run read at once; a file of known size that is smaller is read in one run of its size.
+#define BIN_AHEAD_BYTES (256u << 10)
+// The run when the file's size is not known.
+#define BIN_AHEAD_UNKNOWN_BYTES (64u << 10)
+// Runs are asked for in whole pages, so that a buffered stream passes each to one read.
+#define BIN_AHEAD_PAGE 4096u
+
+static df_read_ahead* ahead_of(ts_datafile* df)
+{
+    return &((df_open_file*)df)->ahead;
+}
+
+// Bytes held and not yet taken.
+static size_t ahead_held(const df_read_ahead* a)
+{
+    return a->end - a->pos;
+}
+
+// Makes at least want bytes (want <= BIN_AHEAD_PAGE) available at a->data + a->pos, reading more
+// of the file as needed. Returns the bytes available: fewer than want only at the end of the file
+// (or without memory, which fails the data file).
+static size_t ahead_fill(ts_datafile* df, size_t want)
+{
+    df_read_ahead* a = ahead_of(df);
+    size_t held = ahead_held(a);
+    if (held >= want)
+        return held;
+    if (a->data == NULL) {
+        const size_t left = fw_file_bytes_left(df->h);
+        size_t capacity = BIN_AHEAD_UNKNOWN_BYTES;
+        if (left != SIZE_MAX)
+            capacity = left >= BIN_AHEAD_BYTES ? BIN_AHEAD_BYTES
+                                               : (left / BIN_AHEAD_PAGE + 1) * BIN_AHEAD_PAGE;
+        a->data = (uint8_t*)fw_res_allocate_uncleared(df, capacity, TS_MEMORY_DATAFILE);
+        if (a->data == NULL) {
+            df->failed = 1;
+            return 0;
+        }
+        a->capacity = capacity;
+        a->pos = a->end = 0;
+    }
+    if (held != 0 && a->pos != 0)
+        __builtin_memmove(a->data, a->data + a->pos, held);
+    a->pos = 0;
+    a->end = held;
+    // The room left, down to whole pages while that still gives what is wanted.
+    size_t ask = a->capacity - held;
+    if (ask - ask % BIN_AHEAD_PAGE >= want - held)
+        ask -= ask % BIN_AHEAD_PAGE;
+    a->end += TsFileRead(a->data + held, 1, ask, df->h);
+    return a->end;
+}
+
+// Takes up to n bytes into dst; the number taken, fewer than n only at the end of the file.
+static size_t ahead_take_some(ts_datafile* df, void* dst, size_t n)
+{
+    df_read_ahead* a = ahead_of(df);
+    uint8_t* out = (uint8_t*)dst;
+    size_t taken = 0;
+    while (taken < n) {
+        size_t held = ahead_held(a);
+        if (held == 0) {
+            if (df->failed)
+                return taken;
+            // The whole pages of what is left of a long read go straight to their place.
+            const size_t direct = (n - taken) - (n - taken) % BIN_AHEAD_PAGE;
+            if (direct >= BIN_AHEAD_BYTES / 2) {
+                const size_t got = TsFileRead(out + taken, 1, direct, df->h);
+                taken += got;
+                if (got < direct)
+                    return taken;
+                continue;
+            }
+            held = ahead_fill(df, 1);
+            if (held == 0)
+                return taken;
+        }
+        size_t k = std::min(held, n - taken);
+        __builtin_memcpy(out + taken, a->data + a->pos, k);
+        a->pos += k;
+        taken += k;
+    }
+    return taken;
+}
+
+// Takes n bytes into dst; the number taken, fewer than n only at the end of the file (the read
+// then went past it).
+static size_t ahead_take(ts_datafile* df, void* dst, size_t n)
+{
+    const size_t taken = ahead_take_some(df, dst, n);
+    if (taken < n)
+        ahead_of(df)->past_end = true;
+    return taken;
+}
+
 // [SECTION] Decoding
 
 // Where a structure is decoded from: memory already read, or the file itself.
@@ -273,7 +373,7 @@ struct bin_source
 static bool source_bytes(bin_source* src, uint8_t* dst, size_t n)
 {
     if (src->p == NULL)
-        return TsFileRead(dst, 1, n, src->df->h) == n;
+        return ahead_take(src->df, dst, n) == n;
     if (src->left < n)
         return false;
     TsMemCpy(dst, src->p, n);
@@ -456,42 +556,89 @@ int df_binary_struct_read_array(ts_datafile* df, const ts_file_struct* desc, voi
 {
     if (df->failed || n <= 0)
         return 0;
-    uint32_t size = struct_fixed_bytes(df, desc);
+    const uint32_t size = struct_fixed_bytes(df, desc);
     if (df->failed)
         return 0;
-    char* p = (char*)base;
-    if (size == 0) {
-        int i = 0;
-        for (; i < n && !df->failed; i++, p += desc->mem_size)
+    const size_t stride = desc->mem_size;
+    uint8_t* p = (uint8_t*)base;
+    int done = 0;
+    if (size == 0 || size > BIN_AHEAD_PAGE) {
+        for (; done < n && !df->failed; done++, p += stride)
             bin_struct_read(df, desc, p);
-        return df->failed ? 0 : i;
+        return df->failed ? 0 : done;
     }
-
-    uint32_t step = BIN_ARRAY_STEP_BYTES / size > 0 ? BIN_ARRAY_STEP_BYTES / size : 1;
-    uint8_t* buffer = (uint8_t*)TsMemAllocate((size_t)step * size, TS_MEMORY_SCRATCH);
-    if (buffer == NULL)
-        return 0;
     df_record_plan plan;
     const bool planned = df_record_plan_make(df, desc, &plan) && plan.wire_bytes == size;
-    int done = 0;
+    df_read_ahead* a = ahead_of(df);
     while (done < n) {
-        uint32_t k = std::min<uint32_t>(step, (uint32_t)(n - done));
-        size_t got = TsFileRead(buffer, 1, (size_t)k * size, df->h);
-        bin_source src = {df, buffer, got};
-        if (planned) { // every whole record at once
-            const size_t whole = got / size;
-            df_record_plan_decode_many(&plan, buffer, whole, p, desc->mem_size);
-            p += whole * desc->mem_size;
-            done += (int)whole;
-        } else
-            for (size_t whole = got / size; whole > 0; whole--, p += desc->mem_size, done++)
-                decode_struct(df, desc, p, &src);
-        if (got < (size_t)k * size) {
-            df_fail_truncated(df, "Unexpected EOF in strructure");
+        const size_t held = ahead_fill(df, size);
+        if (held < size) {
+            a->past_end = true;
+            if (!df->failed)
+                df_fail_truncated(df, "Unexpected EOF in strructure");
             break;
         }
+        // Every whole record held, decoded where it lies.
+        const size_t whole = std::min<size_t>(held / size, (size_t)(n - done));
+        const uint8_t* in = a->data + a->pos;
+        if (planned) {
+            df_record_plan_decode_many(&plan, in, whole, p, stride);
+        } else {
+            bin_source src = {df, in, whole * size};
+            for (size_t r = 0; r < whole; r++)
+                decode_struct(df, desc, p + r * stride, &src);
+        }
+        a->pos += whole * size;
+        p += whole * stride;
+        done += (int)whole;
     }
-    TsMemFree(buffer);
+    return df->failed ? 0 : done;
+}
+
+// [SECTION] The bytes as they come
+
+const uint8_t* df_binary_peek(ts_datafile* df, size_t n)
+{
+    FW_UCHECK(n <= BIN_AHEAD_PAGE, NULL);
+    FW_UCHECK(df->prims == &df_prims_read_binary, NULL);
+    if (df->failed || ahead_fill(df, n) < n)
+        return NULL;
+    const df_read_ahead* a = ahead_of(df);
+    return a->data + a->pos;
+}
+
+bool df_binary_bytes_read(ts_datafile* df, void* dst, size_t n)
+{
+    FW_UCHECK(df->prims == &df_prims_read_binary, false);
+    if (df->failed)
+        return false;
+    if (ahead_take(df, dst, n) == n)
+        return true;
+    if (!df->failed)
+        df_fail_truncated(df, "Unexpected EOF in strructure");
+    return false;
+}
+
+size_t df_binary_records_read(ts_datafile* df, size_t wire_size, size_t n, df_records_take_fn take,
+                              void* arg, const char* cut)
+{
+    FW_UCHECK(wire_size >= 1 && wire_size <= BIN_AHEAD_PAGE, 0);
+    FW_UCHECK(df->prims == &df_prims_read_binary, 0);
+    df_read_ahead* a = ahead_of(df);
+    size_t done = 0;
+    while (done < n && !df->failed) {
+        const size_t held = ahead_fill(df, wire_size);
+        if (held < wire_size) {
+            a->past_end = true;
+            if (!df->failed)
+                df_fail_truncated(df, cut != NULL ? cut : "Unexpected EOF in strructure", (int)n);
+            break;
+        }
+        const size_t whole = std::min(held / wire_size, n - done);
+        take(a->data + a->pos, whole, arg);
+        a->pos += whole * wire_size;
+        done += whole;
+    }
     return df->failed ? 0 : done;
 }
 
@@ -503,11 +650,22 @@ static void bin_skip(ts_datafile* df, uint32_t length)
 {
     if (df->failed || length == 0)
         return;
+    df_read_ahead* a = ahead_of(df);
+    const size_t held = ahead_held(a);
+    if (length <= held) {
+        a->pos += length;
+        return;
+    }
+    // Past what is held: the file itself moves on.
+    a->pos = a->end;
+    length -= (uint32_t)held;
     if (length > 1)
         TsFileAdvance(length - 1, df->h);
     uint8_t last;
-    if (TsFileRead(&last, 1, 1, df->h) != 1)
+    if (TsFileRead(&last, 1, 1, df->h) != 1) {
+        a->past_end = true;
         df_fail_truncated(df, NULL);
+    }
 }
 
 static void bin_chunk_write(ts_datafile* df, uint32_t id, uint32_t length)
@@ -524,7 +682,7 @@ static int bin_chunk_read(ts_datafile* df, uint32_t* length)
     uint8_t b[DF_BIN_CHUNK_HEADER];
     if (df->failed)
         return -1;
-    size_t got = TsFileRead(b, 1, sizeof b, df->h);
+    size_t got = ahead_take(df, b, sizeof b);
     if (got != sizeof b) {
         // No byte at all is the end of the file; part of a header is a file cut short.
         if (got != 0)
@@ -547,7 +705,7 @@ static uint32_t bin_count_read(ts_datafile* df)
     uint8_t b[DF_BIN_COUNT];
     if (df->failed)
         return 0;
-    if (TsFileRead(b, 1, sizeof b, df->h) != sizeof b) {
+    if (ahead_take(df, b, sizeof b) != sizeof b) {
         df_fail_truncated(df, "no element count for chunk");
         return 0;
     }
@@ -616,7 +774,7 @@ static void* bin_read_new_block(ts_datafile* df, uint32_t count, size_t bytes, i
             df->failed = 1;
             return NULL;
         }
-        if (bytes != 0 && TsFileRead(block, 1, bytes, df->h) != bytes) {
+        if (bytes != 0 && ahead_take(df, block, bytes) != bytes) {
             TsResFree(block);
             df_fail_truncated(df, BIN_TOO_LONG, (int)count);
             return NULL;
@@ -639,7 +797,7 @@ static void* bin_read_new_block(ts_datafile* df, uint32_t count, size_t bytes, i
         pieces[filled] = (uint8_t*)df_raw_allocate(want);
         if (pieces[filled] == NULL)
             break;
-        size_t n = TsFileRead(pieces[filled++], 1, want, df->h);
+        size_t n = ahead_take(df, pieces[filled++], want);
         got += n;
         short_read = n < want;
     }
@@ -671,7 +829,7 @@ static void* bin_block_read(ts_datafile* df, void* base, int* count, int size, i
     if (df->failed)
         return NULL;
     uint8_t header[DF_BIN_BLOCK_HEADER];
-    if (TsFileRead(header, 1, sizeof header, df->h) != sizeof header) {
+    if (ahead_take(df, header, sizeof header) != sizeof header) {
         df_fail_truncated(df, "no block");
         return NULL;
     }
@@ -688,7 +846,7 @@ static void* bin_block_read(ts_datafile* df, void* base, int* count, int size, i
         block = bin_read_new_block(df, n, bytes, mclass);
         if (block == NULL)
             return NULL;
-    } else if (bytes != 0 && TsFileRead(base, 1, bytes, df->h) != bytes) {
+    } else if (bytes != 0 && ahead_take(df, base, bytes) != bytes) {
         df_fail_truncated(df, BIN_TOO_LONG, (int)n);
         return NULL;
     }

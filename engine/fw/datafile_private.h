@@ -2,6 +2,7 @@
 // helpers the container, the form primitives and the struct codecs share.
 #pragma once
 
+#include "fw_file_hints.h"
 #include "fw_state.h"
 #include "math/ts_math.h"
 
@@ -61,7 +62,33 @@ extern const char* const df_chunk_names[DF_CHUNK_NAME_COUNT];
 // Largest block: what a resource block can hold.
 #define DF_BLOCK_BYTES_MAX 0x7FFF0000u
 
+// [SECTION] Reading ahead
+
+// A binary data file being read takes its file in runs of many bytes at once, so that the small
+// reads of chunk headers, counts and names and the large ones of arrays cost a few reads of the
+// file, and arrays decode straight from the bytes read. Its file is then ahead of what the data
+// file has taken.
+struct df_read_ahead
+{
+    uint8_t* data;   // NULL until the first read
+    size_t capacity; // bytes data holds
+    size_t pos;      // the first byte not yet taken
+    size_t end;      // bytes read into data
+    bool past_end;   // a read of the data file wanted more bytes than the file holds
+};
+
+// The block DfOpen makes: the data file, then what its form's reader keeps.
+struct df_open_file
+{
+    ts_datafile df;
+    df_read_ahead ahead;
+};
+
 // [SECTION] Shared helpers
+
+// True once a read of the data file wanted more bytes than its file holds (the file's own end
+// for the text form, which reads the file as it goes).
+bool df_read_past_end(ts_datafile* df);
 
 // Reports a content failure as a warning and fails the data file; only the first failure of a
 // data file is reported.

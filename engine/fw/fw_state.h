@@ -87,9 +87,6 @@ extern const ts_filesystem fw_std_filesystem;
 // [SECTION] Files
 // Free callback of the FILE class: closes the file's raw handle through the installed file system.
 void fw_file_free(void* block, uint8_t res_class, size_t size);
-// A resource block like TsResAllocate's whose contents are left as the allocator gave them: for
-// the scratch buffer, which every user fills before reading.
-void* fw_res_allocate_uncleared(void* parent, size_t size, uint8_t res_class);
 // Closes and frees a file and tells whether what was written reached its place. With discard
 // set, a written file is dropped and the old file on disk is left as it was (a write that failed
 // half way never replaces a good file); false then. Both go through the close_discard slot of the

@@ -23,6 +23,7 @@
 //   with the header's self pointer and magic destroyed.
 // - The class index (fw.resource_class_index) says for every class number whether it is
 //   registered, and gives its alignment and free callback.
+#include "fw_file_hints.h"
 #include "fw_state.h"
 #include "image_private.h"
 
@@ -181,6 +182,8 @@ static void* res_allocate(void* vparent, size_t size, uint8_t res_class, bool cl
         return NULL;
     }
 
+    if (!cleared) // the bytes that round the size up are cleared all the same
+        TsMemSet((unsigned char*)block_at + size, 0, rounded - size);
     res_header* res = (res_header*)header_at;
     res->res_class = res_class;
     res->size_words = (RES_HEADER_SIZE + rounded) / 4;

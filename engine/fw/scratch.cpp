@@ -5,6 +5,7 @@
 // never handed to a second user while lent, nor released while lent: both are reported as failures
 // and refused, so the user holding it keeps valid memory. The scratch string is a fixed static text
 // buffer for formatting.
+#include "fw_file_hints.h"
 #include "fw_state.h"
 
 #define SCRATCH_STRING_SIZE 512

@@ -4,10 +4,20 @@
 // Every count and index read is checked against the chunk and the model it fills: a count above
 // 16 bits or above what the chunk holds fails the load, and entries beyond a model's arrays are
 // skipped, never stored.
+#include "fw/fw_file_hints.h"
 #include "v1db/v1dbfile_chunks.h"
 #include "v1db/v1dbfile_private.h"
 
+#include <bit>
 #include <cstring>
+// The bulk writers use 16-byte stores on x86-64 (SSE2 is part of it), and 32-byte stores where
+// the processor has AVX2.
+#if defined(__SSE2__) && defined(__x86_64__)
+#define V1DB_X86 1
+#include <immintrin.h>
+#else
+#define V1DB_X86 0
+#endif
 
 // [SECTION] Struct descriptors
 
@@ -221,12 +231,6 @@ static void v1db_chunk_write(ts_datafile* df, uint32_t id, uint32_t length)
         df->prims->chunk_write(df, id, length);
 }
 
-// File convention: smoothing 0 on file means "smooth with every neighbour".
-static uint16_t v1db_file_smoothing(uint32_t smoothing)
-{
-    return smoothing == 0 ? 0xFFFF : (uint16_t)smoothing;
-}
-
 void v1db_struct_read_under(ts_datafile* df, const ts_file_struct* desc, void* base, void* owner)
 {
     void* saved = df->res;
@@ -380,6 +384,384 @@ static int v1db_pivot_chunk(ts_datafile* df, uint32_t, uint32_t, uint32_t)
     return 0;
 }
 
+// [SECTION] Vertices and faces in bulk
+//
+// The current vertex and face chunks of a binary file with float scalars take their records' wire
+// bytes in one piece and write each record whole from them (what the file does not give is zero,
+// as in a cleared block), giving the values the descriptors give. The chunks that complete those
+// records when they follow as the writer leaves them (the vertices' map coordinates right behind
+// the vertices; the material index and the face materials right behind the faces, one material
+// number per face) are read with them, so each record is written once; the chunks are read and
+// checked as their own handlers would. Everything else goes through the descriptors.
+
+static uint32_t v1db_be32(const uint8_t* p)
+{
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return __builtin_bswap32(v);
+}
+
+static void v1db_store64(uint8_t* p, uint64_t v)
+{
+    memcpy(p, &v, 8);
+}
+
+// Wire sizes of a vertex, its map coordinates, a face and a face's material number.
+#define V1DB_VERTEX_WIRE 12
+#define V1DB_VERTEX_UV_WIRE 8
+#define V1DB_FACE_WIRE 9
+#define V1DB_FACE_MATERIAL_WIRE 2
+
+// File convention: smoothing 0 on file means "smooth with every neighbour".
+static uint16_t v1db_file_smoothing(uint32_t smoothing)
+{
+    return smoothing == 0 ? 0xFFFF : (uint16_t)smoothing;
+}
+
+// The records as the writers below lay them out, 8-byte words on a little-endian host.
+static_assert(offsetof(ts_vertex, p) == 0 && offsetof(ts_vertex, map) == 12 &&
+                  sizeof(ts_vertex) == 40,
+              "vertex layout");
+static_assert(offsetof(ts_face, vertices) == 0 && offsetof(ts_face, smoothing) == 6 &&
+                  offsetof(ts_face, material) == 8 && offsetof(ts_face, flags) == 20 &&
+                  sizeof(ts_face) == 48,
+              "face layout");
+
+static bool v1db_bulk_form(ts_datafile* df)
+{
+    return std::endian::native == std::endian::little && df_reads_binary(df) &&
+           df->scalar_type == TS_DF_SCALAR_FLOAT;
+}
+
+#if V1DB_X86
+// Each 32-bit lane byte-swapped.
+static __m128i v1db_swap32x4(__m128i v)
+{
+    v = _mm_or_si128(_mm_srli_epi16(v, 8), _mm_slli_epi16(v, 8));
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
+}
+
+// Two vertices (80 bytes) as five 16-byte words, from their positions' wire bytes and (uv not
+// NULL) their map coordinates'.
+static inline void v1db_vertex_pair(const uint8_t* pos, const uint8_t* uv, __m128i w[5])
+{
+    const __m128i lanes012 = _mm_set_epi32(0, -1, -1, -1);
+    const __m128i a = v1db_swap32x4(_mm_loadu_si128((const __m128i*)pos));        // x0 y0 z0 x1
+    const __m128i b = v1db_swap32x4(_mm_loadl_epi64((const __m128i*)(pos + 16))); // y1 z1
+    const __m128i c = _mm_or_si128(_mm_srli_si128(a, 12), _mm_slli_si128(b, 4));  // x1 y1 z1
+    w[0] = _mm_and_si128(a, lanes012);                                            // x0 y0 z0 u0
+    w[1] = _mm_setzero_si128();                                                   // v0 0 0 0
+    w[2] = _mm_slli_si128(c, 8);                                                  // 0 0 x1 y1
+    w[3] = _mm_srli_si128(c, 8);                                                  // z1 u1 v1 0
+    w[4] = _mm_setzero_si128();
+    if (uv != NULL) {
+        const __m128i m = v1db_swap32x4(_mm_loadu_si128((const __m128i*)uv)); // u0 v0 u1 v1
+        const __m128i r = _mm_srli_si128(m, 4);                               // v0 u1 v1
+        w[0] = _mm_or_si128(w[0], _mm_slli_si128(m, 12));
+        w[1] = _mm_and_si128(r, _mm_set_epi32(0, 0, 0, -1));
+        w[3] = _mm_or_si128(w[3], _mm_and_si128(r, _mm_set_epi32(0, -1, -1, 0)));
+    }
+}
+
+// Words of a 32-byte store: p picks from the positions (a: x0 y0 z0 x1 y1 z1 x2 y2, b: z2 x3 y3
+// z3) and m from the map coordinates (u0 v0 u1 v1 u2 v2 u3 v3), each where its mask is set.
+#define V1DB_PICK(a, ia, ka, b, ib, kb, m, im, km)                                                 \
+    _mm256_blend_epi32(                                                                            \
+        _mm256_blend_epi32(_mm256_blend_epi32(zero, _mm256_permutevar8x32_epi32(a, ia), ka),       \
+                           _mm256_permutevar8x32_epi32(b, ib), kb),                                \
+        _mm256_permutevar8x32_epi32(m, im), km)
+
+// Four vertices (160 bytes) at a time with 32-byte stores; the number written.
+__attribute__((target("avx2"))) static size_t
+v1db_vertices_write_wide(uint8_t* out, const uint8_t* pos, const uint8_t* uv, size_t n)
+{
+    const __m256i swap = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3,
+                                          2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    const __m256i zero = _mm256_setzero_si256();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4, pos += 4 * V1DB_VERTEX_WIRE, out += 4 * sizeof(ts_vertex)) {
+        const __m256i a = _mm256_shuffle_epi8(_mm256_loadu_si256((const __m256i*)pos), swap);
+        const __m256i b = _mm256_shuffle_epi8(
+            _mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)(pos + 32))), swap);
+        __m256i m = zero;
+        if (uv != NULL) {
+            m = _mm256_shuffle_epi8(_mm256_loadu_si256((const __m256i*)uv), swap);
+            uv += 4 * V1DB_VERTEX_UV_WIRE;
+        }
+        // Record words: x0 y0 z0 u0 v0 0 0 0 0 0 | x1 ... | x2 ... | x3 ...
+        const __m256i s0 =
+            V1DB_PICK(a, _mm256_setr_epi32(0, 1, 2, 0, 0, 0, 0, 0), 0x07, b, _mm256_setzero_si256(),
+                      0x00, m, _mm256_setr_epi32(0, 0, 0, 0, 1, 0, 0, 0), 0x18);
+        const __m256i s1 =
+            V1DB_PICK(a, _mm256_setr_epi32(0, 0, 3, 4, 5, 0, 0, 0), 0x1C, b, _mm256_setzero_si256(),
+                      0x00, m, _mm256_setr_epi32(0, 0, 0, 0, 0, 2, 3, 0), 0x60);
+        const __m256i s2 = V1DB_PICK(a, _mm256_setr_epi32(0, 0, 0, 0, 6, 7, 0, 0), 0x30, b,
+                                     _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0), 0x40, m,
+                                     _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 0, 4), 0x80);
+        const __m256i s3 =
+            V1DB_PICK(a, _mm256_setzero_si256(), 0x00, b, _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 1, 2),
+                      0xC0, m, _mm256_setr_epi32(5, 0, 0, 0, 0, 0, 0, 0), 0x01);
+        const __m256i s4 =
+            V1DB_PICK(a, _mm256_setzero_si256(), 0x00, b, _mm256_setr_epi32(3, 0, 0, 0, 0, 0, 0, 0),
+                      0x01, m, _mm256_setr_epi32(0, 6, 7, 0, 0, 0, 0, 0), 0x06);
+        _mm256_storeu_si256((__m256i*)out, s0);
+        _mm256_storeu_si256((__m256i*)(out + 32), s1);
+        _mm256_storeu_si256((__m256i*)(out + 64), s2);
+        _mm256_storeu_si256((__m256i*)(out + 96), s3);
+        _mm256_storeu_si256((__m256i*)(out + 128), s4);
+    }
+    return i;
+}
+#undef V1DB_PICK
+#endif
+
+static bool v1db_wide_stores()
+{
+#if V1DB_X86
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+#else
+    return false;
+#endif
+}
+
+// n vertices into out from their positions' wire bytes and (uv not NULL) their map
+// coordinates'.
+static void v1db_vertices_write(uint8_t* out, const uint8_t* pos, const uint8_t* uv, size_t n)
+{
+    size_t i = 0;
+#if V1DB_X86
+    if (v1db_wide_stores())
+        i = v1db_vertices_write_wide(out, pos, uv, n);
+    for (; i + 2 <= n; i += 2) {
+        __m128i w[5];
+        v1db_vertex_pair(pos + i * V1DB_VERTEX_WIRE,
+                         uv != NULL ? uv + i * V1DB_VERTEX_UV_WIRE : NULL, w);
+        for (int k = 0; k < 5; k++)
+            _mm_storeu_si128((__m128i*)(out + i * sizeof(ts_vertex) + 16 * k), w[k]);
+    }
+#endif
+    for (; i < n; i++) {
+        const uint8_t* p = pos + i * V1DB_VERTEX_WIRE;
+        const uint8_t* m = uv != NULL ? uv + i * V1DB_VERTEX_UV_WIRE : NULL;
+        uint8_t* o = out + i * sizeof(ts_vertex);
+        const uint64_t u = m != NULL ? v1db_be32(m) : 0, v = m != NULL ? v1db_be32(m + 4) : 0;
+        v1db_store64(o, (uint64_t)v1db_be32(p) | (uint64_t)v1db_be32(p + 4) << 32);
+        v1db_store64(o + 8, (uint64_t)v1db_be32(p + 8) | u << 32);
+        v1db_store64(o + 16, v);
+        v1db_store64(o + 24, 0);
+        v1db_store64(o + 32, 0);
+    }
+}
+
+// A face's first and second 16-byte words (the third is zero), from its wire bytes and material.
+static inline void v1db_face_words(const uint8_t* wire, uint64_t material, uint64_t w[3])
+{
+    // The three vertex numbers and the smoothing: four big-endian 16-bit words.
+    uint64_t v;
+    memcpy(&v, wire, 8);
+    v = (v >> 8 & 0x00FF00FF00FF00FFull) | (v & 0x00FF00FF00FF00FFull) << 8;
+    if (v >> 48 == 0)
+        v |= (uint64_t)v1db_file_smoothing(0) << 48;
+    w[0] = v;
+    w[1] = material;
+    w[2] = (uint64_t)wire[8] << 32; // the flags
+}
+
+// The material of a face's number.
+static inline uint64_t v1db_face_material(const uint8_t* numbers, size_t i,
+                                          ts_material* const* list, uint32_t nlist)
+{
+    if (numbers == NULL)
+        return 0;
+    const uint32_t number = (uint32_t)numbers[2 * i] << 8 | numbers[2 * i + 1];
+    return number < nlist ? (uint64_t)(uintptr_t)list[number] : 0;
+}
+
+#if V1DB_X86
+// Faces two at a time, each a shuffle of its wire bytes, with 32-byte stores; the number written.
+__attribute__((target("avx2"))) static size_t
+v1db_faces_write_wide(uint8_t* out, const uint8_t* wire, const uint8_t* numbers,
+                      ts_material* const* list, uint32_t nlist, size_t n)
+{
+    // Wire: v0 v1 v2 smoothing (big-endian 16-bit words), flags; 16 bytes are read from the wire
+    // while they lie within it.
+    const __m128i words = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i flags =
+        _mm_setr_epi8(-1, -1, -1, -1, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i smoothing = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, 0);
+    const __m128i zero = _mm_setzero_si128();
+    // The last face's 16 bytes would pass the wire's end: it is left to the caller.
+    size_t i = 0;
+    for (; i + 3 <= n; i += 2, wire += 2 * V1DB_FACE_WIRE, out += 2 * sizeof(ts_face)) {
+        __m128i w[2], f[2];
+        for (int k = 0; k < 2; k++) {
+            const __m128i x = _mm_loadu_si128((const __m128i*)(wire + k * V1DB_FACE_WIRE));
+            w[k] = _mm_shuffle_epi8(x, words);
+            w[k] = _mm_or_si128(w[k], _mm_and_si128(_mm_cmpeq_epi16(w[k], zero), smoothing));
+            w[k] = _mm_insert_epi64(w[k],
+                                    (long long)v1db_face_material(numbers, i + k, list, nlist), 1);
+            f[k] = _mm_shuffle_epi8(x, flags);
+        }
+        _mm256_storeu_si256((__m256i*)out, _mm256_set_m128i(f[0], w[0]));
+        _mm256_storeu_si256((__m256i*)(out + 32), _mm256_set_m128i(w[1], zero));
+        _mm256_storeu_si256((__m256i*)(out + 64), _mm256_set_m128i(zero, f[1]));
+    }
+    return i;
+}
+#endif
+
+// n faces into out from their wire bytes and (numbers not NULL) their material numbers, which
+// index list (nlist entries; a number beyond it gives no material).
+static void v1db_faces_write(uint8_t* out, const uint8_t* wire, const uint8_t* numbers,
+                             ts_material* const* list, uint32_t nlist, size_t n)
+{
+    size_t i = 0;
+#if V1DB_X86
+    if (v1db_wide_stores())
+        i = v1db_faces_write_wide(out, wire, numbers, list, nlist, n);
+#endif
+    for (; i < n; i++) {
+        uint64_t w[3];
+        v1db_face_words(wire + i * V1DB_FACE_WIRE, v1db_face_material(numbers, i, list, nlist), w);
+        uint8_t* o = out + i * sizeof(ts_face);
+#if V1DB_X86
+        _mm_storeu_si128((__m128i*)o, _mm_set_epi64x((long long)w[1], (long long)w[0]));
+        _mm_storeu_si128((__m128i*)(o + 16), _mm_cvtsi64_si128((long long)w[2]));
+        _mm_storeu_si128((__m128i*)(o + 32), _mm_setzero_si128());
+#else
+        v1db_store64(o, w[0]);
+        v1db_store64(o + 8, w[1]);
+        v1db_store64(o + 16, w[2]);
+        v1db_store64(o + 24, 0);
+        v1db_store64(o + 32, 0);
+        v1db_store64(o + 40, 0);
+#endif
+    }
+}
+
+// Bytes of a block's header in the binary form: the element count and size.
+#define V1DB_BLOCK_HEADER 8
+
+// Where a run of the following chunk's entries goes.
+struct v1db_bulk
+{
+    uint8_t* out;        // the next record
+    const uint8_t* wire; // its own wire bytes
+    ts_material** list;  // face materials: the material index
+    uint32_t nlist;
+};
+
+static void v1db_vertices_uv_take(const uint8_t* uv, size_t count, void* arg)
+{
+    v1db_bulk* b = (v1db_bulk*)arg;
+    v1db_vertices_write(b->out, b->wire, uv, count);
+    b->out += count * sizeof(ts_vertex);
+    b->wire += count * V1DB_VERTEX_WIRE;
+}
+
+static void v1db_faces_material_take(const uint8_t* numbers, size_t count, void* arg)
+{
+    v1db_bulk* b = (v1db_bulk*)arg;
+    v1db_faces_write(b->out, b->wire, numbers, b->list, b->nlist, count);
+    b->out += count * sizeof(ts_face);
+    b->wire += count * V1DB_FACE_WIRE;
+}
+
+// The header of the chunk that comes next, with (bytes 8 on) what follows it, when the file
+// holds that much: the chunk's id, length and the next word.
+struct v1db_next_chunk
+{
+    uint32_t id, length, word;
+    uint32_t word2; // the word after that (when asked for)
+};
+
+static bool v1db_next(ts_datafile* df, v1db_next_chunk* next, bool two_words)
+{
+    const uint8_t* p = df_binary_peek(df, two_words ? 16 : 12);
+    if (p == NULL)
+        return false;
+    next->id = v1db_be32(p);
+    next->length = v1db_be32(p + 4);
+    next->word = v1db_be32(p + 8);
+    next->word2 = two_words ? v1db_be32(p + 12) : 0;
+    return true;
+}
+
+// The wire bytes of a chunk's records are read into the end of their own block, which is then
+// written from its start: record i ends at or before record i + 1's wire bytes, as the block
+// takes more bytes per record than the file.
+static_assert(sizeof(ts_vertex) >= V1DB_VERTEX_WIRE && sizeof(ts_face) >= V1DB_FACE_WIRE,
+              "records are written over their wire bytes");
+
+// The current vertices chunk's count vertices into v (not cleared), with the map coordinates
+// that follow.
+static void v1db_vertices_bulk(ts_datafile* df, ts_vertex* v, uint32_t count)
+{
+    uint8_t* wire = (uint8_t*)v + (size_t)count * (sizeof(ts_vertex) - V1DB_VERTEX_WIRE);
+    if (!df_binary_bytes_read(df, wire, (size_t)count * V1DB_VERTEX_WIRE)) {
+        memset(v, 0, count * sizeof(ts_vertex));
+        return;
+    }
+    // A map coordinate chunk of as many entries that fit its length is read here.
+    v1db_next_chunk next;
+    if (v1db_next(df, &next, false) && next.id == V1DB_CHUNK_VERTEX_UV && next.word == count &&
+        (uint64_t)count * V1DB_VERTEX_UV_WIRE + df->prims->count_size(df) <= next.length) {
+        uint32_t length;
+        df->prims->chunk_read(df, &length);
+        df->prims->count_read(df);
+        v1db_bulk b = {(uint8_t*)v, wire, NULL, 0};
+        df_binary_records_read(df, V1DB_VERTEX_UV_WIRE, count, v1db_vertices_uv_take, &b, NULL);
+        // Cut short: the rest without map coordinates (the load fails all the same).
+        const size_t rest = (size_t)((uint8_t*)(v + count) - b.out) / sizeof(ts_vertex);
+        v1db_vertices_write(b.out, b.wire, NULL, rest);
+    } else {
+        v1db_vertices_write((uint8_t*)v, wire, NULL, count);
+    }
+}
+
+static int v1db_material_index_chunk(ts_datafile* df, uint32_t, uint32_t length, uint32_t count);
+
+// The current faces chunk's count faces into faces (not cleared), with the material index and
+// face materials that follow; the material index's handler's result (0 when it did not run).
+static int v1db_faces_bulk(ts_datafile* df, ts_face* faces, uint32_t count)
+{
+    uint8_t* wire = (uint8_t*)faces + (size_t)count * (sizeof(ts_face) - V1DB_FACE_WIRE);
+    if (!df_binary_bytes_read(df, wire, (size_t)count * V1DB_FACE_WIRE)) {
+        memset(faces, 0, count * sizeof(ts_face));
+        return 0;
+    }
+    v1db_next_chunk next;
+    if (!v1db_next(df, &next, false) || next.id != V1DB_CHUNK_MATERIAL_INDEX) {
+        v1db_faces_write((uint8_t*)faces, wire, NULL, NULL, 0, count);
+        return 0;
+    }
+    uint32_t length;
+    df->prims->chunk_read(df, &length);
+    const uint32_t n = df->prims->count_read(df);
+    const int result = v1db_material_index_chunk(df, V1DB_CHUNK_MATERIAL_INDEX, length, n);
+    // A face material chunk of one 16-bit number per face right behind it is read here.
+    if (result != 0 || df->failed || DfTopType() != V1DB_DFST_MATERIAL_LIST ||
+        !v1db_next(df, &next, true) || next.id != V1DB_CHUNK_FACE_MATERIAL || next.word != count ||
+        next.word2 != V1DB_FACE_MATERIAL_WIRE) {
+        v1db_faces_write((uint8_t*)faces, wire, NULL, NULL, 0, count);
+        return result;
+    }
+    uint8_t block[V1DB_BLOCK_HEADER];
+    df->prims->chunk_read(df, &length);
+    df_binary_bytes_read(df, block, sizeof block);
+    int nlist = 0;
+    ts_material** list = (ts_material**)v1db_pop(V1DB_DFST_MATERIAL_LIST, &nlist);
+    v1db_bulk b = {(uint8_t*)faces, wire, list, (uint32_t)nlist};
+    // Cut short, it is reported as the block read reports it.
+    df_binary_records_read(df, V1DB_FACE_MATERIAL_WIRE, count, v1db_faces_material_take, &b,
+                           "DfBlockReadBinary: block too long: %d");
+    const size_t rest = (size_t)((uint8_t*)(faces + count) - b.out) / sizeof(ts_face);
+    v1db_faces_write(b.out, b.wire, NULL, NULL, 0, rest);
+    TsResFree(list);
+    return 0;
+}
+
 static int v1db_vertices_chunk(ts_datafile* df, uint32_t, uint32_t length, uint32_t count)
 {
     ts_model* model = v1db_model_top(df);
@@ -387,9 +769,13 @@ static int v1db_vertices_chunk(ts_datafile* df, uint32_t, uint32_t length, uint3
         return 1;
     if (!v1db_count_fits(df, count, &vertex_struct, length, true, "Vertices: bad count"))
         return 1;
+    // Read in bulk, every byte of the block is written, so it is not cleared first.
+    const bool bulk = count != 0 && v1db_bulk_form(df);
     ts_vertex* v = NULL;
     if (count != 0) {
-        v = (ts_vertex*)TsResAllocate(model, count * sizeof(ts_vertex), TS_MEMORY_VERTICES);
+        const size_t bytes = count * sizeof(ts_vertex);
+        v = (ts_vertex*)(bulk ? fw_res_allocate_uncleared(model, bytes, TS_MEMORY_VERTICES)
+                              : TsResAllocate(model, bytes, TS_MEMORY_VERTICES));
         if (v == NULL)
             return v1db_file_refuse(df, "could not allocate vertices");
     }
@@ -397,7 +783,10 @@ static int v1db_vertices_chunk(ts_datafile* df, uint32_t, uint32_t length, uint3
         TsResFree(model->vertices);
     model->vertices = v;
     model->nvertices = (uint16_t)count;
-    DfStructReadArray(df, &vertex_struct, v, (int)count);
+    if (bulk)
+        v1db_vertices_bulk(df, v, count);
+    else
+        DfStructReadArray(df, &vertex_struct, v, (int)count);
     return 0;
 }
 
@@ -432,9 +821,13 @@ static int v1db_faces_chunk(ts_datafile* df, uint32_t id, uint32_t length, uint3
     if (!v1db_count_fits(df, count, old ? &old_face_1_struct : &face_struct, length, true,
                          "Faces: bad count"))
         return 1;
+    // Read in bulk, every byte of the block is written, so it is not cleared first.
+    const bool bulk = !old && count != 0 && v1db_bulk_form(df);
     ts_face* faces = NULL;
     if (count != 0) {
-        faces = (ts_face*)TsResAllocate(model, count * sizeof(ts_face), TS_MEMORY_FACES);
+        const size_t bytes = count * sizeof(ts_face);
+        faces = (ts_face*)(bulk ? fw_res_allocate_uncleared(model, bytes, TS_MEMORY_FACES)
+                                : TsResAllocate(model, bytes, TS_MEMORY_FACES));
         if (faces == NULL)
             return v1db_file_refuse(df, "could not allocate faces");
     }
@@ -442,6 +835,8 @@ static int v1db_faces_chunk(ts_datafile* df, uint32_t id, uint32_t length, uint3
         TsResFree(model->faces);
     model->faces = faces;
     model->nfaces = (uint16_t)count;
+    if (bulk)
+        return v1db_faces_bulk(df, faces, count);
     if (!old) {
         DfStructReadArray(df, &face_struct, faces, (int)count);
         for (uint32_t f = 0; f < count; f++)

@@ -1,7 +1,8 @@
 // The software renderer's pixels, held fixed: random scenes drawn in every colouring mode, on both
 // outputs and both depth formats, and their colour and depth buffers and drawn rectangle summed
 // up as one fingerprint per mode. The fingerprints were taken from the renderer's per-pixel
-// drawing; the span loops that replace it for speed must give the same pixels, bit for bit.
+// drawing; the span loops that replace it for speed must give the same pixels, bit for bit, with
+// the processor's wide lanes and without them.
 //
 // Each scene mixes what the span loops treat separately: large and tiny triangles, slivers,
 // triangles crossing the screen's edges and the clip planes, surfaces tilted so that depth steps
@@ -9,6 +10,7 @@
 // other colours, whose equal depths pass the test (less or equal) exactly where the first draw
 // showed.
 #include "softrend_draw.h"
+#include "softrend_private.h"
 
 #include <functional>
 
@@ -239,13 +241,18 @@ TEST_F(SoftSpansTest, EveryModeDrawsTheSamePixelsAsThePerPixelPath)
          },
          0xd3a4c64079714d9a},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const uint64_t h = Run(c.bits, c.depth32, c.mode);
-        EXPECT_EQ(h, c.fingerprint) << std::hex << "0x" << h;
-        TearDown();
-        SetUp();
+    // With the 256-bit lanes where the processor has them, and with the 128-bit lanes only.
+    for (bool wide : {true, false}) {
+        softrend::wide_lanes_allow(wide);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (wide ? "" : ", 128-bit lanes"));
+            const uint64_t h = Run(c.bits, c.depth32, c.mode);
+            EXPECT_EQ(h, c.fingerprint) << std::hex << "0x" << h;
+            TearDown();
+            SetUp();
+        }
     }
+    softrend::wide_lanes_allow(true);
 }
 
 } // namespace

@@ -197,6 +197,81 @@ TEST_F(FmtTest, BmpTopDownRowsMatchBottomUp)
     TsPixelmapFree(b);
 }
 
+// Raw 8- and 24-bit rows are read from the file straight into the image: in one block where the
+// file's rows are as long as the image's (the bytes past each row's pixels cleared, whatever the
+// file's padding holds), else row by row; rows top first or bottom first, in files smaller and
+// larger than what is read before the rows. A palette past 256 entries or rows behind a gap go
+// through the whole file in memory; the results are the same.
+TEST_F(FmtTest, BmpRawRowsReadIntoTheImageAsTheFileHoldsThem)
+{
+    struct Case
+    {
+        int bits, width, height;
+    };
+    const Case kCases[] = {{8, 1, 1},  {8, 3, 2},     {8, 1021, 7},  {24, 1, 1},
+                           {24, 5, 3}, {24, 1021, 5}, {24, 1023, 4}, {24, 1024, 97}};
+    uint32_t seed = 5;
+    for (const Case& c : kCases) {
+        const size_t used = (size_t)c.width * c.bits / 8;
+        const size_t file_row = ((size_t)c.width * c.bits + 31) / 32 * 4;
+        std::string rows;
+        for (int y = 0; y < c.height; y++)
+            for (size_t k = 0; k < file_row; k++) {
+                seed = seed * 1664525u + 1013904223u;
+                rows.push_back(k < used ? (char)(seed >> 24) : '\xEE');
+            }
+        const std::vector<Rgb> palette = c.bits == 8 ? Grey(256) : std::vector<Rgb>{};
+        // The same image behind a gap of 5000 bytes, and with a palette of 300 entries.
+        ByteBuilder gap;
+        const uint32_t offset = 14 + 40 + 5000;
+        gap.Text("BM").U32le(offset + (uint32_t)rows.size()).U32le(0).U32le(offset);
+        gap.U32le(40).U32le((uint32_t)c.width).U32le((uint32_t)c.height).U16le(1);
+        gap.U16le((uint16_t)c.bits).U32le(0).U32le(0).U32le(0).U32le(0).U32le(0).U32le(0);
+        gap.Fill(5000, 0).Text(rows);
+        std::vector<Rgb> long_palette = Grey(256);
+        long_palette.resize(300, Rgb{1, 2, 3});
+        for (bool top_down : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.width) + " x " +
+                         std::to_string(c.height) + (top_down ? ", top first" : ""));
+            const int32_t h = top_down ? -c.height : c.height;
+            const std::string files[] = {BmpFile(c.bits, 0, c.width, h, palette, rows),
+                                         BmpFile(c.bits, 0, c.width, h, long_palette, rows)};
+            for (const std::string& file : files) {
+                ts_pixelmap* pm = TsFmtBMPLoad(Write("rows.bmp", file).c_str(), 0);
+                ASSERT_NE(pm, nullptr);
+                ASSERT_EQ(pm->width, c.width);
+                ASSERT_EQ(pm->height, c.height);
+                for (int y = 0; y < c.height; y++) {
+                    const uint8_t* row = (const uint8_t*)pm->pixels + (size_t)y * pm->row_bytes;
+                    const int from = top_down ? y : c.height - 1 - y;
+                    ASSERT_EQ(std::memcmp(row, rows.data() + (size_t)from * file_row, used), 0)
+                        << "row " << y;
+                    for (size_t k = used; k < (size_t)pm->row_bytes; k++)
+                        ASSERT_EQ(row[k], 0) << "row " << y << " byte " << k;
+                }
+                if (c.bits == 8) {
+                    EXPECT_EQ(((const uint8_t*)pm->map->pixels)[4 * 7], 70); // entry 7's blue
+                }
+                TsPixelmapFree(pm);
+            }
+        }
+        ts_pixelmap* pm = TsFmtBMPLoad(Write("gap.bmp", gap.Bytes()).c_str(), 0);
+        ASSERT_NE(pm, nullptr);
+        const uint8_t* last = (const uint8_t*)pm->pixels + (size_t)(c.height - 1) * pm->row_bytes;
+        EXPECT_EQ(std::memcmp(last, rows.data(), used), 0);
+        TsPixelmapFree(pm);
+
+        // Rows one byte short are reported, as from memory.
+        const std::string cut =
+            BmpFile(c.bits, 0, c.width, c.height, palette, rows.substr(0, rows.size() - 1));
+        ClearReports();
+        const std::string path = Write("cut.bmp", cut);
+        EXPECT_EQ(TsFmtBMPLoad(path.c_str(), 0), nullptr);
+        ASSERT_EQ(Warnings().size(), 1u);
+        EXPECT_EQ(Warnings()[0], "Warning: Unable to read image data from '" + path + "'");
+    }
+}
+
 TEST_F(FmtTest, BmpCoreHeaderAndPaletteOverflow)
 {
     // Core header: 16-bit sizes, 3-byte palette entries.

@@ -3,7 +3,9 @@
 // the data-file stack, and every failure text of the container and the forms.
 #include "datafile_test_support.h"
 
+#include <algorithm>
 #include <clocale>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -331,6 +333,126 @@ const ts_filesystem kPlainFs = {"plain", NULL, NULL, ClosingOpenWrite, ClosingCl
                                 ClosingPutChar, NULL, ClosingWrite, NULL, ClosingPutLine, NULL,
                                 NULL};
 } // namespace
+
+// A file system over one file in memory, whose size it does not tell, read as a stream reads.
+namespace {
+struct MemoryFs
+{
+    inline static std::string bytes;
+    struct Handle
+    {
+        size_t at = 0;
+    };
+};
+void* MemoryOpenRead(const char*, int n_magics, ts_fs_identify_cbfn identify, int* mode)
+{
+    if (n_magics > 0 && identify != NULL) {
+        if (MemoryFs::bytes.size() < (size_t)n_magics)
+            return NULL;
+        *mode = identify((const uint8_t*)MemoryFs::bytes.data(), n_magics);
+        if (*mode != TS_FS_MODE_BINARY && *mode != TS_FS_MODE_TEXT)
+            return NULL;
+    }
+    return new MemoryFs::Handle;
+}
+void MemoryClose(void* raw)
+{
+    delete (MemoryFs::Handle*)raw;
+}
+int MemoryEof(void* raw)
+{
+    return ((MemoryFs::Handle*)raw)->at >= MemoryFs::bytes.size();
+}
+size_t MemoryRead(void* buffer, size_t size, size_t count, void* raw)
+{
+    MemoryFs::Handle* h = (MemoryFs::Handle*)raw;
+    const size_t left = h->at < MemoryFs::bytes.size() ? MemoryFs::bytes.size() - h->at : 0;
+    const size_t n = size == 0 ? 0 : std::min(count, left / size);
+    std::memcpy(buffer, MemoryFs::bytes.data() + h->at, n * size);
+    h->at += n * size;
+    return n;
+}
+int MemoryGetChar(void* raw)
+{
+    uint8_t c;
+    return MemoryRead(&c, 1, 1, raw) == 1 ? c : -1;
+}
+void MemoryAdvance(size_t count, void* raw)
+{
+    ((MemoryFs::Handle*)raw)->at += count;
+}
+// The sample's chunks and a long block of 32-bit numbers.
+int OnLong(ts_datafile* df, uint32_t, uint32_t, uint32_t)
+{
+    int count = 0;
+    uint32_t* v = (uint32_t*)df->prims->block_read(df, NULL, &count, 4, TS_MEMORY_APPLICATION);
+    if (v == NULL)
+        return 0;
+    uint64_t sum = 0;
+    for (int i = 0; i < count; i++)
+        sum += v[i];
+    g_log += Format("long %d: sum %llu;", count, (unsigned long long)sum);
+    TsResFree(v);
+    return 0;
+}
+const ts_chunks_table_entry kLongEntries[] = {
+    {18, 0, OnFileInfo}, {54, 0, OnModel}, {23, 1, OnVertices}, {33, 0, OnPixels},
+    {61, 0, OnRaw},      {70, 0, OnLong},  {0, 0, OnEnd},
+};
+const ts_chunks_table kLongTable = {7, kLongEntries};
+const ts_filesystem kMemoryFs = {"memory",  NULL,          MemoryOpenRead, NULL,       MemoryClose,
+                                 MemoryEof, MemoryGetChar, NULL,           MemoryRead, NULL,
+                                 NULL,      NULL,          MemoryAdvance,  NULL};
+} // namespace
+
+// A binary file is read ahead in runs, of the file's size when the standard file system knows
+// it, else of a fixed size: chunks skipped within a run and past it, arrays and blocks across runs
+// and the file cut inside a long chunk read alike through either file system.
+TEST_F(DatafileTest, BinaryFilesReadAlikeWhateverTheFileSystemTellsOfTheirSize)
+{
+    const std::string golden = GoldenBinary();
+    ByteBuilder b;
+    b.Text(golden.substr(0, 16));                             // FILE_INFO
+    b.U32be(99).U32be(200000).Fill(200000, 7);                // unknown: past a run
+    b.U32be(98).U32be(100).Fill(100, 7);                      // unknown: within a run
+    b.Text(golden.substr(16, golden.size() - 24));            // the objects
+    b.U32be(70).U32be(8 + 4 * 100000).U32be(100000).U32be(4); // a block across runs
+    for (uint32_t i = 0; i < 100000; i++)
+        b.U32be(i);
+    b.Text(golden.substr(golden.size() - 8)); // END
+    const std::string whole = b.Bytes();
+    const std::string expected =
+        kSampleLog.substr(0, kSampleLog.size() - 4) + "long 100000: sum 4999950000;end;";
+    const std::string path = m_dir.Write("long.dat", whole).string();
+    const std::string cut = m_dir.Write("cut.dat", whole.substr(0, 150000)).string();
+
+    auto read = [&](const std::string& file, bool memory) {
+        MemoryFs::bytes = TempDir::Read(file);
+        const ts_filesystem* previous = memory ? TsFilesystemSet(&kMemoryFs) : NULL;
+        g_log.clear();
+        ts_datafile* df = DfOpen(file.c_str(), 0, TS_DF_SCALAR_FLOAT);
+        EXPECT_NE(df, nullptr);
+        if (df != NULL) {
+            while (DfChunksInterpret(df, &kLongTable) != 0) {
+            }
+            if (DfFailed(df))
+                g_log += "failed;";
+            DfClose(df);
+        }
+        if (memory)
+            TsFilesystemSet(previous);
+        return g_log;
+    };
+    for (bool memory : {false, true}) {
+        SCOPED_TRACE(memory ? "memory" : "standard");
+        DiagRecord::Clear();
+        EXPECT_EQ(read(path, memory), expected);
+        EXPECT_TRUE(Warnings().empty());
+        EXPECT_EQ(read(cut, memory), "info FILE_TYPE_MODEL 2;failed;");
+        ASSERT_EQ(Warnings().size(), 1u);
+        EXPECT_NE(Warnings()[0].find("Unexpected end of file"), std::string::npos);
+    }
+}
 
 TEST_F(DatafileTest, CloseAsksTheFileSystemToDropAWriteWhoseContentFailed)
 {

@@ -778,4 +778,169 @@ TEST_F(ModelFile, ADamagedFileGivesNoneOfItsModels)
     EXPECT_EQ(TsModelLoadMany(PathOf("cut.dat").c_str(), back, 2), 2u);
 }
 
+// Vertices and faces read from a binary file hold exactly the fields the file gives and zero in
+// every other byte, whatever the saved model held there; the text form gives the same bytes. The
+// counts cover single records, odd tails of the wide writers, and arrays longer than one read of
+// the file; map coordinates and face materials are there or left out.
+TEST_F(ModelFile, RecordsReadHoldTheSavedFieldsAndZeroElsewhere)
+{
+    ts_material* mats[2] = {TsMaterialAllocate("one"), TsMaterialAllocate("two")};
+    for (ts_material* mat : mats)
+        TsMaterialAdd(mat);
+    struct Case
+    {
+        int nvertices, nfaces;
+        bool uv, materials;
+    };
+    const Case kCases[] = {
+        {1, 1, true, true}, {2, 2, true, false},        {3, 3, false, true},
+        {4, 5, true, true}, {5, 4, false, false},       {7, 9, true, true},
+        {8, 3, true, true}, {30001, 30001, true, true}, {30000, 29999, false, true}};
+    uint32_t seed = 77;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    // Eighths below 1000 in size: written by the text form without loss.
+    auto eighths = [&next]() { return (float)((int)(next() % 16001) - 8000) / 8.0f; };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.nvertices) + " vertices, " + std::to_string(c.nfaces) +
+                     " faces");
+        ts_model* m = TsModelAllocate("bulk", c.nvertices, c.nfaces);
+        std::vector<ts_vertex> vertices(c.nvertices);
+        std::vector<ts_face> faces(c.nfaces);
+        std::memset(vertices.data(), 0, vertices.size() * sizeof(ts_vertex));
+        std::memset(faces.data(), 0, faces.size() * sizeof(ts_face));
+        for (int i = 0; i < c.nvertices; i++) {
+            ts_vertex& v = m->vertices[i];
+            std::memset(&v, 0xA5, sizeof v); // nothing of this but the saved fields is read back
+            for (int k = 0; k < 3; k++)
+                v.p.v[k] = vertices[i].p.v[k] = eighths();
+            for (int k = 0; k < 2; k++)
+                v.map.v[k] = vertices[i].map.v[k] = c.uv ? eighths() : 0.0f;
+        }
+        for (int i = 0; i < c.nfaces; i++) {
+            ts_face& f = m->faces[i];
+            std::memset(&f, 0x5A, sizeof f);
+            for (int k = 0; k < 3; k++)
+                f.vertices[k] = faces[i].vertices[k] = (uint16_t)(next() % c.nvertices);
+            f.smoothing = (uint16_t)(i % 5 == 0 ? 0 : next());
+            faces[i].smoothing = f.smoothing == 0 ? 0xFFFF : f.smoothing;
+            f.flags = faces[i].flags = (uint8_t)next();
+            f.material = faces[i].material = c.materials && i % 3 != 0 ? mats[i % 2] : NULL;
+        }
+        for (int mode : {TS_FS_MODE_BINARY, TS_FS_MODE_TEXT}) {
+            SCOPED_TRACE(mode == TS_FS_MODE_TEXT ? "text" : "binary");
+            TsWriteModeSet(mode);
+            ASSERT_EQ(TsModelSave(PathOf("bulk.dat").c_str(), m), 1u);
+            ts_model* back = TsModelLoad(PathOf("bulk.dat").c_str());
+            ASSERT_NE(back, nullptr);
+            ASSERT_EQ(back->nvertices, c.nvertices);
+            ASSERT_EQ(back->nfaces, c.nfaces);
+            EXPECT_EQ(
+                std::memcmp(back->vertices, vertices.data(), vertices.size() * sizeof(ts_vertex)),
+                0);
+            EXPECT_EQ(std::memcmp(back->faces, faces.data(), faces.size() * sizeof(ts_face)), 0);
+            TsModelFree(back);
+        }
+        TsWriteModeSet(TS_FS_MODE_BINARY);
+        TsModelFree(m);
+    }
+    EXPECT_TRUE(Warnings().empty());
+}
+
+// The map coordinates and face materials are read with the vertices and faces only when their
+// chunks follow them as written; otherwise their own handlers read them, with the same results.
+TEST_F(ModelFile, ChunksThatCompleteTheRecordsReadAlikeWhereverTheyAre)
+{
+    ts_material* q = TsMaterialAllocate("q");
+    TsMaterialAdd(q);
+    auto start = [](ByteBuilder& b) {
+        FileInfo(b, FILE_TYPE_MODEL);
+        b.U32be(54).U32be(4).U16be(0).CString("x");
+    };
+    auto vertices = [](ByteBuilder& b) {
+        b.U32be(V1DB_CHUNK_VERTICES).U32be(4 + 36).U32be(3);
+        for (int i = 0; i < 9; i++)
+            b.F32be((float)i);
+    };
+    auto uvs = [](ByteBuilder& b, int n) {
+        b.U32be(V1DB_CHUNK_VERTEX_UV).U32be(4 + 8 * n).U32be(n);
+        for (int i = 0; i < n; i++)
+            b.F32be(0.5f + i).F32be(-0.5f - i);
+    };
+    auto faces = [](ByteBuilder& b) {
+        b.U32be(V1DB_CHUNK_FACES).U32be(4 + 27).U32be(3);
+        for (int i = 0; i < 3; i++)
+            b.U16be(0).U16be(1).U16be(2).U16be(1).U8(0);
+    };
+    auto index = [](ByteBuilder& b) {
+        b.U32be(V1DB_CHUNK_MATERIAL_INDEX).U32be(4 + 2).U32be(1).CString("q");
+    };
+    auto numbers = [](ByteBuilder& b, std::vector<uint16_t> n) {
+        b.U32be(V1DB_CHUNK_FACE_MATERIAL).U32be(8 + 2 * (uint32_t)n.size());
+        b.U32be((uint32_t)n.size()).U32be(2);
+        for (uint16_t v : n)
+            b.U16be(v);
+    };
+    auto pivot = [](ByteBuilder& b) { b.U32be(V1DB_CHUNK_PIVOT).U32be(12).Fill(12, 0); };
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        int uvs; // vertices with map coordinates
+        std::vector<ts_material*> materials;
+    };
+    std::vector<Case> cases;
+    {
+        ByteBuilder b;
+        start(b), vertices(b), uvs(b, 3), faces(b), index(b), numbers(b, {1, 7, 0});
+        b.U32be(0).U32be(0);
+        cases.push_back({"following, a number beyond the index", b.Bytes(), 3, {q, NULL, NULL}});
+    }
+    {
+        ByteBuilder b;
+        start(b), vertices(b), uvs(b, 2), faces(b), index(b), numbers(b, {1, 1});
+        b.U32be(0).U32be(0);
+        cases.push_back({"fewer entries than records", b.Bytes(), 2, {q, q, NULL}});
+    }
+    {
+        ByteBuilder b;
+        start(b), vertices(b), pivot(b), uvs(b, 3), faces(b), pivot(b), index(b);
+        numbers(b, {1, 1, 1}), b.U32be(0).U32be(0);
+        cases.push_back({"another chunk between", b.Bytes(), 3, {q, q, q}});
+    }
+    {
+        ByteBuilder b;
+        start(b), vertices(b), faces(b), b.U32be(0).U32be(0);
+        cases.push_back({"neither", b.Bytes(), 0, {NULL, NULL, NULL}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ts_model* m = TsModelLoad(Write("parts.dat", c.bytes).c_str());
+        ASSERT_NE(m, nullptr);
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ(m->vertices[i].p.v[1], (float)(3 * i + 1));
+            EXPECT_EQ(m->vertices[i].map.v[0], i < c.uvs ? 0.5f + i : 0.0f);
+            EXPECT_EQ(m->vertices[i].map.v[1], i < c.uvs ? -0.5f - i : 0.0f);
+            EXPECT_EQ(m->faces[i].material, c.materials[i]);
+            EXPECT_EQ(m->faces[i].vertices[2], 2);
+        }
+        TsModelFree(m);
+        EXPECT_TRUE(Warnings().empty());
+    }
+
+    // Cut inside the face materials, the file is reported as a block cut short.
+    ByteBuilder b;
+    start(b), vertices(b), uvs(b, 3), faces(b), index(b), numbers(b, {1, 1, 1});
+    std::string cut = b.Bytes();
+    cut.resize(cut.size() - 3);
+    V1dbDiag::warnings.clear();
+    const std::string path = Write("cut.dat", cut);
+    EXPECT_EQ(TsModelLoad(path.c_str()), nullptr);
+    const std::vector<std::string> expected = {"DfBlockReadBinary: block too long: 3",
+                                               "Unexpected end of file in '" + path + "'"};
+    EXPECT_EQ(Warnings(), expected);
+}
+
 } // namespace
