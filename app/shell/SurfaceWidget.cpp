@@ -25,6 +25,12 @@ void SurfaceWidget::SurfaceSize(int32_t* width, int32_t* height) const
 
 void SurfaceWidget::Present(const WindowSurfaceFrame& frame)
 {
+    TakeFrame(frame);
+    update();
+}
+
+void SurfaceWidget::TakeFrame(const WindowSurfaceFrame& frame)
+{
     const QImage::Format format =
         frame.type == TS_PMT_INDEX_8 ? QImage::Format_Indexed8 : QImage::Format_RGB16;
     // The image is laid over the memory again only when the layout changed; the same memory
@@ -41,7 +47,6 @@ void SurfaceWidget::Present(const WindowSurfaceFrame& frame)
         if (m_image.colorTable() != table)
             m_image.setColorTable(table);
     }
-    update();
 }
 
 void SurfaceWidget::Detach(const void* pixels)

@@ -36,6 +36,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // What Present does short of asking for a paint: the image over the frame's memory. For a
+    // subclass that presents while it paints.
+    void TakeFrame(const WindowSurfaceFrame& frame);
 
 private:
     QImage m_image;

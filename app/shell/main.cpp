@@ -1,6 +1,11 @@
 // The editor's entry point.
+#include "app/render/RenderEngine.h"
 #include "app/shell/Trellik.h"
+#include "softrend.h"
 #include "windev.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
 
 #include <clocale>
 
@@ -11,6 +16,13 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     // The engine finds its window device by name, among the images built into the program.
     WindowDeviceRegister();
+    SoftRendererRegister();
+    // A device that does not start ends the editor once its event loop runs.
+    RenderEngine::SetQuitRequestHandler([](int exitCode) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); },
+            Qt::QueuedConnection);
+    });
 
     int code = 0;
     if (app.InitInstance())

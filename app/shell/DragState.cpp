@@ -1,0 +1,12 @@
+#include "app/shell/DragState.h"
+
+DragState& TheDragState()
+{
+    static DragState state;
+    return state;
+}
+
+void ClearDragActor()
+{
+    TheDragState().dragActor = nullptr;
+}
