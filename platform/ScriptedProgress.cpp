@@ -60,4 +60,14 @@ void ScriptedProgress::Close()
     m_open = false;
 }
 
+bool ScriptedProgress::CheckCancel()
+{
+    m_calls.push_back("CheckCancel");
+    if (!m_open || m_cancelAnswers.empty())
+        return false;
+    const bool pressed = m_cancelAnswers.front();
+    m_cancelAnswers.pop_front();
+    return pressed;
+}
+
 } // namespace platform

@@ -1,10 +1,12 @@
 // The progress window of headless tests: records every call and keeps the state a window would
 // show (open or not, range, position, text, log), with the rules of IProgress: everything but
-// Start() does nothing while closed. It asks nothing, so it needs no queued answers.
+// Start() does nothing while closed. CheckCancel() answers from a queue of presses the test
+// gives (QueueCancel); with none queued, or while closed, it answers false.
 #pragma once
 
 #include "platform/Progress.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,14 @@ public:
     void Step() override;
     void Log(const std::string& line) override;
     void Close() override;
+    bool CheckCancel() override;
+
+    // The answers of the next CheckCancel() calls while open, in order.
+    void QueueCancel(bool pressed) { m_cancelAnswers.push_back(pressed); }
 
     // Every call in order, as "Start: <title>", "SetRange: <low> <high> <step>",
-    // "SetText: <text>", "Step", "Log: <line>", "Close"; calls made while closed included.
+    // "SetText: <text>", "Step", "Log: <line>", "Close", "CheckCancel"; calls made while closed
+    // included.
     const std::vector<std::string>& Calls() const { return m_calls; }
 
     bool IsOpen() const { return m_open; }
@@ -42,6 +49,7 @@ private:
     int m_step = 1;
     int m_position = 0;
     std::vector<std::string> m_log;
+    std::deque<bool> m_cancelAnswers;
 };
 
 } // namespace platform

@@ -2,7 +2,8 @@
 //
 // A body's actors may sit in the render engine's object selection (the bone combo puts a joint
 // there); the selection calls their callbacks and keeps highlight children under them, so before
-// a body or a sliced piece goes, its actors are taken out of the selection.
+// a body or a sliced piece goes, its actors are taken out of the selection. A joint dragged in the
+// 3D view leaves transform steps on the undo stack, which name the actor: they go too.
 #include "app/character/BodyCommands.h"
 
 #include "app/character/BodyExport.h"
@@ -10,6 +11,7 @@
 #include "app/character/BodySlicing.h"
 #include "app/character/SkeletonFile.h"
 
+#include "app/document/UndoStack.h"
 #include "app/glue/EngineLayer.h"
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
@@ -17,6 +19,7 @@
 #include "platform/Ui.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,10 +86,29 @@ template <typename Going> void release_selection(BodyDocument& document, Going g
     FreeSelectionSet(leaving);
 }
 
+void collect_actors(const ts_actor* actor, std::vector<const ts_actor*>& out)
+{
+    out.push_back(actor);
+    for (const ts_actor* child = actor->children; child != nullptr; child = child->next)
+        collect_actors(child, out);
+}
+
+// The undo steps of the actors of the trees about to be freed.
+void drop_undo_steps(const std::vector<const ts_actor*>& roots)
+{
+    std::vector<const ts_actor*> actors;
+    for (const ts_actor* root : roots)
+        if (root != nullptr)
+            collect_actors(root, actors);
+    if (!actors.empty())
+        DropUndoRecordsOfActors(actors);
+}
+
 void destroy_active_body(BodyDocument& document)
 {
     Body* body = GetActiveBody();
     release_selection(document, [body](const ts_actor* a) { return is_below(a, body->root); });
+    drop_undo_steps({body->root});
     DestroyBody(body);
 }
 
@@ -104,6 +126,13 @@ void release_sliced_actors(BodyDocument& document, const Body* body)
         }
         return false;
     });
+    std::vector<const ts_actor*> going;
+    for (uint32_t b = 0; b < body->boneCount; b++)
+        going.push_back(body->bones[b].pieceActor);
+    for (uint32_t j = 0; j < body->jointCount; j++)
+        if (const BodyJoint* joint = GetBodyJoint(body->joints[j]); joint != nullptr)
+            going.push_back(joint->patchActor);
+    drop_undo_steps(going);
 }
 
 // [SECTION] Shared command bodies

@@ -2,6 +2,9 @@
 
 #include "app/document/UndoStack.h"
 #include "app/render/RenderEngine.h"
+#include "platform/Progress.h"
+
+#include <cstring>
 
 namespace {
 
@@ -21,15 +24,24 @@ const std::vector<AppModule>& EditorModules()
 {
     static const std::vector<AppModule> kModules = {
         {"engine", BeginEngine, EndEngine},
-        // TODO: the character rig tools register their draw hook here (InitBodyTools) and end
-        // with ExitBodyTools.
-        {"character rig tools", nullptr, nullptr},
-        // TODO: the progress interface starts here (InitProgress) and ends with ExitProgress,
-        // closing a progress dialog still open.
-        {"progress", nullptr, nullptr},
+        // Filled by the application: the rig tools register their draw hook when they start.
+        {kCharacterModuleName, nullptr, nullptr},
+        // Ends closing a progress window still open.
+        {"progress", InitProgress, ExitProgress},
         {"undo stack", InitUndoStack, ExitUndoStack},
     };
     return kModules;
+}
+
+std::vector<AppModule> WithModuleFunctions(std::vector<AppModule> modules, const char* name,
+                                           void (*start)(), void (*stop)())
+{
+    for (AppModule& module : modules)
+        if (name != nullptr && std::strcmp(module.name, name) == 0) {
+            module.start = start;
+            module.stop = stop;
+        }
+    return modules;
 }
 
 void StartModules(const std::vector<AppModule>& modules)

@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* kNoIdentifier = "NO_IDENTIFIER";
 
+CWorldObject::ActorTreeReleaseHook g_actorTreeReleaseHook = nullptr;
+
 uint32_t CountUsersIn(const ts_actor* root, const ts_model* model, const ts_actor* skip)
 {
     uint32_t n = 0;
@@ -176,10 +178,17 @@ int CWorldObject::CountModelUsers(const ts_model* model) const
     return n;
 }
 
+void CWorldObject::SetActorTreeReleaseHook(ActorTreeReleaseHook hook)
+{
+    g_actorTreeReleaseHook = hook;
+}
+
 void CWorldObject::FreeActor()
 {
     if (m_actor == nullptr)
         return;
+    if (g_actorTreeReleaseHook != nullptr)
+        g_actorTreeReleaseHook(m_actor);
     ts_model* model = m_actor->model;
     if (model != nullptr) {
         if (m_worldActor == nullptr) {

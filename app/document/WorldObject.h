@@ -53,6 +53,12 @@ public:
     // Whether node is a node that exists (compared as a pointer; node's memory is never read).
     static bool IsLive(const CWorldObject* node);
 
+    // Called with a node's actor just before the node frees it with the actors below it, so that
+    // what hangs under an object's actor without a node of its own (the character body) can go
+    // first. One for the process, installed by the application; null: none.
+    using ActorTreeReleaseHook = void (*)(ts_actor* actor);
+    static void SetActorTreeReleaseHook(ActorTreeReleaseHook hook);
+
     // [SECTION] Tree
     // The child nodes, in order.
     const std::vector<CWorldObject*>& GetChildren() const { return m_children; }

@@ -34,3 +34,18 @@ TEST(ScriptedProgress, RecordsCallsAndKeepsTheWindowState)
                                     "SetText: Loading models", "Log: first", "Log: second",
                                     "Start: Again", "Close", "Log: after close"}));
 }
+
+TEST(ScriptedProgress, CancelAnswersComeFromTheQueueOncePerPress)
+{
+    ScriptedProgress progress;
+    progress.QueueCancel(true);
+    EXPECT_FALSE(progress.CheckCancel()) << "closed: nothing to cancel, the press stays queued";
+    progress.Start("Please wait...");
+    EXPECT_TRUE(progress.CheckCancel());
+    EXPECT_FALSE(progress.CheckCancel()) << "one press answers once";
+    progress.QueueCancel(false);
+    progress.QueueCancel(true);
+    EXPECT_FALSE(progress.CheckCancel());
+    EXPECT_TRUE(progress.CheckCancel());
+    EXPECT_EQ(progress.Calls().back(), "CheckCancel");
+}

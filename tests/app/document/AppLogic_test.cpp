@@ -9,6 +9,7 @@
 #include "DocumentFixture.h"
 
 #include "app/document/WorldObject.h"
+#include "platform/Progress.h"
 #include "platform/SettingsStore.h"
 #include "support/TempDir.h"
 
@@ -34,7 +35,26 @@ TEST(AppModules, TheEditorsTableInItsOrder)
     EXPECT_STREQ(modules[2].name, "progress");
     EXPECT_STREQ(modules[3].name, "undo stack");
     EXPECT_NE(modules[0].start, nullptr);
+    EXPECT_EQ(modules[1].start, nullptr) << "the application fills the rig tools' place";
+    EXPECT_EQ(modules[2].start, &InitProgress);
+    EXPECT_EQ(modules[2].stop, &ExitProgress);
     EXPECT_NE(modules[3].stop, nullptr);
+}
+
+TEST(AppModules, TheApplicationFillsAPlaceByName)
+{
+    static auto start = [] { g_calls.push_back("start rig"); };
+    static auto stop = [] { g_calls.push_back("stop rig"); };
+    const std::vector<AppModule> filled =
+        WithModuleFunctions(EditorModules(), kCharacterModuleName, +start, +stop);
+    ASSERT_EQ(filled.size(), EditorModules().size());
+    EXPECT_EQ(filled[1].start, +start);
+    EXPECT_EQ(filled[1].stop, +stop);
+    EXPECT_EQ(filled[0].start, EditorModules()[0].start) << "the other places stay";
+    const std::vector<AppModule> unknown =
+        WithModuleFunctions(EditorModules(), "no such module", +start, +stop);
+    for (size_t i = 0; i < unknown.size(); i++)
+        EXPECT_EQ(unknown[i].start, EditorModules()[i].start);
 }
 
 TEST(AppModules, StartAndEndInTableOrder)

@@ -114,6 +114,44 @@ TEST_F(WorldObjectTest, HelperChildrenGetNoNodeAndGoWithTheirParent)
     delete node; // frees car, wheel and both helpers (the sanitizer build would see a leak)
 }
 
+namespace {
+
+// What the release hook saw: each actor's identifier, read while the actor still exists.
+std::vector<std::string> g_released;
+
+void RecordRelease(ts_actor* actor)
+{
+    g_released.push_back(actor->identifier != nullptr ? actor->identifier : "?");
+}
+
+} // namespace
+
+TEST_F(WorldObjectTest, TheReleaseHookSeesEachActorTreeBeforeItIsFreed)
+{
+    g_released.clear();
+    CWorldObject::SetActorTreeReleaseHook(&RecordRelease);
+    ts_actor* world = Actor("World");
+    ts_actor* car = Actor("car", world);
+    Actor("wheel", car);
+    TsActorRemove(car);
+    auto* node = new CWorldObject(car);
+    node->SetWorldActor(world);
+    delete node;
+    // Children go first, each with its own tree.
+    EXPECT_EQ(g_released, (std::vector<std::string>{"wheel", "car"}));
+
+    // A node that keeps its actors frees none, so the hook hears nothing.
+    g_released.clear();
+    ts_actor* kept = Actor("kept", world);
+    TsActorRemove(kept);
+    auto* keeper = new CWorldObject(kept);
+    keeper->SetKeepActors(1);
+    delete keeper;
+    EXPECT_TRUE(g_released.empty());
+    TsActorFree(kept);
+    CWorldObject::SetActorTreeReleaseHook(nullptr);
+}
+
 TEST_F(WorldObjectTest, ASharedModelStaysUntilItsLastUserGoes)
 {
     ts_actor* world = Actor("World");
