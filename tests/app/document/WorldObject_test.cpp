@@ -182,7 +182,8 @@ TEST_F(WorldObjectTest, RebuildWrapsNewActorsAndFreesNothing)
 TEST_F(WorldObjectTest, RebuildKeepsWhatTheNodesCarried)
 {
     // A wheel with a record moves from a panel to a new pivot; a nested node keeps its own; a
-    // record whose actor is gone from the tree goes with the old nodes (the sanitizer sees no leak).
+    // record whose actor is gone from the tree goes with the old nodes (the sanitizer sees no
+    // leak).
     ts_actor* body = Actor("body");
     ts_actor* panel = Actor("panel", body);
     ts_actor* wheel = Actor("wheel", panel);
