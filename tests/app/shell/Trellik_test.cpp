@@ -8,12 +8,16 @@
 #include "app/document/DocumentManager.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
+#include "app/glue/GlueState.h"
+#include "app/render/RenderEngine.h"
 #include "app/shell/MainFrm.h"
 #include "app/shell/QtFileDialog.h"
 #include "app/shell/QtMessageBox.h"
 #include "app/shell/Splash.h"
 #include "platform/Ui.h"
+#include "softrend.h"
 #include "support/TempDir.h"
+#include "windev.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -101,6 +105,33 @@ private:
     bool m_had = false;
     std::string m_old;
 };
+
+// The window device and the renderer the 3D view starts, as the program registers them.
+void RegisterDevices()
+{
+    static const bool registered = [] {
+        WindowDeviceRegister();
+        SoftRendererRegister();
+        return true;
+    }();
+    (void)registered;
+}
+
+// The engine as the editor's first module starts and ends it, with the glue's and the render
+// engine's shared state forgotten around it (each test runs the engine afresh).
+void BeginEngine()
+{
+    RenderEngine::ResetSharedState();
+    ResetGlueState();
+    RenderEngine::BeginTessera();
+}
+
+void EndEngine()
+{
+    ResetGlueState();
+    RenderEngine::EndTessera();
+    RenderEngine::ResetSharedState();
+}
 
 class FailingWindowApp : public CTrellikApp
 {
@@ -213,12 +244,14 @@ TEST(TrellikApp, ModulesStartAndEndInOrder)
 {
     TempDir dir;
     ConfigFolder config(dir / "config");
+    RegisterDevices();
     g_calls.clear();
     {
         Arguments args({"trellik", "--nosplash"});
         CTrellikApp app(args.count, args.pointers.data(), RecordingModules());
-        // The document needs the engine: begin it as the editor's first module would.
-        TsBegin();
+        // The document and the 3D view need the engine: begin it as the editor's first module
+        // would.
+        BeginEngine();
         ASSERT_TRUE(app.InitInstance());
         EXPECT_FALSE(CSplashWnd::IsSplashScreenEnabled());
         EXPECT_EQ(CSplashWnd::Instance(), nullptr);
@@ -226,7 +259,7 @@ TEST(TrellikApp, ModulesStartAndEndInOrder)
         EXPECT_TRUE(app.GetMainFrame()->isVisible());
         ASSERT_NE(app.GetDocument(), nullptr);
         EXPECT_EQ(app.ExitInstance(), 0);
-        TsEnd();
+        EndEngine();
     }
     EXPECT_EQ(g_calls, (std::vector<std::string>{"start a", "start c", "stop a", "stop c"}));
 
@@ -234,10 +267,10 @@ TEST(TrellikApp, ModulesStartAndEndInOrder)
     {
         Arguments args({"trellik"});
         FailingWindowApp app(args.count, args.pointers.data(), RecordingModules());
-        TsBegin();
+        BeginEngine();
         EXPECT_FALSE(app.InitInstance());
         app.ExitInstance();
-        TsEnd();
+        EndEngine();
     }
     EXPECT_EQ(g_calls, (std::vector<std::string>{"start a", "start c", "stop a", "stop c"}))
         << "a failed start ends its modules all the same";
@@ -251,7 +284,10 @@ TEST(TrellikApp, ACommandLineFileThatDoesNotOpenLeavesTheEditorUpAndEmpty)
     ConfigFolder config(dir / "config");
     const std::string missing = (dir / "missing.kdf").string();
     Arguments args({"trellik", "--nosplash", missing});
-    CTrellikApp app(args.count, args.pointers.data(), EditorModules());
+    RegisterDevices();
+    // The editor's modules, with the engine's start and end forgetting the glue's state of the run.
+    CTrellikApp app(args.count, args.pointers.data(),
+                    WithModuleFunctions(ApplicationModules(), "engine", &BeginEngine, &EndEngine));
     // Every box the failed open shows is answered as it comes up.
     std::vector<std::string> boxes;
     QTimer answer;
