@@ -575,6 +575,22 @@ void CMainFrame::CreateCharacterBar()
                                   "Slice 'n' dice the active body..."));
     layout->addLayout(files);
 
+    // The three body modes, one at a time; none is lit until one is chosen (the mode word
+    // starts cleared).
+    auto* modes = new QHBoxLayout;
+    auto* modeGroup = new QButtonGroup(body);
+    modeGroup->setExclusive(true);
+    static const std::pair<uint32_t, const char*> kBodyModes[] = {
+        {kCmdBodyModeBit1, "1"}, {kCmdBodyModeBit2, "2"}, {kCmdBodyModeBit4, "4"}};
+    for (const auto& [id, text] : kBodyModes) {
+        auto* button = static_cast<QToolButton*>(AddBarButton(
+            body, id, nullptr, 16, text, (std::string("Body mode ") + text).c_str()));
+        button->setCheckable(true);
+        modeGroup->addButton(button);
+        modes->addWidget(button);
+    }
+    layout->addLayout(modes);
+
     auto* bones = new QComboBox(body);
     bones->setObjectName(QString::number(kBodyBoneCombo));
     for (const char* label : kBodyComboLabels)
@@ -762,6 +778,16 @@ void CMainFrame::OnTimer(unsigned id)
 {
     if (id == kRedrawTimerId && m_document != nullptr)
         m_document->UpdateAllViews(nullptr, Hint::Redraw);
+}
+
+void CMainFrame::OnStartRedrawTimer()
+{
+    SetTimer(kRedrawTimerId, kRedrawTimerMs);
+}
+
+void CMainFrame::OnStopRedrawTimer()
+{
+    KillTimer(kRedrawTimerId);
 }
 
 bool CMainFrame::OnQueryNewPalette()

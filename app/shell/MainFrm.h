@@ -103,6 +103,8 @@ inline constexpr uint32_t kCmdRotateMode = 33168;
 inline constexpr uint32_t kCmdScaleMode = 33169;
 inline constexpr uint32_t kCmdEditSelectionMapping = 33170;
 inline constexpr uint32_t kCmdFrameSmoothingGroups = 33244;
+inline constexpr uint32_t kCmdStartRedrawTimer = 33276;
+inline constexpr uint32_t kCmdStopRedrawTimer = 33277;
 inline constexpr uint32_t kCmdShowCharacterTools = 33279;
 
 // The project file dialogs.
@@ -272,6 +274,9 @@ public:
     bool IsTimerRunning(unsigned id) const;
     // Timer 332 asks the document for a redraw (hint 304); other ids do nothing.
     void OnTimer(unsigned id);
+    // The redraw timer: 332 every 100 ms, and stopped.
+    void OnStartRedrawTimer();
+    void OnStopRedrawTimer();
     // The palette of the render engine is set again and the views drawn again. False without a
     // document.
     bool OnQueryNewPalette();

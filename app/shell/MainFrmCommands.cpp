@@ -51,6 +51,16 @@ CommandKey Key(int key, unsigned modifiers = kNone)
     return CommandKey{key, modifiers};
 }
 
+// The application's keys of a 3D view command.
+std::vector<CommandKey> ViewKeys(uint32_t id)
+{
+    std::vector<CommandKey> keys;
+    for (const ViewAccelerator& accelerator : kViewAccelerators)
+        if (accelerator.command == id)
+            keys.push_back(Key(accelerator.key, accelerator.modifiers));
+    return keys;
+}
+
 std::vector<FrameCommand> MakeCommandTable()
 {
     using K = CommandKind;
@@ -95,7 +105,7 @@ std::vector<FrameCommand> MakeCommandTable()
          {Key(Qt::Key_F9, kShift)}, Call(&CMainFrame::OnConfigureViewports), true},
         {kCmdResetCameras, K::Command, M::View, "&Reset cameras", {Key(Qt::Key_Space, kShift)},
          Call(&CMainFrame::OnResetCameras)},
-        {kCmdMinimise, K::Command, M::View, "Restore &viewports", {Key(Qt::Key_F7)},
+        {kCmdMinimise, K::Command, M::View, "Restore &viewports", ViewKeys(kCmdMinimise),
          ViewCommand(kCmdMinimise)},
         {kCmdNextPane, K::Command, M::View, "Ne&xt pane", {Key(Qt::Key_F6)},
          Call(&CMainFrame::OnNextPane), true},
@@ -111,9 +121,9 @@ std::vector<FrameCommand> MakeCommandTable()
         // Mapping
         {kCmdEditSelectionMapping, K::Command, M::Mapping, "&Edit mapping", {Key(Qt::Key_F5)},
          Call(&CMainFrame::EditSelectionMapping)},
-        {kCmdManualMap, K::Command, M::Mapping, "&Manual map", {Key(Qt::Key_F5, kCtrl)},
+        {kCmdManualMap, K::Command, M::Mapping, "&Manual map", ViewKeys(kCmdManualMap),
          ViewCommand(kCmdManualMap)},
-        {kCmdRoadMap, K::Command, M::Mapping, "&Road map", {Key(Qt::Key_F5, kShift)},
+        {kCmdRoadMap, K::Command, M::Mapping, "&Road map", ViewKeys(kCmdRoadMap),
          ViewCommand(kCmdRoadMap)},
 
         // Tools
@@ -124,6 +134,10 @@ std::vector<FrameCommand> MakeCommandTable()
         {kCmdWorkingFolder, K::Command, M::Tools, "&Working folder...", {},
          Call(&CMainFrame::OnWorkingDirectory)},
         {kCmdGridDialog, K::Command, M::Tools, "&Grid...", {}, Call(&CMainFrame::OnGridDialog)},
+        {kCmdStartRedrawTimer, K::Command, M::Tools, "Start re&draw timer", {},
+         Call(&CMainFrame::OnStartRedrawTimer), true},
+        {kCmdStopRedrawTimer, K::Command, M::Tools, "Stop redra&w timer", {},
+         Call(&CMainFrame::OnStopRedrawTimer)},
         {kCmdSmoothingGroups2, K::Command, M::Tools, "S&moothing groups...", {},
          Call(&CMainFrame::OnSmoothingGroups2)},
         {kCmdFrameSmoothingGroups, K::Command, M::None, "Smoothing groups",
@@ -224,6 +238,9 @@ bool IsTypingKey(const QKeyEvent& event)
     }
 }
 
+// A menu's mnemonic is an Alt key of the window as the table's keys are: the titles keep clear
+// of every Alt+letter the editor binds (Q, T, P, G, S, I, Z, N, D, Y, J, B), else both would be
+// ambiguous and neither would work.
 QString MenuTitle(MenuFamily family)
 {
     switch (family) {
@@ -238,9 +255,9 @@ QString MenuTitle(MenuFamily family)
     case MenuFamily::Material:
         return QStringLiteral("&Material");
     case MenuFamily::Mapping:
-        return QStringLiteral("Ma&pping");
+        return QStringLiteral("M&apping");
     case MenuFamily::Tools:
-        return QStringLiteral("&Tools");
+        return QStringLiteral("Too&ls");
     case MenuFamily::Help:
         return QStringLiteral("&Help");
     case MenuFamily::None:

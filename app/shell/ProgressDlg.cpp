@@ -123,8 +123,9 @@ void CProgressDlg::SetStep(int step)
 
 int CProgressDlg::SetPos(int position)
 {
-    PumpMessages();
     const int previous = m_position;
+    if (!PumpMessages())
+        return previous;
     m_position = position;
     ShowPosition(position);
     return previous;
@@ -132,8 +133,9 @@ int CProgressDlg::SetPos(int position)
 
 int CProgressDlg::StepIt()
 {
-    PumpMessages();
     const int previous = m_position;
+    if (!PumpMessages())
+        return previous;
     const int64_t next = int64_t(previous) + m_step;
     // Past the upper end the bar starts over from the lower end.
     if (next > m_upper && m_upper > m_lower)
@@ -146,8 +148,9 @@ int CProgressDlg::StepIt()
 
 int CProgressDlg::OffsetPos(int delta)
 {
-    PumpMessages();
     const int previous = m_position;
+    if (!PumpMessages())
+        return previous;
     m_position = int(std::clamp<int64_t>(int64_t(previous) + delta, INT32_MIN, INT32_MAX));
     ShowPosition(m_position);
     return previous;
@@ -210,18 +213,24 @@ QStringList CProgressDlg::GetLogLines() const
 
 bool CProgressDlg::CheckCancel()
 {
-    PumpMessages();
+    if (!PumpMessages())
+        return false;
     const bool cancelled = m_cancelled;
     m_cancelled = false;
     return cancelled;
 }
 
-void CProgressDlg::PumpMessages()
+bool CProgressDlg::PumpMessages()
 {
     if (m_lastPump.isValid() && m_lastPump.elapsed() < kPumpIntervalMs)
-        return;
+        return true;
+    // What runs may end the progress and delete this window.
+    const QPointer<CProgressDlg> self(this);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (self.isNull())
+        return false;
     m_lastPump.start();
+    return true;
 }
 
 void CProgressDlg::keyPressEvent(QKeyEvent* event)

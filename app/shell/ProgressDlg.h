@@ -5,7 +5,8 @@
 //
 // Moving the bar (SetPos, StepIt, OffsetPos) and asking for a cancel (CheckCancel) first lets
 // pending window events run, at most every kPumpIntervalMs, so the screen keeps painting while the
-// operation runs on the user-interface thread. Cancel, Escape and closing the window only raise
+// operation runs on the user-interface thread. An event that ends the progress meanwhile (and so
+// deletes the window) leaves the call to return at once: the position before it, or no cancel. Cancel, Escape and closing the window only raise
 // the cancel flag, which CheckCancel reads and clears; the window stays until DestroyWindow.
 // Enter does nothing.
 //
@@ -84,8 +85,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Lets pending events run, unless they ran less than kPumpIntervalMs ago.
-    void PumpMessages();
+    // Lets pending events run, unless they ran less than kPumpIntervalMs ago. False when this
+    // window was deleted meanwhile: the caller returns at once, touching nothing of it.
+    bool PumpMessages();
     // The bar and the percentage after the position moved to position.
     void ShowPosition(int position);
     // The owner a window of parent would have.
