@@ -79,7 +79,7 @@ constexpr int kUpdatePassMs = 200;
 
 // The tool dialogs' closing codes, in the order of ToolDialog.
 constexpr unsigned kToolDialogCodes[size_t(ToolDialog::Count)] = {167, 139, 119, 148, 155, 156,
-                                                                   118, 235, 186, 262, 116, 312};
+                                                                  118, 235, 186, 262, 116, 312};
 
 // The bits every transform tool command clears besides the other tools: the reserved tool and
 // pick modes and the pick mode.
@@ -323,8 +323,8 @@ void CMainFrame::OnUpdateCountsPane()
         SetSelectionCounts(int(objects), int(faces), int(edges), int(vertices));
     }
     char text[96];
-    std::snprintf(text, sizeof text, "O:%i F:%i E:%i V:%i", m_objectCount, m_faceCount,
-                  m_edgeCount, m_vertexCount);
+    std::snprintf(text, sizeof text, "O:%i F:%i E:%i V:%i", m_objectCount, m_faceCount, m_edgeCount,
+                  m_vertexCount);
     if (m_panes[2] != nullptr)
         m_panes[2]->setText(QString::fromLatin1(text));
 }
@@ -474,10 +474,14 @@ void CMainFrame::CreateMappingBar()
         int row, column;
     };
     static const Nudge kNudges[] = {
-        {1190, "IDI_UPLEFT", "Up left", 0, 0},       {1191, "IDI_UP", "Up", 0, 1},
-        {1187, "IDI_UPRIGHT", "Up right", 0, 2},     {1189, "IDI_LEFT", "Left", 1, 0},
-        {1868, nullptr, "P", 1, 1},                  {1193, "IDI_RIGHT", "Right", 1, 2},
-        {1192, "IDI_DOWNLEFT", "Down left", 2, 0},   {1188, "IDI_DOWN", "Down", 2, 1},
+        {1190, "IDI_UPLEFT", "Up left", 0, 0},
+        {1191, "IDI_UP", "Up", 0, 1},
+        {1187, "IDI_UPRIGHT", "Up right", 0, 2},
+        {1189, "IDI_LEFT", "Left", 1, 0},
+        {1868, nullptr, "P", 1, 1},
+        {1193, "IDI_RIGHT", "Right", 1, 2},
+        {1192, "IDI_DOWNLEFT", "Down left", 2, 0},
+        {1188, "IDI_DOWN", "Down", 2, 1},
         {1198, "IDI_DOWNRIGHT", "Down right", 2, 2},
     };
     auto* nudges = new QGridLayout;
@@ -511,12 +515,15 @@ void CMainFrame::CreateMappingBar()
         const char* text;
     };
     static const Tool kTools[] = {
-        {1918, "IDI_MIRROR", "Mirror"},           {1292, "IDI_FLIP", "Flip"},
-        {1293, "IDI_SNAP", "Snap"},               {1294, "IDI_ALIGN_VERT", "Align vertically"},
+        {1918, "IDI_MIRROR", "Mirror"},
+        {1292, "IDI_FLIP", "Flip"},
+        {1293, "IDI_SNAP", "Snap"},
+        {1294, "IDI_ALIGN_VERT", "Align vertically"},
         {1295, "IDI_ALIGN_HORIZ", "Align horizontally"},
         {1296, "IDI_CROP_KEEP_IN", "Crop, keep inside"},
         {1297, "IDI_CROP_KEEP_OUT", "Crop, keep outside"},
-        {1299, "IDI_SPIN90", "Turn 90 degrees"},  {1298, "IDI_SPIN90_ANTI", "Turn back 90 degrees"},
+        {1299, "IDI_SPIN90", "Turn 90 degrees"},
+        {1298, "IDI_SPIN90_ANTI", "Turn back 90 degrees"},
         {1300, "IDI_MAXFIT", "Fit"},
     };
     auto* tools = new QGridLayout;
@@ -583,8 +590,8 @@ void CMainFrame::CreateCharacterBar()
     static const std::pair<uint32_t, const char*> kBodyModes[] = {
         {kCmdBodyModeBit1, "1"}, {kCmdBodyModeBit2, "2"}, {kCmdBodyModeBit4, "4"}};
     for (const auto& [id, text] : kBodyModes) {
-        auto* button = static_cast<QToolButton*>(AddBarButton(
-            body, id, nullptr, 16, text, (std::string("Body mode ") + text).c_str()));
+        auto* button = static_cast<QToolButton*>(
+            AddBarButton(body, id, nullptr, 16, text, (std::string("Body mode ") + text).c_str()));
         button->setCheckable(true);
         modeGroup->addButton(button);
         modes->addWidget(button);
@@ -596,14 +603,15 @@ void CMainFrame::CreateCharacterBar()
     for (const char* label : kBodyComboLabels)
         bones->addItem(QString::fromLatin1(label));
     bones->setCurrentIndex(-1);
-    connect(bones, &QComboBox::activated, this,
-            [this](int index) { OnNotify(kBodyBoneCombo, CommandKind::ComboChange, {0, 0, index}); });
+    connect(bones, &QComboBox::activated, this, [this](int index) {
+        OnNotify(kBodyBoneCombo, CommandKind::ComboChange, {0, 0, index});
+    });
     EnableRoutedControl(bones, kBodyBoneCombo);
     layout->addWidget(bones);
 
-    for (const auto& [id, text] : {std::pair<uint32_t, const char*>{kCmdBodyMirroring, "Mirroring"},
-                                   std::pair<uint32_t, const char*>{kCmdExportActiveBody,
-                                                                    "Export..."}}) {
+    for (const auto& [id, text] :
+         {std::pair<uint32_t, const char*>{kCmdBodyMirroring, "Mirroring"},
+          std::pair<uint32_t, const char*>{kCmdExportActiveBody, "Export..."}}) {
         auto* button = new QPushButton(QString::fromLatin1(text), body);
         button->setObjectName(QString::number(id));
         button->setAutoDefault(false);

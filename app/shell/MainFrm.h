@@ -12,7 +12,9 @@
 // Shortcuts never take the keys a focused text field or spin box types: printable keys, Tab,
 // Space, Enter, Delete, Backspace and Insert without Ctrl or Alt stay with the field.
 //
-// Tests build a frame over a copy of the table (CommandTable()) with handlers of their own.
+// A new command is one row of that table (MakeCommandTable in MainFrmCommands.cpp); its bar
+// control, if any, is enabled by the row. Tests build a frame over a copy of the table
+// (CommandTable()) with handlers of their own.
 //
 // Life cycle: the constructor creates the window (OnCreate: the splash, the client area with the
 // panes when there is a document, the status bar, the bars and the menus). The document must
@@ -159,8 +161,8 @@ struct FrameCommand
 {
     uint32_t id;
     CommandKind kind;
-    MenuFamily menu;            // None: no menu item (keys, bars and tests still reach it)
-    const char* text;           // the menu item's text
+    MenuFamily menu;  // None: no menu item (keys, bars and tests still reach it)
+    const char* text; // the menu item's text
     std::vector<CommandKey> keys;
     CommandHandler handler;
     bool separatorBefore = false;

@@ -65,6 +65,8 @@ std::vector<FrameCommand> MakeCommandTable()
 {
     using K = CommandKind;
     using M = MenuFamily;
+    // One row per command; keep it so (a new command is one row).
+    // clang-format off
     std::vector<FrameCommand> t = {
         // File
         {kCmdFileNew, K::Command, M::File, "&New", {Key(Qt::Key_F3, kCtrl)},
@@ -195,6 +197,7 @@ std::vector<FrameCommand> MakeCommandTable()
         {32841, K::Command, M::None, "", {}, Nothing()},
         {33025, K::Command, M::None, "", {}, Nothing()},
     };
+    // clang-format on
     return t;
 }
 
@@ -328,10 +331,9 @@ QAction* CMainFrame::GetCommandAction(uint32_t id) const
 
 void CMainFrame::CreateActionsAndMenus()
 {
-    static const MenuFamily kFamilies[] = {MenuFamily::File,     MenuFamily::Edit,
-                                           MenuFamily::View,     MenuFamily::Object,
-                                           MenuFamily::Material, MenuFamily::Mapping,
-                                           MenuFamily::Tools,    MenuFamily::Help};
+    static const MenuFamily kFamilies[] = {
+        MenuFamily::File,     MenuFamily::Edit,    MenuFamily::View,  MenuFamily::Object,
+        MenuFamily::Material, MenuFamily::Mapping, MenuFamily::Tools, MenuFamily::Help};
     std::vector<std::pair<MenuFamily, QMenu*>> menus;
     for (MenuFamily family : kFamilies) {
         QMenu* menu = menuBar()->addMenu(MenuTitle(family));
@@ -383,8 +385,8 @@ void CMainFrame::RebuildRecentFiles()
     QAction* exit = GetCommandAction(kCmdAppExit);
     const std::vector<std::string>& files = m_recent->Files();
     for (size_t i = 0; i < files.size(); i++) {
-        const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(
-            std::filesystem::path(files[i]).filename().string()));
+        const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(
+            QString::fromStdString(std::filesystem::path(files[i]).filename().string()));
         auto* action = new QAction(text, this);
         action->setObjectName(QStringLiteral("command%1").arg(kCmdFileMru1 + i));
         action->setToolTip(QString::fromStdString(files[i]));

@@ -6,9 +6,9 @@
 // Moving the bar (SetPos, StepIt, OffsetPos) and asking for a cancel (CheckCancel) first lets
 // pending window events run, at most every kPumpIntervalMs, so the screen keeps painting while the
 // operation runs on the user-interface thread. An event that ends the progress meanwhile (and so
-// deletes the window) leaves the call to return at once: the position before it, or no cancel. Cancel, Escape and closing the window only raise
-// the cancel flag, which CheckCancel reads and clears; the window stays until DestroyWindow.
-// Enter does nothing.
+// deletes the window) leaves the call to return at once: the position before it, or no cancel.
+// Cancel, Escape and closing the window only raise the cancel flag, which CheckCancel reads and
+// clears; the window stays until DestroyWindow. Enter does nothing.
 //
 // The percentage is (position - lower) * 100 / (upper - lower), shown as "42%"; past 100 it
 // wraps (a fourth step of 0..3 shows 33%), a range whose upper end is not above its lower end

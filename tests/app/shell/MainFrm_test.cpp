@@ -8,6 +8,7 @@
 #include "app/character/BodyCommands.h"
 #include "app/document/DocumentView.h"
 #include "app/document/MaterialObject.h"
+#include "app/document/RecentFileList.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/UndoStack.h"
 #include "app/document/WorldObject.h"
@@ -220,9 +221,9 @@ TEST_F(BareFrameTest, BarControlsSendTheirRowsAndUnroutedOnesAreGreyed)
     QDockWidget* character = frame->GetCharacterBar();
     ASSERT_NE(character, nullptr);
     character->show();
-    const uint32_t kButtons[] = {kCmdOpenBodyFile,     kCmdSaveBodyFile, kCmdSliceActiveBody,
-                                 kCmdBodyMirroring,    kCmdExportActiveBody,
-                                 kCmdBodyModeBit1,     kCmdBodyModeBit2, kCmdBodyModeBit4};
+    const uint32_t kButtons[] = {kCmdOpenBodyFile,  kCmdSaveBodyFile,     kCmdSliceActiveBody,
+                                 kCmdBodyMirroring, kCmdExportActiveBody, kCmdBodyModeBit1,
+                                 kCmdBodyModeBit2,  kCmdBodyModeBit4};
     for (uint32_t id : kButtons) {
         SCOPED_TRACE(id);
         auto* button = qobject_cast<QAbstractButton*>(CMainFrame::GetBarControl(character, id));
@@ -283,8 +284,8 @@ TEST_F(BareFrameTest, ATextFieldKeepsTheKeysItTypesAndCtrlKeysStillWork)
     // Keys with Ctrl and function keys are no typing.
     QTest::keyClick(field, Qt::Key_J, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_F5);
-    EXPECT_EQ(Commands(heard), (std::vector<uint32_t>{kCmdShowCharacterTools,
-                                                      kCmdEditSelectionMapping}));
+    EXPECT_EQ(Commands(heard),
+              (std::vector<uint32_t>{kCmdShowCharacterTools, kCmdEditSelectionMapping}));
 
     // The same letter outside a text field is the command.
     heard.clear();
@@ -312,8 +313,8 @@ TEST_F(BareFrameTest, MenusHoldTheirFamiliesAndNoTitleTakesAnAltKeyOfTheTable)
     for (QAction* menu : frame->menuBar()->actions())
         if (menu->isVisible())
             titles.push_back(menu->text());
-    const std::vector<QString> kExpected = {QStringLiteral("&File"),  QStringLiteral("&Edit"),
-                                            QStringLiteral("&View"),  QStringLiteral("&Material"),
+    const std::vector<QString> kExpected = {QStringLiteral("&File"),    QStringLiteral("&Edit"),
+                                            QStringLiteral("&View"),    QStringLiteral("&Material"),
                                             QStringLiteral("M&apping"), QStringLiteral("Too&ls"),
                                             QStringLiteral("&Help")};
     EXPECT_EQ(titles, kExpected) << "the Object menu shows once it has a command";
@@ -328,7 +329,8 @@ TEST_F(BareFrameTest, MenusHoldTheirFamiliesAndNoTitleTakesAnAltKeyOfTheTable)
         EXPECT_EQ(kAltLetters.find(mnemonic), std::string::npos) << text.toStdString();
         for (const FrameCommand& row : CMainFrame::CommandTable())
             for (const CommandKey& key : row.keys)
-                EXPECT_FALSE(key.modifiers == Qt::AltModifier && key.key == Qt::Key_A + (mnemonic - 'A'))
+                EXPECT_FALSE(key.modifiers == Qt::AltModifier &&
+                             key.key == Qt::Key_A + (mnemonic - 'A'))
                     << text.toStdString() << " and " << row.id;
     }
 
@@ -343,6 +345,34 @@ TEST_F(BareFrameTest, MenusHoldTheirFamiliesAndNoTitleTakesAnAltKeyOfTheTable)
     ASSERT_NE(tools, nullptr);
     EXPECT_TRUE(tools->actions().contains(preferences));
     EXPECT_EQ(frame->GetCommandAction(kCmdFileOpen)->shortcuts().size(), 2);
+}
+
+TEST_F(BareFrameTest, FileMenuListsTheRecentFilesBeforeExit)
+{
+    MakeFrame();
+    RecentFileList recent;
+    recent.Add("/tracks/b/second.kdf");
+    recent.Add("/tracks/a/newest.kdf");
+    frame->SetDocumentManager(nullptr, &recent);
+    QMenu* file = frame->menuBar()->actions().at(0)->menu();
+    ASSERT_NE(file, nullptr);
+    for (int pass = 0; pass < 2; pass++) {
+        SCOPED_TRACE(pass);
+        emit file->aboutToShow();
+        QStringList texts;
+        for (QAction* action : file->actions())
+            if (!action->isSeparator())
+                texts.push_back(action->text());
+        ASSERT_GE(texts.size(), 3);
+        EXPECT_EQ(texts.at(texts.size() - 3), QStringLiteral("&1 newest.kdf"));
+        EXPECT_EQ(texts.at(texts.size() - 2), QStringLiteral("&2 second.kdf"));
+        EXPECT_EQ(texts.back(), QStringLiteral("E&xit")) << "rebuilt, not added twice";
+    }
+    recent.Remove("/tracks/a/newest.kdf");
+    recent.Remove("/tracks/b/second.kdf");
+    emit file->aboutToShow();
+    for (QAction* action : file->actions())
+        EXPECT_FALSE(action->text().startsWith(QLatin1Char('&') + QString::number(1)));
 }
 
 TEST_F(BareFrameTest, ToolsBarIsDockedLeftAndTheHiddenBarsFloatWithDistinctIds)
@@ -402,12 +432,14 @@ TEST_F(BareFrameTest, StatusPanesShowTheirTextsFromTheStart)
     EXPECT_EQ(frame->GetStatusPaneText(kPaneObject), QStringLiteral("Obj: (no object selected)"));
     EXPECT_EQ(frame->GetStatusPaneText(kPaneMaterial),
               QStringLiteral("Mat: (no material selected)"));
-    EXPECT_EQ(frame->GetStatusPaneText(kPaneActionFactor), QStringLiteral("Action Scaling : 1.000"));
+    EXPECT_EQ(frame->GetStatusPaneText(kPaneActionFactor),
+              QStringLiteral("Action Scaling : 1.000"));
     EXPECT_EQ(frame->GetStatusPaneText(kPaneCounts), QStringLiteral("O:0 F:0 E:0 V:0"));
     EXPECT_EQ(frame->GetStatusPaneText(4242), QString());
 
     frame->SetActionFactor(2.5f);
-    EXPECT_EQ(frame->GetStatusPaneText(kPaneActionFactor), QStringLiteral("Action Scaling : 2.500"));
+    EXPECT_EQ(frame->GetStatusPaneText(kPaneActionFactor),
+              QStringLiteral("Action Scaling : 2.500"));
     // Objects, faces, edges, vertices, whatever the setter's order.
     frame->SetSelectionCounts(1, 2, 3, 4);
     frame->UpdateCommandUI();
@@ -423,13 +455,12 @@ TEST_F(BareFrameTest, StatusPanesShowTheirTextsFromTheStart)
 TEST_F(BareFrameTest, AClosingCodeClearsOnlyItsPointerAndAnUnknownOneNone)
 {
     MakeFrame();
-    const ToolDialog kKinds[] = {
-        ToolDialog::MaterialSelection,    ToolDialog::ObjectProperties,
-        ToolDialog::LightProperties,      ToolDialog::TextureProperties,
-        ToolDialog::ShadeTableProperties, ToolDialog::BlendTableProperties,
-        ToolDialog::CameraProperties,     ToolDialog::GeneralProperties,
-        ToolDialog::ExplodeView,          ToolDialog::SmoothingGroups,
-        ToolDialog::MaterialEditor,       ToolDialog::ManualMapping};
+    const ToolDialog kKinds[] = {ToolDialog::MaterialSelection,    ToolDialog::ObjectProperties,
+                                 ToolDialog::LightProperties,      ToolDialog::TextureProperties,
+                                 ToolDialog::ShadeTableProperties, ToolDialog::BlendTableProperties,
+                                 ToolDialog::CameraProperties,     ToolDialog::GeneralProperties,
+                                 ToolDialog::ExplodeView,          ToolDialog::SmoothingGroups,
+                                 ToolDialog::MaterialEditor,       ToolDialog::ManualMapping};
     const unsigned kCodes[] = {167, 139, 119, 148, 155, 156, 118, 235, 186, 262, 116, 312};
     std::vector<std::unique_ptr<QDialog>> dialogs;
     for (ToolDialog kind : kKinds) {
@@ -856,6 +887,9 @@ TEST(MainFrame, StartsAndQuitsHeadless)
     CMainFrame frame;
     frame.show();
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("Trellik"));
-    QTimer::singleShot(0, &app, [&] { frame.close(); app.quit(); });
+    QTimer::singleShot(0, &app, [&] {
+        frame.close();
+        app.quit();
+    });
     EXPECT_EQ(app.exec(), 0);
 }

@@ -71,10 +71,9 @@ TEST(ProgressPercent, FollowsTheRangeAndWrapsPastTheEnd)
         int lower, upper, position, percent;
     };
     const Case kCases[] = {
-        {0, 100, 0, 0},   {0, 100, 100, 100}, {0, 100, 42, 42}, {0, 3, 1, 33},
-        {0, 3, 2, 66},    {0, 3, 3, 100},     {0, 3, 4, 33},    {0, 100, 150, 50},
-        {0, 100, 200, 0}, {10, 20, 15, 50},   {5, 5, 5, 100},   {9, 2, 3, 100},
-        {10, 20, 3, 0},   {-100, 100, 0, 50},
+        {0, 100, 0, 0}, {0, 100, 100, 100}, {0, 100, 42, 42},  {0, 3, 1, 33},      {0, 3, 2, 66},
+        {0, 3, 3, 100}, {0, 3, 4, 33},      {0, 100, 150, 50}, {0, 100, 200, 0},   {10, 20, 15, 50},
+        {5, 5, 5, 100}, {9, 2, 3, 100},     {10, 20, 3, 0},    {-100, 100, 0, 50},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.lower << ".." << c.upper << " at " << c.position);
@@ -150,8 +149,9 @@ TEST_F(ProgressTest, TwoStartsKeepOneWindowAndItsLogInTheOrderAdded)
     EXPECT_EQ(Window()->GetStep(), 1);
     EXPECT_EQ(Window()->GetPos(), 0);
     LogProgressMessage("last");
-    EXPECT_EQ(Window()->GetLogLines(), (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha"),
-                                                    QStringLiteral("mid"), QStringLiteral("last")}));
+    EXPECT_EQ(Window()->GetLogLines(),
+              (QStringList{QStringLiteral("zeta"), QStringLiteral("alpha"), QStringLiteral("mid"),
+                           QStringLiteral("last")}));
 }
 
 TEST_F(ProgressTest, EscapeAndCancelRaiseTheFlagOnceAndEnterDoesNothing)
@@ -230,7 +230,8 @@ TEST_F(ProgressTest, TheWindowCanGoWhileItsOwnCallLetsEventsRun)
 {
     using Call = void (*)();
     const Call kCalls[] = {[] { StepProgress(); }, [] { SetProgressRange(0, 10, 1); },
-                           [] { StartProgress(); }, [] { (void)platform::Ui().progress->CheckCancel(); }};
+                           [] { StartProgress(); },
+                           [] { (void)platform::Ui().progress->CheckCancel(); }};
     for (Call call : kCalls) {
         StartProgress();
         QTest::qWait(CProgressDlg::kPumpIntervalMs + 10);

@@ -2,18 +2,23 @@
 // button press anywhere for itself (it never reaches the window under it) and goes by itself
 // after its time; the application starts and ends its modules in order, also when its window
 // cannot be made; the command line's splash switch and file (one that does not open leaves the
-// editor up and empty); the Qt forms of the message box and the file dialog.
+// editor up and empty); the places of the module table the application fills; the Qt forms of
+// the message box, the file dialog and the progress window.
 #include "app/shell/Trellik.h"
 
+#include "app/character/TrellikBodyDocument.h"
 #include "app/document/DocumentManager.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
 #include "app/glue/GlueState.h"
 #include "app/render/RenderEngine.h"
+#include "app/shell/DragState.h"
 #include "app/shell/MainFrm.h"
+#include "app/shell/ProgressDlg.h"
 #include "app/shell/QtFileDialog.h"
 #include "app/shell/QtMessageBox.h"
 #include "app/shell/Splash.h"
+#include "platform/Progress.h"
 #include "platform/Ui.h"
 #include "softrend.h"
 #include "support/TempDir.h"
@@ -307,7 +312,41 @@ TEST(TrellikApp, ACommandLineFileThatDoesNotOpenLeavesTheEditorUpAndEmpty)
     EXPECT_EQ(app.GetDocumentManager()->GetPathName(), "");
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), "Error!|Error loading data!");
+
+    // The progress interface reaches the progress window, which holds the main window off.
+    StartProgress();
+    EXPECT_FALSE(app.GetMainFrame()->isEnabled());
+    EndProgress();
+    EXPECT_TRUE(app.GetMainFrame()->isEnabled());
+    // Left open, the window goes with the modules.
+    StartProgress();
     app.ExitInstance();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<CProgressDlg*>(w), nullptr);
+}
+
+TEST(TrellikApp, TheApplicationFillsTheRigToolsAndProgressPlaces)
+{
+    const std::vector<AppModule> modules = ApplicationModules();
+    ASSERT_EQ(modules.size(), EditorModules().size());
+    const AppModule* rig = nullptr;
+    const AppModule* progress = nullptr;
+    for (const AppModule& module : modules) {
+        if (std::string(module.name) == kCharacterModuleName)
+            rig = &module;
+        if (std::string(module.name) == kProgressModuleName)
+            progress = &module;
+    }
+    ASSERT_NE(rig, nullptr);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(rig->start, &BeginBodyToolsModule);
+    EXPECT_EQ(rig->stop, &EndBodyToolsModule);
+    EXPECT_EQ(progress->stop, &ExitProgress);
+    // Its start also forgets the 3D view's dragged actor.
+    ts_actor stale = {};
+    TheDragState().dragActor = &stale;
+    progress->start();
+    EXPECT_EQ(TheDragState().dragActor, nullptr);
 }
 
 // [SECTION] Message box and file dialog
