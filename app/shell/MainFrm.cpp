@@ -7,6 +7,7 @@
 #include "app/character/TrellikBodyDocument.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/GameTools.h"
+#include "app/dialogs/MaterialSelectionDialog.h"
 #include "app/dialogs/ViewportSetup.h"
 #include "app/document/DocumentManager.h"
 #include "app/document/MaterialObject.h"
@@ -156,6 +157,12 @@ CMainFrame::CMainFrame(CTrellikDoc* document, QWidget* parent, std::vector<Frame
     SetMaterialStatusSetter([](QWidget* owner, CMaterialObject* material) {
         if (auto* frame = qobject_cast<CMainFrame*>(owner))
             frame->SetMaterialStatusText(material);
+    });
+    // The game tools choose their material in the material selection dialog.
+    SetMaterialChooser([](QWidget* owner, CTrellikDoc& document) {
+        CMaterialSelectionDialog dialog(document.GetMaterialRoot(), &document, nullptr, owner);
+        const bool ok = dialog.DoModal() == platform::kIdOk;
+        return MaterialChoice{ok, ok ? dialog.GetPickedMaterial() : nullptr};
     });
     // The keys a text field types stay with it.
     qApp->installEventFilter(this);
@@ -744,8 +751,14 @@ void CMainFrame::OnBrowseMaterials()
         open->activateWindow();
         return;
     }
-    // TODO: make the modeless material selection dialog over the document's material root.
-    SayNotAvailable("material selection");
+    if (m_document == nullptr)
+        return;
+    auto* browser =
+        new CMaterialSelectionDialog(m_document->GetMaterialRoot(), m_document, this, this);
+    browser->Create();
+    SetToolDialog(ToolDialog::MaterialSelection, browser);
+    browser->raise();
+    browser->activateWindow();
 }
 
 // [SECTION] Timer and palette
