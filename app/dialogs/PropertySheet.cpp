@@ -13,6 +13,8 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int sele
 {
     setWindowTitle(caption);
     m_tabs = new QTabWidget(this);
+    // Every tab in sight: the sheet is as wide as its tabs.
+    m_tabs->setUsesScrollButtons(false);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     QPushButton* cancel =
