@@ -152,12 +152,12 @@ CMainFrame::CMainFrame(CTrellikDoc* document, QWidget* parent, std::vector<Frame
     m_materialText = QString::fromLatin1(kNoMaterialText);
     setWindowTitle(QString::fromLatin1(kAppName));
     resize(1024, 768);
+    OnCreate();
     // A material the game tools make current shows in the status bar of the frame they run in.
     SetMaterialStatusSetter([](QWidget* owner, CMaterialObject* material) {
         if (auto* frame = qobject_cast<CMainFrame*>(owner))
             frame->SetMaterialStatusText(material);
     });
-    OnCreate();
     // The keys a text field types stay with it.
     qApp->installEventFilter(this);
     m_updateTimer = startTimer(kUpdatePassMs);

@@ -1,8 +1,8 @@
 // The main window: its command table reaching every handler by action, key and bar control, the
 // keys a text field keeps, the menus, the bars, the status panes, the tool-dialog pointers, the
-// Selection bar, the timers and the project commands. Frames without a document need no engine;
-// FrameTest gives a frame over a document with its panes and 3D view. The game tools the frame
-// runs show their material in its status text.
+// Selection bar, the timers and the project commands; the game tools it runs show their material
+// in its status text. Frames without a document need no engine;
+// FrameTest gives a frame over a document with its panes and 3D view.
 #include "app/shell/MainFrm.h"
 
 #include "ViewFixture.h"
