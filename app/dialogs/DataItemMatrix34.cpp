@@ -53,7 +53,7 @@ int CDataItemMatrix34::Finish(bool notify)
 {
     // A marker still placed leaves unread: a close that comes here without having taken it back
     // applies nothing.
-    m_model.TakeBackVolumeMarker(nullptr);
+    m_model.DiscardVolumeMarker();
     ShowMarkerState();
     return DataItemWidget::Finish(notify);
 }

@@ -166,6 +166,7 @@ void DataItemArrayModel::PlaceMarker(int row)
                                      MarkerIdentifier(row));
     if (placed == nullptr)
         return;
+    m_models.push_back(placed->model);
     m_scene.SelectMarker(placed);
     m_scene.MarkersChanged();
 }
@@ -186,6 +187,7 @@ bool DataItemArrayModel::TakeBack(int row, bool read)
         if (size_t(row) < m_rows.size())
             m_rows[size_t(row)].text = RowText(value);
     }
+    std::erase(m_models, found->model);
     m_scene.ClearObjectSelection();
     m_scene.ForgetMarker(found);
     FreeMarker(found);
@@ -218,6 +220,10 @@ void DataItemArrayModel::DiscardPlaneMarkers()
     }
     if (taken)
         m_scene.MarkersChanged();
+    if (m_scene.ShownActor() == nullptr)
+        FreeOrphanedMarkerModels(m_models);
+    else
+        m_models.clear(); // any left belong to markers moved elsewhere, still in use
 }
 
 bool DataItemArrayModel::OnAdd()

@@ -74,6 +74,8 @@ public:
     // unmarked. The views are told once when any marker was taken back. Returns how many were.
     int CommitPlaneMarkers(int row);
     // Takes every marker out of the scene without reading it; rows unmarked, the array untouched.
+    // When the shown actor has gone (with the markers under it), the markers' models left in the
+    // model registry go too.
     void DiscardPlaneMarkers();
     // Appends an element 0 and its row; says "Failed to add new array entry." and returns false
     // when the array cannot grow.
@@ -97,4 +99,5 @@ private:
     EditorSceneHost& m_scene;
     PlaneAxis m_axis;
     std::vector<DataArrayRow> m_rows;
+    std::vector<ts_model*> m_models; // of the markers placed and not yet taken back
 };

@@ -35,11 +35,21 @@ int DataItemMatrix34Model::TakeBackVolumeMarker(float* values)
         const ts_matrix34 matrix = ActorMatrix(marker);
         std::memcpy(values, &matrix, sizeof matrix);
     }
+    std::erase(m_models, marker->model);
     m_scene.ClearObjectSelection();
     m_scene.ForgetMarker(marker);
     FreeMarker(marker);
     m_scene.MarkersChanged();
     return 1;
+}
+
+void DataItemMatrix34Model::DiscardVolumeMarker()
+{
+    TakeBackVolumeMarker(nullptr);
+    if (m_scene.ShownActor() == nullptr)
+        FreeOrphanedMarkerModels(m_models);
+    else
+        m_models.clear(); // any left belong to a marker moved elsewhere, still in use
 }
 
 int DataItemMatrix34Model::PlaceVolumeMarker(const float* values)
@@ -56,6 +66,7 @@ int DataItemMatrix34Model::PlaceVolumeMarker(const float* values)
                                    MarkerIdentifier());
     if (marker == nullptr)
         return 0;
+    m_models.push_back(marker->model);
     m_scene.SelectMarker(marker);
     m_scene.MarkersChanged();
     return 1;

@@ -13,6 +13,7 @@
 #include "app/gamedata/EditorScene.h"
 
 #include <string>
+#include <vector>
 
 // The type code and display name of the cubic-volume marker.
 inline constexpr uint32_t kVolumeMarkerType = 8;
@@ -34,9 +35,13 @@ public:
     // Places a marker carrying values (twelve floats), selects it and tells the views. 1 when
     // placed; 0 without a shown actor or when the model cannot be made (nothing is said).
     int PlaceVolumeMarker(const float* values);
+    // Takes the marker out of the scene unread; when the shown actor has gone (with the marker),
+    // the marker's model left in the model registry goes too.
+    void DiscardVolumeMarker();
     // The marker's identifier.
     static std::string MarkerIdentifier();
 
 private:
     EditorSceneHost& m_scene;
+    std::vector<ts_model*> m_models; // of the marker placed and not yet taken back
 };

@@ -8,6 +8,8 @@
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
+#include <algorithm>
+
 namespace {
 
 void Tell(const char* text, const char* caption)
@@ -60,6 +62,22 @@ void FreeMarker(ts_actor* marker)
     if (marker->parent != nullptr)
         TsActorRemove(marker);
     TsActorFree(marker);
+}
+
+void FreeOrphanedMarkerModels(std::vector<ts_model*>& models)
+{
+    if (!models.empty()) {
+        // Every registered model (a null pattern matches those without identifier too).
+        std::vector<ts_model*> registered(TsModelCount(nullptr));
+        registered.resize(TsModelFindMany(nullptr, registered.data(), int32_t(registered.size())));
+        for (ts_model* model : models) {
+            if (std::find(registered.begin(), registered.end(), model) == registered.end())
+                continue;
+            TsModelRemove(model);
+            TsModelFree(model);
+        }
+    }
+    models.clear();
 }
 
 ts_matrix34 ActorMatrix(const ts_actor* actor)

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SelectionSet;
 
@@ -51,6 +52,12 @@ ts_actor* PlaceMarker(ts_actor* parent, int32_t stockKind, const ts_vector3& fir
 // Takes a marker out of the scene: its model out of the registry and freed, the actor out of
 // its parent and freed with anything below it.
 void FreeMarker(ts_actor* marker);
+
+// The models of markers that went with the actor they hung under (the object was deleted): each
+// still in the model registry is taken out and freed; the list is emptied. Only the addresses are
+// compared, so models freed meanwhile are simply passed by. Call it only when no actor can still
+// use these models.
+void FreeOrphanedMarkerModels(std::vector<ts_model*>& models);
 
 // The placement of an actor as a matrix, whatever kind of transform it holds.
 ts_matrix34 ActorMatrix(const ts_actor* actor);

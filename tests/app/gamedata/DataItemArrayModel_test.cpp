@@ -256,16 +256,44 @@ TEST_F(DataItemArrayModelTest, DiscardLeavesTheArrayAlone)
 TEST_F(DataItemArrayModelTest, WithoutTheShownActorNothingTouchesTheScene)
 {
     DataItemArrayModel& editor = Open(kKindFloat | kHintExtentY, {1.0f, 2.0f});
+    const uint32_t models = TsModelCount(nullptr);
     ASSERT_TRUE(editor.OnClickIcon(0));
-    ts_actor* marker = editor.FindMarker(0);
-    // The shown object went (its actor freed with the marker, as far as the editor knows).
+    ASSERT_TRUE(editor.OnClickIcon(1));
+    EXPECT_EQ(TsModelCount(nullptr), models + 2);
+    // The shown object went, its actor freed with the markers under it (not their models).
+    for (int row : {0, 1}) {
+        ts_actor* marker = editor.FindMarker(row);
+        TsActorRemove(marker);
+        TsActorFree(marker);
+    }
     scene.shown = nullptr;
-    EXPECT_FALSE(editor.OnClickIcon(1)) << "nothing to place the marker under";
-    EXPECT_FALSE(editor.Rows()[1].marked);
-    EXPECT_EQ(editor.CommitPlaneMarkers(-1), 0);
+    EXPECT_TRUE(editor.OnClickIcon(0)) << "the click clears the icon";
     EXPECT_FALSE(editor.Rows()[0].marked);
+    EXPECT_FALSE(editor.OnClickIcon(0)) << "nothing to place the marker under";
+    EXPECT_FALSE(editor.Rows()[0].marked);
+    EXPECT_EQ(editor.CommitPlaneMarkers(1), 0);
+    EXPECT_FALSE(editor.Rows()[1].marked);
     EXPECT_EQ(Elements(), (std::vector<float>{1.0f, 2.0f}));
-    // (The test frees the marker that the gone actor would have taken with it.)
+    // Closing lets go of the models the gone markers left registered.
+    editor.DiscardPlaneMarkers();
+    EXPECT_FALSE(editor.Rows()[0].marked);
+    EXPECT_EQ(TsModelCount(nullptr), models);
+    EXPECT_EQ(Elements(), (std::vector<float>{1.0f, 2.0f}));
+}
+
+TEST_F(DataItemArrayModelTest, MarkerModelStillInUseElsewhereIsKept)
+{
+    DataItemArrayModel& editor = Open(kKindFloat | kHintExtentX, {1.0f});
+    ASSERT_TRUE(editor.OnClickIcon(0));
+    // The user hung the marker somewhere else: it is no longer the row's to take back.
+    ts_actor* marker = editor.FindMarker(0);
+    ts_actor* elsewhere = Actor("ELSEWHERE", nullptr);
+    TsActorRemove(marker);
+    TsActorAdd(elsewhere, marker);
+    const uint32_t models = TsModelCount(nullptr);
+    editor.DiscardPlaneMarkers();
+    EXPECT_EQ(TsModelCount(nullptr), models);
+    EXPECT_NE(marker->model, nullptr);
     FreeMarker(marker);
 }
 

@@ -103,6 +103,27 @@ TEST_F(DataItemMatrix34ModelTest, FoundAmongOtherChildren)
     EXPECT_EQ(InternalChildren().size(), 1u);
 }
 
+TEST_F(DataItemMatrix34ModelTest, DiscardedUnreadAndAfterTheShownActorWent)
+{
+    const float values[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    const uint32_t models = TsModelCount(nullptr);
+    ASSERT_EQ(volume.PlaceVolumeMarker(values), 1);
+    volume.FindVolumeMarker()->t.t.mat.m[3][0] = 9.0f;
+    volume.DiscardVolumeMarker();
+    EXPECT_EQ(volume.FindVolumeMarker(), nullptr);
+    EXPECT_EQ(TsModelCount(nullptr), models);
+
+    // Placed again, then the shown actor goes with the marker: its model goes on discard.
+    ASSERT_EQ(volume.PlaceVolumeMarker(values), 1);
+    ts_actor* marker = volume.FindVolumeMarker();
+    TsActorRemove(marker);
+    TsActorFree(marker);
+    scene.shown = nullptr;
+    EXPECT_EQ(TsModelCount(nullptr), models + 1);
+    volume.DiscardVolumeMarker();
+    EXPECT_EQ(TsModelCount(nullptr), models);
+}
+
 TEST_F(DataItemMatrix34ModelTest, WithoutTheShownActorNothingHappens)
 {
     scene.shown = nullptr;
