@@ -46,14 +46,31 @@ CDataPage* DataItemWidget::Page() const
     return m_page;
 }
 
-void DataItemWidget::ShowAt(const QPoint& pos)
+void DataItemWidget::ShowAt(int x, int y)
 {
-    LoadControls();
-    move(pos);
-    adjustSize();
+    m_x = x;
+    m_y = y;
+    OnInitDialog();
+    adjustSize(); // to the controls as filled
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
+}
+
+bool DataItemWidget::OnInitDialog()
+{
+    DoDataExchange(false);
+    move(m_x, m_y);
+    return true;
+}
+
+bool DataItemWidget::DoDataExchange(bool save)
+{
+    if (!save) {
+        LoadControls();
+        return true;
+    }
+    return TakeControls();
 }
 
 QPushButton* DataItemWidget::MakeOkButton()
@@ -94,7 +111,7 @@ bool DataItemWidget::ReadFloats(QLineEdit* const* edits, int count, float* value
 void DataItemWidget::OnOK()
 {
     CommitPending();
-    if (!TakeControls())
+    if (!DoDataExchange(true))
         return;
     Finish(true);
 }

@@ -7,13 +7,14 @@
 // done (deferred: never inside the editor's own call-back).
 //
 // A member editor derives from this class, builds its controls in its constructor, puts m_value
-// into them in LoadControls() (ShowAt calls it: the page fills m_value between construction and
-// ShowAt), reads them into m_value in TakeControls(), and follows the protocol of
-// DataItemEditor.h:
+// into them in LoadControls() and reads them into m_value in TakeControls() (DoDataExchange calls
+// the one or the other), and follows the protocol of DataItemEditor.h:
+// - ShowAt(x, y) keeps the position and runs OnInitDialog(): the controls get m_value (the page
+//   fills m_value between construction and ShowAt) and the window goes to the position.
 // - Enter, or its "X" button (MakeOkButton), is OK: CommitPending() (markers placed in the scene
-//   come back into m_value and the controls), TakeControls(), then Finish(true). When
-//   TakeControls() refuses (a number that does not read; it has said so), the editor stays open
-//   and nothing is applied.
+//   come back into m_value and the controls), DoDataExchange(true), then Finish(true). When the
+//   exchange refuses (a number that does not read; it has said so), the editor stays open and
+//   nothing is applied.
 // - Escape is Cancel: CommitPending(), then Finish(true) without reading the controls (values a
 //   button fetched into m_value stay and are applied).
 // - Finish(notify) calls CDataPage::EditorDone(this, kCloseApply), hides the window, then calls
@@ -43,9 +44,15 @@ public:
     int Finish(bool notify) override;
     void Dispose() override;
 
-    // Loads the controls, places the editor's top-left corner at pos (in its parent's
-    // coordinates) and shows it with the focus.
-    void ShowAt(const QPoint& pos);
+    // Keeps (x, y) as the editor's top-left corner (in its parent's coordinates), runs
+    // OnInitDialog and shows the editor with the focus.
+    void ShowAt(int x, int y);
+    // Puts m_value into the controls and moves the window to the kept position, its size and
+    // stacking unchanged. Always true.
+    bool OnInitDialog();
+    // save false: m_value into the controls (LoadControls), true; save true: the controls into
+    // m_value (TakeControls), false when a control holds what does not read.
+    bool DoDataExchange(bool save);
 
     // Puts m_value into the controls.
     virtual void LoadControls() {}
@@ -73,4 +80,6 @@ protected:
 private:
     QPointer<CDataPage> m_page;
     DataEditorKind m_kind;
+    int m_x = 0; // where ShowAt puts the top-left corner
+    int m_y = 0;
 };

@@ -258,7 +258,8 @@ DataItemEditor* CDataPage::CreateEditor(const DataEditorRequest& request)
     std::erase_if(m_editors, [](const QPointer<DataItemWidget>& e) { return e.isNull(); });
     m_editors.emplace_back(editor);
     editor->m_value = request.value;
-    editor->ShowAt(EditorPlacement());
+    const QPoint at = EditorPlacement();
+    editor->ShowAt(at.x(), at.y());
     return editor;
 }
 
