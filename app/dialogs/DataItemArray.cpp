@@ -9,8 +9,7 @@
 
 CDataItemArray::CDataItemArray(CTrellikDoc& document, CWorldObject* shown, DataArray* array,
                                CDataPage* page)
-    : DataItemWidget(page, DataEditorKind::Array), m_scene(document, shown),
-      m_model(array, m_scene)
+    : DataItemWidget(page, DataEditorKind::Array), m_scene(document, shown), m_model(array, m_scene)
 {
     setObjectName(QStringLiteral("491"));
     m_list = new DataItemStateList(QStringLiteral("Position"), 100, this);

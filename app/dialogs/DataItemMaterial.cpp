@@ -58,14 +58,16 @@ void CDataItemMaterial::OnBrowse()
     QPointer<CDataItemMaterial> self(this);
     switch (DataKind(m_type)) {
     case kKindMaterialName: {
-        CMaterialObject* chosen = RunMaterialSelection(m_document.GetMaterialRoot(), m_document, this);
+        CMaterialObject* chosen =
+            RunMaterialSelection(m_document.GetMaterialRoot(), m_document, this);
         if (!self || chosen == nullptr || chosen->GetMaterial() == nullptr)
             return;
         identifier = chosen->GetMaterial()->identifier;
         break;
     }
     case kKindPixelmapName: {
-        CPixelmapObject* chosen = RunPixelmapSelection(m_document.GetPixelmapRoot(), m_document, this);
+        CPixelmapObject* chosen =
+            RunPixelmapSelection(m_document.GetPixelmapRoot(), m_document, this);
         if (!self || chosen == nullptr || chosen->GetPixelmap() == nullptr)
             return;
         identifier = chosen->GetPixelmap()->identifier;

@@ -12,8 +12,8 @@
 #include <QPointer>
 #include <QPushButton>
 
-CDataItemVector3::CDataItemVector3(const float* values, CTrellikDoc& document,
-                                   CWorldObject* shown, uint32_t type, CDataPage* page)
+CDataItemVector3::CDataItemVector3(const float* values, CTrellikDoc& document, CWorldObject* shown,
+                                   uint32_t type, CDataPage* page)
     : DataItemWidget(page, DataEditorKind::Vector3), m_scene(document, shown), m_type(type)
 {
     setObjectName(QStringLiteral("490"));

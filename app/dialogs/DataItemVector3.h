@@ -23,8 +23,8 @@ class CDataItemVector3 : public DataItemWidget
 public:
     // values: the member's three floats, copied; shown: the object whose record the page shows;
     // type: the member's type code (kept, not consulted).
-    CDataItemVector3(const float* values, CTrellikDoc& document, CWorldObject* shown,
-                     uint32_t type, CDataPage* page);
+    CDataItemVector3(const float* values, CTrellikDoc& document, CWorldObject* shown, uint32_t type,
+                     CDataPage* page);
 
     void LoadControls() override;
     bool TakeControls() override;

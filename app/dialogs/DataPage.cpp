@@ -70,9 +70,8 @@ DataItemWidget* MakeMemberEditor(const DataEditorRequest& request, CDataPage& pa
     case DataEditorKind::Material:
         return new CDataItemMaterial(document, &page, request.type);
     case DataEditorKind::Array:
-        return request.array != nullptr
-                   ? new CDataItemArray(document, shown, request.array, &page)
-                   : nullptr;
+        return request.array != nullptr ? new CDataItemArray(document, shown, request.array, &page)
+                                        : nullptr;
     case DataEditorKind::Flags:
         return new CDataItemFlags(request.optionText, value.flags, &page);
     case DataEditorKind::Vector2:

@@ -60,8 +60,7 @@ ts_model* RunModelSelection(QWidget* parent)
     return runner(parent);
 }
 
-CMaterialObject* RunMaterialSelection(CMaterialObject* root, CTrellikDoc& document,
-                                      QWidget* parent)
+CMaterialObject* RunMaterialSelection(CMaterialObject* root, CTrellikDoc& document, QWidget* parent)
 {
     if (!MaterialRunner()) {
         SayNotAvailable("material selection dialog");
@@ -71,8 +70,7 @@ CMaterialObject* RunMaterialSelection(CMaterialObject* root, CTrellikDoc& docume
     return runner(root, document, parent);
 }
 
-CPixelmapObject* RunPixelmapSelection(CPixelmapObject* root, CTrellikDoc& document,
-                                      QWidget* parent)
+CPixelmapObject* RunPixelmapSelection(CPixelmapObject* root, CTrellikDoc& document, QWidget* parent)
 {
     if (!PixelmapRunner()) {
         SayNotAvailable("material selection dialog");

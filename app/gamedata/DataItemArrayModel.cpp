@@ -162,8 +162,8 @@ void DataItemArrayModel::PlaceMarker(int row)
     placement.m[3][marker->coordinate] = m_array->Elements<float>()[row];
     const ts_vector3 zero = {{0.0f, 0.0f, 0.0f}};
     const ts_vector3 unit = {{1.0f, 1.0f, 1.0f}};
-    ts_actor* placed = ::PlaceMarker(shown, marker->stockKind, zero, unit, zero, placement,
-                                     MarkerIdentifier(row));
+    ts_actor* placed =
+        ::PlaceMarker(shown, marker->stockKind, zero, unit, zero, placement, MarkerIdentifier(row));
     if (placed == nullptr)
         return;
     m_models.push_back(placed->model);

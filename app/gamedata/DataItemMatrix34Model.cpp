@@ -62,8 +62,8 @@ int DataItemMatrix34Model::PlaceVolumeMarker(const float* values)
     const ts_vector3 first = {{0.0f, 0.0f, 0.0f}};
     const ts_vector3 size = {{2.0f, 2.0f, 2.0f}};
     const ts_vector3 mapScale = {{10.0f, 0.0f, 0.0f}};
-    ts_actor* marker = PlaceMarker(shown, kStockCubicVolume, first, size, mapScale, placement,
-                                   MarkerIdentifier());
+    ts_actor* marker =
+        PlaceMarker(shown, kStockCubicVolume, first, size, mapScale, placement, MarkerIdentifier());
     if (marker == nullptr)
         return 0;
     m_models.push_back(marker->model);

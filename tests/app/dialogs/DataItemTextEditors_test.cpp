@@ -45,8 +45,9 @@ TEST_F(MemberEditorTest, SelectedVertexThenEscapeWritesTheIndex)
     FreeSelectionSet(two);
     ui.MessageBox().QueueAnswer(platform::kIdOk);
     QTest::mouseClick(editor->SelectedVertexButton(), Qt::LeftButton);
-    EXPECT_EQ(Messages(), (std::vector<std::string>(
-                              2, "Must have a SINGLE vertex selected for this operation. | Sorry.")));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>(
+                  2, "Must have a SINGLE vertex selected for this operation. | Sorry.")));
     EXPECT_EQ(editor->Edit()->text(), "0");
 
     SelectVertex(5);
@@ -165,8 +166,7 @@ TEST_F(MemberEditorTest, ActorEditorSelected)
     QTest::mouseClick(editor->SelectedButton(), Qt::LeftButton);
     EXPECT_EQ(Messages(),
               (std::vector<std::string>{"The selected item has no identifier. | Error."}));
-    EXPECT_EQ(ui.MessageBox().Calls().back().type,
-              platform::kMbOk | platform::kMbIconInformation);
+    EXPECT_EQ(ui.MessageBox().Calls().back().type, platform::kMbOk | platform::kMbIconInformation);
     EXPECT_EQ(editor->Edit()->text(), "");
 
     // Its model's identifier with the child selected.
@@ -244,10 +244,14 @@ TEST_F(MemberEditorTest, EachEditorDraws)
         const char* file;
     };
     const Case cases[] = {
-        {"Name", "data_item_string"},        {"Hardness", "data_item_switch"},
-        {"Model", "data_item_actor"},        {"Material", "data_item_material"},
-        {"Y extents", "data_item_array"},    {"Flags", "data_item_flags"},
-        {"Friction angles", "data_item_vector2"}, {"Centre", "data_item_vector3"},
+        {"Name", "data_item_string"},
+        {"Hardness", "data_item_switch"},
+        {"Model", "data_item_actor"},
+        {"Material", "data_item_material"},
+        {"Y extents", "data_item_array"},
+        {"Flags", "data_item_flags"},
+        {"Friction angles", "data_item_vector2"},
+        {"Centre", "data_item_vector3"},
         {"Volume", "data_item_matrix34"},
     };
     for (const Case& c : cases) {

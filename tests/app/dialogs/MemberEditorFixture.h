@@ -142,8 +142,7 @@ protected:
     }
 
     // Double-clicks the member's row and gives the editor that opened, of the class expected.
-    template <typename Editor>
-    Editor* Open(const char* member)
+    template <typename Editor> Editor* Open(const char* member)
     {
         QTreeWidgetItem* row = Row(member);
         EXPECT_NE(row, nullptr) << member;

@@ -16,9 +16,10 @@ TEST(EditorNumbersTest, TextGivesTheFloatBack)
         const char* text; // null: only the round trip is checked
     };
     const Case cases[] = {
-        {0.0f, "0"},          {1.5f, "1.5"},   {-2.25f, "-2.25"}, {0.1f, "0.1"},
-        {1.0f / 3.0f, nullptr}, {1e-10f, nullptr}, {FLT_MAX, nullptr}, {-0.0f, "-0"},
-        {123456.789f, nullptr}, {FLT_MIN, nullptr},
+        {0.0f, "0"},        {1.5f, "1.5"},          {-2.25f, "-2.25"},
+        {0.1f, "0.1"},      {1.0f / 3.0f, nullptr}, {1e-10f, nullptr},
+        {FLT_MAX, nullptr}, {-0.0f, "-0"},          {123456.789f, nullptr},
+        {FLT_MIN, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -42,9 +43,9 @@ TEST(EditorNumbersTest, ReadsOneFiniteNumberOnly)
         float value;
     };
     const Case cases[] = {
-        {"2.5", true, 2.5f},  {"  -3 ", true, -3.0f}, {"1e3", true, 1000.0f}, {"2,5", false, 0},
-        {"1.5x", false, 0},   {"", false, 0},         {"   ", false, 0},       {"abc", false, 0},
-        {"1e400", false, 0},  {"nan", false, 0},      {"inf", false, 0},      {"1 2", false, 0},
+        {"2.5", true, 2.5f}, {"  -3 ", true, -3.0f}, {"1e3", true, 1000.0f}, {"2,5", false, 0},
+        {"1.5x", false, 0},  {"", false, 0},         {"   ", false, 0},      {"abc", false, 0},
+        {"1e400", false, 0}, {"nan", false, 0},      {"inf", false, 0},      {"1 2", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -43,10 +43,9 @@ TEST_F(EditorSceneTest, SelectedVertexNeedsExactlyOne)
     EXPECT_TRUE(FetchSelectedVertex(&one, &text));
     EXPECT_EQ(text, "7");
 
-    for (const SelectionSet* set : {static_cast<const SelectionSet*>(nullptr),
-                                    static_cast<const SelectionSet*>(&two),
-                                    static_cast<const SelectionSet*>(&none),
-                                    static_cast<const SelectionSet*>(&faces)}) {
+    for (const SelectionSet* set :
+         {static_cast<const SelectionSet*>(nullptr), static_cast<const SelectionSet*>(&two),
+          static_cast<const SelectionSet*>(&none), static_cast<const SelectionSet*>(&faces)}) {
         ui.MessageBox().QueueAnswer(platform::kIdOk);
         text = "old";
         EXPECT_FALSE(FetchSelectedVertex(set, &text));
@@ -131,8 +130,8 @@ TEST_F(EditorSceneTest, CentreNeedsAModel)
     ts_vector3 centre = {{7, 8, 9}};
     ui.MessageBox().QueueAnswer(platform::kIdOk);
     EXPECT_FALSE(FetchObjectCentre(empty, shown, &centre));
-    EXPECT_EQ(Messages(), (std::vector<std::string>{
-                              "The selected object does not contain a model. | Error."}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"The selected object does not contain a model. | Error."}));
     // Without either actor nothing is said.
     EXPECT_FALSE(FetchObjectCentre(nullptr, shown, &centre));
     EXPECT_FALSE(FetchObjectCentre(empty, nullptr, &centre));
@@ -171,8 +170,7 @@ TEST_F(EditorSceneTest, MarkerPlacedAndFreed)
     FreeMarker(marker);
     EXPECT_EQ(shown->children, nullptr);
     EXPECT_EQ(TsModelCount("*"), models);
-    EXPECT_EQ(PlaceMarker(nullptr, kStockYPlane, zero, unit, zero, placement, identifier),
-              nullptr);
+    EXPECT_EQ(PlaceMarker(nullptr, kStockYPlane, zero, unit, zero, placement, identifier), nullptr);
     EXPECT_EQ(PlaceMarker(shown, 99, zero, unit, zero, placement, identifier), nullptr)
         << "a kind that gives no model";
     EXPECT_EQ(shown->children, nullptr);

@@ -15,7 +15,8 @@ TEST(SwitchOptionsTest, SplitsTheOptionText)
         std::vector<std::string> options;
     };
     const Case cases[] = {
-        {"very_soft,soft,normal,hard,very_hard", {"very_soft", "soft", "normal", "hard", "very_hard"}},
+        {"very_soft,soft,normal,hard,very_hard",
+         {"very_soft", "soft", "normal", "hard", "very_hard"}},
         {"a,,b", {"a", ",b"}},
         {"a,", {"a"}},
         {",a", {",a"}},
