@@ -2,6 +2,8 @@
 #include "app/dialogs/MaterialSelectionDialog.h"
 
 #include "app/dialogs/DialogPictures.h"
+#include "app/dialogs/GameTools.h"
+#include "app/dialogs/SelectionDialogRunners.h"
 #include "app/dialogs/ToolDialogFrame.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/PixelmapObject.h"
@@ -113,6 +115,23 @@ int CMaterialSelectionDialog::DoModal()
     m_modal = 1;
     OnInitDialog();
     return exec() == QDialog::Accepted ? platform::kIdOk : platform::kIdCancel;
+}
+
+void CMaterialSelectionDialog::InstallAsMaterialChoice()
+{
+    SetMaterialChooser([](QWidget* owner, CTrellikDoc& document) {
+        CMaterialSelectionDialog dialog(document.GetMaterialRoot(), &document, nullptr, owner);
+        const bool ok = dialog.DoModal() == platform::kIdOk;
+        return MaterialChoice{ok, ok ? dialog.GetPickedMaterial() : nullptr};
+    });
+    SetMaterialSelectionRunner([](CMaterialObject* root, CTrellikDoc& document, QWidget* parent) {
+        CMaterialSelectionDialog dialog(root, &document, nullptr, parent);
+        return dialog.DoModal() == platform::kIdOk ? dialog.GetPickedMaterial() : nullptr;
+    });
+    SetPixelmapSelectionRunner([](CPixelmapObject* root, CTrellikDoc& document, QWidget* parent) {
+        CMaterialSelectionDialog dialog(root, &document, nullptr, parent);
+        return dialog.DoModal() == platform::kIdOk ? dialog.GetPickedPixelmap() : nullptr;
+    });
 }
 
 int CMaterialSelectionDialog::OnInitDialog()

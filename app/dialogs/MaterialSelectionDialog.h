@@ -49,6 +49,10 @@ public:
     int Create();
     // Runs the dialog modally: platform::kIdOk (1) after OK, platform::kIdCancel (2) after Cancel.
     int DoModal();
+    // Makes the dialog, run modally, the material choice of the game tools (SetMaterialChooser)
+    // and the material and pixelmap choices of the data page's member editors
+    // (SetMaterialSelectionRunner, SetPixelmapSelectionRunner). The application calls it once.
+    static void InstallAsMaterialChoice();
 
     // After OK: the picked item of the dialog's mode, or null.
     CMaterialObject* GetPickedMaterial() const { return m_pickedMaterial; }

@@ -8,6 +8,7 @@
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/GameTools.h"
 #include "app/dialogs/MaterialSelectionDialog.h"
+#include "app/dialogs/SettingsCommands.h"
 #include "app/dialogs/ViewportSetup.h"
 #include "app/document/DocumentManager.h"
 #include "app/document/MaterialObject.h"
@@ -158,12 +159,8 @@ CMainFrame::CMainFrame(CTrellikDoc* document, QWidget* parent, std::vector<Frame
         if (auto* frame = qobject_cast<CMainFrame*>(owner))
             frame->SetMaterialStatusText(material);
     });
-    // The game tools choose their material in the material selection dialog.
-    SetMaterialChooser([](QWidget* owner, CTrellikDoc& document) {
-        CMaterialSelectionDialog dialog(document.GetMaterialRoot(), &document, nullptr, owner);
-        const bool ok = dialog.DoModal() == platform::kIdOk;
-        return MaterialChoice{ok, ok ? dialog.GetPickedMaterial() : nullptr};
-    });
+    // The game tools and the data page's editors choose in the material selection dialog.
+    CMaterialSelectionDialog::InstallAsMaterialChoice();
     // The keys a text field types stay with it.
     qApp->installEventFilter(this);
     m_updateTimer = startTimer(kUpdatePassMs);
@@ -840,20 +837,17 @@ void CMainFrame::OnPaletteChanged(QWidget* focus)
 
 void CMainFrame::OnPreferences()
 {
-    // TODO: the Preferences sheet and its six pages.
-    SayNotAvailable("preferences");
+    RunPreferences(m_document, this);
 }
 
 void CMainFrame::OnShowEngineRegistry()
 {
-    // TODO: the engine registry browser (hint 321 after OK).
-    SayNotAvailable("engine registry browser");
+    RunRegistryBrowser(m_document, this);
 }
 
 void CMainFrame::OnWorkingDirectory()
 {
-    // TODO: the working folder dialog, then CTrellikDoc::SetWorkingFolder.
-    SayNotAvailable("working folder");
+    RunWorkingDirectory(m_document, this);
 }
 
 void CMainFrame::OnGridDialog()

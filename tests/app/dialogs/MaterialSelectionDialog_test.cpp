@@ -6,6 +6,8 @@
 
 #include "MaterialDialogFixture.h"
 
+#include "app/dialogs/GameTools.h"
+#include "app/dialogs/SelectionDialogRunners.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -229,4 +231,37 @@ TEST_F(MaterialSelectionDialogTest, WithoutARootOneEmptyGeneralTab)
         dialog.reject();
     });
     EXPECT_EQ(dialog.DoModal(), platform::kIdCancel);
+}
+
+TEST_F(MaterialSelectionDialogTest, ItIsTheChoiceOfTheGameToolsAndTheDataEditors)
+{
+    CPixelmapObject* sky = Texture("sky");
+    CMaterialSelectionDialog::InstallAsMaterialChoice();
+    // Double-clicks the item of the text in the modal chooser that opens next.
+    auto chooseNext = [](const char* text) {
+        QTimer::singleShot(0, [text] {
+            auto* chooser =
+                qobject_cast<CMaterialSelectionDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            EXPECT_TRUE(chooser->IsModal());
+            QListWidget* list = chooser->GetTabList(0);
+            ClickItem(list, text);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                               list->visualItemRect(Find(list, text)).center());
+        });
+    };
+    chooseNext("B");
+    EXPECT_EQ(RunMaterialSelection(doc->GetMaterialRoot(), *doc, frame.get()), b);
+    chooseNext("sky");
+    EXPECT_EQ(RunPixelmapSelection(doc->GetPixelmapRoot(), *doc, frame.get()), sky);
+    QTimer::singleShot(0, [] {
+        if (QWidget* chooser = QApplication::activeModalWidget())
+            QTest::keyClick(chooser, Qt::Key_Escape);
+    });
+    EXPECT_EQ(RunMaterialSelection(doc->GetMaterialRoot(), *doc, frame.get()), nullptr);
+    EXPECT_TRUE(frame->status.empty());
+    EXPECT_EQ(doc->GetRecentMaterial(-1), nullptr) << "a chooser makes nothing current";
+    SetMaterialChooser({});
+    SetMaterialSelectionRunner({});
+    SetPixelmapSelectionRunner({});
 }
