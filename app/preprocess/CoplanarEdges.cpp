@@ -61,7 +61,8 @@ std::vector<uint32_t> VertexClasses(const ts_model* model)
         const ts_vector3& p = model->vertices[v].p;
         uint32_t claimedBy = 0;
         grid.ForEachNear(p, [&](uint32_t r) {
-            if (r < v && representative[r] && r + 1 > claimedBy && SameVertex(model->vertices[r].p, p))
+            if (r < v && representative[r] && r + 1 > claimedBy &&
+                SameVertex(model->vertices[r].p, p))
                 claimedBy = r + 1;
         });
         if (claimedBy == 0) {

@@ -364,8 +364,8 @@ PreprocessOutcome PreprocessRun::Run()
             m_outputFolder = "/";
         std::string why;
         if (!m_temporary.Make(m_outputFolder, &why))
-            return Fail(platform::FormatC(kOutputFolderNotWritable, m_outputFolder.c_str(),
-                                          why.c_str()));
+            return Fail(
+                platform::FormatC(kOutputFolderNotWritable, m_outputFolder.c_str(), why.c_str()));
     }
 
     if (!LoadTrack())
@@ -637,8 +637,8 @@ PreprocessOutcome PreprocessRun::RunColumns()
         TsActorAdd(m_track, m_accessories);
         m_accessories = nullptr; // freed with the track now
     }
-    const int result = PreprocessColumns(m_track, &params, m_smash.data(),
-                                         uint32_t(m_smash.size()), &m_newRoot);
+    const int result =
+        PreprocessColumns(m_track, &params, m_smash.data(), uint32_t(m_smash.size()), &m_newRoot);
     return result == kColumnRunDone ? PreprocessOutcome::Done : PreprocessOutcome::Failed;
 }
 

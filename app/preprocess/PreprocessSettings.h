@@ -1,8 +1,8 @@
 // The track preprocessor's settings: the record the settings dialog edits and the run reads, its
 // "pp_" registry values, and the values the settings dialog shows.
 //
-// The record holds plain strings and lists: an empty string is a setting that is not set. Lists hold
-// at most kMaxPreprocessListEntries names, since their counts are stored in one byte.
+// The record holds plain strings and lists: an empty string is a setting that is not set. Lists
+// hold at most kMaxPreprocessListEntries names, since their counts are stored in one byte.
 //
 // Registry values (under the application's key, Registry.h): strings are string values (an empty
 // string for one not set); everything else is a binary value of exactly its width, numbers low byte
@@ -20,11 +20,11 @@ inline constexpr uint8_t kPreprocessColumns = 1;
 inline constexpr uint8_t kPreprocessQuadtree = 2;
 
 // Flag bits.
-inline constexpr uint8_t kPreprocessSmoothing = 0x01;    // calculate smoothing groups
-inline constexpr uint8_t kPreprocessUnusedFlag = 0x02;   // no control; cleared by the dialog's OK
-inline constexpr uint8_t kPreprocessTidyKerbs = 0x04;    // read by nothing
-inline constexpr uint8_t kPreprocessGenerateMap = 0x08;  // draw the map image
-inline constexpr uint8_t kPreprocessWorrySmash = 0x10;   // worry about smashable materials
+inline constexpr uint8_t kPreprocessSmoothing = 0x01;   // calculate smoothing groups
+inline constexpr uint8_t kPreprocessUnusedFlag = 0x02;  // no control; cleared by the dialog's OK
+inline constexpr uint8_t kPreprocessTidyKerbs = 0x04;   // read by nothing
+inline constexpr uint8_t kPreprocessGenerateMap = 0x08; // draw the map image
+inline constexpr uint8_t kPreprocessWorrySmash = 0x10;  // worry about smashable materials
 
 inline constexpr size_t kMaxPreprocessListEntries = 255;
 
@@ -32,7 +32,7 @@ struct PreprocessSettings
 {
     uint8_t method = kPreprocessColumns;
     uint8_t flags = kPreprocessSmoothing | kPreprocessUnusedFlag | kPreprocessGenerateMap;
-    std::string trackFile;               // the track's data file (".kdf"); its file set is the track
+    std::string trackFile; // the track's data file (".kdf"); its file set is the track
     std::vector<std::string> extraFiles; // extra model (".dat") and actor (".act") files
     std::string regDir;                  // holds "pixelmap\tiffrgb", "material" and "models"
     std::string gameTrackDir;            // the race folder
