@@ -57,7 +57,7 @@ CMapDialog::CMapDialog(QWidget* parent) : QDialog(parent)
     ok->setObjectName(QStringLiteral("1"));
     cancel->setObjectName(QStringLiteral("2"));
     ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CMapDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CMapDialog::OnOK);
     connect(buttons, &QDialogButtonBox::rejected, this, &CMapDialog::reject);
     connect(browse, &QPushButton::clicked, this, &CMapDialog::OnBrowse);
 
@@ -95,7 +95,7 @@ void CMapDialog::OnBrowse()
         m_fileName->setText(QString::fromStdString(result.paths.front()));
 }
 
-void CMapDialog::accept()
+void CMapDialog::OnOK()
 {
     DoDataExchange(true);
     QDialog::accept();

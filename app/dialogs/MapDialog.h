@@ -28,8 +28,11 @@ public:
     void DoDataExchange(bool save);
 
 public slots:
+    // Chooses the output file through the file dialog ("Browse...").
     void OnBrowse();
-    void accept() override;
+    // Reads the controls into m_options and closes the dialog with OK.
+    void OnOK();
+    void accept() override { OnOK(); }
 
 private:
     QComboBox* m_resolution;
