@@ -31,6 +31,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -380,6 +381,20 @@ TEST_F(PreprocessDialogTest, OkWritesTheRegistryAndCancelDoesNot)
     CPreprocessDialog next;
     EXPECT_EQ(Control<QComboBox>(next, 1042)->currentIndex(), 2);
     EXPECT_EQ(Control<QLineEdit>(next, 2025)->text(), QStringLiteral("tarmac"));
+}
+
+TEST_F(PreprocessDialogTest, SettingsThatCannotBeStoredAreToldOfAndStillUsed)
+{
+    // The settings folder is a file: nothing can be written below it.
+    std::ofstream(m_dir / "trellik") << "not a folder";
+    CPreprocessDialog dialog;
+    SetText(dialog, 2020, "/race/docks.kdf");
+    dialog.open();
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    Click(dialog, 1);
+    EXPECT_EQ(LastBox(), kPreprocessSettingsNotSaved);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_settings.trackFile, "/race/docks.kdf");
 }
 
 TEST_F(PreprocessDialogTest, ResetThenOkKeepsTheChecks)
