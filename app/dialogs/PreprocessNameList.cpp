@@ -1,13 +1,13 @@
 // What the preprocess dialogs share (see the header).
 #include "app/dialogs/PreprocessNameList.h"
 
+#include "app/dialogs/TextInputDialog.h"
 #include "app/preprocess/PreprocessOptionValues.h"
 #include "platform/Ui.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -15,44 +15,17 @@
 namespace {
 
 constexpr int kColumnWidth = 512;
-constexpr int kMaxTextLength = 256;
-constexpr const char* kTextInputTitle = "Enter identifier";
-
-bool PlainTextInput(QWidget* parent, std::string* text)
-{
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(QString::fromUtf8(kTextInputTitle));
-    dialog.setLabelText(QString());
-    dialog.setInputMode(QInputDialog::TextInput);
-    if (auto* edit = dialog.findChild<QLineEdit*>())
-        edit->setMaxLength(kMaxTextLength);
-    if (dialog.exec() != QDialog::Accepted || dialog.textValue().isEmpty())
-        return false;
-    *text = dialog.textValue().toStdString();
-    return true;
-}
-
-PreprocessTextInput& TextInput()
-{
-    static PreprocessTextInput input = PlainTextInput;
-    return input;
-}
 
 } // namespace
 
 // [SECTION] The text input
 
-void SetPreprocessTextInput(PreprocessTextInput input)
-{
-    TextInput() = input ? std::move(input) : PreprocessTextInput(PlainTextInput);
-}
-
 bool AskPreprocessText(QWidget* parent, std::string* text)
 {
-    std::string answer;
-    if (!TextInput()(parent, &answer) || answer.empty())
+    CTextInputDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.m_text.isEmpty())
         return false;
-    *text = answer;
+    *text = dialog.m_text.toStdString();
     return true;
 }
 

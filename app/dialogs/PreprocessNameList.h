@@ -1,9 +1,6 @@
 // What the preprocess dialogs share: a list view of names or files with its "Add..." and "Remove"
-// buttons, the text asked for when a material name is added, and small control makers that name
-// each control by its id (the widgets' object names) as the dialogs' templates number them.
-//
-// Names added through the text input are asked with the text input dialog of the small dialogs;
-// until the application installs it (SetPreprocessTextInput), a plain one-line prompt stands in.
+// buttons, the material name asked for with the text input dialog, and small control makers that
+// name each control by its id (the widgets' object names) as the dialogs' templates number them.
 #pragma once
 
 #include <QObject>
@@ -20,11 +17,8 @@ class QTreeWidget;
 class QWidget;
 
 // [SECTION] The text input
-// Asks for one line of text over parent: true with the text after OK, false after Cancel. An empty
-// text never comes back with true.
-using PreprocessTextInput = std::function<bool(QWidget* parent, std::string* text)>;
-// Replaces the text input in force; an empty function puts the stand-in back.
-void SetPreprocessTextInput(PreprocessTextInput input);
+// Asks for one line of text over parent with the text input dialog ("Enter identifier"): true with
+// the text (never empty) after OK, false after Cancel.
 bool AskPreprocessText(QWidget* parent, std::string* text);
 
 // [SECTION] Control makers

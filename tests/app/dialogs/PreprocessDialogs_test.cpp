@@ -77,6 +77,22 @@ void OnNextModal(std::function<void(QDialog&)> action)
     });
 }
 
+// Clicks the "Add..." button; the text input it opens gets the name and OK, or Cancel for an empty
+// name.
+void AddName(QWidget& dialog, const std::string& name)
+{
+    OnNextModal([name](QDialog& input) {
+        EXPECT_EQ(input.objectName(), QStringLiteral("309"));
+        if (name.empty()) {
+            input.reject();
+            return;
+        }
+        input.findChild<QLineEdit*>(QStringLiteral("1153"))->setText(QString::fromStdString(name));
+        input.findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    Click(dialog, 2033);
+}
+
 class PreprocessDialogTest : public ::testing::Test
 {
 protected:
@@ -90,27 +106,12 @@ protected:
     }
     ~PreprocessDialogTest() override
     {
-        SetPreprocessTextInput(nullptr);
         if (m_had)
             setenv(kVariable, m_old.c_str(), 1);
         else
             unsetenv(kVariable);
     }
 
-    // The next texts the "Add..." buttons ask for; an empty one is a Cancel.
-    void QueueNames(std::vector<std::string> names)
-    {
-        auto queue = std::make_shared<std::vector<std::string>>(std::move(names));
-        SetPreprocessTextInput([queue](QWidget*, std::string* text) {
-            if (queue->empty()) {
-                ADD_FAILURE() << "no name queued";
-                return false;
-            }
-            *text = queue->front();
-            queue->erase(queue->begin());
-            return !text->empty();
-        });
-    }
     std::string LastBox()
     {
         return ui.MessageBox().Calls().empty() ? "" : ui.MessageBox().Calls().back().text;
@@ -261,10 +262,9 @@ TEST_F(PreprocessDialogTest, MapOptionsZoomRotationAndNames)
 
     // Add two names (a cancelled prompt adds nothing), remove with none selected: the last goes;
     // remove the selected one.
-    QueueNames({"grass", "", "kerb"});
-    Click(dialog, 2033);
-    Click(dialog, 2033);
-    Click(dialog, 2033);
+    AddName(dialog, "grass");
+    AddName(dialog, "");
+    AddName(dialog, "kerb");
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"sky", "sea", "grass", "kerb"}));
     Click(dialog, 2034);
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"sky", "sea", "grass"}));
@@ -283,8 +283,7 @@ TEST_F(PreprocessDialogTest, MapOptionsZoomRotationAndNames)
 
     // Cancel after adding leaves the record's names.
     CPPMapDialog again(&parent, &record);
-    QueueNames({"tree"});
-    Click(again, 2033);
+    AddName(again, "tree");
     again.open();
     Click(again, 2);
     EXPECT_EQ(record.mapIgnores, (std::vector<std::string>{"sea", "grass"}));
@@ -303,10 +302,9 @@ TEST_F(PreprocessDialogTest, SmashNamesHoldAtMost255)
     CPPSmashDialog dialog(&parent, &record);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Smashable materials options..."));
     QTreeWidget* list = Control<QTreeWidget>(dialog, 1420);
-    QueueNames({"fence", "wall"});
-    Click(dialog, 2033);
+    AddName(dialog, "fence");
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    Click(dialog, 2033);
+    AddName(dialog, "wall");
     EXPECT_EQ(LastBox(), kPreprocessListFull);
     EXPECT_EQ(list->topLevelItemCount(), 255);
     dialog.open();
@@ -529,9 +527,8 @@ TEST_F(PreprocessDialogTest, TheOptionButtonsEditTheRecord)
         EXPECT_TRUE(opened);
     }
     // The zoom went through the map dialog into the record, and reaches the registry on OK.
-    QueueNames({"sky"});
     OnNextModal([](QDialog& options) {
-        options.findChild<QPushButton*>(QStringLiteral("2033"))->click();
+        AddName(options, "sky");
         options.findChild<QPushButton*>(QStringLiteral("1"))->click();
     });
     Click(dialog, 1032);
