@@ -83,6 +83,14 @@ CModelSelectionDialog::~CModelSelectionDialog()
     m_timer->stop();
 }
 
+ts_model* CModelSelectionDialog::Run(QWidget* parent)
+{
+    CModelSelectionDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    return dialog.GetChosenModel();
+}
+
 void CModelSelectionDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

@@ -31,6 +31,10 @@ public:
     explicit CModelSelectionDialog(QWidget* parent = nullptr);
     ~CModelSelectionDialog() override;
 
+    // Runs the dialog modally over parent: the model chosen after OK, null after Cancel. The
+    // application installs it as the data page's model selection (SetModelSelectionRunner).
+    static ts_model* Run(QWidget* parent);
+
     // The model chosen, or null.
     ts_model* GetChosenModel() const { return m_preview.GetChosenModel(); }
     // The preview's angle (engine units).

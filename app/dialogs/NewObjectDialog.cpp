@@ -16,20 +16,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-ts_model* RunModelSelection(QWidget* parent)
-{
-    CModelSelectionDialog dialog(parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return nullptr;
-    return dialog.GetChosenModel();
-}
-
-} // namespace
-
 CNewObjectDialog::CNewObjectDialog(CWorldObject* parentObject, QWidget* parent)
-    : QDialog(parent), m_parentObject(parentObject), m_chooseModel(RunModelSelection)
+    : QDialog(parent), m_parentObject(parentObject), m_chooseModel(&CModelSelectionDialog::Run)
 {
     setObjectName(QStringLiteral("345"));
     setWindowTitle(QStringLiteral("New object..."));

@@ -9,6 +9,7 @@
 #include "app/character/Body.h"
 #include "app/character/BodyCommands.h"
 #include "app/dialogs/GameTools.h"
+#include "app/dialogs/GridDialog.h"
 #include "app/document/DocumentView.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/RecentFileList.h"
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTest>
@@ -566,7 +568,10 @@ TEST_F(BareFrameTest, RedrawTimerRunsBetweenItsTwoCommands)
 TEST_F(BareFrameTest, SettingsToolsNotYetThereSaySo)
 {
     MakeFrame();
-    for (uint32_t id : {kCmdPreferences, kCmdEngineRegistry, kCmdWorkingFolder, kCmdGridDialog}) {
+    // Without a document the grid has nothing to show.
+    frame->OnCommand(kCmdGridDialog);
+    EXPECT_TRUE(ui.MessageBox().Calls().empty());
+    for (uint32_t id : {kCmdPreferences, kCmdEngineRegistry, kCmdWorkingFolder}) {
         SCOPED_TRACE(id);
         ui.MessageBox().QueueAnswer(platform::kIdOk);
         const size_t before = ui.MessageBox().Calls().size();
@@ -780,6 +785,27 @@ TEST_F(FrameTest, OnlyTheRedrawTimerAsksForARedraw)
     const size_t ticks = log.hints.size();
     QTest::qWait(250);
     EXPECT_EQ(log.hints.size(), ticks);
+}
+
+TEST_F(FrameTest, TheGridCommandRunsTheGridDialogOverTheDocument)
+{
+    MakeFrame();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* grid = qobject_cast<CGridDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(grid, nullptr);
+        shown = true;
+        grid->findChild<QSpinBox*>("1325")->setValue(4);
+        grid->findChild<QPushButton*>("1")->click();
+    });
+    log.hints.clear();
+    EXPECT_TRUE(frame->OnCommand(kCmdGridDialog));
+    EXPECT_TRUE(shown);
+    float width = 0, depth = 0;
+    int xCells = 0, zCells = 0;
+    doc->GetGridParameters(&width, &depth, &xCells, &zCells);
+    EXPECT_EQ(xCells, 4);
+    EXPECT_GT(log.Count(Hint::GridChanged), 0);
 }
 
 TEST_F(FrameTest, ToleranceSpinSendsTheToleranceHint)
