@@ -45,7 +45,7 @@ CDetachFacesDialog::CDetachFacesDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
-void CDetachFacesDialog::accept()
+void CDetachFacesDialog::OnOK()
 {
     const int checked = m_child->isChecked()         ? kDetachChildControl
                         : m_independent->isChecked() ? kDetachIndependentControl

@@ -25,8 +25,11 @@ public:
     int m_choice = 1;
     std::string m_identifier;
 
+    // OK: the values from the controls, then the dialog closes (see above).
+    void OnOK();
+
 public slots:
-    void accept() override;
+    void accept() override { OnOK(); }
 
 private:
     QRadioButton* m_independent = nullptr;

@@ -21,8 +21,6 @@ CExplodeObjectDialog::CExplodeObjectDialog(CWorldObject* object, CTrellikDoc* do
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_slider = WithId(new QSlider(Qt::Horizontal, this), 1479);
-    m_slider->setRange(kExplodeFirstPosition, kExplodeLastPosition);
-    m_slider->setValue(kExplodeFirstPosition);
     m_slider->setMinimumWidth(240);
     auto* reset = WithId(new QPushButton(QStringLiteral("&Reset"), this), 1197);
     reset->setAutoDefault(false);
@@ -36,13 +34,22 @@ CExplodeObjectDialog::CExplodeObjectDialog(CWorldObject* object, CTrellikDoc* do
 
 bool CExplodeObjectDialog::Create()
 {
-    if (ObjectIsLive())
-        BeginExplode(m_object);
+    OnInitDialog();
     show();
     if (m_parentWindow != nullptr) {
         const QRect frame = m_parentWindow->frameGeometry();
         move(frame.center() - rect().center());
     }
+    return true;
+}
+
+bool CExplodeObjectDialog::OnInitDialog()
+{
+    const QSignalBlocker quiet(m_slider);
+    m_slider->setRange(kExplodeFirstPosition, kExplodeLastPosition);
+    m_slider->setValue(kExplodeFirstPosition);
+    if (ObjectIsLive())
+        BeginExplode(m_object);
     return true;
 }
 
@@ -70,13 +77,18 @@ void CExplodeObjectDialog::reject()
     close();
 }
 
+void CExplodeObjectDialog::OnClose()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    emit Closed(kExplodeViewClosedCode);
+    if (ObjectIsLive())
+        RestoreExplodedLayout(m_document, m_object);
+}
+
 void CExplodeObjectDialog::closeEvent(QCloseEvent* event)
 {
-    if (!m_closing) {
-        m_closing = true;
-        emit Closed(kExplodeViewClosedCode);
-        if (ObjectIsLive())
-            RestoreExplodedLayout(m_document, m_object);
-    }
+    OnClose();
     event->accept();
 }

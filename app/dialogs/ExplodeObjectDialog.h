@@ -34,10 +34,15 @@ public:
     // Saves the layout, shows the window modeless and centred on its parent. True.
     bool Create();
 
+    // As the window opens: the slider at the first position and the layout saved. Run by Create.
+    // True.
+    bool OnInitDialog();
     // The slider moved to position (also its value-changed notification).
     void OnHScroll(int position);
     // Reset (1197).
     void OnReset();
+    // The window closes: Closed(186), the saved layout put back, hint 140 (once).
+    void OnClose();
 
     CWorldObject* GetObject() const { return m_object; }
     QSlider* GetSlider() const { return m_slider; }

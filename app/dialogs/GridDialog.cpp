@@ -87,9 +87,14 @@ CGridDialog::CGridDialog(CTrellikDoc* document, QWidget* parent)
     layout->addWidget(m_colourGroup);
     layout->addWidget(buttons);
 
+    OnInitDialog();
+}
+
+bool CGridDialog::OnInitDialog()
+{
     if (m_document != nullptr)
         m_values = ReadGridValues(*m_document);
-    DoDataExchange(false);
+    return DoDataExchange(false);
 }
 
 bool CGridDialog::DoDataExchange(bool save)
@@ -130,7 +135,7 @@ bool CGridDialog::DoDataExchange(bool save)
     return true;
 }
 
-void CGridDialog::accept()
+void CGridDialog::OnOK()
 {
     if (!DoDataExchange(true))
         return;

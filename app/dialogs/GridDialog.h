@@ -37,11 +37,16 @@ public:
     // Values to controls (save false) or controls to values (save true; false with the range
     // message and the focus on the field when one is out of range, the values then unchanged).
     bool DoDataExchange(bool save);
+    // As the dialog opens: the grid read from the document into the fields. Run by the
+    // constructor. True.
+    bool OnInitDialog();
+    // OK: reads and applies the fields and closes, or refuses a field and stays open.
+    void OnOK();
     // The colour button (1334): the palette picker chooses the colour index.
     void OnSelectColour();
 
 public slots:
-    void accept() override;
+    void accept() override { OnOK(); }
 
 private:
     CTrellikDoc* m_document;

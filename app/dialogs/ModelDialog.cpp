@@ -214,8 +214,11 @@ CModelDialog::CModelDialog(CTrellikDoc* document, CWorldObject* object, QWidget*
     layout->addWidget(preferences);
     layout->addWidget(buttons);
 
-    // As the dialog opens: the values in the controls, every page's enabling by its kind, and the
-    // translation page shown.
+    OnInitDialog();
+}
+
+bool CModelDialog::OnInitDialog()
+{
     DoDataExchange(false);
     EnableTranslationKind(m_values.translationKind, false);
     EnableScaleKind(m_values.scaleKind);
@@ -223,6 +226,7 @@ CModelDialog::CModelDialog(CTrellikDoc* document, CWorldObject* object, QWidget*
     EnableAxisOperation(m_values.axisOperation);
     m_pages[0]->setChecked(true);
     OnTranslationPage();
+    return true;
 }
 
 bool CModelDialog::DoDataExchange(bool save)

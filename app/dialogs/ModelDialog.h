@@ -48,6 +48,9 @@ public:
     // radius lies outside its range; the values are then unchanged).
     bool DoDataExchange(bool save);
 
+    // As the dialog opens: the values in the controls, every page's enabling by its kind, and the
+    // translation page shown. Run by the constructor. True.
+    bool OnInitDialog();
     // Apply (1106): reads the controls and applies the chosen operation.
     void ApplyOperation();
     // Bakes the tree's transforms into its models (BakeActorTreeTransforms).

@@ -67,8 +67,6 @@ CModelSelectionDialog::CModelSelectionDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_list, 1);
     layout->addLayout(side);
 
-    for (const ModelListEntry& entry : ListSelectableModels())
-        AddModelToList(entry);
     connect(m_list, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* current, QListWidgetItem*) { OnItemChanged(current); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, &CModelSelectionDialog::OnDoubleClick);
@@ -76,6 +74,15 @@ CModelSelectionDialog::CModelSelectionDialog(QWidget* parent) : QDialog(parent)
     m_timer = new QTimer(this);
     m_timer->setInterval(kModelPreviewTickMs);
     connect(m_timer, &QTimer::timeout, this, &CModelSelectionDialog::OnPreviewTimer);
+    OnInitDialog();
+}
+
+bool CModelSelectionDialog::OnInitDialog()
+{
+    for (const ModelListEntry& entry : ListSelectableModels())
+        AddModelToList(entry);
+    m_timer->start();
+    return true;
 }
 
 CModelSelectionDialog::~CModelSelectionDialog()
@@ -89,12 +96,6 @@ ts_model* CModelSelectionDialog::Run(QWidget* parent)
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
     return dialog.GetChosenModel();
-}
-
-void CModelSelectionDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    m_timer->start();
 }
 
 void CModelSelectionDialog::AddModelToList(const ModelListEntry& entry)

@@ -41,6 +41,11 @@ public:
     ts_angle GetPreviewAngle() const { return m_preview.GetAngle(); }
     QTimer* GetPreviewTimer() const { return m_timer; }
 
+    // As the dialog opens: the list filled and the preview timer started. Run by the constructor.
+    // True.
+    bool OnInitDialog();
+    // Adds a list item for the entry (at the end: the entries come in the list's order).
+    void AddModelToList(const ModelListEntry& entry);
     // The list's selection moved to item (null: none).
     void OnItemChanged(QListWidgetItem* item);
     // The timer: draws the chosen model again and turns it on.
@@ -52,12 +57,7 @@ public slots:
     void accept() override;
     void reject() override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    // Adds a list item for the entry (at the end: the entries come in the list's order).
-    void AddModelToList(const ModelListEntry& entry);
     // The preview picture into control 1579.
     void ShowPreview();
 

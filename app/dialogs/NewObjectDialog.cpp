@@ -64,12 +64,16 @@ CNewObjectDialog::CNewObjectDialog(CWorldObject* parentObject, QWidget* parent)
     layout->addLayout(form);
     layout->addWidget(buttons);
 
-    // As the dialog opens: the parent's name, when there is a parent.
+    OnInitDialog();
+}
+
+bool CNewObjectDialog::OnInitDialog()
+{
     if (m_parentObject != nullptr) {
         const char* name = m_parentObject->GetIdentifier();
         m_values.parentName = name != nullptr ? name : "";
     }
-    DoDataExchange(false);
+    return DoDataExchange(false);
 }
 
 bool CNewObjectDialog::DoDataExchange(bool save)
@@ -105,7 +109,7 @@ void CNewObjectDialog::OnSelectModel()
     DoDataExchange(false);
 }
 
-void CNewObjectDialog::accept()
+void CNewObjectDialog::OnOK()
 {
     DoDataExchange(true);
     std::string message;

@@ -39,8 +39,12 @@ public:
 
     // Values to controls (save false) or controls to values (save true).
     bool DoDataExchange(bool save);
+    // As the dialog opens: the parent's identifier into its field. Run by the constructor. True.
+    bool OnInitDialog();
     // The model button (1476).
     void OnSelectModel();
+    // OK: closes unless the identifier is empty.
+    void OnOK();
 
     // How a model is asked for: runs the model selection dialog modally over the parent and
     // gives the model chosen after OK, or null. Tests may put their own.
@@ -48,7 +52,7 @@ public:
     void SetModelChooser(ModelChooser chooser) { m_chooseModel = std::move(chooser); }
 
 public slots:
-    void accept() override;
+    void accept() override { OnOK(); }
 
 private:
     CWorldObject* m_parentObject;

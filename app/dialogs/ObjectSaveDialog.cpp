@@ -92,7 +92,7 @@ void CObjectSaveDialog::OnSingleModel()
     DoDataExchange(false);
 }
 
-void CObjectSaveDialog::accept()
+void CObjectSaveDialog::OnOK()
 {
     DoDataExchange(true);
     std::string message;

@@ -29,8 +29,11 @@ public:
     void OnModels();
     void OnSingleModel();
 
+    // OK: the values from the controls, then the dialog closes (see above).
+    void OnOK();
+
 public slots:
-    void accept() override;
+    void accept() override { OnOK(); }
 
 private:
     QCheckBox* m_hierarchy = nullptr;

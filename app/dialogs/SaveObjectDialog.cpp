@@ -60,7 +60,7 @@ CSaveObjectDialog::CSaveObjectDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
-void CSaveObjectDialog::accept()
+void CSaveObjectDialog::OnOK()
 {
     int checked = 0;
     for (QRadioButton* button : m_types)

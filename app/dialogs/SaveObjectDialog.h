@@ -25,8 +25,11 @@ public:
 
     SaveOptionsValues m_values;
 
+    // OK: the values from the controls, then the dialog closes (see above).
+    void OnOK();
+
 public slots:
-    void accept() override;
+    void accept() override { OnOK(); }
 
 private:
     QRadioButton* m_types[kSaveTypeCount] = {};

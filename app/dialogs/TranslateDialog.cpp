@@ -93,7 +93,7 @@ bool CTranslateDialog::DoDataExchange(bool save)
     return true;
 }
 
-void CTranslateDialog::accept()
+void CTranslateDialog::OnOK()
 {
     ts_actor* actor = m_object != nullptr ? m_object->GetActor() : nullptr;
     if (actor == nullptr || actor->parent == nullptr) {

@@ -33,8 +33,11 @@ public:
     // a number does not read, the values then unchanged).
     bool DoDataExchange(bool save);
 
+    // OK: moves the actor and closes with OK, or ends as Cancel (see above).
+    void OnOK();
+
 public slots:
-    void accept() override;
+    void accept() override { OnOK(); }
 
 private:
     CWorldObject* m_object;
