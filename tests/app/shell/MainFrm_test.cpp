@@ -10,6 +10,7 @@
 #include "app/character/BodyCommands.h"
 #include "app/dialogs/GameTools.h"
 #include "app/dialogs/GridDialog.h"
+#include "app/dialogs/ModalRun.h"
 #include "app/document/DocumentView.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/RecentFileList.h"
@@ -565,21 +566,12 @@ TEST_F(BareFrameTest, RedrawTimerRunsBetweenItsTwoCommands)
     EXPECT_FALSE(frame->OnQueryNewPalette());
 }
 
-TEST_F(BareFrameTest, SettingsToolsNotYetThereSaySo)
+TEST_F(BareFrameTest, WithoutADocumentTheGridCommandDoesNothing)
 {
     MakeFrame();
-    // Without a document the grid has nothing to show.
     frame->OnCommand(kCmdGridDialog);
     EXPECT_TRUE(ui.MessageBox().Calls().empty());
-    for (uint32_t id : {kCmdPreferences, kCmdEngineRegistry, kCmdWorkingFolder}) {
-        SCOPED_TRACE(id);
-        ui.MessageBox().QueueAnswer(platform::kIdOk);
-        const size_t before = ui.MessageBox().Calls().size();
-        frame->OnCommand(id);
-        ASSERT_EQ(ui.MessageBox().Calls().size(), before + 1);
-        EXPECT_NE(ui.MessageBox().Calls().back().text.find("is not available yet"),
-                  std::string::npos);
-    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // [SECTION] A frame over a document
@@ -791,8 +783,8 @@ TEST_F(FrameTest, TheGridCommandRunsTheGridDialogOverTheDocument)
 {
     MakeFrame();
     bool shown = false;
-    QTimer::singleShot(0, [&] {
-        auto* grid = qobject_cast<CGridDialog*>(QApplication::activeModalWidget());
+    OnNextModal([&](QWidget* window) {
+        auto* grid = qobject_cast<CGridDialog*>(window);
         ASSERT_NE(grid, nullptr);
         shown = true;
         grid->findChild<QSpinBox*>("1325")->setValue(4);
@@ -904,6 +896,41 @@ TEST_F(FrameTest, CharacterCommandsWorkOnTheDocumentsSelection)
     ASSERT_EQ(ui.MessageBox().Calls().size(), 2u);
     EXPECT_EQ(ui.MessageBox().Calls()[1].text, "No active body!");
     ExitBodyTools();
+}
+
+TEST_F(FrameTest, SettingsCommandsRunTheirDialogsOverTheDocument)
+{
+    MakeFrame();
+    // Shift+P: the Preferences sheet; OK applies the first page, which re-renders.
+    QString title;
+    OnNextModal([&](QWidget* window) {
+        title = window->windowTitle();
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    });
+    doc->GetRenderEngine()->SetBackgroundColour(0x07C0);
+    QTest::keyClick(frame.get(), Qt::Key_P, Qt::ShiftModifier);
+    EXPECT_EQ(title, "Preferences");
+    EXPECT_EQ(doc->GetRenderEngine()->GetBackgroundColour(), 0x07C0u);
+
+    // The registry browser: OK rebuilds the object tree.
+    OnNextModal([&](QWidget* window) {
+        title = window->windowTitle();
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    });
+    log.hints.clear();
+    frame->OnCommand(kCmdEngineRegistry);
+    EXPECT_EQ(title, "Tessera Registry");
+    EXPECT_EQ(log.Count(Hint::HierarchyRebuilt), 1);
+
+    // The working folder: a new folder becomes the document's.
+    const std::string folder = (m_dir / "config").string();
+    OnNextModal([&](QWidget* window) {
+        window->findChild<QLineEdit*>(QStringLiteral("1287"))
+            ->setText(QString::fromStdString(folder));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    });
+    frame->OnCommand(kCmdWorkingFolder);
+    EXPECT_EQ(doc->GetWorkingFolder(), folder);
 }
 
 TEST(MainFrame, StartsAndQuitsHeadless)
