@@ -47,7 +47,6 @@ TranslateResult TranslateActor(ts_actor* actor, const TranslateValues& values);
 
 inline constexpr const char* kZeroScaleMessage =
     "A scale of 0 would flatten the object. Please enter another factor.";
-inline constexpr const char* kZeroScaleCaption = "Error!";
 
 // Whether the factor can scale a placement: finite and not 0. False with the message to show.
 bool CheckQuickScaleFactor(float factor, std::string* message);
