@@ -1,5 +1,6 @@
 #include "app/shell/MainFrm.h"
 
+#include "app/dialogs/GameTools.h"
 #include "app/dialogs/ViewportSetup.h"
 #include "app/document/MaterialObject.h"
 #include "app/render/RenderConstants.h"
@@ -35,6 +36,11 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Trellik"));
     resize(1024, 768);
     SetMaterialStatusText(nullptr);
+    // A material the game tools make current shows in the status bar of the frame they run in.
+    SetMaterialStatusSetter([](QWidget* owner, CMaterialObject* material) {
+        if (auto* frame = qobject_cast<CMainFrame*>(owner))
+            frame->SetMaterialStatusText(material);
+    });
 }
 
 // [SECTION] Views

@@ -34,7 +34,8 @@ public:
     // TODO: shown on the project pane's information line once the pane exists.
     void SetCoordinateText(const ts_vector3& position);
     const QString& GetCoordinateText() const { return m_coordinateText; }
-    // "Mat: <name>", or "Mat: (no material selected)" for null.
+    // "Mat: <name>", or "Mat: (no material selected)" for null. The frame installs it as the
+    // game tools' material status setter (GameTools.h), for the tools run with it as their frame.
     void SetMaterialStatusText(CMaterialObject* material);
     const QString& GetMaterialStatusText() const { return m_materialStatusText; }
     // The 3D view's step of keyboard camera moves, kept for the status bar.
