@@ -27,7 +27,7 @@ const std::vector<AppModule>& EditorModules()
         // Filled by the application: the rig tools register their draw hook when they start.
         {kCharacterModuleName, nullptr, nullptr},
         // Ends closing a progress window still open.
-        {"progress", InitProgress, ExitProgress},
+        {kProgressModuleName, InitProgress, ExitProgress},
         {"undo stack", InitUndoStack, ExitUndoStack},
     };
     return kModules;

@@ -18,6 +18,7 @@ struct AppModule
 
 // The editor's table.
 inline constexpr const char* kCharacterModuleName = "character rig tools";
+inline constexpr const char* kProgressModuleName = "progress";
 const std::vector<AppModule>& EditorModules();
 
 // A copy of modules in which the place named name starts and ends with the functions given;

@@ -1,18 +1,86 @@
+// CMainFrame: the window, its panes and bars, the status texts, the tool dialogs, the timer and the
+// palette, the settings and project commands, the character commands, the document's file
+// commands. The command table, its dispatch and the menus are in MainFrmCommands.cpp.
 #include "app/shell/MainFrm.h"
 
+#include "app/character/BodyCommands.h"
+#include "app/character/TrellikBodyDocument.h"
+#include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/GameTools.h"
 #include "app/dialogs/ViewportSetup.h"
+#include "app/document/DocumentManager.h"
 #include "app/document/MaterialObject.h"
+#include "app/document/RecentFileList.h"
+#include "app/document/TrellikDoc.h"
+#include "app/document/WorldObject.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/ViewportSetupValues.h"
 #include "app/shell/3DView.h"
+#include "app/shell/MView.h"
+#include "app/shell/ProjectView.h"
 #include "app/shell/Splash.h"
+#include "app/shell/Trellik.h"
 #include "platform/Ui.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDockWidget>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimerEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 
 namespace {
+
+// [SECTION] Texts and sizes
+
+constexpr const char* kNoObjectText = "Obj: (no object selected)";
+constexpr const char* kNoMaterialText = "Mat: (no material selected)";
+constexpr const char* kNoIdentifier = "(NO IDENTIFIER)";
+constexpr const char* kOpenProjectTitle = "Open Project...";
+constexpr const char* kSaveProjectAsTitle = "Save Project As...";
+constexpr const char* kProjectNotRead = "The project file could not be read:\n%s";
+constexpr const char* kProjectNotWritten = "The project file could not be written:\n%s";
+constexpr const char* kSaveChanges = "Save changes to %s?";
+constexpr const char* kUntitled = "Untitled";
+constexpr const char* kAppName = "Trellik";
+
+// The panes' sizes: project pane and 3D view side by side above the material pane.
+constexpr int kProjectPaneWidth = 180;
+constexpr int k3DViewWidth = 400;
+constexpr int kUpperRowHeight = 400;
+constexpr int kMaterialPaneHeight = 76;
+constexpr int kPaneMinimum = 32;
+
+// Where the floating bars first stand.
+constexpr QPoint kHiddenBarsAt(10, 10);
+constexpr QPoint kSelectionBarAt(100, 100);
+
+// The pause between two update passes while the window is idle.
+constexpr int kUpdatePassMs = 200;
+
+// The tool dialogs' closing codes, in the order of ToolDialog.
+constexpr unsigned kToolDialogCodes[size_t(ToolDialog::Count)] = {167, 139, 119, 148, 155, 156,
+                                                                  118, 235, 186, 262, 116, 312};
 
 // The bits every transform tool command clears besides the other tools: the reserved tool and
 // pick modes and the pick mode.
@@ -27,20 +95,252 @@ void SayNotAvailable(const char* tool)
                                     std::string(), platform::kMbOk | platform::kMbIconInformation);
 }
 
+void Tell(const char* format, const std::string& argument)
+{
+    char text[1024];
+    std::snprintf(text, sizeof text, format, argument.c_str());
+    platform::Ui().messageBox->Show(text, std::string(),
+                                    platform::kMbOk | platform::kMbIconExclamation);
+}
+
+// The path the user chose, or "" when the dialog was cancelled.
+std::string ChooseFile(platform::FileDialogMode mode, const char* title, const char* filter,
+                       const char* extension, const std::string& initialName = std::string())
+{
+    platform::FileDialogRequest request;
+    request.mode = mode;
+    request.title = title != nullptr ? title : "";
+    request.filter = filter;
+    request.defaultExtension = extension;
+    request.initialName = initialName;
+    const platform::FileDialogResult result = platform::Ui().fileDialog->Show(request);
+    if (!result.accepted || result.paths.empty())
+        return std::string();
+    return result.paths.front();
+}
+
+QIcon LoadIcon(const char* name, int size)
+{
+    if (name == nullptr)
+        return QIcon();
+    // A missing picture gives a null image and the button goes on without it.
+    const QPixmap picture(QStringLiteral(":/trellik/icons/%1.xpm").arg(QLatin1String(name)));
+    if (picture.isNull())
+        return QIcon();
+    return QIcon(picture.scaled(size, size));
+}
+
+QString FormatStatus(const char* prefix, const char* name)
+{
+    return QString::fromLatin1(prefix) + QString::fromUtf8(name != nullptr ? name : kNoIdentifier);
+}
+
 } // namespace
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
+unsigned ToolDialogCode(ToolDialog kind)
 {
-    // The splash window shows while the rest of the window is made.
-    CSplashWnd::ShowSplashScreen(this);
-    setWindowTitle(QStringLiteral("Trellik"));
+    return size_t(kind) < size_t(ToolDialog::Count) ? kToolDialogCodes[size_t(kind)] : 0;
+}
+
+// [SECTION] Creation
+
+CMainFrame::CMainFrame(CTrellikDoc* document, QWidget* parent, std::vector<FrameCommand> table)
+    : QMainWindow(parent), m_table(std::move(table)), m_document(document)
+{
+    m_objectText = QString::fromLatin1(kNoObjectText);
+    m_materialText = QString::fromLatin1(kNoMaterialText);
+    setWindowTitle(QString::fromLatin1(kAppName));
     resize(1024, 768);
-    SetMaterialStatusText(nullptr);
+    OnCreate();
     // A material the game tools make current shows in the status bar of the frame they run in.
     SetMaterialStatusSetter([](QWidget* owner, CMaterialObject* material) {
         if (auto* frame = qobject_cast<CMainFrame*>(owner))
             frame->SetMaterialStatusText(material);
     });
+    // The keys a text field types stay with it.
+    qApp->installEventFilter(this);
+    m_updateTimer = startTimer(kUpdatePassMs);
+}
+
+CMainFrame::~CMainFrame()
+{
+    qApp->removeEventFilter(this);
+    DestroySelectionBar();
+    // The 3D view goes first: it stops its device and leaves the document while the frame's
+    // status texts it may set still exist.
+    delete m_3dView;
+    m_3dView = nullptr;
+    m_activeView = nullptr;
+}
+
+int CMainFrame::OnCreate()
+{
+    // The splash window shows while the rest of the window is made.
+    CSplashWnd::ShowSplashScreen(this);
+    OnCreateClient();
+    CreateActionsAndMenus();
+    CreateStatusBar();
+    m_selectionBar = nullptr;
+    m_selectionTolerance = kDefaultSelectionTolerance;
+    CreateToolsBar();
+    CreateMappingBar();
+    CreateCharacterBar();
+    UpdateCommandUI();
+    return 0;
+}
+
+bool CMainFrame::OnCreateClient()
+{
+    if (m_document == nullptr)
+        return true;
+    m_outerSplitter = new QSplitter(Qt::Vertical, this);
+    m_outerSplitter->setObjectName(QStringLiteral("outerSplitter"));
+    setCentralWidget(m_outerSplitter);
+    m_nestedSplitter = new QSplitter(Qt::Horizontal, m_outerSplitter);
+    m_nestedSplitter->setObjectName(QStringLiteral("nestedSplitter"));
+    m_nestedSplitter->setMinimumHeight(kPaneMinimum);
+    m_outerSplitter->addWidget(m_nestedSplitter);
+
+    m_projectView = new CProjectView(m_nestedSplitter);
+    m_projectView->setMinimumWidth(kPaneMinimum);
+    m_nestedSplitter->addWidget(m_projectView);
+    m_3dView = new C3DView(m_document, m_nestedSplitter);
+    m_3dView->setMinimumWidth(kPaneMinimum);
+    m_nestedSplitter->addWidget(m_3dView);
+    m_materialPane = new CMView(m_outerSplitter);
+    m_materialPane->setMinimumHeight(0);
+    m_outerSplitter->addWidget(m_materialPane);
+
+    m_nestedSplitter->setSizes({kProjectPaneWidth, k3DViewWidth});
+    m_nestedSplitter->setStretchFactor(0, 0);
+    m_nestedSplitter->setStretchFactor(1, 1);
+    m_outerSplitter->setSizes({kUpperRowHeight, kMaterialPaneHeight});
+    m_outerSplitter->setStretchFactor(0, 1);
+    m_outerSplitter->setStretchFactor(1, 0);
+    m_outerSplitter->setCollapsible(0, false);
+
+    SetActiveView(m_3dView);
+    m_3dView->setFocus();
+    return true;
+}
+
+void CMainFrame::SetDocumentManager(DocumentManager* manager, RecentFileList* recent)
+{
+    m_manager = manager;
+    m_recent = recent;
+    UpdateTitle();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!SaveModified()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+// [SECTION] Status bar and texts
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    const uint32_t ids[4] = {kPaneObject, kPaneMaterial, kPaneCounts, kPaneActionFactor};
+    const int widths[4] = {180, 180, 160, 140};
+    for (int i = 0; i < 4; i++) {
+        auto* pane = new QLabel(bar);
+        pane->setObjectName(QStringLiteral("pane%1").arg(ids[i]));
+        pane->setMinimumWidth(widths[i]);
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        bar->addPermanentWidget(pane);
+        m_panes[i] = pane;
+    }
+}
+
+QString CMainFrame::GetStatusPaneText(uint32_t pane) const
+{
+    const uint32_t ids[4] = {kPaneObject, kPaneMaterial, kPaneCounts, kPaneActionFactor};
+    for (int i = 0; i < 4; i++)
+        if (ids[i] == pane && m_panes[i] != nullptr)
+            return m_panes[i]->text();
+    return QString();
+}
+
+void CMainFrame::SetObjectStatusText(CWorldObject* object)
+{
+    m_objectText = object == nullptr ? QString::fromLatin1(kNoObjectText)
+                                     : FormatStatus("Obj: ", object->GetIdentifier());
+    OnUpdateObjectPane();
+}
+
+void CMainFrame::SetMaterialStatusText(CMaterialObject* material)
+{
+    m_materialText = material == nullptr ? QString::fromLatin1(kNoMaterialText)
+                                         : FormatStatus("Mat: ", material->GetName());
+    OnUpdateMaterialPane();
+}
+
+void CMainFrame::SetCoordinateText(const ts_vector3& position)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "X:%.6f Y:%.6f Z:%.6f", double(position.v[0]),
+                  double(position.v[1]), double(position.v[2]));
+    m_coordinateText = QString::fromLatin1(text);
+    if (m_projectView != nullptr)
+        m_projectView->SetInformationText(m_coordinateText);
+}
+
+void CMainFrame::SetActionFactor(float factor)
+{
+    m_actionFactor = factor;
+    OnUpdateActionFactorPane();
+}
+
+void CMainFrame::SetSelectionCounts(int objects, int faces, int edges, int vertices)
+{
+    m_objectCount = objects;
+    m_faceCount = faces;
+    m_edgeCount = edges;
+    m_vertexCount = vertices;
+}
+
+void CMainFrame::OnUpdateObjectPane()
+{
+    if (m_panes[0] != nullptr)
+        m_panes[0]->setText(m_objectText);
+}
+
+void CMainFrame::OnUpdateMaterialPane()
+{
+    if (m_panes[1] != nullptr)
+        m_panes[1]->setText(m_materialText);
+}
+
+void CMainFrame::OnUpdateCountsPane()
+{
+    // Nothing else keeps the counters: they are read from the selection as the pane updates.
+    RenderEngine* engine = ActiveRenderEngine();
+    if (engine == nullptr && m_document != nullptr)
+        engine = m_document->GetRenderEngine();
+    if (engine != nullptr) {
+        uint32_t objects = 0, faces = 0, vertices = 0, edges = 0;
+        engine->GetSelectionCounts(&objects, &faces, &vertices, &edges);
+        SetSelectionCounts(int(objects), int(faces), int(edges), int(vertices));
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "O:%i F:%i E:%i V:%i", m_objectCount, m_faceCount, m_edgeCount,
+                  m_vertexCount);
+    if (m_panes[2] != nullptr)
+        m_panes[2]->setText(QString::fromLatin1(text));
+}
+
+void CMainFrame::OnUpdateActionFactorPane()
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "Action Scaling : %.3f", double(m_actionFactor));
+    if (m_panes[3] != nullptr)
+        m_panes[3]->setText(QString::fromLatin1(text));
 }
 
 // [SECTION] Views
@@ -56,24 +356,546 @@ RenderEngine* CMainFrame::ActiveRenderEngine() const
     return view != nullptr ? view->GetRenderEngine() : nullptr;
 }
 
-// [SECTION] Status texts
-
-void CMainFrame::SetCoordinateText(const ts_vector3& position)
+void CMainFrame::FocusPane(int step)
 {
-    char text[256];
-    std::snprintf(text, sizeof text, "X:%.6f Y:%.6f Z:%.6f", double(position.v[0]),
-                  double(position.v[1]), double(position.v[2]));
-    m_coordinateText = QString::fromLatin1(text);
+    std::vector<QWidget*> panes;
+    for (QWidget* pane : {static_cast<QWidget*>(m_projectView), static_cast<QWidget*>(m_3dView),
+                          static_cast<QWidget*>(m_materialPane)})
+        if (pane != nullptr)
+            panes.push_back(pane);
+    if (panes.empty())
+        return;
+    const QWidget* focus = QApplication::focusWidget();
+    int at = -1;
+    for (int i = 0; i < int(panes.size()); i++)
+        if (focus != nullptr && (panes[i] == focus || panes[i]->isAncestorOf(focus)))
+            at = i;
+    const int n = int(panes.size());
+    const int next = at < 0 ? 0 : ((at + step) % n + n) % n;
+    panes[next]->setFocus(Qt::ShortcutFocusReason);
+    if (panes[next] == m_3dView)
+        SetActiveView(m_3dView);
 }
 
-void CMainFrame::SetMaterialStatusText(CMaterialObject* material)
+void CMainFrame::OnNextPane()
 {
-    if (material == nullptr) {
-        m_materialStatusText = QStringLiteral("Mat: (no material selected)");
+    FocusPane(1);
+}
+
+void CMainFrame::OnPrevPane()
+{
+    FocusPane(-1);
+}
+
+// [SECTION] Bars
+
+QWidget* CMainFrame::GetBarControl(const QWidget* bar, uint32_t id)
+{
+    if (bar == nullptr)
+        return nullptr;
+    return bar->findChild<QWidget*>(QString::number(id));
+}
+
+void CMainFrame::EnableRoutedControl(QWidget* control, uint32_t id) const
+{
+    // As a command without a handler, a control whose id nothing routes is greyed.
+    control->setEnabled(HasRow(id));
+}
+
+QWidget* CMainFrame::AddBarButton(QWidget* bar, uint32_t id, const char* icon, int size,
+                                  const char* text, const char* tip)
+{
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QString::number(id));
+    const QIcon picture = LoadIcon(icon, size);
+    if (!picture.isNull()) {
+        button->setIcon(picture);
+        button->setIconSize(QSize(size, size));
+    } else {
+        button->setText(QString::fromLatin1(text));
+    }
+    button->setToolTip(QString::fromLatin1(tip != nullptr ? tip : text));
+    connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
+    EnableRoutedControl(button, id);
+    return button;
+}
+
+void CMainFrame::CreateToolsBar()
+{
+    struct Button
+    {
+        uint32_t id;
+        const char* icon;
+        int size;
+        const char* text;
+        bool check;
+    };
+    static const Button kButtons[] = {
+        {1647, "IDI_PICK", 16, "Pick", true},
+        {57601, "IDI_OPEN", 16, "Open", false},
+        {57603, "IDI_SAVE", 16, "Save", false},
+        {1030, nullptr, 16, "Import", false},
+        {33064, nullptr, 16, "New", false},
+        {1032, "IDI_TRANSLATE", 16, "Translate", true},
+        {1033, "IDI_ROTATE", 16, "Rotate", true},
+        {1034, "IDI_SCALE", 16, "Scale", true},
+        {1035, "IDI_OBJECT", 16, "Objects", true},
+        {1611, "IDI_FACE", 16, "Faces", true},
+        {1037, "IDI_VERTEX", 16, "Vertices", true},
+        {1929, "IDI_QUAD_PAINT", 16, "Road-map pen", true},
+        {1930, "IDI_MATERIAL_PICK", 16, "Material pen", true},
+        {1038, "IDI_X", 8, "X axis", true},
+        {1040, "IDI_Y", 8, "Y axis", true},
+        {1041, "IDI_Z", 8, "Z axis", true},
+        {1042, "IDI_MULTI", 8, "Two axes", false},
+        {1764, nullptr, 16, "Material", false},
+    };
+    m_toolsBar = new QToolBar(QStringLiteral("Tools"), this);
+    m_toolsBar->setObjectName(QString::number(kToolsBarId));
+    m_toolsBar->setAllowedAreas(Qt::LeftToolBarArea | Qt::RightToolBarArea);
+    m_toolsBar->setOrientation(Qt::Vertical);
+    for (const Button& b : kButtons) {
+        auto* button =
+            static_cast<QToolButton*>(AddBarButton(m_toolsBar, b.id, b.icon, b.size, b.text));
+        button->setCheckable(b.check);
+        m_toolsBar->addWidget(button);
+    }
+    addToolBar(Qt::LeftToolBarArea, m_toolsBar);
+}
+
+void CMainFrame::CreateMappingBar()
+{
+    m_mappingBar = new QDockWidget(QStringLiteral("Mapping tools..."), this);
+    m_mappingBar->setObjectName(QString::number(kMappingBarId));
+    m_mappingBar->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    auto* body = new QWidget(m_mappingBar);
+    auto* layout = new QVBoxLayout(body);
+
+    // The nudges stand where their keypad keys do, the projection menu's button in the middle.
+    struct Nudge
+    {
+        uint32_t id;
+        const char* icon;
+        const char* text;
+        int row, column;
+    };
+    static const Nudge kNudges[] = {
+        {1190, "IDI_UPLEFT", "Up left", 0, 0},
+        {1191, "IDI_UP", "Up", 0, 1},
+        {1187, "IDI_UPRIGHT", "Up right", 0, 2},
+        {1189, "IDI_LEFT", "Left", 1, 0},
+        {1868, nullptr, "P", 1, 1},
+        {1193, "IDI_RIGHT", "Right", 1, 2},
+        {1192, "IDI_DOWNLEFT", "Down left", 2, 0},
+        {1188, "IDI_DOWN", "Down", 2, 1},
+        {1198, "IDI_DOWNRIGHT", "Down right", 2, 2},
+    };
+    auto* nudges = new QGridLayout;
+    for (const Nudge& n : kNudges)
+        nudges->addWidget(AddBarButton(body, n.id, n.icon, 8, n.text), n.row, n.column);
+    layout->addLayout(nudges);
+    auto* reset = new QHBoxLayout;
+    reset->addWidget(AddBarButton(body, 1197, nullptr, 8, "Reset"));
+    reset->addWidget(AddBarButton(body, 1306, nullptr, 8, "-", "Smaller steps"));
+    reset->addWidget(AddBarButton(body, 1305, nullptr, 8, "+", "Larger steps"));
+    layout->addLayout(reset);
+
+    auto* modes = new QButtonGroup(body);
+    static const std::pair<uint32_t, const char*> kModes[] = {
+        {1200, "Slide"}, {1201, "Spin"}, {1202, "Scale"}, {1203, "Shear"}};
+    for (const auto& [id, text] : kModes) {
+        auto* radio = new QRadioButton(QString::fromLatin1(text), body);
+        radio->setObjectName(QString::number(id));
+        modes->addButton(radio, int(id));
+        connect(radio, &QRadioButton::clicked, this, [this, id = id] { OnCommand(id); });
+        EnableRoutedControl(radio, id);
+        layout->addWidget(radio);
+    }
+    if (auto* slide = modes->button(1200))
+        slide->setChecked(true);
+
+    struct Tool
+    {
+        uint32_t id;
+        const char* icon;
+        const char* text;
+    };
+    static const Tool kTools[] = {
+        {1918, "IDI_MIRROR", "Mirror"},
+        {1292, "IDI_FLIP", "Flip"},
+        {1293, "IDI_SNAP", "Snap"},
+        {1294, "IDI_ALIGN_VERT", "Align vertically"},
+        {1295, "IDI_ALIGN_HORIZ", "Align horizontally"},
+        {1296, "IDI_CROP_KEEP_IN", "Crop, keep inside"},
+        {1297, "IDI_CROP_KEEP_OUT", "Crop, keep outside"},
+        {1299, "IDI_SPIN90", "Turn 90 degrees"},
+        {1298, "IDI_SPIN90_ANTI", "Turn back 90 degrees"},
+        {1300, "IDI_MAXFIT", "Fit"},
+    };
+    auto* tools = new QGridLayout;
+    for (int at = 0; at < int(std::size(kTools)); at++) {
+        const Tool& t = kTools[at];
+        tools->addWidget(AddBarButton(body, t.id, t.icon, 16, t.text), at / 5, at % 5);
+    }
+    layout->addLayout(tools);
+
+    auto* live = new QCheckBox(QStringLiteral("Live update"), body);
+    live->setObjectName(QStringLiteral("1249"));
+    connect(live, &QCheckBox::clicked, this, [this] { OnCommand(1249); });
+    EnableRoutedControl(live, 1249);
+    layout->addWidget(live);
+
+    // The tiling spins: 1 to 100, at 1.
+    static const std::pair<uint32_t, const char*> kSpins[] = {{1919, "U tiles"}, {1183, "V tiles"}};
+    for (const auto& [id, text] : kSpins) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QString::fromLatin1(text), body));
+        auto* spin = new QSpinBox(body);
+        spin->setObjectName(QString::number(id));
+        spin->setRange(1, 100);
+        spin->setValue(1);
+        spin->setProperty("lastValue", 1);
+        connect(spin, &QSpinBox::valueChanged, this, [this, spin, id = id](int value) {
+            const int previous = spin->property("lastValue").toInt();
+            spin->setProperty("lastValue", value);
+            OnNotify(id, CommandKind::SpinDelta, {previous, value - previous, -1});
+        });
+        EnableRoutedControl(spin, id);
+        row->addWidget(spin);
+        layout->addLayout(row);
+    }
+    layout->addStretch(1);
+    m_mappingBar->setWidget(body);
+    addDockWidget(Qt::LeftDockWidgetArea, m_mappingBar);
+    m_mappingBar->setFloating(true);
+    m_mappingBar->move(kHiddenBarsAt);
+    m_mappingBar->hide();
+}
+
+void CMainFrame::CreateCharacterBar()
+{
+    m_characterBar = new QDockWidget(QStringLiteral("Character tools..."), this);
+    m_characterBar->setObjectName(QString::number(kCharacterBarId));
+    m_characterBar->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    auto* body = new QWidget(m_characterBar);
+    auto* layout = new QVBoxLayout(body);
+    auto* files = new QHBoxLayout;
+    files->addWidget(AddBarButton(body, kCmdOpenBodyFile, "IDI_BODY_LOAD", 16, "Open",
+                                  "Open a body definition file..."));
+    files->addWidget(AddBarButton(body, kCmdSaveBodyFile, "IDI_BODY_SAVE", 16, "Save",
+                                  "Save the current body definition..."));
+    files->addWidget(AddBarButton(body, kCmdSliceActiveBody, "IDI_BODY_MUNGE", 16, "Slice",
+                                  "Slice 'n' dice the active body..."));
+    layout->addLayout(files);
+
+    // The three body modes, one at a time; none is lit until one is chosen (the mode word
+    // starts cleared).
+    auto* modes = new QHBoxLayout;
+    auto* modeGroup = new QButtonGroup(body);
+    modeGroup->setExclusive(true);
+    static const std::pair<uint32_t, const char*> kBodyModes[] = {
+        {kCmdBodyModeBit1, "1"}, {kCmdBodyModeBit2, "2"}, {kCmdBodyModeBit4, "4"}};
+    for (const auto& [id, text] : kBodyModes) {
+        auto* button = static_cast<QToolButton*>(
+            AddBarButton(body, id, nullptr, 16, text, (std::string("Body mode ") + text).c_str()));
+        button->setCheckable(true);
+        modeGroup->addButton(button);
+        modes->addWidget(button);
+    }
+    layout->addLayout(modes);
+
+    auto* bones = new QComboBox(body);
+    bones->setObjectName(QString::number(kBodyBoneCombo));
+    for (const char* label : kBodyComboLabels)
+        bones->addItem(QString::fromLatin1(label));
+    bones->setCurrentIndex(-1);
+    connect(bones, &QComboBox::activated, this, [this](int index) {
+        OnNotify(kBodyBoneCombo, CommandKind::ComboChange, {0, 0, index});
+    });
+    EnableRoutedControl(bones, kBodyBoneCombo);
+    layout->addWidget(bones);
+
+    for (const auto& [id, text] :
+         {std::pair<uint32_t, const char*>{kCmdBodyMirroring, "Mirroring"},
+          std::pair<uint32_t, const char*>{kCmdExportActiveBody, "Export..."}}) {
+        auto* button = new QPushButton(QString::fromLatin1(text), body);
+        button->setObjectName(QString::number(id));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, id = id] { OnCommand(id); });
+        EnableRoutedControl(button, id);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    m_characterBar->setWidget(body);
+    addDockWidget(Qt::LeftDockWidgetArea, m_characterBar);
+    m_characterBar->setFloating(true);
+    m_characterBar->move(kHiddenBarsAt);
+    m_characterBar->hide();
+}
+
+void CMainFrame::ToggleControlBar(uint32_t barId)
+{
+    if (barId == kToolsBarId && m_toolsBar != nullptr)
+        m_toolsBar->setHidden(!m_toolsBar->isHidden());
+    UpdateControlBarCheck(barId);
+}
+
+void CMainFrame::UpdateControlBarCheck(uint32_t barId)
+{
+    if (barId != kToolsBarId || m_toolsBar == nullptr)
+        return;
+    if (QAction* action = GetCommandAction(barId))
+        action->setChecked(!m_toolsBar->isHidden());
+}
+
+void CMainFrame::ShowSelectionBar()
+{
+    if (m_selectionBar != nullptr) {
+        m_selectionBar->show();
+        m_selectionBar->raise();
+        m_selectionBar->activateWindow();
         return;
     }
-    const char* name = material->GetName();
-    m_materialStatusText = QStringLiteral("Mat: ") + QString::fromUtf8(name != nullptr ? name : "");
+    auto* bar = new QDockWidget(QStringLiteral("Selection"), this);
+    bar->setObjectName(QString::number(kSelectionBarId));
+    bar->setAllowedAreas(Qt::LeftDockWidgetArea);
+    auto* body = new QWidget(bar);
+    auto* layout = new QHBoxLayout(body);
+    layout->addWidget(new QLabel(QStringLiteral("Tolerance:"), body));
+    auto* spin = new QSpinBox(body);
+    spin->setObjectName(QString::number(kSelectionToleranceSpin));
+    spin->setRange(0, kSelectionToleranceMax);
+    spin->setValue(m_selectionTolerance);
+    m_toleranceSpinValue = m_selectionTolerance;
+    connect(spin, &QSpinBox::valueChanged, this, [this](int value) {
+        const int previous = m_toleranceSpinValue;
+        m_toleranceSpinValue = value;
+        OnNotify(kSelectionToleranceSpin, CommandKind::SpinDelta, {previous, value - previous, -1});
+    });
+    EnableRoutedControl(spin, kSelectionToleranceSpin);
+    layout->addWidget(spin);
+    bar->setWidget(body);
+    m_selectionBar = bar;
+    addDockWidget(Qt::LeftDockWidgetArea, bar);
+    bar->setFloating(true);
+    bar->move(kSelectionBarAt);
+    bar->show();
+}
+
+void CMainFrame::DestroySelectionBar()
+{
+    if (m_selectionBar == nullptr)
+        return;
+    QDockWidget* bar = m_selectionBar;
+    m_selectionBar = nullptr;
+    removeDockWidget(bar);
+    delete bar;
+}
+
+void CMainFrame::OnToggleSelectionBar()
+{
+    if (m_selectionBar != nullptr)
+        DestroySelectionBar();
+    else
+        ShowSelectionBar();
+}
+
+int CMainFrame::OnSelectionToleranceSpin(int position, int delta)
+{
+    m_selectionTolerance = position + delta;
+    if (m_document != nullptr)
+        m_document->UpdateAllViews(nullptr, Hint::SelectionToleranceChanged);
+    return 0;
+}
+
+// [SECTION] Tool dialogs
+
+void CMainFrame::ToolDialogClosed(unsigned code)
+{
+    if (m_document != nullptr)
+        if (RenderEngine* engine = m_document->GetRenderEngine())
+            engine->RenderViews(kViewportsAll);
+    for (size_t i = 0; i < size_t(ToolDialog::Count); i++)
+        if (kToolDialogCodes[i] == code)
+            m_toolDialogs[i] = nullptr;
+}
+
+QDialog* CMainFrame::GetToolDialog(ToolDialog kind) const
+{
+    return size_t(kind) < m_toolDialogs.size() ? m_toolDialogs[size_t(kind)].data() : nullptr;
+}
+
+void CMainFrame::SetToolDialog(ToolDialog kind, QDialog* dialog)
+{
+    if (size_t(kind) < m_toolDialogs.size())
+        m_toolDialogs[size_t(kind)] = dialog;
+}
+
+bool CMainFrame::IsManualMappingOpen() const
+{
+    return GetToolDialog(ToolDialog::ManualMapping) != nullptr;
+}
+
+void CMainFrame::OnBrowseMaterials()
+{
+    if (QDialog* open = GetToolDialog(ToolDialog::MaterialSelection)) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    // TODO: make the modeless material selection dialog over the document's material root.
+    SayNotAvailable("material selection");
+}
+
+// [SECTION] Timer and palette
+
+void CMainFrame::SetTimer(unsigned id, int milliseconds)
+{
+    KillTimer(id);
+    m_timers.emplace_back(id, startTimer(milliseconds));
+}
+
+void CMainFrame::KillTimer(unsigned id)
+{
+    for (auto it = m_timers.begin(); it != m_timers.end(); ++it)
+        if (it->first == id) {
+            killTimer(it->second);
+            m_timers.erase(it);
+            return;
+        }
+}
+
+bool CMainFrame::IsTimerRunning(unsigned id) const
+{
+    for (const auto& [ours, qt] : m_timers)
+        if (ours == id)
+            return true;
+    return false;
+}
+
+void CMainFrame::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_updateTimer) {
+        UpdateCommandUI();
+        return;
+    }
+    for (const auto& [ours, qt] : m_timers)
+        if (qt == event->timerId()) {
+            OnTimer(ours);
+            return;
+        }
+    QMainWindow::timerEvent(event);
+}
+
+void CMainFrame::OnTimer(unsigned id)
+{
+    if (id == kRedrawTimerId && m_document != nullptr)
+        m_document->UpdateAllViews(nullptr, Hint::Redraw);
+}
+
+void CMainFrame::OnStartRedrawTimer()
+{
+    SetTimer(kRedrawTimerId, kRedrawTimerMs);
+}
+
+void CMainFrame::OnStopRedrawTimer()
+{
+    KillTimer(kRedrawTimerId);
+}
+
+bool CMainFrame::OnQueryNewPalette()
+{
+    if (m_document == nullptr)
+        return false;
+    RenderEngine* engine = m_document->GetRenderEngine();
+    if (engine != nullptr && engine->GetPalette() != nullptr) {
+        engine->SetPalette(engine->GetPalette());
+        engine->RenderViews(kViewportsAll);
+    }
+    return true;
+}
+
+void CMainFrame::OnPaletteChanged(QWidget* focus)
+{
+    if (focus == this || (focus != nullptr && isAncestorOf(focus)))
+        return;
+    OnQueryNewPalette();
+}
+
+// [SECTION] Settings, projects and cameras
+
+void CMainFrame::OnPreferences()
+{
+    // TODO: the Preferences sheet and its six pages.
+    SayNotAvailable("preferences");
+}
+
+void CMainFrame::OnShowEngineRegistry()
+{
+    // TODO: the engine registry browser (hint 321 after OK).
+    SayNotAvailable("engine registry browser");
+}
+
+void CMainFrame::OnWorkingDirectory()
+{
+    // TODO: the working folder dialog, then CTrellikDoc::SetWorkingFolder.
+    SayNotAvailable("working folder");
+}
+
+void CMainFrame::OnGridDialog()
+{
+    // TODO: the grid dialog.
+    SayNotAvailable("grid");
+}
+
+void CMainFrame::OnOpenProject()
+{
+    if (m_document == nullptr)
+        return;
+    const std::string path = ChooseFile(platform::FileDialogMode::Open, kOpenProjectTitle,
+                                        kProjectFileFilter, kProjectFileExtension);
+    if (path.empty())
+        return;
+    if (!m_document->LoadProject(path)) {
+        Tell(kProjectNotRead, path);
+        return;
+    }
+    m_projectPath = path;
+}
+
+void CMainFrame::OnSaveProject()
+{
+    if (m_document == nullptr)
+        return;
+    // Never a file of a fixed name in whatever folder is current.
+    if (m_projectPath.empty()) {
+        OnSaveProjectAs();
+        return;
+    }
+    if (!m_document->StoreProject(m_projectPath))
+        Tell(kProjectNotWritten, m_projectPath);
+}
+
+void CMainFrame::OnSaveProjectAs()
+{
+    if (m_document == nullptr)
+        return;
+    const std::string path = ChooseFile(platform::FileDialogMode::Save, kSaveProjectAsTitle,
+                                        kProjectFileFilter, kProjectFileExtension, m_projectPath);
+    if (path.empty())
+        return;
+    if (!m_document->StoreProject(path)) {
+        Tell(kProjectNotWritten, path);
+        return;
+    }
+    m_projectPath = path;
+}
+
+void CMainFrame::OnResetCameras()
+{
+    if (m_document != nullptr)
+        m_document->UpdateAllViews(nullptr, Hint::AimCameras);
 }
 
 // [SECTION] Edit modes
@@ -140,4 +962,197 @@ void CMainFrame::EditSelectionMapping()
 void CMainFrame::OnSmoothingGroups()
 {
     SayNotAvailable("smoothing groups");
+}
+
+// [SECTION] Character tools
+// Each hands the document to the character command of its id.
+
+namespace {
+
+void RunBodyCommand(CTrellikDoc* document, void (*command)(BodyDocument&))
+{
+    if (document == nullptr)
+        return;
+    TrellikBodyDocument body(*document);
+    command(body);
+}
+
+} // namespace
+
+void CMainFrame::OnToggleDefaultBody()
+{
+    RunBodyCommand(m_document, &ToggleDefaultBody);
+}
+
+void CMainFrame::OnSaveSkeletonFile()
+{
+    RunBodyCommand(m_document, &SaveSkeletonFile);
+}
+
+void CMainFrame::OnImportSkeletonFile()
+{
+    RunBodyCommand(m_document, &ImportSkeletonFile);
+}
+
+void CMainFrame::OnQuickSliceBody()
+{
+    RunBodyCommand(m_document, &QuickSliceActiveBody);
+}
+
+void CMainFrame::OnQuickExportBody()
+{
+    RunBodyCommand(m_document, &QuickExportActiveBody);
+}
+
+void CMainFrame::OnOpenBodyFile()
+{
+    RunBodyCommand(m_document, &OpenBodyFile);
+}
+
+void CMainFrame::OnSaveBodyFile()
+{
+    RunBodyCommand(m_document, &SaveBodyFile);
+}
+
+void CMainFrame::OnExportBody()
+{
+    RunBodyCommand(m_document, &ExportActiveBody);
+}
+
+void CMainFrame::OnSliceBody()
+{
+    RunBodyCommand(m_document, &SliceActiveBody);
+}
+
+void CMainFrame::OnSelectBodyBone(int index)
+{
+    if (m_document == nullptr)
+        return;
+    TrellikBodyDocument body(*m_document);
+    SelectBodyBoneFromCombo(body, index);
+}
+
+void CMainFrame::OnBodyModeBit1()
+{
+    SetBodyModeBit1();
+}
+
+void CMainFrame::OnBodyModeBit2()
+{
+    SetBodyModeBit2();
+}
+
+void CMainFrame::OnBodyModeBit4()
+{
+    SetBodyModeBit4();
+}
+
+void CMainFrame::OnShowCharacterTools()
+{
+    if (m_characterBar == nullptr)
+        return;
+    m_characterBar->show();
+    m_characterBar->raise();
+}
+
+// [SECTION] Files
+
+void CMainFrame::UpdateTitle()
+{
+    const std::string path = m_manager != nullptr ? m_manager->GetPathName() : std::string();
+    if (path.empty())
+        setWindowTitle(QString::fromLatin1(kAppName));
+    else
+        setWindowTitle(QString::fromStdString(std::filesystem::path(path).filename().string()) +
+                       QStringLiteral(" - ") + QString::fromLatin1(kAppName));
+}
+
+bool CMainFrame::SaveModified()
+{
+    if (m_document == nullptr || !m_document->IsModified())
+        return true;
+    const std::string path = m_manager != nullptr ? m_manager->GetPathName() : std::string();
+    const std::string name =
+        path.empty() ? std::string(kUntitled) : std::filesystem::path(path).filename().string();
+    char text[512];
+    std::snprintf(text, sizeof text, kSaveChanges, name.c_str());
+    const int answer = platform::Ui().messageBox->Show(
+        text, std::string(), platform::kMbYesNoCancel | platform::kMbIconExclamation);
+    if (answer == platform::kIdNo)
+        return true;
+    if (answer != platform::kIdYes || m_manager == nullptr)
+        return false;
+    if (path.empty()) {
+        const std::string chosen = ChooseFile(platform::FileDialogMode::Save, nullptr,
+                                              kDataFileFilter, kDataFileExtension);
+        return !chosen.empty() && m_manager->SaveDocumentAs(chosen);
+    }
+    return m_manager->SaveDocument();
+}
+
+void CMainFrame::OnFileNew()
+{
+    if (m_manager == nullptr || !SaveModified())
+        return;
+    m_manager->NewDocument();
+    UpdateTitle();
+}
+
+void CMainFrame::OnFileOpen()
+{
+    if (m_manager == nullptr)
+        return;
+    const std::string path =
+        ChooseFile(platform::FileDialogMode::Open, nullptr, kDataFileFilter, kDataFileExtension);
+    if (path.empty() || !SaveModified())
+        return;
+    m_manager->OpenDocument(path);
+    UpdateTitle();
+}
+
+void CMainFrame::OnFileSave()
+{
+    if (m_manager == nullptr)
+        return;
+    if (m_manager->GetPathName().empty()) {
+        OnFileSaveAs();
+        return;
+    }
+    m_manager->SaveDocument();
+    UpdateTitle();
+}
+
+void CMainFrame::OnFileSaveAs()
+{
+    if (m_manager == nullptr)
+        return;
+    const std::string path = ChooseFile(platform::FileDialogMode::Save, nullptr, kDataFileFilter,
+                                        kDataFileExtension, m_manager->GetPathName());
+    if (path.empty())
+        return;
+    m_manager->SaveDocumentAs(path);
+    UpdateTitle();
+}
+
+void CMainFrame::OnOpenRecentFile(size_t index)
+{
+    if (m_manager == nullptr || !SaveModified())
+        return;
+    m_manager->OpenRecentFile(index);
+    UpdateTitle();
+}
+
+void CMainFrame::OnAppAbout()
+{
+    if (auto* app = qobject_cast<CTrellikApp*>(QCoreApplication::instance())) {
+        app->OnAppAbout();
+        return;
+    }
+    CAboutDlg dialog(this);
+    dialog.exec();
+}
+
+void CMainFrame::OnAppExit()
+{
+    close();
 }

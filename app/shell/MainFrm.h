@@ -1,50 +1,306 @@
-// The editor's main window. So far it holds what the 3D view asks of its frame: the active view,
-// the status texts the view sets (mouse position, current material, action factor), the
-// selection tolerance the view copies, and the commands the view's menus forward (the transform
-// modes, the viewport setup, and the mapping and smoothing tools, which say that they are not
-// available until their dialogs exist).
+// CMainFrame: the editor's main window. It splits its client area into the project pane, the 3D
+// view and the material pane, carries the status bar with its four panes (object, material,
+// selection counts, action factor), the Tools bar docked at the left, the floating Mapping tools
+// and Character tools bars (hidden until wanted) and the Selection bar made on demand, keeps one
+// pointer per modeless tool dialog, drives the 100 ms redraw timer and routes every command.
+//
+// Commands. One table (FrameCommand rows: id, kind, menu place and text, keys, handler) is the
+// frame's message map: each row of kind Command becomes a QAction with its keys as window-wide
+// shortcuts, placed in the menu bar under its family; Update rows are run by the update pass
+// (UpdateCommandUI: status panes, bar checks), spin and combo rows by the bars' controls. A bar
+// control whose id the table does not route is disabled, as a command without a handler is.
+// Shortcuts never take the keys a focused text field or spin box types: printable keys, Tab,
+// Space, Enter, Delete, Backspace and Insert without Ctrl or Alt stay with the field.
+//
+// A new command is one row of that table (MakeCommandTable in MainFrmCommands.cpp); its bar
+// control, if any, is enabled by the row. Tests build a frame over a copy of the table
+// (CommandTable()) with handlers of their own.
+//
+// Life cycle: the constructor creates the window (OnCreate: the splash, the client area with the
+// panes when there is a document, the status bar, the bars and the menus). The document must
+// outlive the frame; the 3D view goes with the frame.
 #pragma once
 
 #include "tessera.h"
 
+#include <QDialog>
+#include <QDockWidget>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class C3DView;
+class CMainFrame;
 class CMaterialObject;
+class CMView;
+class CProjectView;
+class CTrellikDoc;
+class CWorldObject;
+class DocumentManager;
 class DocumentView;
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class RecentFileList;
 class RenderEngine;
 
 // The selection tolerance in degrees before the Selection bar changes it.
 inline constexpr int kDefaultSelectionTolerance = 25;
+
+// [SECTION] Ids
+
+// Status panes, in the order they stand after the message area.
+inline constexpr uint32_t kPaneObject = 146;
+inline constexpr uint32_t kPaneMaterial = 147;
+inline constexpr uint32_t kPaneCounts = 145;
+inline constexpr uint32_t kPaneActionFactor = 144;
+
+// Bars. The Character tools bar has an id of its own (the Mapping tools bar's is 311).
+inline constexpr uint32_t kToolsBarId = 259;
+inline constexpr uint32_t kMappingBarId = 311;
+inline constexpr uint32_t kCharacterBarId = 536;
+inline constexpr uint32_t kSelectionBarId = 305;
+inline constexpr uint32_t kSelectionToleranceSpin = 1035;
+inline constexpr int kSelectionToleranceMax = 360;
+
+// The redraw timer.
+inline constexpr unsigned kRedrawTimerId = 332;
+inline constexpr int kRedrawTimerMs = 100;
+
+// The application's own commands.
+inline constexpr uint32_t kCmdFileNew = 57600;
+inline constexpr uint32_t kCmdFileOpen = 57601;
+inline constexpr uint32_t kCmdFileSave = 57603;
+inline constexpr uint32_t kCmdFileSaveAs = 57604;
+inline constexpr uint32_t kCmdFileMru1 = 57616; // the recent files follow on
+inline constexpr uint32_t kCmdAppAbout = 57664;
+inline constexpr uint32_t kCmdAppExit = 57665;
+inline constexpr uint32_t kCmdNextPane = 57680;
+inline constexpr uint32_t kCmdPrevPane = 57681;
+
+// The frame's commands routed so far.
+inline constexpr uint32_t kCmdBrowseMaterialsKey = 167;
+inline constexpr uint32_t kCmdBrowseMaterials = 32784;
+inline constexpr uint32_t kCmdPreferences = 32837;
+inline constexpr uint32_t kCmdEngineRegistry = 32840;
+inline constexpr uint32_t kCmdWorkingFolder = 33001;
+inline constexpr uint32_t kCmdGridDialog = 33026;
+inline constexpr uint32_t kCmdOpenProject = 33029;
+inline constexpr uint32_t kCmdSaveProject = 33030;
+inline constexpr uint32_t kCmdSaveProjectAs = 33031;
+inline constexpr uint32_t kCmdResetCameras = 33032;
+inline constexpr uint32_t kCmdToggleSelectionBar = 33097;
+inline constexpr uint32_t kCmdSmoothingGroups2 = 33133;
+inline constexpr uint32_t kCmdConfigureViewports = 33161;
+inline constexpr uint32_t kCmdTranslateMode = 33167;
+inline constexpr uint32_t kCmdRotateMode = 33168;
+inline constexpr uint32_t kCmdScaleMode = 33169;
+inline constexpr uint32_t kCmdEditSelectionMapping = 33170;
+inline constexpr uint32_t kCmdFrameSmoothingGroups = 33244;
+inline constexpr uint32_t kCmdStartRedrawTimer = 33276;
+inline constexpr uint32_t kCmdStopRedrawTimer = 33277;
+inline constexpr uint32_t kCmdShowCharacterTools = 33279;
+
+// The project file dialogs.
+inline constexpr const char* kProjectFileFilter = "Quorvel Project Files (*.qvp)|*.qvp||";
+inline constexpr const char* kProjectFileExtension = "qvp";
+// The document's file dialogs (data files of an object's set).
+inline constexpr const char* kDataFileFilter = "Data Files (*.kdf)|*.kdf|All Files (*.*)|*.*||";
+inline constexpr const char* kDataFileExtension = "kdf";
+
+// The modeless tool dialogs the frame keeps one of each, with the code each passes to
+// ToolDialogClosed when it closes.
+enum class ToolDialog {
+    MaterialSelection,    // 167
+    ObjectProperties,     // 139
+    LightProperties,      // 119
+    TextureProperties,    // 148
+    ShadeTableProperties, // 155
+    BlendTableProperties, // 156
+    CameraProperties,     // 118
+    GeneralProperties,    // 235
+    ExplodeView,          // 186
+    SmoothingGroups,      // 262
+    MaterialEditor,       // 116
+    ManualMapping,        // 312
+    Count
+};
+unsigned ToolDialogCode(ToolDialog kind);
+
+// [SECTION] The command table
+
+enum class CommandKind { Command, Update, SpinDelta, ComboChange };
+enum class MenuFamily { None, File, Edit, View, Object, Material, Mapping, Tools, Help };
+
+// A key chord: a Qt::Key and Qt::KeyboardModifiers (Qt::KeypadModifier for keypad keys).
+struct CommandKey
+{
+    int key;
+    unsigned modifiers;
+};
+
+// What a notification carries: a spin's position and proposed change, a combo's chosen index.
+struct CommandArgs
+{
+    int position = 0;
+    int delta = 0;
+    int index = -1;
+};
+
+using CommandHandler = std::function<void(CMainFrame&, const CommandArgs&)>;
+
+struct FrameCommand
+{
+    uint32_t id;
+    CommandKind kind;
+    MenuFamily menu;  // None: no menu item (keys, bars and tests still reach it)
+    const char* text; // the menu item's text
+    std::vector<CommandKey> keys;
+    CommandHandler handler;
+    bool separatorBefore = false;
+    bool checkable = false;
+};
 
 class CMainFrame : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit CMainFrame(QWidget* parent = nullptr);
+    // Creates the window over the document (null: no panes, as for a window test that puts a
+    // view of its own in it), routing commands by table.
+    explicit CMainFrame(CTrellikDoc* document = nullptr, QWidget* parent = nullptr,
+                        std::vector<FrameCommand> table = CommandTable());
+    ~CMainFrame() override;
+
+    // The editor's command table.
+    static const std::vector<FrameCommand>& CommandTable();
+
+    // New, Open, Save and the recent files go through the manager (the application's); without
+    // one those commands do nothing.
+    void SetDocumentManager(DocumentManager* manager, RecentFileList* recent);
+    CTrellikDoc* GetDocument() const { return m_document; }
 
     // [SECTION] Views
     // The view that has the user's attention (the 3D view once it exists); not owned.
     void SetActiveView(DocumentView* view);
     DocumentView* GetActiveView() const { return m_activeView; }
+    C3DView* Get3DView() const { return m_3dView; }
+    CProjectView* GetProjectView() const { return m_projectView; }
+    CMView* GetMaterialPane() const { return m_materialPane; }
+    QSplitter* GetOuterSplitter() const { return m_outerSplitter; }
+    QSplitter* GetNestedSplitter() const { return m_nestedSplitter; }
 
-    // [SECTION] Status texts
-    // "X:%.6f Y:%.6f Z:%.6f" of the mouse position in world units.
-    // TODO: shown on the project pane's information line once the pane exists.
+    // [SECTION] Status texts and panes
+    // "Obj: <identifier>", "Obj: (no object selected)" for null, "Obj: (NO IDENTIFIER)" for an
+    // object without a name.
+    void SetObjectStatusText(CWorldObject* object);
+    const QString& GetObjectStatusText() const { return m_objectText; }
+    // "Mat: <name>", "Mat: (no material selected)" for null, "Mat: (NO IDENTIFIER)" for a
+    // material without a name. The frame installs it as the game tools' material status setter
+    // (GameTools.h), for the tools run with it as their frame.
+    void SetMaterialStatusText(CMaterialObject* material);
+    const QString& GetMaterialStatusText() const { return m_materialText; }
+    // "X:%.6f Y:%.6f Z:%.6f" of the mouse position, on the project pane's information line.
     void SetCoordinateText(const ts_vector3& position);
     const QString& GetCoordinateText() const { return m_coordinateText; }
-    // "Mat: <name>", or "Mat: (no material selected)" for null. The frame installs it as the
-    // game tools' material status setter (GameTools.h), for the tools run with it as their frame.
-    void SetMaterialStatusText(CMaterialObject* material);
-    const QString& GetMaterialStatusText() const { return m_materialStatusText; }
-    // The 3D view's step of keyboard camera moves, kept for the status bar.
-    // TODO: the material text and the action factor are shown in the status bar's panes.
-    void SetActionFactor(float factor) { m_actionFactor = factor; }
+    // The 3D view's step of keyboard camera moves, shown in pane 144.
+    void SetActionFactor(float factor);
     float GetActionFactor() const { return m_actionFactor; }
+    // The counts pane 145 shows; its update reads them afresh from the render engine.
+    void SetSelectionCounts(int objects, int faces, int edges, int vertices);
     // Degrees; the 3D view copies it when it starts and on hint 185.
     int GetSelectionTolerance() const { return m_selectionTolerance; }
     void SetSelectionTolerance(int degrees) { m_selectionTolerance = degrees; }
+    // The four panes' update handlers: each sets its pane's text.
+    void OnUpdateObjectPane();
+    void OnUpdateMaterialPane();
+    void OnUpdateActionFactorPane();
+    void OnUpdateCountsPane();
+    // The text a status pane shows ("" for an id that is no pane).
+    QString GetStatusPaneText(uint32_t pane) const;
+
+    // [SECTION] Commands
+    // Runs the table's Command row of id; false when there is none.
+    bool OnCommand(uint32_t id);
+    // Runs the table's row of id and kind (a spin or combo notification); false when none.
+    bool OnNotify(uint32_t id, CommandKind kind, const CommandArgs& args);
+    // Runs every Update row (status panes, bar checks), as the window does after each command
+    // and now and then while idle.
+    void UpdateCommandUI();
+    // The action of the Command row of id, or null.
+    QAction* GetCommandAction(uint32_t id) const;
+    bool HasRow(uint32_t id) const;
+
+    // [SECTION] Bars
+    QToolBar* GetToolsBar() const { return m_toolsBar; }
+    QDockWidget* GetMappingBar() const { return m_mappingBar; }
+    QDockWidget* GetCharacterBar() const { return m_characterBar; }
+    // The floating Selection bar, null while it is not shown.
+    QDockWidget* GetSelectionBar() const { return m_selectionBar; }
+    // The control of a bar with the id, or null.
+    static QWidget* GetBarControl(const QWidget* bar, uint32_t id);
+    // Makes the Selection bar (floating at (100, 100), its spin at the tolerance) or, when it is
+    // up, brings it to the front.
+    void ShowSelectionBar();
+    // Deletes the Selection bar; nothing without one.
+    void DestroySelectionBar();
+    // The Selection bar's spin moved by delta from position: that is the new tolerance (hint
+    // 185). Returns 0: the spin takes the change.
+    int OnSelectionToleranceSpin(int position, int delta);
+    void OnToggleSelectionBar();
+    // Shows or hides a bar, by its id (the Tools bar's menu check follows).
+    void ToggleControlBar(uint32_t barId);
+    void UpdateControlBarCheck(uint32_t barId);
+
+    // [SECTION] Tool dialogs
+    // A modeless tool dialog closed with its code: the views are drawn again and the pointer of
+    // that code is cleared (an unknown code clears nothing).
+    void ToolDialogClosed(unsigned code);
+    QDialog* GetToolDialog(ToolDialog kind) const;
+    // Keeps an open tool dialog of the kind (not owned: it deletes itself when it closes).
+    void SetToolDialog(ToolDialog kind, QDialog* dialog);
+    // The material selection dialog: brought to the front when open.
+    void OnBrowseMaterials();
+
+    // [SECTION] Timer and palette
+    // Starts (or restarts) the frame timer id at the interval; KillTimer stops it.
+    void SetTimer(unsigned id, int milliseconds);
+    void KillTimer(unsigned id);
+    bool IsTimerRunning(unsigned id) const;
+    // Timer 332 asks the document for a redraw (hint 304); other ids do nothing.
+    void OnTimer(unsigned id);
+    // The redraw timer: 332 every 100 ms, and stopped.
+    void OnStartRedrawTimer();
+    void OnStopRedrawTimer();
+    // The palette of the render engine is set again and the views drawn again. False without a
+    // document.
+    bool OnQueryNewPalette();
+    // A window changed the palette: unless it is this window or one of its children, as above.
+    void OnPaletteChanged(QWidget* focus);
+    void OnMove(int, int) {}
+
+    // [SECTION] Settings, projects and cameras
+    void OnPreferences();
+    void OnShowEngineRegistry();
+    void OnWorkingDirectory();
+    void OnGridDialog();
+    // Project files (".qvp"): Open and Save As ask for a file; Save writes the project opened or
+    // saved last, or asks as Save As when there is none. A file that cannot be read or written is
+    // reported and the document stays as it was.
+    void OnOpenProject();
+    void OnSaveProject();
+    void OnSaveProjectAs();
+    const std::string& GetProjectPath() const { return m_projectPath; }
+    // The viewport cameras aim at the selection (hint 269).
+    void OnResetCameras();
 
     // [SECTION] Edit modes
     // Each clears and sets its bits of the state flags word and brings the Tools bar in step.
@@ -61,22 +317,112 @@ public:
     // The viewport setup dialog over the active 3D view's render engine; nothing without one.
     void OnConfigureViewports();
     // Whether the manual mapping dialog is open (the 3D view leaves the mouse alone then).
-    // TODO: true while the manual mapping dialog is open, once it exists.
-    bool IsManualMappingOpen() const { return false; }
+    bool IsManualMappingOpen() const;
     // The mapping tools and the smoothing groups: each says that its tool is not available yet.
     // TODO: open the manual, road and edit mapping dialogs and the smoothing groups dialog.
     void ManualMapSelection();
     void RoadMapSelection();
     void EditSelectionMapping();
     void OnSmoothingGroups();
+    void OnSmoothingGroups2() { OnSmoothingGroups(); }
+
+    // [SECTION] Character tools
+    void OnToggleDefaultBody();
+    void OnSaveSkeletonFile();
+    void OnImportSkeletonFile();
+    void OnQuickSliceBody();
+    void OnQuickExportBody();
+    void OnBodyModeBit1();
+    void OnBodyModeBit2();
+    void OnBodyModeBit4();
+    void OnOpenBodyFile();
+    void OnSaveBodyFile();
+    void OnExportBody();
+    void OnSliceBody();
+    // The bar's bone combo chose index.
+    void OnSelectBodyBone(int index);
+    // Shows the Character tools bar.
+    void OnShowCharacterTools();
+
+    // [SECTION] Files and panes
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+    // The recent file of the index (0 the newest).
+    void OnOpenRecentFile(size_t index);
+    void OnAppAbout();
+    void OnAppExit();
+    // F6 and Shift+F6: the focus goes to the next or previous pane.
+    void OnNextPane();
+    void OnPrevPane();
+    // With the document changed since it was last saved, asks whether to save it first. False
+    // when the user cancels (or the save fails): the command stops.
+    bool SaveModified();
+
+protected:
+    // Window creation: the splash, the client area, the status bar, the bars, the menus. 0.
+    int OnCreate();
+    // The splitters and the three panes (none without a document). True.
+    bool OnCreateClient();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The render engine of the active 3D view, or null.
     RenderEngine* ActiveRenderEngine() const;
+    const FrameCommand* FindRow(uint32_t id, CommandKind kind) const;
+    void CreateStatusBar();
+    void CreateToolsBar();
+    void CreateMappingBar();
+    void CreateCharacterBar();
+    void CreateActionsAndMenus();
+    void RebuildRecentFiles();
+    // A button of a bar that sends id; disabled when the table does not route id.
+    QWidget* AddBarButton(QWidget* bar, uint32_t id, const char* icon, int size, const char* text,
+                          const char* tip = nullptr);
+    void EnableRoutedControl(QWidget* control, uint32_t id) const;
+    void UpdateTitle();
+    // The focus goes step panes on (1 or -1) from the one holding it.
+    void FocusPane(int step);
 
-    DocumentView* m_activeView = nullptr;
-    QString m_coordinateText;
-    QString m_materialStatusText;
+    std::vector<FrameCommand> m_table;
+    CTrellikDoc* m_document = nullptr;
+    DocumentManager* m_manager = nullptr;
+    RecentFileList* m_recent = nullptr;
+
+    // Fields in the order the editor has always kept them.
+    std::array<QPointer<QDialog>, size_t(ToolDialog::Count)> m_toolDialogs;
+    QSplitter* m_outerSplitter = nullptr;
+    QSplitter* m_nestedSplitter = nullptr;
+    QString m_objectText;
+    QString m_materialText;
     float m_actionFactor = 1.0f;
+    int m_objectCount = 0;
+    int m_faceCount = 0;
+    int m_vertexCount = 0;
+    int m_edgeCount = 0;
     int m_selectionTolerance = kDefaultSelectionTolerance;
+    QToolBar* m_toolsBar = nullptr;
+    QDockWidget* m_mappingBar = nullptr;
+    QDockWidget* m_characterBar = nullptr;
+    QPointer<QDockWidget> m_selectionBar;
+
+    // Ours.
+    DocumentView* m_activeView = nullptr;
+    CProjectView* m_projectView = nullptr;
+    C3DView* m_3dView = nullptr;
+    CMView* m_materialPane = nullptr;
+    QString m_coordinateText;
+    std::array<QLabel*, 4> m_panes = {}; // 146, 147, 145, 144
+    std::vector<std::pair<uint32_t, QAction*>> m_actions;
+    std::vector<QMenu*> m_menus;
+    QMenu* m_fileMenu = nullptr;
+    std::vector<QAction*> m_recentActions;
+    // The frame timers: our id and Qt's.
+    std::vector<std::pair<unsigned, int>> m_timers;
+    int m_updateTimer = 0;
+    int m_toleranceSpinValue = kDefaultSelectionTolerance;
+    std::string m_projectPath;
 };

@@ -1,9 +1,11 @@
 #include "app/shell/Trellik.h"
 
+#include "app/character/TrellikBodyDocument.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/document/CommandLine.h"
 #include "app/document/DocumentManager.h"
 #include "app/document/TrellikDoc.h"
+#include "app/shell/DragState.h"
 #include "app/shell/MainFrm.h"
 #include "app/shell/Splash.h"
 #include "platform/Ui.h"
@@ -11,6 +13,24 @@
 #include <QStringList>
 
 #include <cstdio>
+
+namespace {
+
+void StartProgressModule()
+{
+    ClearDragActor();
+    InitProgress();
+}
+
+} // namespace
+
+std::vector<AppModule> ApplicationModules()
+{
+    std::vector<AppModule> modules = WithModuleFunctions(
+        EditorModules(), kCharacterModuleName, &BeginBodyToolsModule, &EndBodyToolsModule);
+    return WithModuleFunctions(std::move(modules), kProgressModuleName, &StartProgressModule,
+                               &ExitProgress);
+}
 
 CTrellikApp::CTrellikApp(int& argc, char** argv, std::vector<AppModule> modules)
     : QApplication(argc, argv), m_modules(std::move(modules))
@@ -36,7 +56,7 @@ bool CTrellikApp::InitInstance()
         std::fprintf(stderr, "trellik: ignored on the command line: %s\n", ignored.c_str());
     CSplashWnd::EnableSplashScreen(info.showSplash);
 
-    platform::SetUi({&m_messageBox, &m_fileDialog, nullptr});
+    platform::SetUi({&m_messageBox, &m_fileDialog, &m_progress});
     StartModules(m_modules);
     m_modulesStarted = true;
 
@@ -46,13 +66,15 @@ bool CTrellikApp::InitInstance()
     if (!CreateMainWindow())
         return false;
     m_manager->ProcessCommandLine(info);
+    m_frame->SetDocumentManager(m_manager.get(), &m_recent);
     m_frame->show();
     return true;
 }
 
 bool CTrellikApp::CreateMainWindow()
 {
-    m_frame = std::make_unique<CMainFrame>();
+    m_frame = std::make_unique<CMainFrame>(m_doc.get());
+    m_frame->SetDocumentManager(m_manager.get(), &m_recent);
     return true;
 }
 
@@ -69,6 +91,7 @@ int CTrellikApp::ExitInstance()
         StopModules(m_modules);
         m_modulesStarted = false;
     }
+    m_progress.Close();
     platform::SetUi({});
     return 0;
 }

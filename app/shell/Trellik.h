@@ -3,12 +3,17 @@
 // puts the Qt forms of the message box and the file dialog in force, makes the one document and
 // the main frame for the run, opens the command line's file (one that does not open leaves the
 // editor up and empty), and gives the splash window the first look at every event.
+//
+// Its module table (ApplicationModules) is the editor's with the places the document's library
+// cannot fill: the character rig tools (which also make objects that go destroy a body hanging
+// under them) and the progress interface's start, which also forgets the 3D view's dragged actor.
 #pragma once
 
 #include "app/document/AppModules.h"
 #include "app/document/RecentFileList.h"
 #include "app/shell/QtFileDialog.h"
 #include "app/shell/QtMessageBox.h"
+#include "app/shell/QtProgress.h"
 
 #include <QApplication>
 
@@ -19,12 +24,15 @@ class CMainFrame;
 class CTrellikDoc;
 class DocumentManager;
 
+// The editor's module table, every place filled.
+std::vector<AppModule> ApplicationModules();
+
 class CTrellikApp : public QApplication
 {
     Q_OBJECT
 
 public:
-    CTrellikApp(int& argc, char** argv, std::vector<AppModule> modules = EditorModules());
+    CTrellikApp(int& argc, char** argv, std::vector<AppModule> modules = ApplicationModules());
     ~CTrellikApp() override;
 
     // True when the main window is up; false when the program is to end at once (ExitInstance
@@ -52,6 +60,7 @@ private:
     bool m_modulesStarted = false;
     QtMessageBox m_messageBox;
     QtFileDialog m_fileDialog;
+    QtProgress m_progress;
     RecentFileList m_recent;
     std::unique_ptr<CTrellikDoc> m_doc;
     std::unique_ptr<DocumentManager> m_manager;

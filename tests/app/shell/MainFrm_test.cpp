@@ -1,14 +1,884 @@
-// The main window starts and quits cleanly without a display; the game tools it runs show their
-// material in its status text.
+// The main window: its command table reaching every handler by action, key and bar control, the
+// keys a text field keeps, the menus, the bars, the status panes, the tool-dialog pointers, the
+// Selection bar, the timers and the project commands; the game tools it runs show their material
+// in its status text. Frames without a document need no engine;
+// FrameTest gives a frame over a document with its panes and 3D view.
 #include "app/shell/MainFrm.h"
 
 #include "ViewFixture.h"
+#include "app/character/Body.h"
+#include "app/character/BodyCommands.h"
 #include "app/dialogs/GameTools.h"
+#include "app/document/DocumentView.h"
 #include "app/document/MaterialObject.h"
+#include "app/document/RecentFileList.h"
+#include "app/document/TrellikDoc.h"
+#include "app/document/UndoStack.h"
+#include "app/document/WorldObject.h"
+#include "app/glue/GlueState.h"
+#include "app/render/RenderEngine.h"
+#include "app/shell/3DView.h"
+#include "app/shell/DragState.h"
+#include "app/shell/MView.h"
+#include "app/shell/ProjectView.h"
+#include "platform/ScriptedUi.h"
+#include "softrend.h"
+#include "support/TempDir.h"
+#include "windev.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+void EnsureApplication(std::unique_ptr<QApplication>& app)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (QApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "trellik";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+}
+
+// What a spy handler heard: the row's id and kind and the notification's arguments.
+struct Heard
+{
+    uint32_t id;
+    CommandKind kind;
+    CommandArgs args;
+};
+
+// The editor's table with every handler replaced by one that records what reached it.
+std::vector<FrameCommand> SpyTable(std::vector<Heard>* heard)
+{
+    std::vector<FrameCommand> table = CMainFrame::CommandTable();
+    for (FrameCommand& row : table) {
+        const uint32_t id = row.id;
+        const CommandKind kind = row.kind;
+        row.handler = [heard, id, kind](CMainFrame&, const CommandArgs& args) {
+            heard->push_back({id, kind, args});
+        };
+    }
+    return table;
+}
+
+// The commands heard, without the update passes.
+std::vector<uint32_t> Commands(const std::vector<Heard>& heard)
+{
+    std::vector<uint32_t> ids;
+    for (const Heard& h : heard)
+        if (h.kind == CommandKind::Command)
+            ids.push_back(h.id);
+    return ids;
+}
+
+QKeySequence Sequence(const CommandKey& key)
+{
+    return QKeySequence(QKeyCombination(Qt::KeyboardModifiers(key.modifiers), Qt::Key(key.key)));
+}
+
+// A frame without a document, shown and active, with a plain focusable widget in its middle.
+class BareFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureApplication(m_app);
+        ui.SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    }
+
+    void TearDown() override
+    {
+        frame.reset();
+        m_app.reset();
+    }
+
+    void MakeFrame(std::vector<FrameCommand> table = CMainFrame::CommandTable())
+    {
+        frame = std::make_unique<CMainFrame>(nullptr, nullptr, std::move(table));
+        centre = new QWidget(frame.get());
+        centre->setFocusPolicy(Qt::StrongFocus);
+        frame->setCentralWidget(centre);
+        frame->show();
+        QApplication::setActiveWindow(frame.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        centre->setFocus();
+        QApplication::processEvents();
+    }
+
+    platform::ScriptedUi ui;
+    std::unique_ptr<CMainFrame> frame;
+    QWidget* centre = nullptr;
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+
+} // namespace
+
+// [SECTION] The command table
+
+TEST(CommandTable, NoTwoRowsShareAnIdAndKindAndNoKeySendsTwoCommands)
+{
+    std::set<std::pair<uint32_t, int>> rows;
+    std::set<QKeySequence> keys;
+    for (const FrameCommand& row : CMainFrame::CommandTable()) {
+        EXPECT_TRUE(rows.insert({row.id, int(row.kind)}).second) << row.id;
+        EXPECT_TRUE(row.handler) << row.id;
+        if (row.kind != CommandKind::Command) {
+            EXPECT_TRUE(row.keys.empty()) << row.id;
+        }
+        for (const CommandKey& key : row.keys)
+            EXPECT_TRUE(keys.insert(Sequence(key)).second)
+                << Sequence(key).toString().toStdString() << " of " << row.id;
+    }
+}
+
+TEST(CommandTable, TheViewsKeysAreBoundToTheViewsCommands)
+{
+    for (const ViewAccelerator& accelerator : kViewAccelerators) {
+        bool found = false;
+        for (const FrameCommand& row : CMainFrame::CommandTable())
+            for (const CommandKey& key : row.keys)
+                if (key.key == accelerator.key && key.modifiers == accelerator.modifiers) {
+                    EXPECT_EQ(row.id, accelerator.command);
+                    found = true;
+                }
+        EXPECT_TRUE(found) << accelerator.command;
+    }
+}
+
+TEST_F(BareFrameTest, EveryRowReachesItsHandlerByActionAndByEachOfItsKeys)
+{
+    std::vector<Heard> heard;
+    MakeFrame(SpyTable(&heard));
+    for (const FrameCommand& row : CMainFrame::CommandTable()) {
+        if (row.kind != CommandKind::Command)
+            continue;
+        SCOPED_TRACE(row.id);
+        QAction* action = frame->GetCommandAction(row.id);
+        ASSERT_NE(action, nullptr);
+        heard.clear();
+        action->trigger();
+        EXPECT_EQ(Commands(heard), std::vector<uint32_t>{row.id});
+        for (const CommandKey& key : row.keys) {
+            SCOPED_TRACE(Sequence(key).toString().toStdString());
+            heard.clear();
+            centre->setFocus();
+            QTest::keyClick(centre, Qt::Key(key.key), Qt::KeyboardModifiers(key.modifiers));
+            EXPECT_EQ(Commands(heard), std::vector<uint32_t>{row.id});
+        }
+    }
+
+    // Update rows run in every update pass; notification rows by their kind only.
+    heard.clear();
+    frame->UpdateCommandUI();
+    std::set<uint32_t> updated;
+    for (const Heard& h : heard)
+        if (h.kind == CommandKind::Update)
+            updated.insert(h.id);
+    for (const FrameCommand& row : CMainFrame::CommandTable()) {
+        if (row.kind == CommandKind::Update) {
+            EXPECT_EQ(updated.count(row.id), 1u) << row.id;
+        }
+    }
+    heard.clear();
+    EXPECT_TRUE(frame->OnNotify(kSelectionToleranceSpin, CommandKind::SpinDelta, {25, 5, -1}));
+    EXPECT_FALSE(frame->OnNotify(kSelectionToleranceSpin, CommandKind::ComboChange, {}));
+    EXPECT_FALSE(frame->OnCommand(4242)) << "an id without a row";
+    std::erase_if(heard, [](const Heard& h) { return h.kind == CommandKind::Update; });
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].args.position, 25);
+    EXPECT_EQ(heard[0].args.delta, 5);
+}
+
+TEST_F(BareFrameTest, BarControlsSendTheirRowsAndUnroutedOnesAreGreyed)
+{
+    std::vector<Heard> heard;
+    MakeFrame(SpyTable(&heard));
+    QDockWidget* character = frame->GetCharacterBar();
+    ASSERT_NE(character, nullptr);
+    character->show();
+    const uint32_t kButtons[] = {kCmdOpenBodyFile,  kCmdSaveBodyFile,     kCmdSliceActiveBody,
+                                 kCmdBodyMirroring, kCmdExportActiveBody, kCmdBodyModeBit1,
+                                 kCmdBodyModeBit2,  kCmdBodyModeBit4};
+    for (uint32_t id : kButtons) {
+        SCOPED_TRACE(id);
+        auto* button = qobject_cast<QAbstractButton*>(CMainFrame::GetBarControl(character, id));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isEnabled());
+        heard.clear();
+        button->click();
+        EXPECT_EQ(Commands(heard), std::vector<uint32_t>{id});
+    }
+    // The body modes are one at a time.
+    auto* mode2 = qobject_cast<QAbstractButton*>(CMainFrame::GetBarControl(character, 2043));
+    auto* mode4 = qobject_cast<QAbstractButton*>(CMainFrame::GetBarControl(character, 2044));
+    EXPECT_FALSE(mode2->isChecked());
+    EXPECT_TRUE(mode4->isChecked());
+
+    auto* bones = qobject_cast<QComboBox*>(CMainFrame::GetBarControl(character, kBodyBoneCombo));
+    ASSERT_NE(bones, nullptr);
+    EXPECT_EQ(bones->count(), 21);
+    EXPECT_EQ(bones->itemText(5), QStringLiteral("L Knee"));
+    heard.clear();
+    bones->setCurrentIndex(5);
+    emit bones->activated(5);
+    std::erase_if(heard, [](const Heard& h) { return h.kind == CommandKind::Update; });
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].kind, CommandKind::ComboChange);
+    EXPECT_EQ(heard[0].args.index, 5);
+
+    // The Tools bar's transform buttons have no row here yet: greyed, as a command without a
+    // handler is.
+    auto* translate =
+        qobject_cast<QToolButton*>(CMainFrame::GetBarControl(frame->GetToolsBar(), 1032));
+    ASSERT_NE(translate, nullptr);
+    EXPECT_EQ(translate->isEnabled(), frame->HasRow(1032));
+}
+
+TEST_F(BareFrameTest, ATextFieldKeepsTheKeysItTypesAndCtrlKeysStillWork)
+{
+    std::vector<Heard> heard;
+    MakeFrame(SpyTable(&heard));
+    auto* field = new QLineEdit(centre);
+    field->show();
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+
+    heard.clear();
+    // T, R and S are the transform commands, Shift+Space the camera reset, F5 edit mapping.
+    QTest::keyClicks(field, QStringLiteral("trs"));
+    QTest::keyClick(field, Qt::Key_Space);
+    QTest::keyClick(field, Qt::Key_Space, Qt::ShiftModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(Commands(heard).empty());
+    EXPECT_EQ(field->text(), QStringLiteral("rs "));
+
+    // Keys with Ctrl and function keys are no typing.
+    QTest::keyClick(field, Qt::Key_J, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_F5);
+    EXPECT_EQ(Commands(heard),
+              (std::vector<uint32_t>{kCmdShowCharacterTools, kCmdEditSelectionMapping}));
+
+    // The same letter outside a text field is the command.
+    heard.clear();
+    centre->setFocus();
+    QTest::keyClick(centre, Qt::Key_T);
+    EXPECT_EQ(Commands(heard), std::vector<uint32_t>{kCmdTranslateMode});
+
+    // A spin box keeps its digits and keys too.
+    frame->ShowSelectionBar();
+    auto* spin = qobject_cast<QSpinBox*>(
+        CMainFrame::GetBarControl(frame->GetSelectionBar(), kSelectionToleranceSpin));
+    ASSERT_NE(spin, nullptr);
+    QApplication::setActiveWindow(frame.get());
+    spin->setFocus();
+    heard.clear();
+    QTest::keyClick(spin, Qt::Key_S);
+    QTest::keyClick(spin, Qt::Key_R);
+    EXPECT_TRUE(Commands(heard).empty());
+}
+
+TEST_F(BareFrameTest, MenusHoldTheirFamiliesAndNoTitleTakesAnAltKeyOfTheTable)
+{
+    MakeFrame();
+    std::vector<QString> titles;
+    for (QAction* menu : frame->menuBar()->actions())
+        if (menu->isVisible())
+            titles.push_back(menu->text());
+    const std::vector<QString> kExpected = {QStringLiteral("&File"),    QStringLiteral("&Edit"),
+                                            QStringLiteral("&View"),    QStringLiteral("&Material"),
+                                            QStringLiteral("M&apping"), QStringLiteral("Too&ls"),
+                                            QStringLiteral("&Help")};
+    EXPECT_EQ(titles, kExpected) << "the Object menu shows once it has a command";
+
+    // The editor's Alt+letter keys (those of commands still to come included) stay free.
+    const std::string kAltLetters = "QTPGSIZNDYJB";
+    for (QAction* menu : frame->menuBar()->actions()) {
+        const QString text = menu->text();
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        ASSERT_GE(at, 0);
+        const char mnemonic = char(text.at(at + 1).toUpper().toLatin1());
+        EXPECT_EQ(kAltLetters.find(mnemonic), std::string::npos) << text.toStdString();
+        for (const FrameCommand& row : CMainFrame::CommandTable())
+            for (const CommandKey& key : row.keys)
+                EXPECT_FALSE(key.modifiers == Qt::AltModifier &&
+                             key.key == Qt::Key_A + (mnemonic - 'A'))
+                    << text.toStdString() << " and " << row.id;
+    }
+
+    // Each command is in its family's menu, shown with its first key.
+    QAction* preferences = frame->GetCommandAction(kCmdPreferences);
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_EQ(preferences->shortcut(), QKeySequence(QStringLiteral("Shift+P")));
+    QMenu* tools = nullptr;
+    for (QAction* menu : frame->menuBar()->actions())
+        if (menu->text() == QStringLiteral("Too&ls"))
+            tools = menu->menu();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->actions().contains(preferences));
+    EXPECT_EQ(frame->GetCommandAction(kCmdFileOpen)->shortcuts().size(), 2);
+}
+
+TEST_F(BareFrameTest, FileMenuListsTheRecentFilesBeforeExit)
+{
+    MakeFrame();
+    RecentFileList recent;
+    recent.Add("/tracks/b/second.kdf");
+    recent.Add("/tracks/a/newest.kdf");
+    frame->SetDocumentManager(nullptr, &recent);
+    QMenu* file = frame->menuBar()->actions().at(0)->menu();
+    ASSERT_NE(file, nullptr);
+    for (int pass = 0; pass < 2; pass++) {
+        SCOPED_TRACE(pass);
+        emit file->aboutToShow();
+        QStringList texts;
+        for (QAction* action : file->actions())
+            if (!action->isSeparator())
+                texts.push_back(action->text());
+        ASSERT_GE(texts.size(), 3);
+        EXPECT_EQ(texts.at(texts.size() - 3), QStringLiteral("&1 newest.kdf"));
+        EXPECT_EQ(texts.at(texts.size() - 2), QStringLiteral("&2 second.kdf"));
+        EXPECT_EQ(texts.back(), QStringLiteral("E&xit")) << "rebuilt, not added twice";
+    }
+    recent.Remove("/tracks/a/newest.kdf");
+    recent.Remove("/tracks/b/second.kdf");
+    emit file->aboutToShow();
+    for (QAction* action : file->actions())
+        EXPECT_FALSE(action->text().startsWith(QLatin1Char('&') + QString::number(1)));
+}
+
+TEST_F(BareFrameTest, ToolsBarIsDockedLeftAndTheHiddenBarsFloatWithDistinctIds)
+{
+    MakeFrame();
+    QToolBar* tools = frame->GetToolsBar();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(frame->toolBarArea(tools), Qt::LeftToolBarArea);
+    EXPECT_EQ(tools->windowTitle(), QStringLiteral("Tools"));
+    EXPECT_TRUE(tools->isVisible());
+    // Every button of the Tools bar with a picture of its own has it.
+    for (uint32_t id : {1647u, 57601u, 57603u, 1032u, 1033u, 1034u, 1035u, 1611u, 1037u, 1929u,
+                        1930u, 1038u, 1040u, 1041u, 1042u}) {
+        auto* button = qobject_cast<QToolButton*>(CMainFrame::GetBarControl(tools, id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_FALSE(button->icon().isNull()) << id;
+    }
+
+    QDockWidget* mapping = frame->GetMappingBar();
+    QDockWidget* character = frame->GetCharacterBar();
+    ASSERT_NE(mapping, nullptr);
+    ASSERT_NE(character, nullptr);
+    EXPECT_NE(mapping->objectName(), character->objectName());
+    for (QDockWidget* bar : {mapping, character}) {
+        EXPECT_TRUE(bar->isFloating());
+        EXPECT_FALSE(bar->isVisible());
+    }
+    EXPECT_EQ(mapping->windowTitle(), QStringLiteral("Mapping tools..."));
+    EXPECT_EQ(character->windowTitle(), QStringLiteral("Character tools..."));
+    for (uint32_t id : {1919u, 1183u}) {
+        auto* spin = qobject_cast<QSpinBox*>(CMainFrame::GetBarControl(mapping, id));
+        ASSERT_NE(spin, nullptr);
+        EXPECT_EQ(spin->minimum(), 1);
+        EXPECT_EQ(spin->maximum(), 100);
+        EXPECT_EQ(spin->value(), 1);
+    }
+    auto* slide = qobject_cast<QAbstractButton*>(CMainFrame::GetBarControl(mapping, 1200));
+    ASSERT_NE(slide, nullptr);
+    EXPECT_TRUE(slide->isChecked());
+
+    // Ctrl+J shows the Character tools bar; the Tools bar's command hides and shows it.
+    frame->OnCommand(kCmdShowCharacterTools);
+    EXPECT_TRUE(character->isVisible());
+    frame->OnCommand(kToolsBarId);
+    EXPECT_FALSE(tools->isVisible());
+    EXPECT_FALSE(frame->GetCommandAction(kToolsBarId)->isChecked());
+    frame->OnCommand(kToolsBarId);
+    EXPECT_TRUE(tools->isVisible());
+    EXPECT_TRUE(frame->GetCommandAction(kToolsBarId)->isChecked());
+}
+
+// [SECTION] Status panes
+
+TEST_F(BareFrameTest, StatusPanesShowTheirTextsFromTheStart)
+{
+    MakeFrame();
+    EXPECT_EQ(frame->GetStatusPaneText(kPaneObject), QStringLiteral("Obj: (no object selected)"));
+    EXPECT_EQ(frame->GetStatusPaneText(kPaneMaterial),
+              QStringLiteral("Mat: (no material selected)"));
+    EXPECT_EQ(frame->GetStatusPaneText(kPaneActionFactor),
+              QStringLiteral("Action Scaling : 1.000"));
+    EXPECT_EQ(frame->GetStatusPaneText(kPaneCounts), QStringLiteral("O:0 F:0 E:0 V:0"));
+    EXPECT_EQ(frame->GetStatusPaneText(4242), QString());
+
+    frame->SetActionFactor(2.5f);
+    EXPECT_EQ(frame->GetStatusPaneText(kPaneActionFactor),
+              QStringLiteral("Action Scaling : 2.500"));
+    // Objects, faces, edges, vertices, whatever the setter's order.
+    frame->SetSelectionCounts(1, 2, 3, 4);
+    frame->UpdateCommandUI();
+    EXPECT_EQ(frame->GetStatusPaneText(kPaneCounts), QStringLiteral("O:1 F:2 E:3 V:4"));
+    frame->SetObjectStatusText(nullptr);
+    frame->SetMaterialStatusText(nullptr);
+    EXPECT_EQ(frame->GetObjectStatusText(), QStringLiteral("Obj: (no object selected)"));
+    EXPECT_EQ(frame->GetMaterialStatusText(), QStringLiteral("Mat: (no material selected)"));
+}
+
+// [SECTION] Tool dialogs, Selection bar and timers
+
+TEST_F(BareFrameTest, AClosingCodeClearsOnlyItsPointerAndAnUnknownOneNone)
+{
+    MakeFrame();
+    const ToolDialog kKinds[] = {ToolDialog::MaterialSelection,    ToolDialog::ObjectProperties,
+                                 ToolDialog::LightProperties,      ToolDialog::TextureProperties,
+                                 ToolDialog::ShadeTableProperties, ToolDialog::BlendTableProperties,
+                                 ToolDialog::CameraProperties,     ToolDialog::GeneralProperties,
+                                 ToolDialog::ExplodeView,          ToolDialog::SmoothingGroups,
+                                 ToolDialog::MaterialEditor,       ToolDialog::ManualMapping};
+    const unsigned kCodes[] = {167, 139, 119, 148, 155, 156, 118, 235, 186, 262, 116, 312};
+    std::vector<std::unique_ptr<QDialog>> dialogs;
+    for (ToolDialog kind : kKinds) {
+        dialogs.push_back(std::make_unique<QDialog>(frame.get()));
+        frame->SetToolDialog(kind, dialogs.back().get());
+    }
+    EXPECT_TRUE(frame->IsManualMappingOpen());
+    frame->ToolDialogClosed(999);
+    frame->ToolDialogClosed(0);
+    for (size_t i = 0; i < std::size(kKinds); i++)
+        EXPECT_EQ(frame->GetToolDialog(kKinds[i]), dialogs[i].get());
+    for (size_t i = 0; i < std::size(kKinds); i++) {
+        SCOPED_TRACE(kCodes[i]);
+        EXPECT_EQ(ToolDialogCode(kKinds[i]), kCodes[i]);
+        frame->ToolDialogClosed(kCodes[i]);
+        for (size_t j = 0; j < std::size(kKinds); j++)
+            EXPECT_EQ(frame->GetToolDialog(kKinds[j]) == nullptr, j <= i);
+    }
+    EXPECT_FALSE(frame->IsManualMappingOpen());
+
+    // A dialog that goes without telling leaves no dangling pointer.
+    auto* gone = new QDialog(frame.get());
+    frame->SetToolDialog(ToolDialog::ExplodeView, gone);
+    delete gone;
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::ExplodeView), nullptr);
+}
+
+TEST_F(BareFrameTest, BrowsingMaterialsBringsAnOpenDialogForwardInsteadOfASecond)
+{
+    MakeFrame();
+    auto* open = new QDialog(frame.get());
+    frame->SetToolDialog(ToolDialog::MaterialSelection, open);
+    frame->OnCommand(kCmdBrowseMaterials);
+    frame->OnCommand(kCmdBrowseMaterialsKey);
+    EXPECT_TRUE(ui.MessageBox().Calls().empty());
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::MaterialSelection), open);
+    frame->ToolDialogClosed(167);
+    delete open;
+    // With none open a new one is asked for; until the dialog exists the user is told.
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    frame->OnCommand(kCmdBrowseMaterials);
+    ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
+    EXPECT_NE(ui.MessageBox().Calls()[0].text.find("not available"), std::string::npos);
+}
+
+TEST_F(BareFrameTest, SelectionBarOffAndOnKeepsTheTolerance)
+{
+    MakeFrame();
+    EXPECT_EQ(frame->GetSelectionTolerance(), kDefaultSelectionTolerance);
+    EXPECT_EQ(frame->GetSelectionBar(), nullptr);
+    frame->OnCommand(kCmdToggleSelectionBar);
+    QDockWidget* bar = frame->GetSelectionBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->windowTitle(), QStringLiteral("Selection"));
+    EXPECT_TRUE(bar->isFloating());
+    EXPECT_EQ(bar->allowedAreas(), Qt::LeftDockWidgetArea);
+    auto* spin = qobject_cast<QSpinBox*>(CMainFrame::GetBarControl(bar, kSelectionToleranceSpin));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->minimum(), 0);
+    EXPECT_EQ(spin->maximum(), 360);
+    EXPECT_EQ(spin->value(), 25);
+    // Making it again while it is up keeps the one bar.
+    frame->ShowSelectionBar();
+    EXPECT_EQ(frame->GetSelectionBar(), bar);
+
+    spin->setValue(40);
+    EXPECT_EQ(frame->GetSelectionTolerance(), 40);
+    spin->stepDown();
+    EXPECT_EQ(frame->GetSelectionTolerance(), 39);
+    frame->OnCommand(kCmdToggleSelectionBar);
+    EXPECT_EQ(frame->GetSelectionBar(), nullptr);
+    frame->OnCommand(kCmdToggleSelectionBar);
+    ASSERT_NE(frame->GetSelectionBar(), nullptr);
+    spin = qobject_cast<QSpinBox*>(
+        CMainFrame::GetBarControl(frame->GetSelectionBar(), kSelectionToleranceSpin));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->value(), 39) << "the last tolerance, not 25";
+    frame->DestroySelectionBar();
+    frame->DestroySelectionBar();
+    EXPECT_EQ(frame->GetSelectionBar(), nullptr);
+}
+
+TEST_F(BareFrameTest, RedrawTimerRunsBetweenItsTwoCommands)
+{
+    MakeFrame();
+    EXPECT_FALSE(frame->IsTimerRunning(kRedrawTimerId));
+    frame->OnCommand(kCmdStartRedrawTimer);
+    EXPECT_TRUE(frame->IsTimerRunning(kRedrawTimerId));
+    frame->OnCommand(kCmdStartRedrawTimer);
+    EXPECT_TRUE(frame->IsTimerRunning(kRedrawTimerId));
+    frame->OnCommand(kCmdStopRedrawTimer);
+    EXPECT_FALSE(frame->IsTimerRunning(kRedrawTimerId));
+    frame->OnCommand(kCmdStopRedrawTimer);
+    // Without a document a tick does nothing.
+    frame->OnTimer(kRedrawTimerId);
+    EXPECT_FALSE(frame->OnQueryNewPalette());
+}
+
+TEST_F(BareFrameTest, SettingsToolsNotYetThereSaySo)
+{
+    MakeFrame();
+    for (uint32_t id : {kCmdPreferences, kCmdEngineRegistry, kCmdWorkingFolder, kCmdGridDialog}) {
+        SCOPED_TRACE(id);
+        ui.MessageBox().QueueAnswer(platform::kIdOk);
+        const size_t before = ui.MessageBox().Calls().size();
+        frame->OnCommand(id);
+        ASSERT_EQ(ui.MessageBox().Calls().size(), before + 1);
+        EXPECT_NE(ui.MessageBox().Calls().back().text.find("is not available yet"),
+                  std::string::npos);
+    }
+}
+
+// [SECTION] A frame over a document
+
+namespace {
+
+// The hints the document sends to a view of its own.
+class HintRecorder : public DocumentView
+{
+public:
+    void OnUpdate(DocumentView*, Hint hint, const HintObject&) override { hints.push_back(hint); }
+    int Count(Hint hint) const
+    {
+        int n = 0;
+        for (Hint h : hints)
+            n += h == hint;
+        return n;
+    }
+    std::vector<Hint> hints;
+};
+
+class FrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureApplication(m_app);
+        static const bool registered = [] {
+            WindowDeviceRegister();
+            SoftRendererRegister();
+            return true;
+        }();
+        (void)registered;
+        m_oldFolder = std::filesystem::current_path();
+        std::filesystem::create_directories(m_dir / "config");
+        std::filesystem::create_directories(m_dir / "work");
+        std::filesystem::current_path(m_dir / "work");
+        const char* old = std::getenv("TRELLIK_CONFIG_HOME");
+        m_hadConfig = old != nullptr;
+        m_oldConfig = old != nullptr ? old : "";
+        setenv("TRELLIK_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        ui.SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
+
+        RenderEngine::ResetSharedState();
+        RenderEngine::BeginTessera();
+        ResetGlueState();
+        InitUndoStack();
+        ClearDragActor();
+        doc = std::make_unique<CTrellikDoc>();
+        doc->AddView(&log);
+    }
+
+    void TearDown() override
+    {
+        frame.reset();
+        doc->RemoveView(&log);
+        doc.reset();
+        ExitUndoStack();
+        ResetGlueState();
+        RenderEngine::EndTessera();
+        RenderEngine::ResetSharedState();
+        std::filesystem::current_path(m_oldFolder);
+        if (m_hadConfig)
+            setenv("TRELLIK_CONFIG_HOME", m_oldConfig.c_str(), 1);
+        else
+            unsetenv("TRELLIK_CONFIG_HOME");
+        m_app.reset();
+    }
+
+    void MakeFrame(std::vector<FrameCommand> table = CMainFrame::CommandTable())
+    {
+        frame = std::make_unique<CMainFrame>(doc.get(), nullptr, std::move(table));
+        frame->resize(800, 600);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        QApplication::processEvents();
+        ASSERT_NE(doc->GetRenderEngine(), nullptr);
+    }
+
+    // Fills the back buffer's first row with a byte no render leaves there; BackBufferMarked is
+    // true while it is still there.
+    void MarkBackBuffer()
+    {
+        ts_pixelmap* back = doc->GetRenderEngine()->GetBackBuffer();
+        ASSERT_NE(back, nullptr);
+        std::memset(back->pixels, 0xA5, size_t(back->width) * 2);
+    }
+    bool BackBufferMarked() const
+    {
+        const ts_pixelmap* back = doc->GetRenderEngine()->GetBackBuffer();
+        return static_cast<const uint8_t*>(back->pixels)[0] == 0xA5;
+    }
+
+    platform::ScriptedUi ui;
+    TempDir m_dir;
+    std::unique_ptr<CTrellikDoc> doc;
+    std::unique_ptr<CMainFrame> frame;
+    HintRecorder log;
+
+private:
+    std::unique_ptr<QApplication> m_app;
+    std::filesystem::path m_oldFolder;
+    bool m_hadConfig = false;
+    std::string m_oldConfig;
+};
+
+} // namespace
+
+TEST_F(FrameTest, PanesStandInNestedSplittersWithTheViewActive)
+{
+    MakeFrame();
+    QSplitter* outer = frame->GetOuterSplitter();
+    QSplitter* nested = frame->GetNestedSplitter();
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(outer->orientation(), Qt::Vertical);
+    EXPECT_EQ(nested->orientation(), Qt::Horizontal);
+    ASSERT_EQ(outer->count(), 2);
+    ASSERT_EQ(nested->count(), 2);
+    EXPECT_EQ(outer->widget(0), nested);
+    EXPECT_EQ(outer->widget(1), frame->GetMaterialPane());
+    EXPECT_EQ(nested->widget(0), frame->GetProjectView());
+    EXPECT_EQ(nested->widget(1), frame->Get3DView());
+    EXPECT_EQ(frame->GetActiveView(), frame->Get3DView());
+    EXPECT_EQ(frame->Get3DView()->GetRenderEngine(), doc->GetRenderEngine());
+    // The project pane keeps its width as the window grows; the 3D view takes the rest.
+    const int before = nested->sizes()[0];
+    frame->resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(nested->sizes()[0], before);
+    EXPECT_LT(outer->sizes()[1], outer->sizes()[0]);
+}
+
+TEST_F(FrameTest, StatusTextsNameTheObjectAndMaterialOrSayTheyHaveNoName)
+{
+    MakeFrame();
+    ts_actor* actor = TsActorAllocate(TS_ACTOR_NONE, nullptr);
+    actor->identifier = TsResStrDup(actor, "crate");
+    CWorldObject named(actor);
+    CWorldObject nameless; // no actor, so no identifier
+    CMaterialObject material("tarmac");
+    CMaterialObject unnamed;
+
+    struct Case
+    {
+        CWorldObject* object;
+        CMaterialObject* material;
+        const char* objectText;
+        const char* materialText;
+    };
+    const Case kCases[] = {
+        {&named, &material, "Obj: crate", "Mat: tarmac"},
+        {&nameless, &unnamed, "Obj: (NO IDENTIFIER)", "Mat: (NO IDENTIFIER)"},
+        {nullptr, nullptr, "Obj: (no object selected)", "Mat: (no material selected)"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.objectText);
+        frame->SetObjectStatusText(c.object);
+        frame->SetMaterialStatusText(c.material);
+        frame->UpdateCommandUI();
+        EXPECT_EQ(frame->GetStatusPaneText(kPaneObject).toStdString(), c.objectText);
+        EXPECT_EQ(frame->GetStatusPaneText(kPaneMaterial).toStdString(), c.materialText);
+    }
+
+    // The mouse position goes to the project pane's information line.
+    frame->SetCoordinateText(ts_vector3{{1.5f, -2.0f, 0.25f}});
+    EXPECT_EQ(frame->GetProjectView()->GetInformationText(),
+              QStringLiteral("X:1.500000 Y:-2.000000 Z:0.250000"));
+
+    // The counts are read from the render engine's selection as the pane updates.
+    frame->SetSelectionCounts(7, 7, 7, 7);
+    frame->UpdateCommandUI();
+    EXPECT_EQ(frame->GetStatusPaneText(kPaneCounts), QStringLiteral("O:0 F:0 E:0 V:0"));
+}
+
+TEST_F(FrameTest, AClosedToolDialogRedrawsTheViewsWhateverItsCode)
+{
+    MakeFrame();
+    for (unsigned code : {999u, 312u}) {
+        SCOPED_TRACE(code);
+        MarkBackBuffer();
+        frame->ToolDialogClosed(code);
+        EXPECT_FALSE(BackBufferMarked());
+    }
+}
+
+TEST_F(FrameTest, OnlyTheRedrawTimerAsksForARedraw)
+{
+    MakeFrame();
+    log.hints.clear();
+    frame->OnTimer(333);
+    frame->OnTimer(0);
+    EXPECT_TRUE(log.hints.empty());
+    frame->OnTimer(kRedrawTimerId);
+    EXPECT_EQ(log.hints, std::vector<Hint>{Hint::Redraw});
+
+    // Started, it ticks by itself.
+    log.hints.clear();
+    frame->OnStartRedrawTimer();
+    QTest::qWait(350);
+    frame->OnStopRedrawTimer();
+    EXPECT_GE(log.Count(Hint::Redraw), 2);
+    const size_t ticks = log.hints.size();
+    QTest::qWait(250);
+    EXPECT_EQ(log.hints.size(), ticks);
+}
+
+TEST_F(FrameTest, ToleranceSpinSendsTheToleranceHint)
+{
+    MakeFrame();
+    log.hints.clear();
+    EXPECT_EQ(frame->OnSelectionToleranceSpin(25, -5), 0);
+    EXPECT_EQ(frame->GetSelectionTolerance(), 20);
+    EXPECT_EQ(log.hints, std::vector<Hint>{Hint::SelectionToleranceChanged});
+    frame->OnCommand(kCmdResetCameras);
+    EXPECT_EQ(log.hints.back(), Hint::AimCameras);
+}
+
+TEST_F(FrameTest, PaletteQueryReappliesTheEnginesPaletteOnlyForOtherWindows)
+{
+    MakeFrame();
+    EXPECT_TRUE(frame->OnQueryNewPalette()) << "a document is there, with or without a palette";
+    MarkBackBuffer();
+    frame->OnPaletteChanged(frame->Get3DView());
+    frame->OnPaletteChanged(frame.get());
+    EXPECT_TRUE(BackBufferMarked()) << "a change by the frame or its child is left alone";
+}
+
+TEST_F(FrameTest, SaveProjectNeverWritesAFileOfAFixedNameButAsks)
+{
+    MakeFrame();
+    const std::filesystem::path work = std::filesystem::current_path();
+    // No project yet: Save asks as Save As; a cancel writes nothing.
+    ui.FileDialog().QueueCancel();
+    frame->OnCommand(kCmdSaveProject);
+    ASSERT_EQ(ui.FileDialog().Calls().size(), 1u);
+    const platform::FileDialogRequest& asked = ui.FileDialog().Calls()[0].request;
+    EXPECT_EQ(asked.mode, platform::FileDialogMode::Save);
+    EXPECT_EQ(asked.title, "Save Project As...");
+    EXPECT_EQ(asked.filter, "Quorvel Project Files (*.qvp)|*.qvp||");
+    EXPECT_EQ(asked.defaultExtension, "qvp");
+    EXPECT_TRUE(std::filesystem::is_empty(work));
+
+    const std::string first = (m_dir / "first.qvp").string();
+    ui.FileDialog().QueueChoice(first);
+    frame->OnCommand(kCmdSaveProject);
+    EXPECT_TRUE(std::filesystem::exists(first));
+    EXPECT_EQ(frame->GetProjectPath(), first);
+    std::filesystem::remove(first);
+    frame->OnCommand(kCmdSaveProject);
+    EXPECT_TRUE(std::filesystem::exists(first)) << "Save writes the project's own file";
+    EXPECT_EQ(ui.FileDialog().Calls().size(), 2u) << "without asking";
+
+    // Opening another project makes it the one Save writes.
+    const std::string second = (m_dir / "second.qvp").string();
+    ASSERT_TRUE(doc->StoreProject(second));
+    ui.FileDialog().QueueChoice(second);
+    frame->OnCommand(kCmdOpenProject);
+    EXPECT_EQ(ui.FileDialog().Calls().back().request.title, "Open Project...");
+    EXPECT_EQ(frame->GetProjectPath(), second);
+    std::filesystem::remove(second);
+    frame->OnCommand(kCmdSaveProject);
+    EXPECT_TRUE(std::filesystem::exists(second));
+    EXPECT_FALSE(std::filesystem::exists(work / "test"));
+    EXPECT_TRUE(std::filesystem::is_empty(work));
+}
+
+TEST_F(FrameTest, AProjectFileThatCannotBeReadOrWrittenIsReportedAndChangesNothing)
+{
+    MakeFrame();
+    const std::string missing = (m_dir / "missing.qvp").string();
+    ui.FileDialog().QueueChoice(missing);
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    frame->OnCommand(kCmdOpenProject);
+    ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
+    EXPECT_NE(ui.MessageBox().Calls()[0].text.find(missing), std::string::npos);
+    EXPECT_EQ(frame->GetProjectPath(), "");
+
+    const std::string unwritable = (m_dir / "no such folder" / "p.qvp").string();
+    ui.FileDialog().QueueChoice(unwritable);
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    frame->OnCommand(kCmdSaveProjectAs);
+    ASSERT_EQ(ui.MessageBox().Calls().size(), 2u);
+    EXPECT_NE(ui.MessageBox().Calls()[1].text.find("could not be written"), std::string::npos);
+    EXPECT_EQ(frame->GetProjectPath(), "");
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+}
+
+TEST_F(FrameTest, CharacterCommandsWorkOnTheDocumentsSelection)
+{
+    MakeFrame();
+    InitBodyTools();
+    // Nothing selected: the document tells the user and no body is made.
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    frame->OnCommand(kCmdToggleDefaultBody);
+    EXPECT_EQ(GetActiveBody(), nullptr);
+    ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
+    // The bone combo without a body says so.
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    frame->OnNotify(kBodyBoneCombo, CommandKind::ComboChange, {0, 0, 5});
+    ASSERT_EQ(ui.MessageBox().Calls().size(), 2u);
+    EXPECT_EQ(ui.MessageBox().Calls()[1].text, "No active body!");
+    ExitBodyTools();
+}
 
 TEST(MainFrame, StartsAndQuitsHeadless)
 {
@@ -20,7 +890,10 @@ TEST(MainFrame, StartsAndQuitsHeadless)
     CMainFrame frame;
     frame.show();
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("Trellik"));
-    QTimer::singleShot(0, &app, [&] { frame.close(); app.quit(); });
+    QTimer::singleShot(0, &app, [&] {
+        frame.close();
+        app.quit();
+    });
     EXPECT_EQ(app.exec(), 0);
 }
 

@@ -2,18 +2,27 @@
 // button press anywhere for itself (it never reaches the window under it) and goes by itself
 // after its time; the application starts and ends its modules in order, also when its window
 // cannot be made; the command line's splash switch and file (one that does not open leaves the
-// editor up and empty); the Qt forms of the message box and the file dialog.
+// editor up and empty); the places of the module table the application fills; the Qt forms of
+// the message box, the file dialog and the progress window.
 #include "app/shell/Trellik.h"
 
+#include "app/character/TrellikBodyDocument.h"
 #include "app/document/DocumentManager.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
+#include "app/glue/GlueState.h"
+#include "app/render/RenderEngine.h"
+#include "app/shell/DragState.h"
 #include "app/shell/MainFrm.h"
+#include "app/shell/ProgressDlg.h"
 #include "app/shell/QtFileDialog.h"
 #include "app/shell/QtMessageBox.h"
 #include "app/shell/Splash.h"
+#include "platform/Progress.h"
 #include "platform/Ui.h"
+#include "softrend.h"
 #include "support/TempDir.h"
+#include "windev.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -101,6 +110,33 @@ private:
     bool m_had = false;
     std::string m_old;
 };
+
+// The window device and the renderer the 3D view starts, as the program registers them.
+void RegisterDevices()
+{
+    static const bool registered = [] {
+        WindowDeviceRegister();
+        SoftRendererRegister();
+        return true;
+    }();
+    (void)registered;
+}
+
+// The engine as the editor's first module starts and ends it, with the glue's and the render
+// engine's shared state forgotten around it (each test runs the engine afresh).
+void BeginEngine()
+{
+    RenderEngine::ResetSharedState();
+    ResetGlueState();
+    RenderEngine::BeginTessera();
+}
+
+void EndEngine()
+{
+    ResetGlueState();
+    RenderEngine::EndTessera();
+    RenderEngine::ResetSharedState();
+}
 
 class FailingWindowApp : public CTrellikApp
 {
@@ -213,12 +249,14 @@ TEST(TrellikApp, ModulesStartAndEndInOrder)
 {
     TempDir dir;
     ConfigFolder config(dir / "config");
+    RegisterDevices();
     g_calls.clear();
     {
         Arguments args({"trellik", "--nosplash"});
         CTrellikApp app(args.count, args.pointers.data(), RecordingModules());
-        // The document needs the engine: begin it as the editor's first module would.
-        TsBegin();
+        // The document and the 3D view need the engine: begin it as the editor's first module
+        // would.
+        BeginEngine();
         ASSERT_TRUE(app.InitInstance());
         EXPECT_FALSE(CSplashWnd::IsSplashScreenEnabled());
         EXPECT_EQ(CSplashWnd::Instance(), nullptr);
@@ -226,7 +264,7 @@ TEST(TrellikApp, ModulesStartAndEndInOrder)
         EXPECT_TRUE(app.GetMainFrame()->isVisible());
         ASSERT_NE(app.GetDocument(), nullptr);
         EXPECT_EQ(app.ExitInstance(), 0);
-        TsEnd();
+        EndEngine();
     }
     EXPECT_EQ(g_calls, (std::vector<std::string>{"start a", "start c", "stop a", "stop c"}));
 
@@ -234,10 +272,10 @@ TEST(TrellikApp, ModulesStartAndEndInOrder)
     {
         Arguments args({"trellik"});
         FailingWindowApp app(args.count, args.pointers.data(), RecordingModules());
-        TsBegin();
+        BeginEngine();
         EXPECT_FALSE(app.InitInstance());
         app.ExitInstance();
-        TsEnd();
+        EndEngine();
     }
     EXPECT_EQ(g_calls, (std::vector<std::string>{"start a", "start c", "stop a", "stop c"}))
         << "a failed start ends its modules all the same";
@@ -251,7 +289,10 @@ TEST(TrellikApp, ACommandLineFileThatDoesNotOpenLeavesTheEditorUpAndEmpty)
     ConfigFolder config(dir / "config");
     const std::string missing = (dir / "missing.kdf").string();
     Arguments args({"trellik", "--nosplash", missing});
-    CTrellikApp app(args.count, args.pointers.data(), EditorModules());
+    RegisterDevices();
+    // The editor's modules, with the engine's start and end forgetting the glue's state of the run.
+    CTrellikApp app(args.count, args.pointers.data(),
+                    WithModuleFunctions(ApplicationModules(), "engine", &BeginEngine, &EndEngine));
     // Every box the failed open shows is answered as it comes up.
     std::vector<std::string> boxes;
     QTimer answer;
@@ -271,7 +312,41 @@ TEST(TrellikApp, ACommandLineFileThatDoesNotOpenLeavesTheEditorUpAndEmpty)
     EXPECT_EQ(app.GetDocumentManager()->GetPathName(), "");
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), "Error!|Error loading data!");
+
+    // The progress interface reaches the progress window, which holds the main window off.
+    StartProgress();
+    EXPECT_FALSE(app.GetMainFrame()->isEnabled());
+    EndProgress();
+    EXPECT_TRUE(app.GetMainFrame()->isEnabled());
+    // Left open, the window goes with the modules.
+    StartProgress();
     app.ExitInstance();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<CProgressDlg*>(w), nullptr);
+}
+
+TEST(TrellikApp, TheApplicationFillsTheRigToolsAndProgressPlaces)
+{
+    const std::vector<AppModule> modules = ApplicationModules();
+    ASSERT_EQ(modules.size(), EditorModules().size());
+    const AppModule* rig = nullptr;
+    const AppModule* progress = nullptr;
+    for (const AppModule& module : modules) {
+        if (std::string(module.name) == kCharacterModuleName)
+            rig = &module;
+        if (std::string(module.name) == kProgressModuleName)
+            progress = &module;
+    }
+    ASSERT_NE(rig, nullptr);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(rig->start, &BeginBodyToolsModule);
+    EXPECT_EQ(rig->stop, &EndBodyToolsModule);
+    EXPECT_EQ(progress->stop, &ExitProgress);
+    // Its start also forgets the 3D view's dragged actor.
+    ts_actor stale = {};
+    TheDragState().dragActor = &stale;
+    progress->start();
+    EXPECT_EQ(TheDragState().dragActor, nullptr);
 }
 
 // [SECTION] Message box and file dialog
