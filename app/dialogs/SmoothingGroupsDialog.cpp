@@ -2,6 +2,7 @@
 #include "app/dialogs/SmoothingGroupsDialog.h"
 
 #include "app/document/TrellikDoc.h"
+#include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "platform/Ui.h"
@@ -112,10 +113,13 @@ void CSmoothingGroupsDialog::OnBoxClicked(int bit)
 void CSmoothingGroupsDialog::OnApply()
 {
     RenderEngine* engine = m_document != nullptr ? m_document->GetRenderEngine() : nullptr;
-    ApplySmoothingGroupStates(engine != nullptr ? engine->GetSelection(kSelectionFaces) : nullptr,
-                              m_states);
-    if (m_document != nullptr)
+    SelectionSet* faces = engine != nullptr ? engine->GetSelection(kSelectionFaces) : nullptr;
+    ApplySmoothingGroupStates(faces, m_states);
+    if (m_document != nullptr) {
+        if (faces != nullptr && faces->count > 0)
+            m_document->SetModifiedFlag(1);
         m_document->UpdateAllViews(nullptr, Hint::Redraw);
+    }
     RefreshFromSelection();
 }
 
