@@ -430,69 +430,69 @@ void CManualMappingDialog::ToggleLiveUpdate()
     m_model.ToggleLiveUpdate();
 }
 
-void CManualMappingDialog::ProjectFrom(int uAxis, int vAxis)
+void CManualMappingDialog::ProjectFromAxes(int uAxis, int vAxis)
 {
     Finish(m_model.ProjectFromAxes(uAxis, vAxis));
 }
 
 void CManualMappingDialog::ProjectFromXY()
 {
-    ProjectFrom(kAxisX, kAxisY);
+    ProjectFromAxes(kAxisX, kAxisY);
 }
 
 void CManualMappingDialog::ProjectFromXZ()
 {
-    ProjectFrom(kAxisX, kAxisZ);
+    ProjectFromAxes(kAxisX, kAxisZ);
 }
 
 void CManualMappingDialog::ProjectFromYZ()
 {
-    ProjectFrom(kAxisY, kAxisZ);
+    ProjectFromAxes(kAxisY, kAxisZ);
 }
 
 void CManualMappingDialog::ProjectFromNegXNegY()
 {
-    ProjectFrom(kAxisNegX, kAxisNegY);
+    ProjectFromAxes(kAxisNegX, kAxisNegY);
 }
 
 void CManualMappingDialog::ProjectFromNegXNegZ()
 {
-    ProjectFrom(kAxisNegX, kAxisNegZ);
+    ProjectFromAxes(kAxisNegX, kAxisNegZ);
 }
 
 void CManualMappingDialog::ProjectFromNegYNegZ()
 {
-    ProjectFrom(kAxisNegY, kAxisNegZ);
+    ProjectFromAxes(kAxisNegY, kAxisNegZ);
 }
 
 void CManualMappingDialog::ProjectFromNegXY()
 {
-    ProjectFrom(kAxisNegX, kAxisY);
+    ProjectFromAxes(kAxisNegX, kAxisY);
 }
 
 void CManualMappingDialog::ProjectFromNegXZ()
 {
-    ProjectFrom(kAxisNegX, kAxisZ);
+    ProjectFromAxes(kAxisNegX, kAxisZ);
 }
 
 void CManualMappingDialog::ProjectFromNegYZ()
 {
-    ProjectFrom(kAxisNegY, kAxisZ);
+    ProjectFromAxes(kAxisNegY, kAxisZ);
 }
 
 void CManualMappingDialog::ProjectFromXNegY()
 {
-    ProjectFrom(kAxisX, kAxisNegY);
+    ProjectFromAxes(kAxisX, kAxisNegY);
 }
 
 void CManualMappingDialog::ProjectFromXNegZ()
 {
-    ProjectFrom(kAxisX, kAxisNegZ);
+    ProjectFromAxes(kAxisX, kAxisNegZ);
 }
 
 void CManualMappingDialog::ProjectFromYNegZ()
 {
-    ProjectFrom(kAxisY, kAxisNegZ);
+    ProjectFromAxes(kAxisY, kAxisNegZ);
 }
 
 int CManualMappingDialog::SpinUTiles(int delta)

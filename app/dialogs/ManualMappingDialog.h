@@ -93,6 +93,8 @@ public:
     void UnusedCommand1307() {}
     void UnusedCommand1308() {}
     void UnusedCommandPS() {}
+    // (u, v) from two axes of the positions (MappingAxis codes), scaled to 0..1.
+    void ProjectFromAxes(int uAxis, int vAxis);
     void ProjectFromXY();
     void ProjectFromXZ();
     void ProjectFromYZ();
@@ -134,7 +136,6 @@ private:
     void Repaint();
     void RebuildBackdrop();
     void DrawCanvas();
-    void ProjectFrom(int uAxis, int vAxis);
 
     RenderEngine* m_engine;
     int m_reset;

@@ -270,3 +270,57 @@ TEST_F(ManualMappingDialogTest, TileSpinsChangeTheWindowOrAreRefused)
     // Two tiles across: the checker repeats at x = 110.
     EXPECT_EQ(QColor(Grab().pixel(130, 40)), QColor(255, 0, 0));
 }
+
+TEST_F(ManualMappingDialogTest, EachOfTheTwelveProjectionsTakesItsOwnAxes)
+{
+    // Corners spread differently along x, y and z, so that every pair of axes gives its own map.
+    Open({{{0, 0, 0, 0, 0}, {4, 1, 0, 0, 0}, {1, 3, 2, 0, 0}}});
+    struct Case
+    {
+        const char* name;
+        void (CManualMappingDialog::*project)();
+        int u, v;
+    };
+    const Case kCases[] = {
+        {"X Y", &CManualMappingDialog::ProjectFromXY, kAxisX, kAxisY},
+        {"X Z", &CManualMappingDialog::ProjectFromXZ, kAxisX, kAxisZ},
+        {"Y Z", &CManualMappingDialog::ProjectFromYZ, kAxisY, kAxisZ},
+        {"X- Y-", &CManualMappingDialog::ProjectFromNegXNegY, kAxisNegX, kAxisNegY},
+        {"X- Z-", &CManualMappingDialog::ProjectFromNegXNegZ, kAxisNegX, kAxisNegZ},
+        {"Y- Z-", &CManualMappingDialog::ProjectFromNegYNegZ, kAxisNegY, kAxisNegZ},
+        {"X- Y", &CManualMappingDialog::ProjectFromNegXY, kAxisNegX, kAxisY},
+        {"X- Z", &CManualMappingDialog::ProjectFromNegXZ, kAxisNegX, kAxisZ},
+        {"Y- Z", &CManualMappingDialog::ProjectFromNegYZ, kAxisNegY, kAxisZ},
+        {"X Y-", &CManualMappingDialog::ProjectFromXNegY, kAxisX, kAxisNegY},
+        {"X Z-", &CManualMappingDialog::ProjectFromXNegZ, kAxisX, kAxisNegZ},
+        {"Y Z-", &CManualMappingDialog::ProjectFromYNegZ, kAxisY, kAxisNegZ},
+    };
+    const ts_model* copy = view->Model().GetModel();
+    std::vector<std::vector<float>> seen;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        (view->*c.project)();
+        std::vector<float> maps;
+        for (uint32_t p = 0; p < 3; ++p) {
+            const ts_vector2 m = Map(p);
+            maps.push_back(m.v[0]);
+            maps.push_back(m.v[1]);
+            // u and v follow the position along their axes (negated ones run the other way).
+            const float pu = copy->vertices[p].p.v[c.u % 3] * (c.u >= kAxisNegX ? -1.0f : 1.0f);
+            const float pv = copy->vertices[p].p.v[c.v % 3] * (c.v >= kAxisNegX ? -1.0f : 1.0f);
+            for (uint32_t q = 0; q < 3; ++q) {
+                const float qu = copy->vertices[q].p.v[c.u % 3] * (c.u >= kAxisNegX ? -1.0f : 1.0f);
+                if (qu < pu) {
+                    EXPECT_LE(Map(q).v[0], m.v[0]);
+                }
+                const float qv = copy->vertices[q].p.v[c.v % 3] * (c.v >= kAxisNegX ? -1.0f : 1.0f);
+                if (qv < pv) {
+                    EXPECT_LE(Map(q).v[1], m.v[1]);
+                }
+            }
+        }
+        for (const std::vector<float>& other : seen)
+            EXPECT_NE(other, maps);
+        seen.push_back(maps);
+    }
+}
