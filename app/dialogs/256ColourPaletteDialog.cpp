@@ -2,6 +2,7 @@
 #include "app/dialogs/256ColourPaletteDialog.h"
 
 #include "app/dialogs/PaletteGridWidget.h"
+#include "app/dialogs/PalettePicker.h"
 #include "platform/Ui.h"
 
 #include <QDialogButtonBox>
@@ -80,6 +81,17 @@ int C256ColourPaletteDialog::DoModal()
 {
     OnInitDialog();
     return exec() == QDialog::Accepted ? platform::kIdOk : platform::kIdCancel;
+}
+
+void C256ColourPaletteDialog::InstallAsPalettePicker()
+{
+    SetPalettePicker([](QWidget* parent, int preselected, int* chosen) {
+        C256ColourPaletteDialog dialog(0, preselected, parent);
+        if (dialog.DoModal() != platform::kIdOk || dialog.GetSelected() < 0)
+            return false;
+        *chosen = dialog.GetSelected();
+        return true;
+    });
 }
 
 void C256ColourPaletteDialog::ShowReadOuts()

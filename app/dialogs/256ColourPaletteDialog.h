@@ -30,6 +30,9 @@ public:
     int OnInitDialog();
     // Runs the dialog modally: platform::kIdOk (1) after OK, platform::kIdCancel (2) after Cancel.
     int DoModal();
+    // Makes the dialog, in mode 0, the palette picker in force (SetPalettePicker): it chooses
+    // one entry with the given one preselected. The application calls it once.
+    static void InstallAsPalettePicker();
 
     int GetSelected() const { return m_model.GetSelected(); }
     int GetRangeEnd() const { return m_model.GetRangeEnd(); }

@@ -6,13 +6,16 @@
 #include "DialogApplication.h"
 
 #include "app/dialogs/PaletteGridWidget.h"
+#include "app/dialogs/PalettePicker.h"
 #include "app/render/RenderEngine.h"
 #include "platform/ScriptedUi.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,4 +153,27 @@ TEST_F(PaletteDialogTest, ARefusedOkAndCancel)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(dialog.GetSelected(), -1);
     EXPECT_EQ(dialog.GetRangeEnd(), -1);
+}
+
+TEST_F(PaletteDialogTest, ItIsThePalettePickerTheGridDialogAsks)
+{
+    C256ColourPaletteDialog::InstallAsPalettePicker();
+    QTimer::singleShot(0, [] {
+        auto* picker = qobject_cast<C256ColourPaletteDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->windowTitle(), "Palette - Select an entry");
+        QTest::mouseDClick(picker->GetGrid(), Qt::LeftButton, {}, At(12));
+    });
+    int chosen = -1;
+    EXPECT_TRUE(PickPaletteEntry(nullptr, 0, &chosen));
+    EXPECT_EQ(chosen, 12);
+
+    QTimer::singleShot(0, [] {
+        if (QWidget* picker = QApplication::activeModalWidget())
+            QTest::keyClick(picker, Qt::Key_Escape);
+    });
+    chosen = -1;
+    EXPECT_FALSE(PickPaletteEntry(nullptr, 5, &chosen));
+    EXPECT_EQ(chosen, -1);
+    SetPalettePicker({});
 }
