@@ -4,7 +4,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 BENCH_DIR := build/bench
 
-.PHONY: all deps build run test bench samples clean
+.PHONY: all deps build run test bench samples screenshot clean
 
 all: build
 
@@ -15,8 +15,9 @@ build: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELLIK_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
+# The editor on the sample track; `./build/release/trellik` alone starts with an empty document.
 run: build
-	./$(RELEASE_DIR)/trellik
+	./$(RELEASE_DIR)/trellik samples/track/TRACK.KDF
 
 test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTRELLIK_SANITIZE=ON
@@ -37,6 +38,14 @@ samples: deps
 	./$(RELEASE_DIR)/tools/make-samples build/samples.new
 	rm -rf samples
 	mv build/samples.new samples
+
+# Writes docs/screenshot.png again: the test that takes the picture of the main window over the
+# sample track, told where to put it.
+screenshot: deps
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTRELLIK_SANITIZE=ON
+	cmake --build $(TEST_DIR) -j $(JOBS) --target test_journeys
+	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen TRELLIK_SCREENSHOT=$(CURDIR)/docs/screenshot.png \
+		./tests/test_journeys --gtest_filter='*TheScreenshot*'
 
 clean:
 	rm -rf build

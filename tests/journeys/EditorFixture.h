@@ -1,0 +1,383 @@
+// Fixture of the user journeys: the editor as the program starts it (the application object with
+// the editor's module table, the window device and the software renderer registered, the main
+// window shown offscreen), over copies of the project's samples in a folder of the test's own,
+// with settings and the texture cache there too.
+// Once the main window is up the scripted message box, file dialog and progress are in force, so
+// every box the editor shows is recorded and answered from the test's queue; the application's
+// quit requests are recorded, never carried out.
+//
+// A journey works the editor the way a user does: the main window's actions (triggered, or by
+// their keys) and the 3D view's mouse and keys through QTest.
+#pragma once
+
+#include "app/document/DocumentManager.h"
+#include "app/document/TrellikDoc.h"
+#include "app/document/WorldObject.h"
+#include "app/glue/GlueState.h"
+#include "app/render/RenderConstants.h"
+#include "app/render/RenderEngine.h"
+#include "app/shell/3DView.h"
+#include "app/shell/MainFrm.h"
+#include "app/shell/Trellik.h"
+#include "platform/ScriptedUi.h"
+#include "softrend.h"
+#include "support/TempDir.h"
+#include "tessera.h"
+#include "windev.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace journeys {
+
+namespace fs = std::filesystem;
+
+// The project's samples folder.
+inline fs::path SamplesFolder()
+{
+    return fs::path(TRELLIK_SOURCE_DIR) / "samples";
+}
+
+inline std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Every regular file under folder, by its path relative to folder, with its bytes.
+inline std::map<std::string, std::string> Snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).generic_string()] = ReadFile(entry.path());
+    return files;
+}
+
+// The lines of a text, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Command-line arguments that live as long as the application.
+struct Arguments
+{
+    explicit Arguments(std::vector<std::string> list) : strings(std::move(list))
+    {
+        for (std::string& s : strings)
+            pointers.push_back(s.data());
+        pointers.push_back(nullptr);
+        count = int(strings.size());
+    }
+    std::vector<std::string> strings;
+    std::vector<char*> pointers;
+    int count = 0;
+};
+
+// The engine module as the editor starts and ends it, with the glue's and the render engine's
+// process-wide state forgotten around it (every journey runs the engine afresh).
+inline void BeginEngineModule()
+{
+    RenderEngine::ResetSharedState();
+    ResetGlueState();
+    RenderEngine::BeginTessera();
+}
+
+inline void EndEngineModule()
+{
+    ResetGlueState();
+    RenderEngine::EndTessera();
+    RenderEngine::ResetSharedState();
+}
+
+class EditorTest : public ::testing::Test
+{
+protected:
+    // The main window's size when a journey starts the editor.
+    static constexpr int kWindowWidth = 1280;
+    static constexpr int kWindowHeight = 900;
+
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static const bool registered = [] {
+            WindowDeviceRegister();
+            SoftRendererRegister();
+            return true;
+        }();
+        (void)registered;
+        m_oldFolder = fs::current_path();
+        fs::create_directories(m_dir / "config");
+        fs::create_directories(m_dir / "work");
+        fs::current_path(m_dir / "work");
+        const char* old = std::getenv("TRELLIK_CONFIG_HOME");
+        m_hadConfig = old != nullptr;
+        m_oldConfig = old != nullptr ? old : "";
+        setenv("TRELLIK_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        const char* oldCache = std::getenv("XDG_CACHE_HOME");
+        m_hadCache = oldCache != nullptr;
+        m_oldCache = oldCache != nullptr ? oldCache : "";
+        setenv("XDG_CACHE_HOME", (m_dir / "cache").c_str(), 1);
+        fs::copy(SamplesFolder(), m_dir / "samples", fs::copy_options::recursive);
+        s_quits.clear();
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        fs::current_path(m_oldFolder);
+        if (m_hadConfig)
+            setenv("TRELLIK_CONFIG_HOME", m_oldConfig.c_str(), 1);
+        else
+            unsetenv("TRELLIK_CONFIG_HOME");
+        if (m_hadCache)
+            setenv("XDG_CACHE_HOME", m_oldCache.c_str(), 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
+    }
+
+    // [SECTION] Starting and ending the editor
+
+    // Starts the editor as its main() does, with these arguments after the program's name (the
+    // splash left out), and puts the scripted facades in force once the window is up. A box shown
+    // while the command line's file opens would wait for a user: the start fails the test then.
+    void Start(std::vector<std::string> arguments = {})
+    {
+        arguments.insert(arguments.begin(), {"trellik", "--nosplash"});
+        m_args = std::make_unique<Arguments>(std::move(arguments));
+        app = std::make_unique<CTrellikApp>(
+            m_args->count, m_args->pointers.data(),
+            WithModuleFunctions(ApplicationModules(), "engine", &BeginEngineModule,
+                                &EndEngineModule));
+        RenderEngine::SetQuitRequestHandler(&RecordQuit);
+        // The application installs its Qt forms for the start: a modal window that comes up while
+        // the command line's file opens fails the test and is closed, so nothing waits.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "a window waited for the user at start-up: "
+                              << modal->windowTitle().toStdString();
+                if (auto* box = qobject_cast<QMessageBox*>(modal))
+                    ADD_FAILURE() << box->text().toStdString();
+                modal->close();
+            }
+        });
+        watch.start(20);
+        const bool started = app->InitInstance();
+        watch.stop();
+        ASSERT_TRUE(started);
+        ui = std::make_unique<platform::ScriptedUi>();
+        ui->SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
+        frame = app->GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        doc = app->GetDocument();
+        manager = app->GetDocumentManager();
+        frame->resize(kWindowWidth, kWindowHeight);
+        QApplication::setActiveWindow(frame);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        QApplication::processEvents();
+        view = frame->Get3DView();
+        ASSERT_NE(view, nullptr);
+        engine = view->GetRenderEngine();
+        ASSERT_NE(engine, nullptr);
+        ASSERT_NE(engine->GetBackBuffer(), nullptr);
+    }
+
+    // Ends the editor as its main() does after the event loop.
+    void Stop()
+    {
+        if (app == nullptr)
+            return;
+        ui.reset();
+        app->ExitInstance();
+        app.reset();
+        m_args.reset();
+        frame = nullptr;
+        view = nullptr;
+        engine = nullptr;
+        doc = nullptr;
+        manager = nullptr;
+    }
+
+    // [SECTION] Commands and files
+
+    // Runs a command of the main window through its action, as a menu choice or a key does.
+    void Trigger(uint32_t id)
+    {
+        QAction* action = frame->GetCommandAction(id);
+        ASSERT_NE(action, nullptr) << "no action for command " << id;
+        ASSERT_TRUE(action->isEnabled()) << "command " << id << " is disabled";
+        action->trigger();
+        QApplication::processEvents();
+    }
+
+    // File, Open on path, answered through the file dialog.
+    void OpenThroughMenu(const fs::path& path)
+    {
+        ui->FileDialog().QueueChoice(path.string());
+        Trigger(kCmdFileOpen);
+    }
+
+    // The sample set folder of the test's copy (car, track, ped).
+    fs::path Sample(const std::string& set) const { return m_dir / "samples" / set; }
+
+    // The boxes shown so far, as "caption|text".
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> shown;
+        for (const platform::MessageBoxCall& call : ui->MessageBox().Calls())
+            shown.push_back(call.caption + "|" + call.text);
+        return shown;
+    }
+
+    // [SECTION] The 3D view
+
+    // The window point of a viewport's top-left pixel.
+    QPoint ViewportOrigin(uint32_t bit) const
+    {
+        const QSize size = view->size();
+        for (int y = 0; y < size.height(); y++)
+            for (int x = 0; x < size.width(); x++)
+                if ((engine->HitTestViewport(x, y) & kSelectionKindMask) == bit)
+                    return QPoint(x, y);
+        return QPoint(-1, -1);
+    }
+
+    // The window point where a point in actor's space shows in the viewport; nothing when it is
+    // behind the camera or the viewport has none.
+    std::optional<QPoint> WindowPointOf(ts_actor* actor, const ts_vector3& point, uint32_t bit)
+    {
+        ts_actor* camera = engine->GetViewportCamera(bit, nullptr);
+        const ts_pixelmap* buffer = engine->GetViewportBuffer(bit);
+        if (camera == nullptr || buffer == nullptr)
+            return std::nullopt;
+        ts_matrix4 m;
+        TsActorToScreenMatrix4(&m, actor, camera);
+        ts_vector4 s;
+        const ts_vector3 p = point;
+        TsMatrix4ApplyP(&s, &p, &m);
+        if (!(s.v[3] > 0))
+            return std::nullopt;
+        const float ox = buffer->origin_x, oy = buffer->origin_y;
+        const float vx = ox + s.v[0] / s.v[3] * ox;
+        const float vy = oy - s.v[1] / s.v[3] * oy;
+        const QPoint origin = ViewportOrigin(bit);
+        return QPoint(origin.x() + int(vx), origin.y() + int(vy));
+    }
+
+    // The widget as it shows, in the back buffer's pixel form.
+    QImage GrabView() const
+    {
+        return view->grab().toImage().convertToFormat(QImage::Format_RGB16);
+    }
+
+    // Whether the image equals the back buffer pixel for pixel.
+    bool EqualsBackBuffer(const QImage& image) const
+    {
+        const ts_pixelmap* back = engine->GetBackBuffer();
+        if (image.width() != back->width || image.height() != back->height)
+            return false;
+        for (int y = 0; y < back->height; y++)
+            if (std::memcmp(image.constScanLine(y),
+                            static_cast<const uint8_t*>(back->pixels) +
+                                ptrdiff_t(y) * back->row_bytes,
+                            size_t(back->width) * 2) != 0)
+                return false;
+        return true;
+    }
+
+    // The part of an image (of the view's size) a viewport covers.
+    QImage ViewportPart(const QImage& image, uint32_t bit) const
+    {
+        const ts_pixelmap* buffer = engine->GetViewportBuffer(bit);
+        if (buffer == nullptr)
+            return QImage();
+        return image.copy(QRect(ViewportOrigin(bit), QSize(buffer->width, buffer->height)));
+    }
+
+    // The number of different colours in an image.
+    static int DistinctColours(const QImage& image)
+    {
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); y++)
+            for (int x = 0; x < image.width(); x++)
+                colours.insert(image.pixel(x, y));
+        return int(colours.size());
+    }
+
+    // The share of a 5 x 5 grid of points over a viewport where the nearest thing is drawn with
+    // a texture (picked as the user's material pen would pick it).
+    double TexturedShare(uint32_t bit) const
+    {
+        const ts_pixelmap* buffer = engine->GetViewportBuffer(bit);
+        if (buffer == nullptr)
+            return 0;
+        int textured = 0;
+        for (int i = 0; i < 5; i++)
+            for (int j = 0; j < 5; j++) {
+                const ts_material* m = engine->PickItemAt(bit, buffer->width * (2 * i + 1) / 10,
+                                                          buffer->height * (2 * j + 1) / 10);
+                textured += m != nullptr && m->colour_map != nullptr;
+            }
+        return textured / 25.0;
+    }
+
+    static void RecordQuit(int code) { s_quits.push_back(code); }
+
+    TempDir m_dir;
+    std::unique_ptr<CTrellikApp> app;
+    std::unique_ptr<platform::ScriptedUi> ui;
+    CMainFrame* frame = nullptr;
+    C3DView* view = nullptr;
+    RenderEngine* engine = nullptr;
+    CTrellikDoc* doc = nullptr;
+    DocumentManager* manager = nullptr;
+    inline static std::vector<int> s_quits;
+
+private:
+    std::unique_ptr<Arguments> m_args;
+    fs::path m_oldFolder;
+    std::string m_oldConfig;
+    bool m_hadConfig = false;
+    std::string m_oldCache;
+    bool m_hadCache = false;
+};
+
+} // namespace journeys
