@@ -503,6 +503,11 @@ void C3DView::OnMouseMove(uint32_t flags, QPoint point)
         return;
     }
     if ((state & kStateObjectLevel) != 0 && left && drag.dragActor != nullptr) {
+        // A drag changes what the document saves (the editor's own markers aside): the frame
+        // asks to save it before the document is cleared.
+        if ((state & (kStateTranslate | kStateScale | kStateRotate)) != 0 &&
+            m_document != nullptr && !IsInternalActor(drag.dragActor))
+            m_document->SetModifiedFlag(1);
         if ((state & kStateTranslate) != 0)
             DragTranslate(camera, buffer, state);
         if ((state & kStateScale) != 0)
@@ -511,6 +516,8 @@ void C3DView::OnMouseMove(uint32_t flags, QPoint point)
             DragRotate(camera, buffer, point, state);
     } else if ((state & kStateVertexLevel) != 0 && left && vertices != 0 &&
                (state & kStateTranslate) != 0) {
+        if (m_document != nullptr)
+            m_document->SetModifiedFlag(1);
         DragVertices(camera, buffer);
     }
     m_lastX = point.x();
@@ -833,6 +840,8 @@ void C3DView::RoadMapAt(QPoint point)
                 if (face < model->nfaces)
                     model->faces[face].material = material->GetMaterial();
             TsModelUpdate(model, TS_MODU_VERTICES | TS_MODU_FACES);
+            if (m_document != nullptr)
+                m_document->SetModifiedFlag(1);
             RenderAll();
             FreeSelectionSet(set);
         }

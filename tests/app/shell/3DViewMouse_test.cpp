@@ -42,7 +42,9 @@ TEST_F(ViewTest, ClickWithNothingSelectedDragsTheOneObjectAndDeselectsItOnReleas
     Press(view, start);
     EXPECT_EQ(TheDragState().dragActor, object->GetActor());
     EXPECT_EQ(Count(kSelectionObjects), 1u);
+    EXPECT_FALSE(doc->IsModified());
     Move(view, start + QPoint(20, -10));
+    EXPECT_TRUE(doc->IsModified()) << "the frame asks to save a moved object";
     const float unit = UnitsPerPixel(kViewFront);
     const ts_vector3 p = Position(object->GetActor());
     EXPECT_NEAR(p.v[0], 20 * unit, unit);
@@ -320,6 +322,7 @@ TEST_F(ViewTest, MarkerOnAnAxisMovesAlongItAndIsNamedAfterItsPosition)
     EXPECT_EQ(std::string(GetInternalDisplayName(marker)).rfind("X 0.", 0), 0u);
     EXPECT_NE(std::string(GetInternalDisplayName(marker)).find(", Y 0.000, Z 0.000"),
               std::string::npos);
+    EXPECT_FALSE(doc->IsModified()) << "the editor's own markers are not saved";
 }
 
 TEST_F(ViewTest, VertexDragMovesEverySelectedVertex)
@@ -349,6 +352,7 @@ TEST_F(ViewTest, VertexDragMovesEverySelectedVertex)
     EXPECT_NEAR(model->vertices[6].p.v[0] - v6.v[0], d, 1e-3f);
     EXPECT_NEAR(model->vertices[1].p.v[1], v1.v[1], 1e-4f);
     EXPECT_EQ(std::memcmp(&model->vertices[0].p, &v0, sizeof v0), 0);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(ViewTest, FastDrawShowsEdgesWhileDraggingAndRestoresTheStyle)
@@ -530,6 +534,7 @@ TEST_F(ViewTest, RoadMapPenTurnsTheSamePairAQuarterEachClick)
     ts_model* model = object->GetActor()->model;
     EXPECT_EQ(model->faces[0].material, material->GetMaterial());
     EXPECT_EQ(model->faces[1].material, material->GetMaterial());
+    EXPECT_TRUE(doc->IsModified());
 
     // Another pair keeps the rotation it has.
     Press(view, p);
@@ -552,6 +557,7 @@ TEST_F(ViewTest, RoadMapPenWithoutACurrentMaterialMapsNothing)
     Release(view, p);
     EXPECT_EQ(std::memcmp(&before, &object->GetActor()->model->vertices[1], sizeof before), 0);
     EXPECT_EQ(view->GetRoadMapRotation(), 0);
+    EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(ViewTest, MaterialPenMakesThePickedMaterialCurrent)

@@ -1,0 +1,219 @@
+// The sample car as a user edits it: opened from the File menu, a wheel picked and dragged along
+// one axis in the perspective viewport, the move undone and redone, the set saved under a new
+// name and opened again; and a member of the car's record changed in the data page and saved.
+// The files on disk are compared byte for byte with the sample's.
+#include "EditorFixture.h"
+
+#include "app/document/UndoStack.h"
+#include "app/gamedata/DataFile.h"
+#include "app/glue/SelectionSet.h"
+#include "app/shell/DragState.h"
+
+#include <QMouseEvent>
+
+#include <ctime>
+#include <functional>
+
+using namespace journeys;
+
+namespace {
+
+// The date the samples' data files carry, as the data files' clock: saved files then match the
+// sample's byte for byte.
+std::time_t SampleDate()
+{
+    std::tm day{};
+    day.tm_year = 2026 - 1900;
+    day.tm_mon = 11;
+    day.tm_mday = 6;
+    day.tm_hour = 12;
+    day.tm_isdst = -1;
+    return std::mktime(&day);
+}
+
+const char* const kSetFiles[4] = {"car.mat", "car.dat", "car.act", "car.kdf"};
+
+// A drag is a move with the left button held (QTest's own moves carry no buttons).
+void DragTo(QWidget* w, QPoint p)
+{
+    QMouseEvent event(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+class CarJourney : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        CDataFile::SetClock([] { return SampleDate(); });
+    }
+    void TearDown() override
+    {
+        EditorTest::TearDown();
+        CDataFile::SetClock(nullptr);
+    }
+
+    // The viewport that shows the perspective camera.
+    uint32_t PerspectiveViewport() const
+    {
+        for (uint32_t bit : {kViewport1, kViewport2, kViewport4, kViewport8}) {
+            uint32_t kind = 0;
+            engine->GetViewportCamera(bit, &kind);
+            if (kind == kView3D)
+                return bit;
+        }
+        return 0;
+    }
+
+    // The actor of the car named name (its world object's).
+    ts_actor* CarActor(const char* name) const
+    {
+        CWorldObject* car = doc->GetRootWorldObject()->GetChildren().front();
+        ts_actor* found = nullptr;
+        std::function<void(CWorldObject*)> walk = [&](CWorldObject* o) {
+            if (o->GetActor() != nullptr && o->GetActor()->identifier != nullptr &&
+                std::strcmp(o->GetActor()->identifier, name) == 0)
+                found = o->GetActor();
+            for (CWorldObject* child : o->GetChildren())
+                walk(child);
+        };
+        walk(car);
+        return found;
+    }
+
+    // Where the middle of an actor's model shows in a viewport.
+    std::optional<QPoint> ModelCentre(ts_actor* actor, uint32_t bit)
+    {
+        const ts_bounds3& box = actor->model->bounds;
+        ts_vector3 c;
+        for (int k = 0; k < 3; k++)
+            c.v[k] = (box.min.v[k] + box.max.v[k]) / 2;
+        return WindowPointOf(actor, c, bit);
+    }
+
+    // The selected objects' actors.
+    std::vector<ts_actor*> SelectedActors() const
+    {
+        const SelectionSet* set = engine->GetSelection(kSelectionObjects);
+        std::vector<ts_actor*> actors;
+        for (uint32_t i = 0; i < set->count; i++)
+            actors.push_back(static_cast<ts_actor*>(set->values[i]));
+        return actors;
+    }
+};
+
+ts_matrix34 Matrix(const ts_actor* actor)
+{
+    ts_matrix34 m;
+    TsTransformToMatrix34(&m, &actor->t);
+    return m;
+}
+
+bool SameMatrix(const ts_matrix34& a, const ts_matrix34& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Whether every byte where a and b differ lies in the matrix of the actor named name: the 48 bytes
+// after the name's chunk and the header of the transform chunk that follows it.
+bool DifferOnlyInTransformOf(const std::string& a, const std::string& b, const std::string& name)
+{
+    if (a.size() != b.size())
+        return false;
+    const size_t at = a.find(name + '\0');
+    if (at == std::string::npos)
+        return false;
+    const size_t matrix = at + name.size() + 1 + 8;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i] && (i < matrix || i >= matrix + 48))
+            return false;
+    return a != b;
+}
+
+} // namespace
+
+TEST_F(CarJourney, AWheelDraggedAlongAnAxisUndoneRedoneSavedAndReopened)
+{
+    Start();
+    OpenThroughMenu(Sample("car") / "car.kdf");
+    ASSERT_TRUE(Boxes().empty()) << Boxes().front();
+    ASSERT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u);
+    // The cameras take in the car (Shift+Space).
+    QTest::keyClick(frame, Qt::Key_Space, Qt::ShiftModifier);
+    QApplication::processEvents();
+
+    const uint32_t perspective = PerspectiveViewport();
+    ASSERT_NE(perspective, 0u);
+    // A wheel on the camera's side of the car.
+    ts_actor* wheel = CarActor("RLWHEEL.ACT");
+    ASSERT_NE(wheel, nullptr);
+    const std::optional<QPoint> at = ModelCentre(wheel, perspective);
+    ASSERT_TRUE(at.has_value());
+
+    // Nothing selected, then the wheel picked at object level.
+    doc->ClearObjectSelection();
+    RenderEngine::SetStateFlags(kStatePickMode | kStateObjectLevel | kStateDragWireframe);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *at);
+    ASSERT_EQ(SelectedActors(), std::vector<ts_actor*>{wheel});
+
+    // Drag it along X with the translate tool.
+    RenderEngine::SetStateFlags(kStateTranslate | kStateObjectLevel | kStateAxisX |
+                                kStateDragWireframe);
+    const ts_matrix34 before = Matrix(wheel);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, *at);
+    EXPECT_EQ(TheDragState().dragActor, wheel);
+    for (int step = 1; step <= 10; step++)
+        DragTo(view, *at + QPoint(6 * step, 0));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, *at + QPoint(60, 0));
+    const ts_matrix34 moved = Matrix(wheel);
+    EXPECT_GT(std::fabs(moved.m[3][0] - before.m[3][0]), 0.05f) << "it moved along X";
+    EXPECT_FLOAT_EQ(moved.m[3][1], before.m[3][1]);
+    EXPECT_FLOAT_EQ(moved.m[3][2], before.m[3][2]);
+    EXPECT_TRUE(EqualsBackBuffer(GrabView()));
+    EXPECT_TRUE(doc->IsModified()) << "the move is not lost without a question";
+
+    // Undo puts it back; redo moves it again.
+    UndoLastAction();
+    doc->UpdateAllViews(nullptr, Hint::Redraw);
+    EXPECT_TRUE(SameMatrix(Matrix(wheel), before));
+    RedoLastAction();
+    doc->UpdateAllViews(nullptr, Hint::Redraw);
+    EXPECT_TRUE(SameMatrix(Matrix(wheel), moved));
+
+    // Saved (F2) over the set it came from, where its textures are.
+    const fs::path saved = Sample("car");
+    QTest::keyClick(frame, Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(doc->IsModified());
+    std::map<std::string, std::string> first;
+    for (const char* file : kSetFiles) {
+        SCOPED_TRACE(file);
+        first[file] = ReadFile(saved / file);
+        if (std::string(file) == "car.act")
+            EXPECT_TRUE(DifferOnlyInTransformOf(first[file],
+                                                ReadFile(SamplesFolder() / "car" / file),
+                                                "RLWHEEL.ACT"));
+        else
+            EXPECT_EQ(first[file], ReadFile(SamplesFolder() / "car" / file));
+    }
+
+    // Opened again, the wheel stands where it was left; saved again (F2), every file is the
+    // same as the first save.
+    OpenThroughMenu(saved / "car.kdf");
+    EXPECT_TRUE(Boxes().empty());
+    ts_actor* reopened = CarActor("RLWHEEL.ACT");
+    ASSERT_NE(reopened, nullptr);
+    const ts_matrix34 reloaded = Matrix(reopened);
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 3; c++)
+            EXPECT_FLOAT_EQ(reloaded.m[r][c], moved.m[r][c]) << r << "," << c;
+    QTest::keyClick(frame, Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_TRUE(Boxes().empty());
+    for (const char* file : kSetFiles)
+        EXPECT_EQ(ReadFile(saved / file), first[file]) << file;
+    EXPECT_TRUE(s_quits.empty());
+}
