@@ -1,0 +1,31 @@
+// COptionsPromptingPage: the "Loading" page of the Preferences sheet. For models, materials,
+// pixelmaps and shade tables, whether the find hooks ask the user for a missing item ("Prompt
+// for") or use a default ("Use default"), and whether they keep every item of the file they read
+// ("Keep all loaded?"). The page reads the find hooks' option word when first shown; Apply (only
+// after that) stores the word rebuilt from the page alone (PreferencePages.h).
+#pragma once
+
+#include "app/dialogs/PropertyPage.h"
+#include "app/tools/PreferencePages.h"
+
+class QButtonGroup;
+class QCheckBox;
+
+class COptionsPromptingPage : public CPropertyPage
+{
+    Q_OBJECT
+
+public:
+    explicit COptionsPromptingPage(QWidget* parent = nullptr);
+
+    bool OnSetActive() override;
+    void DoDataExchange(bool save) override;
+    void Apply();
+
+    int m_activated = 0;
+    LoadingPageValues m_values;
+
+private:
+    QButtonGroup* m_radios[kLoadingRows] = {};
+    QCheckBox* m_keep[kLoadingRows] = {};
+};

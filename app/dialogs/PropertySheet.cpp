@@ -1,0 +1,100 @@
+#include "app/dialogs/PropertySheet.h"
+
+#include "app/dialogs/PropertyPage.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int selectPage)
+    : QDialog(parent), m_startPage(selectPage)
+{
+    setWindowTitle(caption);
+    m_tabs = new QTabWidget(this);
+    // Every tab in sight: the sheet is as wide as its tabs.
+    m_tabs->setUsesScrollButtons(false);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel =
+        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    ok->setObjectName(QStringLiteral("1"));
+    cancel->setObjectName(QStringLiteral("2"));
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CPropertySheet::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CPropertySheet::reject);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &CPropertySheet::OnCurrentChanged);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addWidget(buttons);
+}
+
+CPropertySheet::~CPropertySheet()
+{
+    // The tab widget deletes the pages; no page is told anything while they go.
+    disconnect(m_tabs, nullptr, this, nullptr);
+}
+
+void CPropertySheet::AddPage(CPropertyPage* page)
+{
+    if (page == nullptr)
+        return;
+    const QSignalBlocker quiet(m_tabs);
+    m_pages.emplace_back(page);
+    m_tabs->addTab(page, page->GetCaption());
+    if (m_active < 0 && m_startPage < m_tabs->count())
+        m_tabs->setCurrentIndex(m_startPage);
+}
+
+CPropertyPage* CPropertySheet::GetPage(int index) const
+{
+    return index >= 0 && index < GetPageCount() ? m_pages[size_t(index)].data() : nullptr;
+}
+
+bool CPropertySheet::SetActivePage(int index)
+{
+    if (GetPage(index) == nullptr)
+        return false;
+    if (m_active < 0) {
+        // Not shown yet: the page becomes the first one shown.
+        m_startPage = index;
+        const QSignalBlocker quiet(m_tabs);
+        m_tabs->setCurrentIndex(index);
+        return true;
+    }
+    m_tabs->setCurrentIndex(index);
+    return true;
+}
+
+void CPropertySheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_active >= 0 || GetPage(m_startPage) == nullptr)
+        return;
+    {
+        const QSignalBlocker quiet(m_tabs);
+        m_tabs->setCurrentIndex(m_startPage);
+    }
+    m_active = m_startPage;
+    GetPage(m_active)->OnSetActive();
+}
+
+void CPropertySheet::OnCurrentChanged(int index)
+{
+    if (m_active < 0 || index == m_active)
+        return;
+    if (CPropertyPage* old = GetPage(m_active))
+        old->OnKillActive();
+    m_active = index;
+    if (CPropertyPage* page = GetPage(index))
+        page->OnSetActive();
+}
+
+void CPropertySheet::accept()
+{
+    if (CPropertyPage* page = GetPage(m_active))
+        if (!page->OnKillActive())
+            return;
+    QDialog::accept();
+}

@@ -1,0 +1,13 @@
+// CRegistryModelsPage: the engine registry browser's list of registered models (list 1111) with
+// their vertex and face counts. Renaming a model tells no one.
+#pragma once
+
+#include "app/dialogs/RegistryListPage.h"
+
+class CRegistryModelsPage : public RegistryListPage
+{
+    Q_OBJECT
+
+public:
+    explicit CRegistryModelsPage(QWidget* parent = nullptr);
+};
