@@ -67,6 +67,38 @@ bool CPropertySheet::SetActivePage(int index)
     return true;
 }
 
+bool CPropertySheet::RemovePage(CPropertyPage* page)
+{
+    int index = 0;
+    while (index < GetPageCount() && GetPage(index) != page)
+        index++;
+    if (page == nullptr || index == GetPageCount())
+        return false;
+    const bool wasShown = index == m_active;
+    if (wasShown)
+        page->OnKillActive();
+    {
+        const QSignalBlocker quiet(m_tabs);
+        m_tabs->removeTab(index);
+        m_pages.erase(m_pages.begin() + index);
+    }
+    // The page stays the sheet's child until the caller deletes it or adds it again.
+    page->hide();
+    if (m_active < 0) {
+        if (m_startPage >= GetPageCount())
+            m_startPage = 0;
+        return true;
+    }
+    if (index < m_active) {
+        m_active--;
+    } else if (wasShown) {
+        m_active = m_tabs->currentIndex();
+        if (CPropertyPage* now = GetPage(m_active))
+            now->OnSetActive();
+    }
+    return true;
+}
+
 void CPropertySheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

@@ -46,7 +46,12 @@ void ParentToWorld(ts_matrix34* m, ts_actor* actor, ts_actor* world)
         TsActorToActorMatrix34(m, actor->parent, world);
         return;
     }
-    // A root is placed in the common space of all trees, which world's own chain leads to.
+    // A root is placed in the common space of all trees, which world's own chain leads to (and
+    // without a world the page works in that space).
+    if (world == nullptr) {
+        TsMatrix34Identity(m);
+        return;
+    }
     ts_matrix34 worldToCommon;
     TsActorToActorMatrix34(&worldToCommon, world, nullptr);
     if (TsMatrix34Inverse(m, &worldToCommon) == 0)

@@ -1,0 +1,70 @@
+#include "app/dialogs/PropertySheetChoosers.h"
+
+#include "platform/Ui.h"
+
+#include <string>
+
+namespace {
+
+ModelChooser& Models()
+{
+    static ModelChooser chooser;
+    return chooser;
+}
+
+PixelmapChooser& Pixelmaps()
+{
+    static PixelmapChooser chooser;
+    return chooser;
+}
+
+TableChooser& Tables()
+{
+    static TableChooser chooser;
+    return chooser;
+}
+
+bool NotAvailable(const char* tool)
+{
+    platform::Ui().messageBox->Show(std::string("The ") + tool + " tool is not available yet.",
+                                    std::string(), platform::kMbOk | platform::kMbIconInformation);
+    return false;
+}
+
+} // namespace
+
+void SetModelChooser(ModelChooser chooser)
+{
+    Models() = std::move(chooser);
+}
+
+void SetPixelmapChooser(PixelmapChooser chooser)
+{
+    Pixelmaps() = std::move(chooser);
+}
+
+void SetTableChooser(TableChooser chooser)
+{
+    Tables() = std::move(chooser);
+}
+
+bool ChooseModel(QWidget* parent, ts_model** model)
+{
+    if (!Models())
+        return NotAvailable("model selection");
+    return Models()(parent, model);
+}
+
+bool ChoosePixelmap(QWidget* parent, CTrellikDoc* document, CPixelmapObject** pixelmap)
+{
+    if (!Pixelmaps())
+        return NotAvailable("material selection");
+    return Pixelmaps()(parent, document, pixelmap);
+}
+
+bool ChooseTable(QWidget* parent, int kind, ts_pixelmap** table)
+{
+    if (!Tables())
+        return NotAvailable("texture selection");
+    return Tables()(parent, kind, table);
+}
