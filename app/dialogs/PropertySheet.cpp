@@ -45,6 +45,12 @@ void CPropertySheet::AddPage(CPropertyPage* page)
     m_tabs->addTab(page, page->GetCaption());
     if (m_active < 0 && m_startPage < m_tabs->count())
         m_tabs->setCurrentIndex(m_startPage);
+    if (m_active < 0 && isVisible()) {
+        // A sheet shown while it had no page shows the first one added.
+        m_active = m_tabs->currentIndex();
+        if (CPropertyPage* shown = GetPage(m_active))
+            shown->OnSetActive();
+    }
 }
 
 CPropertyPage* CPropertySheet::GetPage(int index) const
