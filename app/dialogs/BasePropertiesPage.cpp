@@ -171,6 +171,8 @@ QCheckBox* CBasePropertiesPage::MakeCheck(int id, const QString& text, Live live
 {
     auto* check = new QCheckBox(text, this);
     check->setObjectName(Name(id));
+    // As wide as its box and text: a click beside them is not a click on it.
+    check->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     if (live == Live::Yes)
         connect(check, &QCheckBox::clicked, this, [this] { WriteBack(); });
     return check;
@@ -180,6 +182,7 @@ QRadioButton* CBasePropertiesPage::MakeRadio(int id, const QString& text, Live l
 {
     auto* radio = new QRadioButton(text, this);
     radio->setObjectName(Name(id));
+    radio->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     if (live == Live::Yes)
         connect(radio, &QRadioButton::clicked, this, [this] { WriteBack(); });
     return radio;

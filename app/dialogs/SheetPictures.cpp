@@ -124,6 +124,11 @@ QPixmap PixmapOfPixelmap(ts_pixelmap* pixelmap, int width, int height)
     return QPixmap::fromImage(ImageOf(*bitmap));
 }
 
+QPixmap PixmapOfBitmap(const BitmapImage& bitmap)
+{
+    return QPixmap::fromImage(ImageOf(bitmap));
+}
+
 QPixmap SheetBitmap(int resource)
 {
     if (resource != kDirectLight && resource != kPointLight && resource != kSpotLight &&
