@@ -2,9 +2,24 @@
 #include "app/dialogs/DataItemWidget.h"
 
 #include "app/dialogs/DataPage.h"
+#include "app/gamedata/EditorNumbers.h"
+#include "platform/MessageBox.h"
+#include "platform/Ui.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The caption of the editors' own number refusals, as the page's.
+constexpr const char* kNumberCaption = "Error.";
+
+} // namespace
 
 DataItemWidget::DataItemWidget(CDataPage* page, DataEditorKind kind)
     : QWidget(page != nullptr ? page->window() : nullptr, Qt::FramelessWindowHint), m_page(page),
@@ -21,14 +36,41 @@ DataItemWidget::~DataItemWidget()
         m_page->EditorDestroyed(this);
 }
 
-void DataItemWidget::ShowAt(const QPoint& pos)
+void DataItemWidget::ForgetPage()
 {
-    LoadControls();
-    move(pos);
-    adjustSize();
+    m_page = nullptr;
+}
+
+CDataPage* DataItemWidget::Page() const
+{
+    return m_page;
+}
+
+void DataItemWidget::ShowAt(int x, int y)
+{
+    m_x = x;
+    m_y = y;
+    OnInitDialog();
+    adjustSize(); // to the controls as filled
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
+}
+
+bool DataItemWidget::OnInitDialog()
+{
+    DoDataExchange(false);
+    move(m_x, m_y);
+    return true;
+}
+
+bool DataItemWidget::DoDataExchange(bool save)
+{
+    if (!save) {
+        LoadControls();
+        return true;
+    }
+    return TakeControls();
 }
 
 QPushButton* DataItemWidget::MakeOkButton()
@@ -40,14 +82,43 @@ QPushButton* DataItemWidget::MakeOkButton()
     return ok;
 }
 
+void DataItemWidget::ShowFloats(QLineEdit* const* edits, int count, const float* values)
+{
+    for (int i = 0; i < count; ++i)
+        edits[i]->setText(QString::fromStdString(EditorFloatText(values[i])));
+}
+
+bool DataItemWidget::ReadFloats(QLineEdit* const* edits, int count, float* values)
+{
+    std::vector<float> read(size_t(count), 0.0f);
+    for (int i = 0; i < count; ++i) {
+        if (ReadEditorFloat(edits[i]->text().toStdString(), &read[size_t(i)]))
+            continue;
+        // The box runs its own event loop: the editor may be closed meanwhile.
+        QPointer<QLineEdit> edit = edits[i];
+        platform::Ui().messageBox->Show(kEditorNotANumber, kNumberCaption,
+                                        platform::kMbOk | platform::kMbIconInformation);
+        if (edit) {
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+        }
+        return false;
+    }
+    std::copy(read.begin(), read.end(), values);
+    return true;
+}
+
 void DataItemWidget::OnOK()
 {
-    TakeControls();
+    CommitPending();
+    if (!DoDataExchange(true))
+        return;
     Finish(true);
 }
 
 void DataItemWidget::OnCancel()
 {
+    CommitPending();
     Finish(true);
 }
 

@@ -1,6 +1,15 @@
 // CDataPage: the data page's window (see the header).
 #include "app/dialogs/DataPage.h"
 
+#include "app/dialogs/DataItemActor.h"
+#include "app/dialogs/DataItemArray.h"
+#include "app/dialogs/DataItemFlags.h"
+#include "app/dialogs/DataItemMaterial.h"
+#include "app/dialogs/DataItemMatrix34.h"
+#include "app/dialogs/DataItemString.h"
+#include "app/dialogs/DataItemSwitch.h"
+#include "app/dialogs/DataItemVector2.h"
+#include "app/dialogs/DataItemVector3.h"
 #include "app/dialogs/DataItemWidget.h"
 #include "app/dialogs/DataListCtrl.h"
 #include "app/dialogs/MultipleListElementAddDialog.h"
@@ -44,16 +53,43 @@ const CWorldObject* AsObject(DataPageObject object)
     return static_cast<const CWorldObject*>(object);
 }
 
-// The editor maker of a build without member editors: nothing opens.
-DataItemWidget* NoEditor(const DataEditorRequest&, CDataPage&)
+// The page's own editor maker: the editor of the request's kind, constructed as the page has always
+// made them (the document, the shown object, the member's type code, option text or array).
+DataItemWidget* MakeMemberEditor(const DataEditorRequest& request, CDataPage& page)
 {
+    CTrellikDoc& document = page.Document();
+    auto* shown = static_cast<CWorldObject*>(const_cast<void*>(page.Model().ShownObject()));
+    const DataEditorValue& value = request.value;
+    switch (request.kind) {
+    case DataEditorKind::String:
+        return new CDataItemString(document, &page);
+    case DataEditorKind::Switch:
+        return new CDataItemSwitch(request.optionText, value.text, &page);
+    case DataEditorKind::Actor:
+        return new CDataItemActor(document, &page, request.type);
+    case DataEditorKind::Material:
+        return new CDataItemMaterial(document, &page, request.type);
+    case DataEditorKind::Array:
+        return request.array != nullptr ? new CDataItemArray(document, shown, request.array, &page)
+                                        : nullptr;
+    case DataEditorKind::Flags:
+        return new CDataItemFlags(request.optionText, value.flags, &page);
+    case DataEditorKind::Vector2:
+        return new CDataItemVector2(value.floats, &page);
+    case DataEditorKind::Vector3:
+        return new CDataItemVector3(value.floats, document, shown, request.type, &page);
+    case DataEditorKind::Matrix34:
+        return new CDataItemMatrix34(document, shown, value.floats, request.type, &page);
+    case DataEditorKind::None:
+        break;
+    }
     return nullptr;
 }
 
 } // namespace
 
 CDataPage::CDataPage(CTrellikDoc& document, QWidget* parent)
-    : QWidget(parent), m_document(document), m_model(*this), m_editorMaker(NoEditor)
+    : QWidget(parent), m_document(document), m_model(*this), m_editorMaker(MakeMemberEditor)
 {
     OnInitDialog();
 }
@@ -221,7 +257,8 @@ DataItemEditor* CDataPage::CreateEditor(const DataEditorRequest& request)
     std::erase_if(m_editors, [](const QPointer<DataItemWidget>& e) { return e.isNull(); });
     m_editors.emplace_back(editor);
     editor->m_value = request.value;
-    editor->ShowAt(EditorPlacement());
+    const QPoint at = EditorPlacement();
+    editor->ShowAt(at.x(), at.y());
     return editor;
 }
 
@@ -232,7 +269,7 @@ void CDataPage::RecordModified()
 
 void CDataPage::SetEditorMaker(EditorMaker maker)
 {
-    m_editorMaker = maker ? std::move(maker) : EditorMaker(NoEditor);
+    m_editorMaker = maker ? std::move(maker) : EditorMaker(MakeMemberEditor);
 }
 
 // [SECTION] Showing

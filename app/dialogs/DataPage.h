@@ -71,7 +71,8 @@ public:
     void EditorDone(DataItemEditor* editor, uint32_t mask);
     // An editor being destroyed (DataItemWidget's destructor): forgotten if it is the open one.
     void EditorDestroyed(DataItemEditor* editor);
-    // The editor maker in force; by default the page's own, which knows every editor built.
+    // The editor maker in force; by default the page's own, which makes the nine member editors
+    // (an empty maker puts it back).
     void SetEditorMaker(EditorMaker maker);
     // Where an editor opens, in member-list client coordinates: the top-right corner of the
     // double-clicked row's label.

@@ -780,6 +780,18 @@ CWorldObject* CTrellikDoc::FindWorldObjectByActor(const ts_actor* actor) const
     return m_rootObject->FindByActor(actor);
 }
 
+bool CTrellikDoc::HoldsWorldObject(const CWorldObject* object) const
+{
+    if (object == nullptr)
+        return false;
+    if (m_rootObject->FindWorldObject(object) != nullptr)
+        return true;
+    for (CWorldObject* detached : m_detachedObjects)
+        if (detached->FindWorldObject(object) != nullptr)
+            return true;
+    return false;
+}
+
 CWorldObject* CTrellikDoc::FindDataOwner(CWorldObject* object) const
 {
     assert(object != nullptr && "FindDataOwner: no object");

@@ -165,6 +165,10 @@ public:
     float GetActionFactor() const { return m_actionFactor; }
     CWorldObject* FindWorldObjectByTreeItem(const void* item) const;
     CWorldObject* FindWorldObjectByActor(const ts_actor* actor) const;
+    // Whether the object is one the document still keeps: in the object tree, or taken out of it
+    // (detached, with its subtree) and not yet deleted. Never reads through object, so a pointer
+    // to an object deleted meanwhile may be asked about.
+    bool HoldsWorldObject(const CWorldObject* object) const;
     // The object itself or its nearest ancestor that carries a game record, else null.
     CWorldObject* FindDataOwner(CWorldObject* object) const;
     // Makes path the process's current folder and keeps it; 0 for null or when that fails.

@@ -295,8 +295,49 @@ void CWorldObject::BuildChildren()
     }
 }
 
+struct CWorldObject::NodeState
+{
+    std::unique_ptr<CDataObject> record;
+    std::string baseName;
+    CMaterialObject* materialFolder = nullptr;
+    int locked = 0;
+};
+
+void CWorldObject::TakeNodeStates(NodeStates& states)
+{
+    for (CWorldObject* child : m_children) {
+        if (child->m_actor != nullptr) {
+            NodeState& state = states[child->m_actor];
+            state.record = std::move(child->m_record);
+            state.baseName = std::move(child->m_baseName);
+            state.materialFolder = child->m_materialFolder;
+            state.locked = child->m_locked;
+        }
+        child->TakeNodeStates(states);
+    }
+}
+
+void CWorldObject::GiveNodeStates(NodeStates& states)
+{
+    for (CWorldObject* child : m_children) {
+        const auto found = states.find(child->m_actor);
+        if (found != states.end()) {
+            NodeState& state = found->second;
+            child->m_record = std::move(state.record);
+            child->m_baseName = std::move(state.baseName);
+            child->m_materialFolder = state.materialFolder;
+            child->m_locked = state.locked;
+            states.erase(found);
+        }
+        child->GiveNodeStates(states);
+    }
+}
+
 void CWorldObject::RebuildChildren()
 {
+    // The nodes go, their actors stay: what the nodes carried is handed to the new nodes.
+    NodeStates states;
+    TakeNodeStates(states);
     std::vector<CWorldObject*> children;
     children.swap(m_children);
     for (CWorldObject* child : children) {
@@ -304,6 +345,7 @@ void CWorldObject::RebuildChildren()
         delete child;
     }
     BuildChildren();
+    GiveNodeStates(states);
 }
 
 CWorldObject* CWorldObject::FindWorldObject(const CWorldObject* node)

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Archive;
@@ -81,7 +82,9 @@ public:
     int IsFixedLink() const { return m_fixedLink; }
     // Wraps each child actor (helper actors excepted) in a new attached child node.
     void BuildChildren();
-    // Deletes the child nodes, keeping their actors, and builds them again from the actor.
+    // Deletes the child nodes, keeping their actors, and builds them again from the actor. What a
+    // deleted node carried besides its actor (game record, base name, material folder, lock) goes
+    // to the new node of the same actor; a record whose actor is no longer wrapped is freed.
     void RebuildChildren();
     // While set, deleting the node (and its children) frees no actor or model.
     void SetKeepActors(int keep) { m_keepActors = keep; }
@@ -173,6 +176,11 @@ public:
     void Serialize(Archive&) {}
 
 private:
+    // What a node carries besides its actor, kept across RebuildChildren.
+    struct NodeState;
+    using NodeStates = std::unordered_map<const ts_actor*, NodeState>;
+    void TakeNodeStates(NodeStates& states);
+    void GiveNodeStates(NodeStates& states);
     void Wrap(ts_actor* actor);
     void KeepTransform();
     void FreeActor();

@@ -19,7 +19,9 @@
 //    (destroy the window without calling back), Dispose(), forget.
 //
 // The page writes a value back only when it differs from the one it handed over, so opening and
-// cancelling an editor never changes a record.
+// cancelling an editor never changes a record. The array editor changes the array in place; the
+// page then resizes it to the row count and reads back only the rows whose text is no longer the
+// "%.3f" of their element.
 #pragma once
 
 #include <cstdint>

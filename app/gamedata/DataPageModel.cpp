@@ -128,12 +128,6 @@ int FloatCount(uint32_t kind)
     }
 }
 
-bool IsExtentHint(uint32_t type)
-{
-    const uint32_t hint = DataHint(type);
-    return hint == kHintExtentX || hint == kHintExtentY || hint == kHintExtentZ;
-}
-
 // Clears a flag for the length of a scope.
 class ScopedFlag
 {
@@ -682,13 +676,16 @@ void DataPageModel::ApplyEditorValue()
             const int count = static_cast<int>(given.rows.size());
             if (count != array->count && CDataObject::ResizeArray(array, count))
                 changed = true;
-            if (IsExtentHint(type) && array->count == count) {
+            if (array->count == count) {
+                // The array editor keeps the elements themselves up to date and each row the
+                // "%.3f" of its element: a row whose text is still its element's was not edited,
+                // and reading it back would only round the element.
                 for (int i = 0; i < count; ++i) {
                     const std::string& row = given.rows[size_t(i)];
-                    if (size_t(i) < m_handed.rows.size() && row == m_handed.rows[size_t(i)])
+                    float& element = array->Elements<float>()[i];
+                    if (row == FloatText(element))
                         continue;
                     float value = 0.0f;
-                    float& element = array->Elements<float>()[i];
                     if (ReadFloat(row, &value) &&
                         std::memcmp(&value, &element, sizeof value) != 0) {
                         element = value;

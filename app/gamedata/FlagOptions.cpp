@@ -57,3 +57,26 @@ std::string FlagNames(const std::string& optionText, uint32_t value)
     }
     return names;
 }
+
+std::vector<bool> TickedFlagOptions(const std::vector<FlagOption>& options, uint32_t value)
+{
+    std::vector<bool> ticked;
+    ticked.reserve(options.size());
+    for (const FlagOption& option : options)
+        ticked.push_back((option.bits & value) != 0);
+    return ticked;
+}
+
+uint32_t FlagsAfterTicks(const std::vector<FlagOption>& options, uint32_t value,
+                         const std::vector<bool>& ticked)
+{
+    const std::vector<bool> opened = TickedFlagOptions(options, value);
+    uint32_t result = value;
+    for (size_t i = 0; i < options.size() && i < ticked.size(); ++i) {
+        if (ticked[i] && !opened[i])
+            result |= options[i].bits;
+        else if (!ticked[i] && opened[i])
+            result &= ~options[i].bits;
+    }
+    return result;
+}

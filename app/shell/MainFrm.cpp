@@ -6,6 +6,7 @@
 #include "app/character/BodyCommands.h"
 #include "app/character/TrellikBodyDocument.h"
 #include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/GameTools.h"
 #include "app/dialogs/ViewportSetup.h"
 #include "app/document/DocumentManager.h"
 #include "app/document/MaterialObject.h"
@@ -151,6 +152,11 @@ CMainFrame::CMainFrame(CTrellikDoc* document, QWidget* parent, std::vector<Frame
     setWindowTitle(QString::fromLatin1(kAppName));
     resize(1024, 768);
     OnCreate();
+    // A material the game tools make current shows in the status bar of the frame they run in.
+    SetMaterialStatusSetter([](QWidget* owner, CMaterialObject* material) {
+        if (auto* frame = qobject_cast<CMainFrame*>(owner))
+            frame->SetMaterialStatusText(material);
+    });
     // The keys a text field types stay with it.
     qApp->installEventFilter(this);
     m_updateTimer = startTimer(kUpdatePassMs);

@@ -204,7 +204,8 @@ public:
     void SetObjectStatusText(CWorldObject* object);
     const QString& GetObjectStatusText() const { return m_objectText; }
     // "Mat: <name>", "Mat: (no material selected)" for null, "Mat: (NO IDENTIFIER)" for a
-    // material without a name.
+    // material without a name. The frame installs it as the game tools' material status setter
+    // (GameTools.h), for the tools run with it as their frame.
     void SetMaterialStatusText(CMaterialObject* material);
     const QString& GetMaterialStatusText() const { return m_materialText; }
     // "X:%.6f Y:%.6f Z:%.6f" of the mouse position, on the project pane's information line.

@@ -43,7 +43,11 @@ public:
         layout->addWidget(MakeOkButton());
     }
     void LoadControls() override { edit->setText(QString::fromStdString(m_value.text)); }
-    void TakeControls() override { m_value.text = edit->text().toStdString(); }
+    bool TakeControls() override
+    {
+        m_value.text = edit->text().toStdString();
+        return true;
+    }
 
     QLineEdit* edit;
 };

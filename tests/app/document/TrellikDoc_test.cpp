@@ -144,6 +144,8 @@ TEST_F(DocumentTest, AddDetachDeleteAndTheirHints)
     EXPECT_EQ(recorder.hints[1].selectionKind, kHintSetGiven);
     EXPECT_EQ(recorder.hints[1].setKind, 32u);
     EXPECT_EQ(recorder.hints[1].setCount, 0u);
+    EXPECT_TRUE(doc->HoldsWorldObject(crate)) << "detached, the document still keeps it";
+    EXPECT_EQ(doc->GetRootWorldObject()->FindWorldObject(crate), nullptr);
     // Detached, it is still the document's: added again, or freed when the document clears.
     recorder.Clear();
     ASSERT_EQ(doc->AddWorldObject(nullptr, crate), 1);
@@ -151,11 +153,17 @@ TEST_F(DocumentTest, AddDetachDeleteAndTheirHints)
 
     ts_actor* other = Thing("other");
     doc->AddActorObject(other);
+    const CWorldObject* otherObject = doc->FindWorldObjectByActor(other);
+    EXPECT_TRUE(doc->HoldsWorldObject(otherObject));
     recorder.Clear();
     EXPECT_EQ(doc->DeleteObjectOfActor(other), 1);
+    EXPECT_FALSE(doc->HoldsWorldObject(otherObject)) << "deleted (only the address is compared)";
     EXPECT_EQ(recorder.Codes(), (std::vector<int>{127, 310}));
     EXPECT_EQ(doc->FindWorldObjectByActor(other), nullptr);
     EXPECT_EQ(doc->DeleteObjectOfActor(other), 0) << "no object wraps it any more";
+    EXPECT_TRUE(doc->HoldsWorldObject(crate));
+    EXPECT_TRUE(doc->HoldsWorldObject(doc->GetRootWorldObject()));
+    EXPECT_FALSE(doc->HoldsWorldObject(nullptr));
     ts_actor* stray = Actor("stray");
     EXPECT_EQ(doc->DeleteObjectOfActor(stray), 0);
     EXPECT_EQ(doc->DeleteObjectOfActor(doc->GetRootWorldObject()->GetActor()), 0);

@@ -217,6 +217,45 @@ TEST_F(WorldObjectTest, RebuildWrapsNewActorsAndFreesNothing)
     EXPECT_EQ(door->user, node.GetChildren()[1]);
 }
 
+TEST_F(WorldObjectTest, RebuildKeepsWhatTheNodesCarried)
+{
+    // A wheel with a record moves from a panel to a new pivot; a nested node keeps its own; a
+    // record whose actor is gone from the tree goes with the old nodes (the sanitizer sees no
+    // leak).
+    ts_actor* body = Actor("body");
+    ts_actor* panel = Actor("panel", body);
+    ts_actor* wheel = Actor("wheel", panel);
+    ts_actor* gone = Actor("gone", body);
+    Release(body);
+    CWorldObject node(body);
+    CWorldObject* wheelNode = node.FindByActor(wheel);
+    CWorldObject* panelNode = node.FindByActor(panel);
+    ASSERT_NE(wheelNode, nullptr);
+    auto* wheelRecord = new CCarData;
+    wheelNode->SetDataObject(wheelRecord);
+    wheelNode->SetLocked(1, 0);
+    auto* panelRecord = new CCarData;
+    panelNode->SetDataObject(panelRecord);
+    node.FindByActor(gone)->SetDataObject(new CCarData);
+
+    TsActorRemove(gone);
+    ts_actor* pivot = Actor("pivot", body);
+    TsActorRemove(wheel);
+    TsActorAdd(pivot, wheel);
+    node.RebuildChildren();
+
+    CWorldObject* movedWheel = node.FindByActor(wheel);
+    ASSERT_NE(movedWheel, nullptr);
+    EXPECT_EQ(movedWheel->GetParent(), node.FindByActor(pivot));
+    EXPECT_EQ(movedWheel->GetDataObject(), wheelRecord);
+    EXPECT_EQ(movedWheel->IsLocked(), 1);
+    EXPECT_EQ(node.FindByActor(panel)->GetDataObject(), panelRecord);
+    EXPECT_EQ(node.FindByActor(pivot)->GetDataObject(), nullptr);
+    EXPECT_EQ(node.FindByActor(panel)->IsLocked(), 0);
+    EXPECT_EQ(node.FindByActor(gone), nullptr);
+    TsActorFree(gone);
+}
+
 TEST_F(WorldObjectTest, AttachDetachAndFixedLinks)
 {
     CWorldObject parent("parent", TS_ACTOR_NONE);

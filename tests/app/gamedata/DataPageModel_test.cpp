@@ -781,6 +781,31 @@ TEST_F(DataPageTest, FloatArrayRowsTakenBack)
     EXPECT_EQ(r->m_floats.Elements<float>()[0], 0.0001f);
 }
 
+TEST_F(DataPageTest, ArrayChangedInPlaceIsNotRounded)
+{
+    CTestRecord* r = ShowTestRecord();
+    CDataObject::ResizeArray(&r->m_floats, 3);
+    float* e = r->m_floats.Elements<float>();
+    e[0] = 1.23456f;
+    e[1] = 2.34567f;
+    e[2] = 3.45678f;
+    page.OnRecordChanged(&object);
+
+    // The array editor removed the first element itself and its rows mirror what is left: the
+    // rows moved up, but none was edited, so no element is read back from its three decimals.
+    DataItemEditor* editor = Open("Float array");
+    ASSERT_NE(editor, nullptr);
+    e[0] = e[1];
+    e[1] = e[2];
+    CDataObject::ResizeArray(&r->m_floats, 2);
+    editor->m_value.rows = {"2.346", "3.457"};
+    EditorCloses(editor);
+    ASSERT_EQ(r->m_floats.count, 2);
+    EXPECT_EQ(r->m_floats.Elements<float>()[0], 2.34567f);
+    EXPECT_EQ(r->m_floats.Elements<float>()[1], 3.45678f);
+    EXPECT_EQ(ValueOf("Float array"), "2.346,3.457");
+}
+
 TEST_F(DataPageTest, PageClosesTheEditorWithTheFullMask)
 {
     CTestRecord* r = ShowTestRecord();

@@ -1,11 +1,14 @@
 // The main window: its command table reaching every handler by action, key and bar control, the
 // keys a text field keeps, the menus, the bars, the status panes, the tool-dialog pointers, the
-// Selection bar, the timers and the project commands. Frames without a document need no engine;
+// Selection bar, the timers and the project commands; the game tools it runs show their material
+// in its status text. Frames without a document need no engine;
 // FrameTest gives a frame over a document with its panes and 3D view.
 #include "app/shell/MainFrm.h"
 
+#include "ViewFixture.h"
 #include "app/character/Body.h"
 #include "app/character/BodyCommands.h"
+#include "app/dialogs/GameTools.h"
 #include "app/document/DocumentView.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/RecentFileList.h"
@@ -892,4 +895,19 @@ TEST(MainFrame, StartsAndQuitsHeadless)
         app.quit();
     });
     EXPECT_EQ(app.exec(), 0);
+}
+
+// [SECTION] Game tools
+
+TEST_F(ViewTest, QuickMapShowsTheChosenMaterialInTheFramesStatusText)
+{
+    CWorldObject* object = AddObject("track", Box("track", 10, 0.5f, 5));
+    doc->SelectWorldObject(object);
+    CMaterialObject* grass = doc->CreateMaterial("grass", nullptr);
+    ASSERT_NE(grass, nullptr);
+    SetMaterialChooser([grass](QWidget*, CTrellikDoc&) { return MaterialChoice{true, grass}; });
+    QuickMapTrack(frame.get(), *doc);
+    SetMaterialChooser({});
+    EXPECT_EQ(object->GetActor()->material, grass->GetMaterial());
+    EXPECT_EQ(frame->GetMaterialStatusText(), QStringLiteral("Mat: grass"));
 }
