@@ -7,6 +7,8 @@
 #include "app/character/TrellikBodyDocument.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/GameTools.h"
+#include "app/dialogs/LightProperties.h"
+#include "app/dialogs/ObjectRenameDialog.h"
 #include "app/dialogs/ViewportSetup.h"
 #include "app/document/DocumentManager.h"
 #include "app/document/MaterialObject.h"
@@ -746,6 +748,20 @@ void CMainFrame::OnBrowseMaterials()
     }
     // TODO: make the modeless material selection dialog over the document's material root.
     SayNotAvailable("material selection");
+}
+
+void CMainFrame::NewLight()
+{
+    if (m_document == nullptr)
+        return;
+    CLightObject* light = m_document->CreateLight(0);
+    auto* open = qobject_cast<CLightProperties*>(GetToolDialog(ToolDialog::LightProperties));
+    SetToolDialog(ToolDialog::LightProperties, ShowLightProperties(light, this, open));
+}
+
+void CMainFrame::OnRenameObject()
+{
+    RunObjectRename(m_document, this);
 }
 
 // [SECTION] Timer and palette

@@ -21,6 +21,7 @@
 // outlive the frame; the 3D view goes with the frame.
 #pragma once
 
+#include "app/dialogs/PropertySheetFrame.h"
 #include "tessera.h"
 
 #include <QDialog>
@@ -89,6 +90,7 @@ inline constexpr uint32_t kCmdPrevPane = 57681;
 // The frame's commands routed so far.
 inline constexpr uint32_t kCmdBrowseMaterialsKey = 167;
 inline constexpr uint32_t kCmdBrowseMaterials = 32784;
+inline constexpr uint32_t kCmdNewLight = 32785;
 inline constexpr uint32_t kCmdPreferences = 32837;
 inline constexpr uint32_t kCmdEngineRegistry = 32840;
 inline constexpr uint32_t kCmdWorkingFolder = 33001;
@@ -105,6 +107,7 @@ inline constexpr uint32_t kCmdRotateMode = 33168;
 inline constexpr uint32_t kCmdScaleMode = 33169;
 inline constexpr uint32_t kCmdEditSelectionMapping = 33170;
 inline constexpr uint32_t kCmdFrameSmoothingGroups = 33244;
+inline constexpr uint32_t kCmdRenameObject = 33246;
 inline constexpr uint32_t kCmdStartRedrawTimer = 33276;
 inline constexpr uint32_t kCmdStopRedrawTimer = 33277;
 inline constexpr uint32_t kCmdShowCharacterTools = 33279;
@@ -169,7 +172,7 @@ struct FrameCommand
     bool checkable = false;
 };
 
-class CMainFrame : public QMainWindow
+class CMainFrame : public QMainWindow, public PropertySheetFrame
 {
     Q_OBJECT
 
@@ -186,7 +189,7 @@ public:
     // New, Open, Save and the recent files go through the manager (the application's); without
     // one those commands do nothing.
     void SetDocumentManager(DocumentManager* manager, RecentFileList* recent);
-    CTrellikDoc* GetDocument() const { return m_document; }
+    CTrellikDoc* GetDocument() const override { return m_document; }
 
     // [SECTION] Views
     // The view that has the user's attention (the 3D view once it exists); not owned.
@@ -263,12 +266,17 @@ public:
     // [SECTION] Tool dialogs
     // A modeless tool dialog closed with its code: the views are drawn again and the pointer of
     // that code is cleared (an unknown code clears nothing).
-    void ToolDialogClosed(unsigned code);
+    void ToolDialogClosed(unsigned code) override;
     QDialog* GetToolDialog(ToolDialog kind) const;
     // Keeps an open tool dialog of the kind (not owned: it deletes itself when it closes).
     void SetToolDialog(ToolDialog kind, QDialog* dialog);
     // The material selection dialog: brought to the front when open.
     void OnBrowseMaterials();
+    // A new light of the document; the Light Properties sheet opens on it unless one is open
+    // (which keeps showing its light).
+    void NewLight();
+    // The rename dialog over the selected object; the object tree is rebuilt after OK.
+    void OnRenameObject();
 
     // [SECTION] Timer and palette
     // Starts (or restarts) the frame timer id at the interval; KillTimer stops it.
