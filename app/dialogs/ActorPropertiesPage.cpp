@@ -50,8 +50,11 @@ bool CActorPropertiesPage::OnSetActive()
 void CActorPropertiesPage::SetActor(ts_actor* actor)
 {
     m_actor = actor;
+    // A page not shown fills when it is shown next, never with another object's values.
     if (IsActive())
         FillControls();
+    else
+        m_refreshPending = 1;
 }
 
 void CActorPropertiesPage::ObjectToControls()

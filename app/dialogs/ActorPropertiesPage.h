@@ -22,7 +22,8 @@ public:
 
     // Fills the page on its first activation, then activates it.
     bool OnSetActive() override;
-    // Shows another actor: filled at once while the page is active, else only kept.
+    // Shows another actor: filled at once while the page is active, else when it is
+    // shown next.
     void SetActor(ts_actor* actor);
     ts_actor* GetActor() const { return m_actor; }
 

@@ -52,8 +52,11 @@ bool CCameraPropertiesPage::OnSetActive()
 void CCameraPropertiesPage::SetCamera(CCameraObject* camera)
 {
     m_camera = camera;
+    // A page not shown fills when it is shown next, never with another object's values.
     if (IsActive())
         FillControls();
+    else
+        m_refreshPending = 1;
 }
 
 void CCameraPropertiesPage::ObjectToControls()

@@ -21,7 +21,8 @@ public:
 
     // Fills the page on its first activation, then activates it.
     bool OnSetActive() override;
-    // Shows another camera: filled at once while the page is active, else only kept.
+    // Shows another camera: filled at once while the page is active, else when it is
+    // shown next.
     void SetCamera(CCameraObject* camera);
     CCameraObject* GetCamera() const { return m_camera; }
 

@@ -80,8 +80,11 @@ bool CLightPropertiesPage::OnSetActive()
 void CLightPropertiesPage::SetLight(CLightObject* light)
 {
     m_light = light;
+    // A page not shown fills when it is shown next, never with another object's values.
     if (IsActive())
         FillControls();
+    else
+        m_refreshPending = 1;
 }
 
 void CLightPropertiesPage::ObjectToControls()

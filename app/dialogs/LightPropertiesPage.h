@@ -21,7 +21,8 @@ public:
 
     // Fills the page on its first activation, then activates it.
     bool OnSetActive() override;
-    // Shows another light: filled at once while the page is active, else only kept.
+    // Shows another light: filled at once while the page is active, else when it is
+    // shown next.
     void SetLight(CLightObject* light);
     CLightObject* GetLight() const { return m_light; }
 

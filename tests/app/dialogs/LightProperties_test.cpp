@@ -253,6 +253,16 @@ TEST_F(LightPropertiesTest, RetargetingRefillsAnActivePage)
     EXPECT_EQ(Box(sheet, kLightQuadraticBox)->text(), "7.000000");
     EXPECT_EQ(sheet->windowTitle(),
               QString("Light Properties - '%1'").arg(second->GetIdentifier()));
+
+    // The actor page, filled once and not shown while the light changes, fills when shown next.
+    sheet->SetActivePage(1);
+    sheet->SetActivePage(0);
+    ts_actor* firstActor = first->GetActor();
+    firstActor->t.type = TS_TRANSFORM_MATRIX34;
+    TsMatrix34Translate(&firstActor->t.t.mat, 9, 0, 0);
+    sheet->SetLight(first);
+    sheet->SetActivePage(1);
+    EXPECT_EQ(Box(sheet->GetActorPage(), kActorLocationXBox)->text(), "9.000000");
 }
 
 TEST_F(LightPropertiesTest, Grab)
