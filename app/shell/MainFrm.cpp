@@ -9,6 +9,7 @@
 #include "app/dialogs/GameTools.h"
 #include "app/dialogs/LightProperties.h"
 #include "app/dialogs/ObjectRenameDialog.h"
+#include "app/dialogs/SettingsCommands.h"
 #include "app/dialogs/ViewportSetup.h"
 #include "app/document/DocumentManager.h"
 #include "app/document/MaterialObject.h"
@@ -843,20 +844,17 @@ void CMainFrame::OnPaletteChanged(QWidget* focus)
 
 void CMainFrame::OnPreferences()
 {
-    // TODO: the Preferences sheet and its six pages.
-    SayNotAvailable("preferences");
+    RunPreferences(m_document, this);
 }
 
 void CMainFrame::OnShowEngineRegistry()
 {
-    // TODO: the engine registry browser (hint 321 after OK).
-    SayNotAvailable("engine registry browser");
+    RunRegistryBrowser(m_document, this);
 }
 
 void CMainFrame::OnWorkingDirectory()
 {
-    // TODO: the working folder dialog, then CTrellikDoc::SetWorkingFolder.
-    SayNotAvailable("working folder");
+    RunWorkingDirectory(m_document, this);
 }
 
 void CMainFrame::OnGridDialog()

@@ -296,6 +296,7 @@ public:
     void OnMove(int, int) {}
 
     // [SECTION] Settings, projects and cameras
+    // The Preferences sheet, the engine registry browser, the working folder (SettingsCommands.h).
     void OnPreferences();
     void OnShowEngineRegistry();
     void OnWorkingDirectory();

@@ -9,6 +9,7 @@
 #include "app/character/Body.h"
 #include "app/character/BodyCommands.h"
 #include "app/dialogs/GameTools.h"
+#include "app/dialogs/ModalRun.h"
 #include "app/document/DocumentView.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/RecentFileList.h"
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTest>
@@ -566,7 +568,7 @@ TEST_F(BareFrameTest, RedrawTimerRunsBetweenItsTwoCommands)
 TEST_F(BareFrameTest, SettingsToolsNotYetThereSaySo)
 {
     MakeFrame();
-    for (uint32_t id : {kCmdPreferences, kCmdEngineRegistry, kCmdWorkingFolder, kCmdGridDialog}) {
+    for (uint32_t id : {kCmdGridDialog}) {
         SCOPED_TRACE(id);
         ui.MessageBox().QueueAnswer(platform::kIdOk);
         const size_t before = ui.MessageBox().Calls().size();
@@ -878,6 +880,41 @@ TEST_F(FrameTest, CharacterCommandsWorkOnTheDocumentsSelection)
     ASSERT_EQ(ui.MessageBox().Calls().size(), 2u);
     EXPECT_EQ(ui.MessageBox().Calls()[1].text, "No active body!");
     ExitBodyTools();
+}
+
+TEST_F(FrameTest, SettingsCommandsRunTheirDialogsOverTheDocument)
+{
+    MakeFrame();
+    // Shift+P: the Preferences sheet; OK applies the first page, which re-renders.
+    QString title;
+    OnNextModal([&](QWidget* window) {
+        title = window->windowTitle();
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    });
+    doc->GetRenderEngine()->SetBackgroundColour(0x07C0);
+    QTest::keyClick(frame.get(), Qt::Key_P, Qt::ShiftModifier);
+    EXPECT_EQ(title, "Preferences");
+    EXPECT_EQ(doc->GetRenderEngine()->GetBackgroundColour(), 0x07C0u);
+
+    // The registry browser: OK rebuilds the object tree.
+    OnNextModal([&](QWidget* window) {
+        title = window->windowTitle();
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    });
+    log.hints.clear();
+    frame->OnCommand(kCmdEngineRegistry);
+    EXPECT_EQ(title, "Tessera Registry");
+    EXPECT_EQ(log.Count(Hint::HierarchyRebuilt), 1);
+
+    // The working folder: a new folder becomes the document's.
+    const std::string folder = (m_dir / "config").string();
+    OnNextModal([&](QWidget* window) {
+        window->findChild<QLineEdit*>(QStringLiteral("1287"))
+            ->setText(QString::fromStdString(folder));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    });
+    frame->OnCommand(kCmdWorkingFolder);
+    EXPECT_EQ(doc->GetWorkingFolder(), folder);
 }
 
 TEST(MainFrame, StartsAndQuitsHeadless)
