@@ -1,5 +1,6 @@
 #include "app/dialogs/PropertySheetChoosers.h"
 
+#include "app/dialogs/SelectTextureDialog.h"
 #include "platform/Ui.h"
 
 #include <string>
@@ -64,7 +65,11 @@ bool ChoosePixelmap(QWidget* parent, CTrellikDoc* document, CPixelmapObject** pi
 
 bool ChooseTable(QWidget* parent, int kind, ts_pixelmap** table)
 {
-    if (!Tables())
-        return NotAvailable("texture selection");
-    return Tables()(parent, kind, table);
+    if (Tables())
+        return Tables()(parent, kind, table);
+    CSelectTextureDialog dialog(parent, kind);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *table = dialog.Selected();
+    return true;
 }

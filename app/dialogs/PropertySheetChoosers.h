@@ -1,8 +1,9 @@
 // The choosers some property pages open, as settable functions: the model selection dialog (the
 // object page's "Select..."), the material selection dialog in pixelmap mode (the material texture
 // page's "Select...") and the texture chooser (the material colour page's table "Select" buttons).
-// The application sets each to run its dialog modally. Until one is set, asking it says that its
-// tool is not available yet and chooses nothing. An empty function puts that answer back.
+// Without a function set, the texture chooser runs CSelectTextureDialog modally; the model and
+// pixelmap choosers say that their tool is not available yet and choose nothing. Setting an empty
+// function puts that default back.
 #pragma once
 
 #include "tessera.h"
@@ -18,7 +19,7 @@ class QWidget;
 using ModelChooser = std::function<bool(QWidget* parent, ts_model** model)>;
 using PixelmapChooser =
     std::function<bool(QWidget* parent, CTrellikDoc* document, CPixelmapObject** pixelmap)>;
-// kind: 0 textures, 1 shade tables, 2 blend tables.
+// kind: 0 textures, 1 shade tables, 2 blend tables (the texture chooser's kinds).
 using TableChooser = std::function<bool(QWidget* parent, int kind, ts_pixelmap** table)>;
 
 void SetModelChooser(ModelChooser chooser);

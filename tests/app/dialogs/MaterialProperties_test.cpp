@@ -8,6 +8,7 @@
 #include "app/dialogs/MaterialPropertiesTexturePage.h"
 #include "app/dialogs/PropertySheetChoosers.h"
 
+#include "ModalRun.h"
 #include "PropertySheetFixture.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/PixelmapObject.h"
@@ -166,6 +167,18 @@ TEST_F(MaterialPropertiesTest, ColourPageTables)
     auto* swatch = page->findChild<QLabel*>(QString::number(kMaterialSwatch));
     ASSERT_NE(swatch, nullptr);
     EXPECT_FALSE(swatch->pixmap().isNull());
+
+    // The texture chooser lists the shade tables; Cancel changes nothing.
+    bool chooserShown = false;
+    OnNextModal([&chooserShown](QWidget* chooser) {
+        EXPECT_EQ(chooser->windowTitle(), "Select a shade table...");
+        chooserShown = true;
+    });
+    recorder.Clear();
+    Click(Control<QPushButton>(page, kMaterialShadeSelectButton));
+    EXPECT_TRUE(chooserShown);
+    EXPECT_EQ(brick->GetMaterial()->index_shade, nullptr);
+    EXPECT_TRUE(recorder.hints.empty());
 
     int askedKind = -1;
     SetTableChooser([shade, &askedKind](QWidget*, int kind, ts_pixelmap** table) {
