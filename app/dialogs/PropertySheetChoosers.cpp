@@ -1,5 +1,6 @@
 #include "app/dialogs/PropertySheetChoosers.h"
 
+#include "app/dialogs/ModelSelectionDialog.h"
 #include "app/dialogs/SelectTextureDialog.h"
 #include "platform/Ui.h"
 
@@ -51,9 +52,13 @@ void SetTableChooser(TableChooser chooser)
 
 bool ChooseModel(QWidget* parent, ts_model** model)
 {
-    if (!Models())
-        return NotAvailable("model selection");
-    return Models()(parent, model);
+    if (Models())
+        return Models()(parent, model);
+    ts_model* chosen = CModelSelectionDialog::Run(parent);
+    if (chosen == nullptr)
+        return false;
+    *model = chosen;
+    return true;
 }
 
 bool ChoosePixelmap(QWidget* parent, CTrellikDoc* document, CPixelmapObject** pixelmap)

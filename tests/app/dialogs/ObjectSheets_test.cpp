@@ -7,6 +7,7 @@
 #include "app/dialogs/GeneralProperties.h"
 #include "app/dialogs/GeneralPropertiesFacePage.h"
 #include "app/dialogs/GeneralPropertiesVertexPage.h"
+#include "app/dialogs/ModelSelectionDialog.h"
 #include "app/dialogs/ObjectProperties.h"
 #include "app/dialogs/ObjectPropertiesBoundingBoxPage.h"
 #include "app/dialogs/ObjectPropertiesGeneralInfoPage.h"
@@ -24,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -161,18 +163,30 @@ TEST_F(ObjectSheetsTest, GeneralPageAppliesIdentifierAndChosenModel)
     EXPECT_STREQ(object->GetIdentifier(), "car");
     EXPECT_TRUE(recorder.hints.empty());
 
-    // Until the application gives it one, the model chooser is not there.
-    ui.MessageBox().QueueAnswer(platform::kIdOk);
-    Click(Control<QPushButton>(page, kObjectSelectModelButton));
-    EXPECT_EQ(ui.MessageBox().Calls().back().text,
-              "The model selection tool is not available yet.");
-    EXPECT_EQ(page->GetChosenModel(), body);
-
-    SetModelChooser([other](QWidget*, ts_model** model) {
-        *model = other;
-        return true;
+    // "Select..." runs the model selection dialog: Cancel keeps the choice, OK takes the model
+    // picked in its list.
+    bool shown = false;
+    OnNextModal([&shown](QWidget* window) {
+        EXPECT_NE(qobject_cast<CModelSelectionDialog*>(window), nullptr);
+        shown = true;
     });
     Click(Control<QPushButton>(page, kObjectSelectModelButton));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(page->GetChosenModel(), body);
+    EXPECT_EQ(Text(page, kObjectModelBox), "body.dat");
+
+    OnNextModal([other](QWidget* window) {
+        auto* dialog = qobject_cast<CModelSelectionDialog*>(window);
+        ASSERT_NE(dialog, nullptr);
+        auto* list = Control<QListWidget>(window, 1578);
+        ASSERT_NE(list, nullptr);
+        for (int row = 0; row < list->count() && dialog->GetChosenModel() != other; row++)
+            list->setCurrentRow(row);
+        ASSERT_EQ(dialog->GetChosenModel(), other);
+        Click(Control<QPushButton>(window, 1));
+    });
+    Click(Control<QPushButton>(page, kObjectSelectModelButton));
+    EXPECT_EQ(page->GetChosenModel(), other);
     EXPECT_EQ(Text(page, kObjectModelBox), "(no identifier)");
     EXPECT_EQ(object->GetActor()->model, body);
 
