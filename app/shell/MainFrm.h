@@ -209,7 +209,7 @@ public:
     // "Mat: <name>", "Mat: (no material selected)" for null, "Mat: (NO IDENTIFIER)" for a
     // material without a name. The frame installs it as the game tools' material status setter
     // (GameTools.h), for the tools run with it as their frame.
-    void SetMaterialStatusText(CMaterialObject* material);
+    void SetMaterialStatusText(CMaterialObject* material) override;
     const QString& GetMaterialStatusText() const { return m_materialText; }
     // "X:%.6f Y:%.6f Z:%.6f" of the mouse position, on the project pane's information line.
     void SetCoordinateText(const ts_vector3& position);
@@ -270,7 +270,8 @@ public:
     QDialog* GetToolDialog(ToolDialog kind) const;
     // Keeps an open tool dialog of the kind (not owned: it deletes itself when it closes).
     void SetToolDialog(ToolDialog kind, QDialog* dialog);
-    // The material selection dialog: brought to the front when open.
+    // The modeless material selection dialog over the document's material root, made when none
+    // is open (nothing without a document) and brought to the front.
     void OnBrowseMaterials();
     // A new light of the document; the Light Properties sheet opens on it unless one is open
     // (which keeps showing its light).

@@ -189,6 +189,10 @@ MaterialEditorModel::~MaterialEditorModel()
     if (m_preview != nullptr)
         TsPixelmapFree(m_preview);
     if (m_copy != nullptr) {
+        // The maps may have gone with the document's items before the editor closed.
+        m_copy->colour_map = nullptr;
+        m_copy->index_shade = nullptr;
+        m_copy->index_blend = nullptr;
         TsMaterialRemove(m_copy);
         TsMaterialFree(m_copy);
     }

@@ -24,6 +24,7 @@ public:
     explicit FakeFrame(CTrellikDoc* document) : m_document(document) { resize(800, 600); }
     CTrellikDoc* GetDocument() const override { return m_document; }
     void ToolDialogClosed(unsigned code) override { closed.push_back(code); }
+    void SetMaterialStatusText(CMaterialObject*) override {}
 
     std::vector<unsigned> closed;
 
