@@ -1,10 +1,10 @@
 #include "app/dialogs/PropertySheetChoosers.h"
 
+#include "app/dialogs/MaterialSelectionDialog.h"
 #include "app/dialogs/ModelSelectionDialog.h"
 #include "app/dialogs/SelectTextureDialog.h"
-#include "platform/Ui.h"
-
-#include <string>
+#include "app/document/TrellikDoc.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
@@ -24,13 +24,6 @@ TableChooser& Tables()
 {
     static TableChooser chooser;
     return chooser;
-}
-
-bool NotAvailable(const char* tool)
-{
-    platform::Ui().messageBox->Show(std::string("The ") + tool + " tool is not available yet.",
-                                    std::string(), platform::kMbOk | platform::kMbIconInformation);
-    return false;
 }
 
 } // namespace
@@ -63,9 +56,15 @@ bool ChooseModel(QWidget* parent, ts_model** model)
 
 bool ChoosePixelmap(QWidget* parent, CTrellikDoc* document, CPixelmapObject** pixelmap)
 {
-    if (!Pixelmaps())
-        return NotAvailable("material selection");
-    return Pixelmaps()(parent, document, pixelmap);
+    if (Pixelmaps())
+        return Pixelmaps()(parent, document, pixelmap);
+    // The pixelmap tabs of the document's tree; without a document, one empty "General" tab.
+    CPixelmapObject* root = document != nullptr ? document->GetPixelmapRoot() : nullptr;
+    CMaterialSelectionDialog dialog(root, document, nullptr, parent);
+    if (dialog.DoModal() != platform::kIdOk)
+        return false;
+    *pixelmap = dialog.GetPickedPixelmap();
+    return true;
 }
 
 bool ChooseTable(QWidget* parent, int kind, ts_pixelmap** table)

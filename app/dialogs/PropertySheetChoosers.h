@@ -1,9 +1,10 @@
 // The choosers some property pages open, as settable functions: the model selection dialog (the
 // object page's "Select..."), the material selection dialog in pixelmap mode (the material texture
 // page's "Select...") and the texture chooser (the material colour page's table "Select" buttons).
-// Without a function set, the model chooser runs CModelSelectionDialog and the texture chooser
-// CSelectTextureDialog modally; the pixelmap chooser says that its tool is not available yet and
-// chooses nothing. Setting an empty function puts that default back.
+// Without a function set, each runs its dialog modally: the model chooser CModelSelectionDialog,
+// the pixelmap chooser CMaterialSelectionDialog in pixelmap mode over the document's pixelmap
+// root, the texture chooser CSelectTextureDialog. Setting an empty function puts that default
+// back.
 #pragma once
 
 #include "tessera.h"

@@ -1,11 +1,12 @@
 // The material sheet offscreen over a document's material: its title, the texture page's fill,
-// Set, Selectable, Clear and Select, a flag click applied at once, the colour page's tables and
-// the lighting page's sliders and Apply.
+// Set, Selectable, Clear and Select (the material selection dialog over the pixelmaps), a flag
+// click applied at once, the colour page's tables and the lighting page's sliders and Apply.
 #include "app/dialogs/MaterialProperties.h"
 #include "app/dialogs/MaterialPropertiesColourPage.h"
 #include "app/dialogs/MaterialPropertiesFlagsPage.h"
 #include "app/dialogs/MaterialPropertiesLightingPage.h"
 #include "app/dialogs/MaterialPropertiesTexturePage.h"
+#include "app/dialogs/MaterialSelectionDialog.h"
 #include "app/dialogs/PropertySheetChoosers.h"
 
 #include "ModalRun.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -31,6 +33,14 @@ void Click(QWidget* w)
 {
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w, Qt::LeftButton);
+}
+
+QListWidgetItem* FindItem(QListWidget* list, const QString& text)
+{
+    if (list == nullptr)
+        return nullptr;
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.front();
 }
 
 class MaterialPropertiesTest : public sheet_test::SheetTest
@@ -119,12 +129,43 @@ TEST_F(MaterialPropertiesTest, TexturePage)
     Click(Control<QPushButton>(page, kMaterialViewTextureButton));
     EXPECT_EQ(ui.MessageBox().Calls().back().text, "No pixelmap is associated with this material!");
 
-    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    // "Select..." runs the material selection dialog over the document's pixelmaps: closing it
+    // (Escape) keeps the material as it is, a double click on a pixelmap makes it the texture.
+    Texture("stone.pix");
+    bool shown = false;
+    OnNextModal([&shown](QWidget* window) {
+        auto* chooser = qobject_cast<CMaterialSelectionDialog*>(window);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->GetMode(), MaterialSelectionMode::Pixelmaps);
+        EXPECT_TRUE(chooser->IsModal());
+        ASSERT_NE(FindItem(chooser->GetTabList(0), "wood.pix"), nullptr);
+        shown = true;
+        QTest::keyClick(chooser, Qt::Key_Escape);
+    });
+    recorder.Clear();
     Click(Control<QPushButton>(page, kMaterialSelectTextureButton));
-    EXPECT_EQ(ui.MessageBox().Calls().back().text,
-              "The material selection tool is not available yet.");
-    SetPixelmapChooser([wood](QWidget*, CTrellikDoc*, CPixelmapObject** chosen) {
-        *chosen = wood;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(brick->GetMaterial()->colour_map, nullptr);
+    EXPECT_TRUE(recorder.hints.empty());
+
+    OnNextModal([](QWidget* window) {
+        auto* chooser = qobject_cast<CMaterialSelectionDialog*>(window);
+        ASSERT_NE(chooser, nullptr);
+        QListWidget* list = chooser->GetTabList(0);
+        QListWidgetItem* item = FindItem(list, "wood.pix");
+        ASSERT_NE(item, nullptr);
+        const QPoint at = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    });
+    Click(Control<QPushButton>(page, kMaterialSelectTextureButton));
+    EXPECT_EQ(brick->GetMaterial()->colour_map, wood->GetPixelmap());
+    EXPECT_EQ(Control<QLineEdit>(page, kMaterialTextureBox)->text(), "wood.pix");
+    EXPECT_EQ(recorder.Codes(), std::vector<int>{115});
+
+    // A chooser ended with OK but nothing picked leaves the texture.
+    SetPixelmapChooser([](QWidget*, CTrellikDoc*, CPixelmapObject** chosen) {
+        *chosen = nullptr;
         return true;
     });
     Click(Control<QPushButton>(page, kMaterialSelectTextureButton));
