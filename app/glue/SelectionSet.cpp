@@ -635,6 +635,7 @@ int CommitSelectionFaces(SelectionSet* set, uint32_t first, uint32_t n)
         return 0;
     ts_model* model = set->model;
     ts_model* copy = set->highlightModel;
+    bool committed = false;
     for (uint32_t i = first; i < range_end(set, first, n); i++) {
         if (model == nullptr || model->faces == nullptr || set->indices[i] >= model->nfaces)
             continue;
@@ -646,7 +647,12 @@ int CommitSelectionFaces(SelectionSet* set, uint32_t first, uint32_t n)
         for (int k = 0; k < 3; k++)
             if (model->vertices != nullptr && face.vertices[k] < model->nvertices)
                 model->vertices[face.vertices[k]].map = copy->vertices[3 * i + uint32_t(k)].map;
+        committed = true;
     }
+    // The renderer draws the prepared model: without this the faces would show their old
+    // material and mapping once the highlight copy goes, until something else prepared it.
+    if (committed && model->prepared != nullptr)
+        TsModelUpdate(model, TS_MODU_ALL);
     return 1;
 }
 

@@ -515,6 +515,29 @@ TEST_F(SelectionSetTest, FaceHighlightStatesAndCommits)
     EXPECT_EQ(state, 0u);
 }
 
+TEST_F(SelectionSetTest, CommittedFacesAreDrawnWithWhatTheCopyGaveThem)
+{
+    SelectionSet* s = Set(0x1002);
+    const SelectionItem item = Face(0);
+    AddToSelectionSet(s, &item);
+    ts_material* green = TsMaterialAllocate("green");
+    SetSelectionMaterial(s, 0, 0, green);
+    auto draws = [&](const ts_model* model, const ts_material* material) {
+        const v11model* prepared = static_cast<const v11model*>(model->prepared);
+        for (int g = 0; prepared != nullptr && g < prepared->ngroups; g++)
+            if (prepared->groups[g].material == material)
+                return true;
+        return false;
+    };
+    ASSERT_NE(grid->prepared, nullptr);
+    EXPECT_FALSE(draws(grid, green));
+    EXPECT_EQ(CommitSelectionFaces(s, 0, 0), 1);
+    EXPECT_EQ(grid->faces[0].material, green);
+    EXPECT_TRUE(draws(grid, green)) << "the model is prepared again, not only changed";
+    RemoveFromSelectionSet(s, 0, s->count);
+    TsMaterialFree(green);
+}
+
 TEST_F(SelectionSetTest, MaterialsGoToSavedAndShownFacesAndTheCopyIsPreparedAgain)
 {
     SelectionSet* s = Set(0x1002);
