@@ -151,7 +151,8 @@ public:
     // Stores path's base name, then SaveObjectFiles(); 0 for an empty path.
     int SaveObjectAs(const char* path);
     // The steps, each with the full file name; 1 or 0 (0 for an empty name; the saves also without
-    // an actor).
+    // an actor). The data step also fails, keeping no record, for a damaged data file
+    // (CDataFile::ReadDamaged).
     int LoadObjectMaterials(const char* name);
     int LoadObjectModels(const char* name);
     int LoadObjectActors(const char* name);

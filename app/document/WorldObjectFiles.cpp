@@ -290,6 +290,11 @@ int CWorldObject::LoadObjectData(const char* name)
         return 0;
     std::unique_ptr<CDataObject> record = file.ReadFile();
     file.Close();
+    // A record read from a damaged file (a count it cannot hold, a value that does not parse, an
+    // end before the record's end) is partly made of other members' lines: it is not kept, so
+    // that saving can never write it over the file.
+    if (record != nullptr && file.ReadDamaged())
+        return 0;
     SetDataObject(record.release());
     return 1;
 }

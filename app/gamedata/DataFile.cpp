@@ -187,6 +187,8 @@ std::unique_ptr<CDataObject> CDataFile::ReadFile()
 {
     std::string identifier;
     ReadValueText(identifier);
+    // An empty file names no record; only the members' reading counts as damage.
+    m_readDamaged = false;
     std::unique_ptr<CDataObject> root = RootRecordFactory::Create(identifier);
     if (root)
         root->Read(this);
@@ -384,7 +386,22 @@ int CDataFile::ReadDataLine()
     }
     // At the end the buffer is empty, so no reader mistakes the previous line for a new one.
     m_line.clear();
+    m_readDamaged = true;
     return 0;
+}
+
+void CDataFile::NoteDamage()
+{
+    if (m_mode == Mode::Read)
+        m_readDamaged = true;
+}
+
+// A reader's result: 1 when its line held the value, else 0 with the file marked damaged.
+static int Parsed(CDataFile* file, bool ok)
+{
+    if (!ok)
+        file->NoteDamage();
+    return ok ? 1 : 0;
 }
 
 int CDataFile::ReadValueText(std::string& value)
@@ -400,11 +417,14 @@ int CDataFile::ReadValueText(std::string& value)
 
 int CDataFile::PeekValueText(std::string& value)
 {
+    // Looking ahead is no damage, even at the end of the file.
     const size_t next = m_next;
     const std::string line = m_line;
+    const bool damaged = m_readDamaged;
     const int found = ReadValueText(value);
     m_next = next;
     m_line = line;
+    m_readDamaged = damaged;
     return found;
 }
 
@@ -442,7 +462,7 @@ int CDataFile::ReadInt(int* value, uint32_t)
     if (value == nullptr)
         return 0;
     ReadDataLine();
-    return ScanInt(m_line.c_str(), value) ? 1 : 0;
+    return Parsed(this, ScanInt(m_line.c_str(), value));
 }
 
 int CDataFile::ReadUnsigned(uint32_t* value, uint32_t)
@@ -450,7 +470,7 @@ int CDataFile::ReadUnsigned(uint32_t* value, uint32_t)
     if (value == nullptr)
         return 0;
     ReadDataLine();
-    return ScanUnsigned(m_line.c_str(), value) ? 1 : 0;
+    return Parsed(this, ScanUnsigned(m_line.c_str(), value));
 }
 
 int CDataFile::ReadFloat(float* value, uint32_t)
@@ -460,7 +480,7 @@ int CDataFile::ReadFloat(float* value, uint32_t)
     ReadDataLine();
     float v = 0.0f;
     if (platform::SscanfC(m_line.c_str(), "%f", &v) != 1)
-        return 0;
+        return Parsed(this, false);
     *value = v;
     return 1;
 }
@@ -472,7 +492,7 @@ int CDataFile::ReadVector2(float* values, uint32_t)
     ReadDataLine();
     float v[2];
     if (platform::SscanfC(m_line.c_str(), "%f,%f", &v[0], &v[1]) != 2)
-        return 0;
+        return Parsed(this, false);
     std::memcpy(values, v, sizeof v);
     return 1;
 }
@@ -484,7 +504,7 @@ int CDataFile::ReadVector3(float* values, uint32_t)
     ReadDataLine();
     float v[3];
     if (platform::SscanfC(m_line.c_str(), "%f,%f,%f", &v[0], &v[1], &v[2]) != 3)
-        return 0;
+        return Parsed(this, false);
     std::memcpy(values, v, sizeof v);
     return 1;
 }
@@ -501,7 +521,7 @@ int CDataFile::ReadVector4(float* values, uint32_t)
     ReadDataLine();
     float v[4];
     if (platform::SscanfC(m_line.c_str(), "%f,%f,%f,%f", &v[0], &v[1], &v[2], &v[3]) != 4)
-        return 0;
+        return Parsed(this, false);
     std::memcpy(values, v, sizeof v);
     return 1;
 }
@@ -515,7 +535,7 @@ int CDataFile::ReadMatrix34(float* values, uint32_t type)
             ReadDataLine();
             float v[3];
             if (platform::SscanfC(m_line.c_str(), "%f,%f,%f", &v[0], &v[1], &v[2]) != 3)
-                return 0;
+                return Parsed(this, false);
             std::memcpy(values + 3 * row, v, sizeof v);
         }
         return 1;
@@ -525,7 +545,7 @@ int CDataFile::ReadMatrix34(float* values, uint32_t type)
     if (platform::SscanfC(m_line.c_str(), "%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &v[0], &v[1],
                           &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10],
                           &v[11]) != 12)
-        return 0;
+        return Parsed(this, false);
     std::memcpy(values, v, sizeof v);
     return 1;
 }

@@ -91,7 +91,7 @@ public:
     int WriteFile(CDataObject* root);
     // Reads the identifier line and makes the root record it names (RootRecordFactory.h), which
     // then reads its members. Null for "NONE", an unknown identifier or an empty file. The record
-    // belongs to the caller.
+    // belongs to the caller; ReadDamaged() tells whether its members read cleanly.
     std::unique_ptr<CDataObject> ReadFile();
 
     // [SECTION] Writers
@@ -140,6 +140,13 @@ public:
     int ReadString(std::string* value, uint32_t type = 0);
     // The last data line read (left-trimmed).
     const std::string& LineBuffer() const { return m_line; }
+    // Whether the root record's members met a line that did not parse, the end of the file while
+    // a value was still wanted, or a count the file cannot hold. The readers go on regardless
+    // (each leaves its destination as it was); a loader of a whole file tells the user and keeps
+    // nothing of a damaged one. ReadFile clears it when the root starts on its members; NoteDamage
+    // is for the records' own checks.
+    bool ReadDamaged() const { return m_readDamaged; }
+    void NoteDamage();
 
     // [SECTION] Limits for reading untrusted files
     // Lines of the file not yet read, comment and blank lines included.
@@ -174,6 +181,7 @@ private:
     size_t m_next = 0;
     size_t m_entryBudget = 0;
     int m_nesting = 0;
+    bool m_readDamaged = false;
     // Writing
     std::unique_ptr<platform::AtomicFile> m_file; // null when writing into memory
     std::string m_written;

@@ -185,14 +185,23 @@ void MemberTransfer::List(const char* key, DataList& list)
         int count = 0;
         if (m_file->ReadInt(&count) == 0)
             count = 0;
-        // Each entry of a written list has at least its comment line.
-        if (count > m_file->LinesLeft())
-            count = m_file->LinesLeft();
-        if (count <= 0 || !m_file->EnterNesting())
+        // Each entry of a written list has at least its comment line: a count beyond that, or
+        // below 0, is damage.
+        if (count > m_file->LinesLeft() || count < 0) {
+            m_file->NoteDamage();
+            count = count < 0 ? 0 : m_file->LinesLeft();
+        }
+        if (count == 0)
             break;
+        if (!m_file->EnterNesting()) {
+            m_file->NoteDamage();
+            break;
+        }
         for (int i = 0; i < count; ++i) {
-            if (!m_file->ClaimListEntry())
+            if (!m_file->ClaimListEntry()) {
+                m_file->NoteDamage();
                 break;
+            }
             int index = 0;
             CDataObject* entry = m_record.CreateListEntry(ListOperation::Add, key, &index);
             if (entry != nullptr)
@@ -314,9 +323,12 @@ void MemberTransfer::Array(const char* key, DataArray& array, uint32_t type)
         int count = 0;
         if (m_file->ReadInt(&count) == 0)
             count = 0;
-        // Every element of a written array has a line of its own.
-        if (count > m_file->LinesLeft())
-            count = m_file->LinesLeft();
+        // Every element of a written array has a line of its own: a count beyond that, or below
+        // 0, is damage.
+        if (count > m_file->LinesLeft() || count < 0) {
+            m_file->NoteDamage();
+            count = count < 0 ? 0 : m_file->LinesLeft();
+        }
         if (count <= 0 || !IsArrayElementKind(DataKind(array.elementType)) ||
             CDataObject::ResizeArray(&array, count) == 0) {
             array.Release();

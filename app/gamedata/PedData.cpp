@@ -10,7 +10,12 @@
 static void ReadSection(CDataFile& file, std::string& section, const char* endLine)
 {
     std::string line;
-    while (file.ReadString(&line) != 0) {
+    for (;;) {
+        // The closing section runs to the end of the file: meeting the end is not damage there.
+        if (endLine == nullptr && file.PeekValueText(line) == 0)
+            return;
+        if (file.ReadString(&line) == 0)
+            return;
         section += '\n';
         section += line;
         if (endLine != nullptr && line == endLine)

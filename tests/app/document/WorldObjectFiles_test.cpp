@@ -237,6 +237,43 @@ TEST_F(FileSetTest, EachFailingFileIsReportedAndTheOtherStepsStillRun)
     EXPECT_TRUE(Failures().empty()) << "a missing file ends nothing";
 }
 
+TEST_F(FileSetTest, ADamagedDataFileFailsItsStepAndKeepsNoRecord)
+{
+    const fs::path ok = dir / "ok.kdf";
+    {
+        CDataFile file;
+        ASSERT_TRUE(file.OpenWrite(ok.string()));
+        CCarData car;
+        ASSERT_EQ(file.WriteFile(&car), 1);
+        ASSERT_TRUE(file.Close());
+    }
+    const std::string text = TempDir::Read(ok);
+    // The first list count of the car's record.
+    const size_t count = text.find("// Number of '");
+    ASSERT_NE(count, std::string::npos);
+    const size_t start = text.rfind('\n', count) + 1;
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        int result;
+    };
+    const Case kCases[] = {
+        {"as written", text, 1},
+        {"a count beyond the file", text.substr(0, start) + "900" + text.substr(start + 3), 0},
+        {"a negative count", text.substr(0, start) + "-3 " + text.substr(start + 3), 0},
+        {"cut short", text.substr(0, text.size() / 2), 0},
+        {"an empty file names no record", "", 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir.Write("case.kdf", c.text);
+        CWorldObject object;
+        EXPECT_EQ(object.LoadObjectData(path.string().c_str()), c.result);
+        EXPECT_EQ(object.GetDataObject() != nullptr, c.result == 1 && !c.text.empty());
+    }
+}
+
 TEST_F(FileSetTest, SavingReportsEveryFailingFile)
 {
     ts_actor* root = TsActorAllocate(TS_ACTOR_MODEL, nullptr);

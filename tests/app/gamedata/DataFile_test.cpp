@@ -577,5 +577,6 @@ TEST(DataFile, HostileFilesReadWithoutHarm)
         ASSERT_TRUE(file.OpenReadText(c.text));
         std::unique_ptr<CDataObject> record = file.ReadFile();
         EXPECT_NE(record, nullptr);
+        EXPECT_TRUE(file.ReadDamaged());
     }
 }

@@ -553,6 +553,8 @@ inline void ReadTruncated(const RecordClass& cls)
     std::unique_ptr<CDataObject> record = cls.make();
     FillLists(*record, 2);
     const std::string text = WriteRecord(*record, cls.root);
+    // The cut just before the last data line: any earlier cut at a line's end drops that line.
+    const size_t lastLine = text.rfind('\n', text.size() - 2) + 1;
     for (size_t cut : TruncationCuts(text, cls.truncation)) {
         CDataFile file;
         ASSERT_TRUE(file.OpenReadText(text.substr(0, cut)));
@@ -565,6 +567,9 @@ inline void ReadTruncated(const RecordClass& cls)
         }
         if (cut == text.size()) {
             EXPECT_TRUE(copy != nullptr);
+            EXPECT_FALSE(file.ReadDamaged()) << "a written file reads back clean";
+        } else if (copy != nullptr && cut > 0 && cut <= lastLine && text[cut - 1] == '\n') {
+            EXPECT_TRUE(file.ReadDamaged()) << "cut at " << cut << " of " << text.size();
         }
     }
 }
