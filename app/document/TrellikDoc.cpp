@@ -992,7 +992,9 @@ bool CTrellikDoc::LoadProject(const std::string& path)
     PreSerializeProject(false);
     Serialize(archive);
     PostSerializeProject(false);
-    return !archive.Failed();
+    // The document reads every byte of a project it wrote: bytes left over mean a file that is no
+    // project of this editor, or a damaged one, and it is refused rather than taken as read.
+    return !archive.Failed() && archive.Remaining() == 0;
 }
 
 // [SECTION] Find-hook target

@@ -196,7 +196,8 @@ public:
     void Serialize(Archive& archive);
     void PreSerializeProject(bool storing);
     void PostSerializeProject(bool storing);
-    // A project file: the three above through an archive on the file (written atomically).
+    // A project file: the three above through an archive on the file (written atomically). Load
+    // is false for a file that cannot be read and for one holding more than the document reads.
     bool StoreProject(const std::string& path);
     bool LoadProject(const std::string& path);
 

@@ -108,6 +108,28 @@ int ShutdownTesseraLayer()
 
 // [SECTION] Counting
 
+// Suppresses the locate prompts for a count and, when it ends, puts back what was in force: a
+// count run inside another one (a find hook counting a file while an actor file is counted) must
+// not let the prompts of the outer count through.
+class QuietCount
+{
+public:
+    QuietCount() : m_wasQuiet((GetTesseraStateFlags() & BSF_NO_MATERIAL_PROMPT) != 0)
+    {
+        SuppressLocatePrompts();
+    }
+    ~QuietCount()
+    {
+        if (!m_wasQuiet)
+            AllowLocatePrompts();
+    }
+    QuietCount(const QuietCount&) = delete;
+    QuietCount& operator=(const QuietCount&) = delete;
+
+private:
+    bool m_wasQuiet;
+};
+
 uint32_t CountActorsInFile(const char* name, uint16_t* count)
 {
     if (name == nullptr) {
@@ -116,10 +138,8 @@ uint32_t CountActorsInFile(const char* name, uint16_t* count)
         return 0;
     }
     remember_file_name(FileKind::Actor, name);
-    SuppressLocatePrompts();
-    const uint32_t result = TsActorFileCount(name, count);
-    AllowLocatePrompts();
-    return result;
+    const QuietCount quiet;
+    return TsActorFileCount(name, count);
 }
 
 uint32_t CountModelsInFile(const char* name, uint16_t* count)
@@ -130,10 +150,8 @@ uint32_t CountModelsInFile(const char* name, uint16_t* count)
         return 0;
     }
     remember_file_name(FileKind::Model, name);
-    SuppressLocatePrompts();
-    const uint32_t result = TsModelFileCount(name, count);
-    AllowLocatePrompts();
-    return result;
+    const QuietCount quiet;
+    return TsModelFileCount(name, count);
 }
 
 uint32_t CountMaterialsInFile(const char* name, uint16_t* count)

@@ -67,8 +67,9 @@ const char* GetLastPixelmapFileName();
 // [SECTION] Counting
 // The number of objects in the file goes to *count; the result is the engine's (0 when counted,
 // TS_RESULT_NOT_FOUND when the file does not open). A null name returns 0 with a count of 0.
-// Actors and models are counted with the locate prompts suppressed; materials with the model, map
-// and table find hooks answering null, so counting reads no other file.
+// Actors and models are counted with the locate prompts suppressed (and left suppressed when a
+// count within another count ends); materials with the model, map and table find hooks answering
+// null, so counting reads no other file.
 uint32_t CountActorsInFile(const char* name, uint16_t* count);
 uint32_t CountModelsInFile(const char* name, uint16_t* count);
 uint32_t CountMaterialsInFile(const char* name, uint16_t* count);

@@ -444,9 +444,15 @@ ts_pixelmap* LoadTextureByName(const char* name)
 {
     if (name == nullptr)
         return nullptr;
-    int status = kTextureLoaded;
-    ts_pixelmap* sixteen = LoadTexture(".", name, nullptr, kByNameFlags16, &status);
-    ts_pixelmap* eight = LoadTexture(".", name, nullptr, kByNameFlags8, &status);
+    int sixteenStatus = kTextureLoaded;
+    int eightStatus = kTextureLoaded;
+    ts_pixelmap* sixteen = LoadTexture(".", name, nullptr, kByNameFlags16, &sixteenStatus);
+    ts_pixelmap* eight = LoadTexture(".", name, nullptr, kByNameFlags8, &eightStatus);
+    // A source that is there but cannot be read would otherwise only look missing: the user is
+    // then asked to locate a file that is where it should be.
+    if (sixteen == nullptr && eight == nullptr &&
+        (sixteenStatus == kTextureTiffFailed || eightStatus == kTextureTiffFailed))
+        TsWarning(kTextureUnreadable, name);
     if (sixteen == nullptr)
         return eight;
     if (eight != nullptr)

@@ -136,6 +136,14 @@ std::vector<std::string> ask_for_files(const HookDialog& dialog, const char* nam
     return result.paths;
 }
 
+// The count wrappers of the engine layer load a file once to count it and again to load it,
+// with the locate prompts suppressed for the count: a hook asks only during the load, so the user
+// is asked once for a missing item, not twice.
+bool prompts_allowed()
+{
+    return (GetTesseraStateFlags() & BSF_NO_MATERIAL_PROMPT) == 0;
+}
+
 template <typename T>
 T* first_registered(uint32_t (*enumerate)(const char*, ts_enum_cbfn, void*), const char* name)
 {
@@ -145,11 +153,56 @@ T* first_registered(uint32_t (*enumerate)(const char*, ts_enum_cbfn, void*), con
 }
 
 // Tries every file in every folder until register_from_file finds the item.
+// While a hook reads the files it guesses at, their warnings are not shown: a damaged file that
+// happens to bear a likely name would otherwise warn once for every name looked up in it, and the
+// user is asked for the item when none of the guesses holds it. Failures still reach the handler
+// that was in force.
+const ts_diaghandler* g_searchOuterHandler = nullptr;
+
+void quiet_search_warning(const char*) {}
+
+void quiet_search_failure(const char* message)
+{
+    if (g_searchOuterHandler != nullptr && g_searchOuterHandler->failure != nullptr)
+        g_searchOuterHandler->failure(message);
+}
+
+const ts_diaghandler kQuietSearchHandler = {"Find hook search", quiet_search_warning,
+                                            quiet_search_failure};
+
+class QuietSearch
+{
+public:
+    QuietSearch() : m_previous(TsDiagHandlerSet(&kQuietSearchHandler))
+    {
+        // A search within a search keeps the outermost handler as the one failures go to.
+        if (m_previous != &kQuietSearchHandler) {
+            m_savedOuter = g_searchOuterHandler;
+            g_searchOuterHandler = m_previous;
+            m_outermost = true;
+        }
+    }
+    ~QuietSearch()
+    {
+        TsDiagHandlerSet(m_previous);
+        if (m_outermost)
+            g_searchOuterHandler = m_savedOuter;
+    }
+    QuietSearch(const QuietSearch&) = delete;
+    QuietSearch& operator=(const QuietSearch&) = delete;
+
+private:
+    const ts_diaghandler* m_previous;
+    const ts_diaghandler* m_savedOuter = nullptr;
+    bool m_outermost = false;
+};
+
 template <typename T>
 T* search_candidates(const std::vector<std::string>& files, const std::vector<std::string>& folders,
                      const char* name,
                      T* (*register_from_file)(const char*, const char*, const char*))
 {
+    const QuietSearch quiet;
     for (const std::string& file : files)
         for (const std::string& folder : folders) {
             T* item =
@@ -331,7 +384,7 @@ ts_material* RenderEngine::FindMaterialHook(const char* name)
         return m;
 
     FindHookTarget* target = GetFindHookTarget();
-    if ((GetHookOptionFlags() & kHookAskMaterial) == 0 || target == nullptr)
+    if ((GetHookOptionFlags() & kHookAskMaterial) == 0 || target == nullptr || !prompts_allowed())
         return nullptr;
     for (const std::string& path : ask_for_files(kMaterialDialog, name))
         if (ends_with_extension(path, "mat"))
@@ -353,7 +406,7 @@ ts_model* RenderEngine::FindModelHook(const char* name)
     if (ts_model* m = search_candidates(files, folders, name, RegisterModelsFromFile))
         return m;
 
-    if ((GetHookOptionFlags() & kHookAskModel) == 0)
+    if ((GetHookOptionFlags() & kHookAskModel) == 0 || !prompts_allowed())
         return nullptr;
     for (const std::string& path : ask_for_files(kModelDialog, name))
         if (ends_with_extension(path, "dat"))
@@ -377,7 +430,8 @@ ts_pixelmap* RenderEngine::FindTableHook(const char* name)
         return t;
 
     FindHookTarget* target = GetFindHookTarget();
-    if ((GetHookOptionFlags() & kHookAskShadeTable) == 0 || target == nullptr)
+    if ((GetHookOptionFlags() & kHookAskShadeTable) == 0 || target == nullptr ||
+        !prompts_allowed())
         return nullptr;
     for (const std::string& path : ask_for_files(kTableDialog, name))
         if (ends_with_extension(path, "tab"))
@@ -397,7 +451,7 @@ ts_pixelmap* RenderEngine::FindMapHook(const char* name)
         for (const MapTry& t : kMapTries)
             if (ts_pixelmap* pm = target->LoadPixelmapItem(base + t.suffix, t.fileType))
                 return pm;
-        if ((GetHookOptionFlags() & kHookAskImage) != 0) {
+        if ((GetHookOptionFlags() & kHookAskImage) != 0 && prompts_allowed()) {
             for (const std::string& path : ask_for_files(kImageDialog, name))
                 for (const ImageExtension& e : kImageExtensions)
                     if (ends_with_extension(path, e.extension)) {

@@ -322,4 +322,8 @@ TEST_F(DocumentFilesTest, ProjectFilesHoldNothing)
     EXPECT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u) << "loading changes nothing";
     EXPECT_FALSE(doc->LoadProject((dir / "missing.qvp").string()));
     EXPECT_FALSE(doc->StoreProject((dir / "no-folder" / "x.qvp").string()));
+    // A file holding anything is no project of the editor's: refused, and nothing changes.
+    EXPECT_FALSE(doc->LoadProject(dir.Write("half.qvp", std::string("\x01\x02\x03", 3)).string()));
+    EXPECT_TRUE(recorder.hints.empty());
+    EXPECT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u);
 }

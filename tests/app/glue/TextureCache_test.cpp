@@ -450,6 +450,20 @@ TEST_F(TextureCacheTest, LoadingByNameTakesTheSixteenBitFormWhenThereIsOne)
     EXPECT_EQ(LoadTextureByName(nullptr), nullptr);
 }
 
+TEST_F(TextureCacheTest, ATextureThatIsThereButCannotBeReadIsNamed)
+{
+    std::string damaged = "II*\0";
+    damaged += std::string(60, '\xA5');
+    m_dir.Write("Game/TIFFRGB/wall.TIF", damaged);
+    fs::current_path(m_root);
+    EXPECT_EQ(LoadTextureByName("wall"), nullptr);
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find("'wall'"), std::string::npos) << Warnings()[0];
+    // A texture that is simply not there is not worth a word: the caller asks for it.
+    EXPECT_EQ(LoadTextureByName("none"), nullptr);
+    EXPECT_EQ(Warnings().size(), 1u);
+}
+
 TEST_F(TextureCacheTest, TransparencyColourTable)
 {
     struct Case

@@ -5,6 +5,7 @@
 #include "RenderEngineFixture.h"
 
 #include "app/glue/EngineLayer.h"
+#include "app/glue/MaterialLocate.h"
 #include "app/glue/RegistryQueries.h"
 #include "app/render/FindHookTarget.h"
 
@@ -204,6 +205,40 @@ TEST_F(RenderEngineHooksTest, UnfoundMaterialWithoutTheAskBitShowsNoDialog)
     RenderEngine::SetHookOptionFlags(0xFF & ~kHookAskMaterial);
     EXPECT_EQ(TsMaterialFind("nowhere"), nullptr);
     EXPECT_TRUE(dialog.Calls().empty());
+}
+
+TEST_F(RenderEngineHooksTest, NoHookAsksWhileAFileIsOnlyCounted)
+{
+    // An actor file naming a model that is nowhere: counting it asks nothing, loading it asks
+    // once.
+    ts_actor* actor = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+    actor->identifier = TsResStrDup(actor, "holder");
+    actor->model = TsModelAllocate("lost", 3, 1);
+    const std::string file = "holder.act";
+    ASSERT_EQ(TsActorSave(file.c_str(), actor), 1u);
+    TsModelFree(actor->model);
+    actor->model = nullptr;
+    TsActorFree(actor);
+
+    uint16_t count = 0;
+    ASSERT_EQ(CountActorsInFile(file.c_str(), &count), 0u);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(dialog.Calls().empty());
+    dialog.QueueCancel();
+    std::vector<ts_actor*> loaded(count);
+    EXPECT_EQ(LoadActorFile(file.c_str(), loaded.data(), count), 1u);
+    ASSERT_EQ(dialog.Calls().size(), 1u);
+    EXPECT_EQ(dialog.Calls()[0].request.title, "Please locate the model : 'lost'...");
+    TsActorFree(loaded[0]);
+
+    // Each kind of hook keeps quiet while prompts are suppressed.
+    SuppressLocatePrompts();
+    EXPECT_EQ(TsMaterialFind("nowhere"), nullptr);
+    EXPECT_EQ(TsModelFind("nowhere"), nullptr);
+    EXPECT_EQ(TsTableFind("nowhere"), nullptr);
+    EXPECT_EQ(TsMapFind("nowhere"), nullptr);
+    AllowLocatePrompts();
+    EXPECT_EQ(dialog.Calls().size(), 1u);
 }
 
 TEST_F(RenderEngineHooksTest, EmptyNamesFindNothingAtOnce)
