@@ -797,6 +797,17 @@ void CMainFrame::OnTimer(unsigned id)
 
 void CMainFrame::OnStartRedrawTimer()
 {
+    // The timer redraws a model: it needs one selected.
+    if (m_document == nullptr)
+        return;
+    CWorldObject* object = m_document->GetSelectedWorldObject(0);
+    if (object == nullptr)
+        return;
+    if (object->GetActor() == nullptr || object->GetActor()->model == nullptr) {
+        platform::Ui().messageBox->Show("Selected object contains no model data!", "Error!",
+                                        platform::kMbOk | platform::kMbIconInformation);
+        return;
+    }
     SetTimer(kRedrawTimerId, kRedrawTimerMs);
 }
 
