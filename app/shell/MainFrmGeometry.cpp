@@ -606,8 +606,11 @@ void CMainFrame::OnBuildFaceFromVertices()
     for (int k = 0; k < 3; k++)
         face.vertices[k] = set->indices[k];
     face._reserved[0] = kNewFaceMark;
-    if (AppendModelFace(set->model, &face) < 0)
+    const int32_t at = AppendModelFace(set->model, &face);
+    if (at < 0)
         return;
+    // The append copies the named fields only.
+    set->model->faces[at]._reserved[0] = kNewFaceMark;
     TsModelUpdate(set->model, kUpdateAll);
     m_document->SetModifiedFlag();
     AnnounceObjectChange(*m_document, set->actor);
