@@ -284,7 +284,6 @@ void CMainFrame::SavePed()
     }
 
     ClearItemSelections(*m_document);
-    const std::string base = FileSetBaseName(path);
 
     CDataFile file;
     if (!file.OpenRead(TemplatePath())) {
@@ -299,6 +298,7 @@ void CMainFrame::SavePed()
     m_document->SetModifiedFlag();
 
     CopyTextures(*object, sourceFolder, destinationFolder);
+    // The save takes the chosen path's base name (cut at the file name's last dot) for the set.
     const PlainDataFiles plain;
-    object->SaveObjectAs(base.c_str());
+    object->SaveObjectAs(path.c_str());
 }
