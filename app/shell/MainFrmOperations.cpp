@@ -5,6 +5,7 @@
 #include "app/shell/MainFrm.h"
 
 #include "app/dialogs/GameTools.h"
+#include "app/dialogs/PreprocessTrack.h"
 #include "app/dialogs/TextInputDialog.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
@@ -369,6 +370,5 @@ void CMainFrame::OnFitObjectMapping()
 
 void CMainFrame::OnPreprocessTrack()
 {
-    // TODO: the track preprocessor's settings dialog and run.
-    SayToolNotAvailable("track preprocess");
+    PreprocessTrack(this, m_document);
 }

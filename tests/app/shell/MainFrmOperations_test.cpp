@@ -3,6 +3,8 @@
 // faces and the redraw timer's start.
 #include "FrameFixture.h"
 
+#include "app/dialogs/ModalRun.h"
+#include "app/dialogs/PreprocessDialog.h"
 #include "app/dialogs/TextInputDialog.h"
 #include "app/glue/InternalObject.h"
 
@@ -338,4 +340,16 @@ TEST_F(FrameOperationsTest, ObjectMappingNeedsAModel)
     frame->OnCommand(kCmdFitObjectMapping);
     EXPECT_EQ(LastBox().text, "Selected object contains no model data!");
     EXPECT_EQ(LastBox().caption, "Error!");
+}
+
+TEST_F(FrameOperationsTest, F9OpensTheTrackPreprocessorOverTheFrame)
+{
+    bool shown = false;
+    OnNextModal([&](QWidget* window) {
+        shown = qobject_cast<CPreprocessDialog*>(window) != nullptr &&
+                window->parentWidget() == frame.get();
+    });
+    frame->OnCommand(kCmdPreprocessTrack);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(log.entries.empty()) << "cancelled: the document is left alone";
 }
