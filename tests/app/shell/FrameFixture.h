@@ -19,6 +19,7 @@
 #include "app/shell/FrameOperations.h"
 #include "app/shell/MainFrm.h"
 #include "platform/ScriptedUi.h"
+#include "memdev.h"
 #include "softrend.h"
 #include "support/TempDir.h"
 #include "windev.h"
@@ -93,6 +94,7 @@ protected:
         }
         static const bool registered = [] {
             WindowDeviceRegister();
+            MemoryDeviceRegister();
             SoftRendererRegister();
             return true;
         }();

@@ -602,3 +602,17 @@ TEST_F(FrameOperationsTest, ToolsNotYetThereSaySoAndChangeNothing)
     EXPECT_EQ(LastBox().caption, "Sorry...");
     delete open;
 }
+
+TEST_F(FrameOperationsTest, TheDeviceCommandSwitchesToTheFullScreenDeviceAndBack)
+{
+    const int width = engine->GetBackBuffer()->width;
+    // The full-screen device of the tests is a memory device of its size.
+    RenderEngine::SetDeviceSetups("DDRAW", "MEMORY");
+    frame->OnCommand(kCmdToggleDevice);
+    EXPECT_TRUE(engine->Is3DfxActive());
+    EXPECT_EQ(engine->GetBackBuffer()->width, 640);
+    frame->OnCommand(kCmdToggleDevice);
+    EXPECT_FALSE(engine->Is3DfxActive());
+    ASSERT_NE(engine->GetBackBuffer(), nullptr);
+    EXPECT_EQ(engine->GetBackBuffer()->width, width);
+}
