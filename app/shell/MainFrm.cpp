@@ -966,7 +966,11 @@ void OpenManualMapping(CMainFrame& frame, CManualMappingDialog* view)
         return;
     QObject::connect(view, &CManualMappingDialog::Closed, &frame,
                      [&frame](unsigned code) { frame.ToolDialogClosed(code); });
-    // TODO: the tile counts the view sends reach the bar's spins (SetMappingSpinPositions).
+    // The tile counts the view shows reach the bar's spins.
+    QObject::connect(view, &CManualMappingDialog::TileCountsChanged, &frame,
+                     [&frame](int uTiles, int vTiles) {
+                         frame.SetMappingSpinPositions(uTiles, vTiles);
+                     });
     frame.SetToolDialog(ToolDialog::ManualMapping, view);
     view->Create();
     frame.GetMappingBar()->show();

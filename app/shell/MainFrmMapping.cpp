@@ -3,6 +3,7 @@
 // manual mapping dialog (and do nothing while none is open).
 #include "app/shell/MainFrm.h"
 
+#include "app/dialogs/ManualMappingDialog.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/shell/FrameOperations.h"
@@ -46,6 +47,57 @@ constexpr NudgeRow kNudgeRows[] = {
     {kMapSpinMode, {false, false, true, true, false, false, false, false}},
     {kMapScaleMode, {true, true, true, true, true, true, true, true}},
     {kMapShearMode, {true, true, true, true, false, false, false, false}},
+};
+
+// The manual mapping dialog's operation of each control of the bar and of each projection.
+using MappingOperation = void (CManualMappingDialog::*)();
+struct MappingRow
+{
+    uint32_t id;
+    MappingOperation operation;
+};
+constexpr MappingRow kMappingRows[] = {
+    {kMapMirror, &CManualMappingDialog::Mirror},
+    {kMapFlip, &CManualMappingDialog::Flip},
+    {kMapNudgeUp, &CManualMappingDialog::NudgeUp},
+    {kMapNudgeDown, &CManualMappingDialog::NudgeDown},
+    {kMapNudgeRight, &CManualMappingDialog::NudgeRight},
+    {kMapNudgeLeft, &CManualMappingDialog::NudgeLeft},
+    {kMapNudgeUpRight, &CManualMappingDialog::NudgeUpRight},
+    {kMapNudgeUpLeft, &CManualMappingDialog::NudgeUpLeft},
+    {kMapNudgeDownRight, &CManualMappingDialog::NudgeDownRight},
+    {kMapNudgeDownLeft, &CManualMappingDialog::NudgeDownLeft},
+    {kMapSlideMode, &CManualMappingDialog::SetSlideMode},
+    {kMapSpinMode, &CManualMappingDialog::SetSpinMode},
+    {kMapScaleMode, &CManualMappingDialog::SetScaleMode},
+    {kMapShearMode, &CManualMappingDialog::SetShearMode},
+    {kMapResetMapping, &CManualMappingDialog::ResetMapping},
+    {kMapLiveUpdate, &CManualMappingDialog::ToggleLiveUpdate},
+    {kMapSnap, &CManualMappingDialog::Snap},
+    {kMapAlignHoriz, &CManualMappingDialog::AlignHoriz},
+    {kMapAlignVert, &CManualMappingDialog::AlignVert},
+    {kMapCropKeepIn, &CManualMappingDialog::CropKeepIn},
+    {kMapCropKeepOut, &CManualMappingDialog::CropKeepOut},
+    {kMapSpin90, &CManualMappingDialog::Spin90},
+    {kMapSpin90Anti, &CManualMappingDialog::Spin90Anti},
+    {kMapMaxFit, &CManualMappingDialog::MaxFit},
+    {kMapDecreaseIncrement, &CManualMappingDialog::DecreaseIncrement},
+    {kMapIncreaseIncrement, &CManualMappingDialog::IncreaseIncrement},
+    {kMapUnused1307, &CManualMappingDialog::UnusedCommand1307},
+    {kMapUnused1308, &CManualMappingDialog::UnusedCommand1308},
+    {kMapUnusedPS, &CManualMappingDialog::UnusedCommandPS},
+    {kProjectXY, &CManualMappingDialog::ProjectFromXY},
+    {kProjectXZ, &CManualMappingDialog::ProjectFromXZ},
+    {kProjectYZ, &CManualMappingDialog::ProjectFromYZ},
+    {kProjectNegXNegY, &CManualMappingDialog::ProjectFromNegXNegY},
+    {kProjectNegXNegZ, &CManualMappingDialog::ProjectFromNegXNegZ},
+    {kProjectNegYNegZ, &CManualMappingDialog::ProjectFromNegYNegZ},
+    {kProjectXNegY, &CManualMappingDialog::ProjectFromXNegY},
+    {kProjectXNegZ, &CManualMappingDialog::ProjectFromXNegZ},
+    {kProjectYNegZ, &CManualMappingDialog::ProjectFromYNegZ},
+    {kProjectNegXY, &CManualMappingDialog::ProjectFromNegXY},
+    {kProjectNegXZ, &CManualMappingDialog::ProjectFromNegXZ},
+    {kProjectNegYZ, &CManualMappingDialog::ProjectFromNegYZ},
 };
 
 bool IsModeButton(uint32_t id)
@@ -158,24 +210,36 @@ QMenu* CMainFrame::OnProjectionMenu()
 
 void CMainFrame::OnMappingBarCommand(uint32_t id)
 {
-    if (!IsManualMappingOpen())
+    auto* dialog =
+        qobject_cast<CManualMappingDialog*>(GetToolDialog(ToolDialog::ManualMapping));
+    if (dialog == nullptr)
         return;
-    // TODO: each control's operation of the manual mapping dialog (mirror, flip, the nudges, the
-    // modes, reset, live update, snap, the aligns, crops and turns, fit, the increment and the
-    // twelve projections).
+    for (const MappingRow& row : kMappingRows)
+        if (row.id == id) {
+            (dialog->*row.operation)();
+            break;
+        }
     if (IsModeButton(id))
         EnableNudgeButtons(id);
 }
 
 int CMainFrame::OnMappingTileSpin(uint32_t id, int position, int delta)
 {
-    if (!IsManualMappingOpen())
+    auto* dialog =
+        qobject_cast<CManualMappingDialog*>(GetToolDialog(ToolDialog::ManualMapping));
+    if (dialog == nullptr)
         return 0;
-    // TODO: the manual mapping dialog's U or V tiles moved by delta.
-    (void)id;
-    (void)position;
-    (void)delta;
-    return 0;
+    const int result = id == kMapSpinUTiles ? dialog->SpinUTiles(delta)
+                                            : dialog->SpinVTiles(delta);
+    if (result != 0) {
+        // Refused: the spin stands where it stood.
+        if (auto* spin = qobject_cast<QSpinBox*>(GetBarControl(m_mappingBar, id))) {
+            const QSignalBlocker quiet(spin);
+            spin->setValue(position);
+            spin->setProperty("lastValue", spin->value());
+        }
+    }
+    return result;
 }
 
 void CMainFrame::SetMappingSpinPositions(int uTiles, int vTiles)

@@ -5,6 +5,7 @@
 #include "app/shell/MainFrm.h"
 
 #include "app/dialogs/GameTools.h"
+#include "app/dialogs/MappingCommands.h"
 #include "app/dialogs/PreprocessTrack.h"
 #include "app/dialogs/TextInputDialog.h"
 #include "app/document/TrellikDoc.h"
@@ -353,17 +354,8 @@ void CMainFrame::OnOptimiseObject()
 
 void CMainFrame::OnFitObjectMapping()
 {
-    if (m_document == nullptr)
-        return;
-    CWorldObject* object = m_document->GetSelectedWorldObject(0);
-    if (object == nullptr || object->GetActor() == nullptr)
-        return;
-    if (object->GetActor()->model == nullptr) {
-        AskUser(kNoModelData, kErrorBang, kOkInformation);
-        return;
-    }
-    // TODO: the object mapping dialog's type and axes fitted and applied to the model.
-    SayToolNotAvailable("object mapping");
+    if (m_document != nullptr)
+        FitObjectMapping(this, *m_document);
 }
 
 // [SECTION] Track preprocessor

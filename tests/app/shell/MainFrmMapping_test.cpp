@@ -1,6 +1,8 @@
 // The axis buttons, the pens, the plane menu and the Mapping tools bar of the main frame.
 #include "FrameFixture.h"
 
+#include "app/dialogs/ManualMappingDialog.h"
+
 #include <QAction>
 #include <QDockWidget>
 #include <QMenu>
@@ -184,4 +186,84 @@ TEST_F(FrameOperationsTest, SpinPositionsTakeTheLow16BitsAndNotifyNobody)
     // The user's next step is measured from the position set.
     u->setValue(7);
     EXPECT_EQ(u->property("lastValue").toInt(), 7);
+}
+
+// [SECTION] With the manual mapping view open
+
+namespace {
+
+// The map co-ordinates of every point of the view.
+std::vector<float> PointMaps(CManualMappingDialog& view)
+{
+    std::vector<float> maps;
+    for (uint32_t i = 0; i < view.Model().Points().size(); i++) {
+        const ts_vector2* map = view.Model().PointMap(i);
+        maps.push_back(map->v[0]);
+        maps.push_back(map->v[1]);
+    }
+    return maps;
+}
+
+} // namespace
+
+TEST_F(FrameOperationsTest, TheBarDrivesTheOpenManualMappingView)
+{
+    CWorldObject* box = AddObject("box", Box("boxmodel", 1, 2, 3));
+    SelectItems(kSelectionFaces, box->GetActor(), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    frame->OnCommand(kCmdEditSelectionMapping);
+    auto* view =
+        qobject_cast<CManualMappingDialog*>(frame->GetToolDialog(ToolDialog::ManualMapping));
+    ASSERT_NE(view, nullptr);
+    QDockWidget* bar = frame->GetMappingBar();
+    ASSERT_TRUE(bar->isVisible());
+
+    // The spins show the view's tiles.
+    auto* u = qobject_cast<QSpinBox*>(CMainFrame::GetBarControl(bar, kMapSpinUTiles));
+    auto* v = qobject_cast<QSpinBox*>(CMainFrame::GetBarControl(bar, kMapSpinVTiles));
+    EXPECT_EQ(u->value(), view->Model().GetUTiles());
+    EXPECT_EQ(v->value(), view->Model().GetVTiles());
+    // A step of the spin reaches the view; one the view refuses puts the spin back.
+    const int tiles = view->Model().GetUTiles();
+    u->setValue(tiles + 1);
+    EXPECT_EQ(view->Model().GetUTiles(), tiles + 1);
+    EXPECT_EQ(frame->OnMappingTileSpin(kMapSpinUTiles, tiles + 1, -(tiles + 1)), 1);
+    EXPECT_EQ(view->Model().GetUTiles(), tiles + 1);
+    EXPECT_EQ(u->value(), tiles + 1);
+    v->setValue(v->value() + 2);
+    EXPECT_EQ(view->Model().GetVTiles(), v->value());
+
+    // The modes: the spin mode leaves only left and right, slide brings all back.
+    frame->OnCommand(kMapSpinMode);
+    EXPECT_EQ(view->Model().GetActionMode(), 1);
+    EXPECT_FALSE(CMainFrame::GetBarControl(bar, kMapNudgeUp)->isEnabled());
+    EXPECT_TRUE(CMainFrame::GetBarControl(bar, kMapNudgeLeft)->isEnabled());
+    frame->OnCommand(kMapSlideMode);
+    EXPECT_EQ(view->Model().GetActionMode(), 0);
+    for (uint32_t id : kNudgeButtons)
+        EXPECT_TRUE(CMainFrame::GetBarControl(bar, id)->isEnabled()) << id;
+
+    // Each of the twelve projections of the menu lays the points out its own way.
+    QMenu* menu = frame->OnProjectionMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 12);
+    std::vector<std::vector<float>> layouts;
+    for (QAction* item : menu->actions()) {
+        item->trigger();
+        layouts.push_back(PointMaps(*view));
+    }
+    menu->close();
+    for (size_t i = 0; i < layouts.size(); i++)
+        for (size_t j = i + 1; j < layouts.size(); j++)
+            EXPECT_NE(layouts[i], layouts[j]) << i << " and " << j;
+
+    // A button forwards its operation: the mirror turns u about the middle.
+    const std::vector<float> before = PointMaps(*view);
+    frame->OnCommand(kMapMirror);
+    EXPECT_NE(PointMaps(*view), before);
+    frame->OnCommand(kMapMirror);
+    const std::vector<float> back = PointMaps(*view);
+    ASSERT_EQ(back.size(), before.size());
+    for (size_t i = 0; i < back.size(); i++)
+        EXPECT_NEAR(back[i], before[i], 1e-5f) << i;
+    view->close();
 }
