@@ -6,6 +6,9 @@
 #include "app/shell/MainFrm.h"
 
 #include "app/dialogs/DataTypeDialog.h"
+#include "app/dialogs/ExplodeObjectDialog.h"
+#include "app/dialogs/ModelAlignmentDialog.h"
+#include "app/dialogs/ModelDialog.h"
 #include "app/dialogs/GameTools.h"
 #include "app/dialogs/TextInputDialog.h"
 #include "app/document/MaterialObject.h"
@@ -24,6 +27,7 @@
 #include "app/render/RenderEngine.h"
 #include "app/render/SelectionHint.h"
 #include "app/shell/FrameOperations.h"
+#include "app/tools/ObjectTransforms.h"
 #include "platform/Ui.h"
 
 #include <algorithm>
@@ -218,17 +222,6 @@ ts_vector3 PositionOf(const ts_actor* actor)
     return ts_vector3{{m.m[3][0], m.m[3][1], m.m[3][2]}};
 }
 
-// The direction of the alignment dialog's choice: 0 +X, 1 -X, 2 +Y, 3 -Y, 4 +Z, 5 -Z, else +X.
-ts_vector3 AlignmentDirection(int choice)
-{
-    ts_vector3 d{{1.0f, 0.0f, 0.0f}};
-    if (choice >= 0 && choice <= 5) {
-        d = ts_vector3{{0.0f, 0.0f, 0.0f}};
-        d.v[choice / 2] = (choice % 2 == 0) ? 1.0f : -1.0f;
-    }
-    return d;
-}
-
 } // namespace
 
 // [SECTION] Placement
@@ -296,8 +289,11 @@ void CMainFrame::OnExplodeObjectView()
         AskUser(kAlreadyExploding, kSorryDots, kOkExclamation);
         return;
     }
-    // TODO: the modeless explode view over the object, kept as the frame's explode dialog.
-    SayToolNotAvailable("explode view");
+    auto* view = new CExplodeObjectDialog(object, m_document, this);
+    connect(view, &CExplodeObjectDialog::Closed, this,
+            [this](unsigned code) { ToolDialogClosed(code); });
+    SetToolDialog(ToolDialog::ExplodeView, view);
+    view->Create();
 }
 
 void CMainFrame::OnChangeObjectDataType()
@@ -372,8 +368,8 @@ void CMainFrame::OnModifyGeometry()
     CWorldObject* object = m_document->GetSelectedWorldObject(0);
     if (object == nullptr || object->GetActor() == nullptr)
         return;
-    // TODO: the modal model operations dialog over the document and the object.
-    SayToolNotAvailable("model operations");
+    CModelDialog dialog(m_document, object, this);
+    RunModalDialog(dialog);
 }
 
 void CMainFrame::OnCutByTestPlane()
@@ -636,12 +632,26 @@ void CMainFrame::OnAlignWithVirtualAxis()
         AskUser(kMissingMarkers, kErrorDot, kOkInformation);
         return;
     }
-    // TODO: the modal model alignment dialog chooses the direction; whatever its answer, the
-    // model turns (on OK: RotateModelOntoVector from the start marker along the markers' axis onto
-    // AlignmentDirection of the choice, then TsModelUpdate) and both markers go.
-    (void)AlignmentDirection;
-    (void)PositionOf;
-    SayToolNotAvailable("model alignment");
+    CModelAlignmentDialog dialog(this);
+    const bool turn = RunModalDialog(dialog) == QDialog::Accepted;
+    // The dialog ran an event loop: what it works on is looked up again.
+    if (!CWorldObject::IsLive(object) || object->GetActor() != actor || actor->model == nullptr)
+        return;
+    start = FindStartMarker(actor);
+    end = FindEndMarker(actor);
+    if (turn && start != nullptr && end != nullptr) {
+        const ts_vector3 from = PositionOf(start);
+        const ts_vector3 to = PositionOf(end);
+        const ts_vector3 axis{{to.v[0] - from.v[0], to.v[1] - from.v[1], to.v[2] - from.v[2]}};
+        const ts_vector3 direction = ModelAlignmentDirection(dialog.m_choice);
+        RotateModelOntoVector(actor->model, &from, &axis, &from, &direction);
+        TsModelUpdate(actor->model, kUpdateAll);
+        m_document->SetModifiedFlag();
+    }
+    // Whatever the answer, the markers have done their work.
+    RemoveInternalActor(*m_document, start);
+    RemoveInternalActor(*m_document, end);
+    m_document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
 }
 
 void CMainFrame::OnShowVirtualAxisMarkers()

@@ -6,6 +6,8 @@
 
 #include "app/dialogs/GameTools.h"
 #include "app/dialogs/MappingCommands.h"
+#include "app/dialogs/ObjectOptimisationResultsDialog.h"
+#include "app/dialogs/ObjectOptimiseDialog.h"
 #include "app/dialogs/PreprocessTrack.h"
 #include "app/dialogs/TextInputDialog.h"
 #include "app/document/TrellikDoc.h"
@@ -20,6 +22,7 @@
 #include "app/render/RenderEngine.h"
 #include "app/render/SelectionHint.h"
 #include "app/shell/FrameOperations.h"
+#include "app/tools/ObjectDialogValues.h"
 #include "platform/Ui.h"
 
 #include <algorithm>
@@ -45,6 +48,7 @@ constexpr const char* kChildObjects =
     "amalgamate such objects then they must first have their hierachies flattened.";
 constexpr const char* kTooFewModels = "Not enough objects contained valid models.";
 constexpr const char* kNoModelData = "Selected object contains no model data!";
+constexpr const char* kNoModelInSelection = "Selected object does not contain a model!";
 constexpr const char* kObjectHasNoModel = "Object contains no model!";
 constexpr const char* kDegenerateFound = "Degenerate face(s) found!\nRemove degenerate faces?";
 constexpr const char* kRepairFailed = "Failed to remove all errors from the model(s).";
@@ -77,16 +81,22 @@ std::vector<const ts_actor*> ActorsCollapseFrees(const ts_actor* root)
     return out;
 }
 
-// The distinct models of the actor tree.
+// The distinct models of the actor tree, the editor's own helpers (and what hangs under them)
+// left out.
+void CollectUserModels(const ts_actor* actor, std::vector<const ts_model*>& models)
+{
+    if (actor->model != nullptr &&
+        std::find(models.begin(), models.end(), actor->model) == models.end())
+        models.push_back(actor->model);
+    for (const ts_actor* child = actor->children; child != nullptr; child = child->next)
+        if (!IsInternalActor(child))
+            CollectUserModels(child, models);
+}
+
 std::vector<const ts_model*> ModelsOfTree(const ts_actor* root)
 {
-    std::vector<const ts_actor*> actors;
-    CollectActorTree(root, actors);
     std::vector<const ts_model*> models;
-    for (const ts_actor* actor : actors)
-        if (actor->model != nullptr &&
-            std::find(models.begin(), models.end(), actor->model) == models.end())
-            models.push_back(actor->model);
+    CollectUserModels(root, models);
     return models;
 }
 
@@ -343,13 +353,42 @@ void CMainFrame::OnOptimiseObject()
     CWorldObject* object = m_document->GetSelectedWorldObject(0);
     if (object == nullptr || object->GetActor() == nullptr)
         return;
-    // TODO: the modal optimise dialog chooses the scope (0 the object, 1 with its descendants);
-    // then, after ReleaseSelections on the models it edits, OptimiseModel (or OptimiseActorTree
-    // with kOptimiseOptions and UpdateActorTreeModels), the results dialog with the faces and
-    // vertices removed, and a redraw.
-    (void)kOptimiseOptions;
-    (void)ModelsOfTree;
-    SayToolNotAvailable("optimise");
+    CObjectOptimiseDialog dialog(this);
+    if (RunModalDialog(dialog) != QDialog::Accepted || !CWorldObject::IsLive(object))
+        return;
+    ts_actor* actor = object->GetActor();
+    ObjectOptimisationResults removed;
+    if (dialog.m_values.scope == kOptimiseSingleObject) {
+        ts_model* model = actor->model;
+        if (model == nullptr) {
+            AskUser(kNoModelInSelection, kErrorBang, kOkInformation);
+            return;
+        }
+        const int faces = model->nfaces, vertices = model->nvertices;
+        // Welding renumbers the vertices and drops faces: no selection may name them.
+        ReleaseSelections(*m_document, {model}, {}, {},
+                          kSelectionFaces | kSelectionVertices | kSelectionEdges);
+        OptimiseModel(model);
+        TsModelUpdate(model, kUpdateAll);
+        removed.facesRemoved = faces - model->nfaces;
+        removed.verticesRemoved = vertices - model->nvertices;
+    } else {
+        uint32_t models = 0, faces = 0, vertices = 0;
+        CountActorTreeGeometry(actor, &models, &faces, &vertices);
+        ReleaseSelections(*m_document, ModelsOfTree(actor), {}, {},
+                          kSelectionFaces | kSelectionVertices | kSelectionEdges);
+        OptimiseActorTree(actor, kOptimiseOptions);
+        UpdateActorTreeModels(actor, kUpdateAll);
+        uint32_t modelsAfter = 0, facesAfter = 0, verticesAfter = 0;
+        CountActorTreeGeometry(actor, &modelsAfter, &facesAfter, &verticesAfter);
+        removed.facesRemoved = int(faces) - int(facesAfter);
+        removed.verticesRemoved = int(vertices) - int(verticesAfter);
+    }
+    m_document->SetModifiedFlag();
+    m_document->UpdateAllViews(nullptr, Hint::Redraw);
+    CObjectOptimisationResultsDialog results(this);
+    results.m_values = removed;
+    RunModalDialog(results);
 }
 
 void CMainFrame::OnFitObjectMapping()

@@ -158,6 +158,7 @@ protected:
 
     // [SECTION] Scene
 
+public:
     // A box model of the given half sizes about its centre (eight vertices, twelve outward faces),
     // registered.
     static ts_model* Box(const char* name, float hx = 1, float hy = 1, float hz = 1)
@@ -179,6 +180,7 @@ protected:
         return m;
     }
 
+protected:
     // A model actor named name with the model (none: a null actor), placed at (x, y, z), wrapped
     // in an object under parent (null: the document's root).
     CWorldObject* AddObject(const char* name, ts_model* model, CWorldObject* parent = nullptr,

@@ -5,6 +5,9 @@
 #include "FrameFixture.h"
 
 #include "app/dialogs/DataTypeDialog.h"
+#include "app/dialogs/ExplodeObjectDialog.h"
+#include "app/dialogs/ModelAlignmentDialog.h"
+#include "app/dialogs/ModelDialog.h"
 #include "app/dialogs/TextInputDialog.h"
 #include "app/document/MaterialObject.h"
 #include "app/gamedata/CarData.h"
@@ -14,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include <QPointer>
 
 namespace {
 
@@ -583,24 +588,116 @@ TEST_F(FrameOperationsTest, RemovingMaterialsAsksAboutChildrenOnly)
     EXPECT_EQ(Boxes(), 3u);
 }
 
-TEST_F(FrameOperationsTest, ToolsNotYetThereSaySoAndChangeNothing)
+TEST_F(FrameOperationsTest, TheExplodeViewIsOneAndTheModelDialogRunsOverTheObject)
 {
     CWorldObject* box = AddObject("box", Box("boxmodel"));
     Select(box);
-    for (uint32_t id : {kCmdExplodeObjectView, kCmdModifyGeometry}) {
-        SCOPED_TRACE(id);
-        Answer(platform::kIdOk);
-        frame->OnCommand(id);
-        EXPECT_NE(LastBox().text.find("not available"), std::string::npos);
-    }
-    // An explode view already open: the Part's own refusal.
-    auto* open = new QDialog(frame.get());
-    frame->SetToolDialog(ToolDialog::ExplodeView, open);
+    frame->OnCommand(kCmdExplodeObjectView);
+    auto* view = qobject_cast<CExplodeObjectDialog*>(frame->GetToolDialog(ToolDialog::ExplodeView));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetObject(), box);
+    EXPECT_TRUE(view->isVisible());
     Answer(platform::kIdOk);
     frame->OnCommand(kCmdExplodeObjectView);
     EXPECT_EQ(LastBox().text, "Object already being exploded.");
     EXPECT_EQ(LastBox().caption, "Sorry...");
-    delete open;
+    EXPECT_EQ(LastBox().type, platform::kMbOk | platform::kMbIconExclamation);
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::ExplodeView), view);
+    // Closed, it is forgotten and a new one may open.
+    QPointer<CExplodeObjectDialog> gone(view);
+    view->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::ExplodeView), nullptr);
+
+    int runs = 0;
+    RunDialogsWith([&](QDialog& dialog) {
+        ++runs;
+        auto* model = qobject_cast<CModelDialog*>(&dialog);
+        EXPECT_NE(model, nullptr);
+        if (model != nullptr) {
+            EXPECT_EQ(model->GetActor(), box->GetActor());
+            EXPECT_EQ(model->parentWidget(), frame.get());
+        }
+        return int(QDialog::Rejected);
+    });
+    log.Clear();
+    frame->OnCommand(kCmdModifyGeometry);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(log.entries.empty()) << "nothing follows the dialog";
+}
+
+// [SECTION] Alignment
+
+namespace {
+
+// The start and end markers of the actor, placed at the two points.
+void PlaceMarkers(ts_actor* actor, const ts_vector3& start, const ts_vector3& end)
+{
+    ts_actor* s = FindInternalActor(actor, kAxisStartMarkerType, kAnySubIndex);
+    ts_actor* e = FindInternalActor(actor, kAxisEndMarkerType, kAnySubIndex);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(e, nullptr);
+    TsMatrix34Translate(&s->t.t.mat, start.v[0], start.v[1], start.v[2]);
+    TsMatrix34Translate(&e->t.t.mat, end.v[0], end.v[1], end.v[2]);
+}
+
+std::function<int(QDialog&)> Align(int choice, bool ok)
+{
+    return [choice, ok](QDialog& dialog) {
+        auto* align = qobject_cast<CModelAlignmentDialog*>(&dialog);
+        EXPECT_NE(align, nullptr);
+        if (align == nullptr || !ok)
+            return int(QDialog::Rejected);
+        align->m_choice = choice;
+        return int(QDialog::Accepted);
+    };
+}
+
+} // namespace
+
+TEST_F(FrameOperationsTest, AligningTurnsTheModelOntoTheChosenAxisAndTheMarkersGo)
+{
+    CWorldObject* box = AddObject("box", Box("boxmodel", 1, 2, 3));
+    ts_actor* actor = box->GetActor();
+    ts_model* model = actor->model;
+    Select(box);
+    const ts_vector3 corner = model->vertices[7].p; // (1, 2, 3)
+
+    struct Case
+    {
+        const char* name;
+        ts_vector3 start, end;
+        int choice;
+        bool ok;
+        bool turns;
+    };
+    const Case kCases[] = {
+        {"cancelled", {{0, 0, 0}}, {{0, 0, 5}}, 0, false, false},
+        {"markers 0 apart", {{1, 1, 1}}, {{1, 1, 1}}, 2, true, false},
+        {"the Z axis onto +X", {{0, 0, 0}}, {{0, 0, 5}}, 0, true, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        frame->OnCommand(kCmdShowVirtualAxisMarkers);
+        PlaceMarkers(actor, c.start, c.end);
+        RunDialogsWith(Align(c.choice, c.ok));
+        log.Clear();
+        frame->OnCommand(kCmdAlignWithVirtualAxis);
+        EXPECT_EQ(actor->children, nullptr) << "both markers go";
+        EXPECT_EQ(log.Count(Hint::ObjectChanged), 1);
+        const ts_vector3& p = model->vertices[7].p;
+        if (!c.turns) {
+            EXPECT_EQ(p.v[0], corner.v[0]);
+            EXPECT_EQ(p.v[1], corner.v[1]);
+            EXPECT_EQ(p.v[2], corner.v[2]);
+        } else {
+            // What lay along +Z now lies along +X, about the start marker.
+            EXPECT_NEAR(p.v[0], corner.v[2], 1e-3f);
+            EXPECT_NEAR(std::fabs(p.v[1]) + std::fabs(p.v[2]),
+                        std::fabs(corner.v[0]) + std::fabs(corner.v[1]), 1e-3f);
+        }
+    }
 }
 
 TEST_F(FrameOperationsTest, TheDeviceCommandSwitchesToTheFullScreenDeviceAndBack)

@@ -4,9 +4,12 @@
 #include "FrameFixture.h"
 
 #include "app/dialogs/ModalRun.h"
+#include "app/dialogs/ObjectOptimisationResultsDialog.h"
+#include "app/dialogs/ObjectOptimiseDialog.h"
 #include "app/dialogs/PreprocessDialog.h"
 #include "app/dialogs/TextInputDialog.h"
 #include "app/glue/InternalObject.h"
+#include "app/glue/MeshEditing.h"
 
 #include <algorithm>
 #include <cstring>
@@ -352,4 +355,100 @@ TEST_F(FrameOperationsTest, F9OpensTheTrackPreprocessorOverTheFrame)
     frame->OnCommand(kCmdPreprocessTrack);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(log.entries.empty()) << "cancelled: the document is left alone";
+}
+
+// [SECTION] Optimise
+
+namespace {
+
+// A box whose every face has its own three vertices (36 of them, 8 places): optimising welds them.
+ts_model* UnweldedBox(const char* name)
+{
+    ts_model* box = FrameOperationsTest::Box(name);
+    ts_model* m = TsModelAllocate(name, 36, 12);
+    m->flags = TS_MODF_UPDATEABLE | TS_MODF_DONT_WELD;
+    for (int f = 0; f < 12; f++)
+        for (int k = 0; k < 3; k++) {
+            m->vertices[3 * f + k] = box->vertices[box->faces[f].vertices[k]];
+            m->faces[f].vertices[k] = uint16_t(3 * f + k);
+        }
+    TsModelRemove(box);
+    TsModelFree(box);
+    TsModelAdd(m);
+    return m;
+}
+
+// Runs the optimise dialog with the scope, then records the results dialog's values.
+std::function<int(QDialog&)> Optimise(int scope, ObjectOptimisationResults* shown)
+{
+    return [scope, shown](QDialog& dialog) {
+        if (auto* options = qobject_cast<CObjectOptimiseDialog*>(&dialog)) {
+            options->m_values.scope = scope;
+            options->m_values.vertices = 0; // the kinds are not read
+            return int(QDialog::Accepted);
+        }
+        auto* results = qobject_cast<CObjectOptimisationResultsDialog*>(&dialog);
+        EXPECT_NE(results, nullptr);
+        if (results != nullptr)
+            *shown = results->m_values;
+        return int(QDialog::Accepted);
+    };
+}
+
+} // namespace
+
+TEST_F(FrameOperationsTest, OptimisingWeldsTheModelAndLeavesNoStaleSelection)
+{
+    CWorldObject* box = AddObject("box", UnweldedBox("loose"));
+    ts_model* model = box->GetActor()->model;
+    SelectItems(kSelectionFaces, box->GetActor(), {0, 11});
+    SelectItems(kSelectionVertices, box->GetActor(), {30, 35});
+    Select(box);
+    ObjectOptimisationResults shown;
+    RunDialogsWith(Optimise(kOptimiseSingleObject, &shown));
+    log.Clear();
+    frame->OnCommand(kCmdOptimiseObject);
+    EXPECT_EQ(model->nvertices, 8);
+    EXPECT_EQ(model->nfaces, 12);
+    EXPECT_EQ(shown.verticesRemoved, 28);
+    EXPECT_EQ(shown.facesRemoved, 0);
+    EXPECT_EQ(Count(kSelectionFaces), 0u);
+    EXPECT_EQ(Count(kSelectionVertices), 0u);
+    EXPECT_EQ(Count(kSelectionObjects), 1u);
+    EXPECT_EQ(log.Count(Hint::SelectionChanged), 2);
+    EXPECT_EQ(log.Hints().back(), Hint::Redraw);
+
+    // The object without a model, in the single scope: refused.
+    Select(AddObject("empty", nullptr));
+    Answer(platform::kIdOk);
+    frame->OnCommand(kCmdOptimiseObject);
+    EXPECT_EQ(LastBox().text, "Selected object does not contain a model!");
+    EXPECT_EQ(LastBox().caption, "Error!");
+}
+
+TEST_F(FrameOperationsTest, OptimisingATreeCountsWhatEveryModelLost)
+{
+    CWorldObject* parent = AddObject("parent", UnweldedBox("p"));
+    CWorldObject* child = AddObject("child", UnweldedBox("c"), parent, 4, 0, 0);
+    // A duplicate face in the child.
+    ts_model* c = child->GetActor()->model;
+    ts_face copy = c->faces[0];
+    ASSERT_GE(AppendModelFace(c, &copy), 0);
+    SelectItems(kSelectionFaces, child->GetActor(), {12});
+    Select(parent);
+    ObjectOptimisationResults shown;
+    RunDialogsWith(Optimise(kOptimiseObjectTree, &shown));
+    frame->OnCommand(kCmdOptimiseObject);
+    EXPECT_EQ(parent->GetActor()->model->nvertices, 8);
+    EXPECT_EQ(c->nvertices, 8);
+    EXPECT_EQ(c->nfaces, 12);
+    EXPECT_EQ(shown.verticesRemoved, 56);
+    EXPECT_EQ(shown.facesRemoved, 1);
+    EXPECT_EQ(Count(kSelectionFaces), 0u) << "face 12 is gone";
+
+    // Cancelled: nothing.
+    RunDialogsWith([](QDialog&) { return int(QDialog::Rejected); });
+    log.Clear();
+    frame->OnCommand(kCmdOptimiseObject);
+    EXPECT_TRUE(log.entries.empty());
 }
