@@ -133,8 +133,8 @@ inline constexpr uint32_t kProjectNegYNegZ = 303;
 
 // The eight nudge buttons, in the order of the enabling table, and whether each is enabled after
 // a mode button (slide, spin, scale, shear); false for any other id.
-inline constexpr uint32_t kNudgeButtons[8] = {kMapNudgeUp,      kMapNudgeDown,     kMapNudgeRight,
-                                              kMapNudgeLeft,    kMapNudgeUpRight,  kMapNudgeUpLeft,
+inline constexpr uint32_t kNudgeButtons[8] = {kMapNudgeUp,        kMapNudgeDown,    kMapNudgeRight,
+                                              kMapNudgeLeft,      kMapNudgeUpRight, kMapNudgeUpLeft,
                                               kMapNudgeDownRight, kMapNudgeDownLeft};
 bool NudgeButtonEnabled(uint32_t modeButton, uint32_t nudgeButton);
 
@@ -153,6 +153,7 @@ inline constexpr MenuItemRow kProjectionMenu[12] = {
     {"X Y-", kProjectXNegY},     {"X Z-", kProjectXNegZ},     {"Y Z-", kProjectYNegZ}};
 
 // [SECTION] Object operations II
+inline constexpr uint32_t kCmdRenameObject = 33246;
 inline constexpr uint32_t kCmdSwapDiagonal = 33249;
 inline constexpr uint32_t kCmdPreprocessTrack = 33253;
 inline constexpr uint32_t kCmdFlattenHierarchy = 33254;

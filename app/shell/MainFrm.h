@@ -414,6 +414,9 @@ public:
     void EnableNudgeButtons(uint32_t modeButton);
 
     // [SECTION] Object operations II (MainFrmOperations.cpp)
+    // Renaming needs the one selected object; the rename dialog is not there yet, and the command
+    // says so.
+    void OnRenameObject();
     void OnSwapDiagonal();
     void OnPreprocessTrack();
     void OnFlattenHierarchy();

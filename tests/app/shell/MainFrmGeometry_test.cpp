@@ -6,6 +6,7 @@
 
 #include "app/dialogs/DataTypeDialog.h"
 #include "app/dialogs/ExplodeObjectDialog.h"
+#include "app/dialogs/MaterialSelectionDialog.h"
 #include "app/dialogs/ModelAlignmentDialog.h"
 #include "app/dialogs/ModelDialog.h"
 #include "app/dialogs/TextInputDialog.h"
@@ -18,7 +19,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <QListWidget>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -329,6 +332,53 @@ TEST_F(FrameOperationsTest, TheMappedCubeTakesTheCurrentMaterialOrAsksForOne)
         maxU = std::max(maxU, cube->model->vertices[i].map.v[0]);
     }
     EXPECT_LT(minU, maxU);
+}
+
+TEST_F(FrameOperationsTest, WithoutACurrentMaterialTheMaterialSelectionDialogAsks)
+{
+    // The choice the frame installs: the material selection dialog, run modally.
+    CMaterialSelectionDialog::InstallAsMaterialChoice();
+    doc->CreateMaterial("red", nullptr);
+    CMaterialObject* green = doc->CreateMaterial("green", nullptr);
+    CWorldObject* box = AddObject("box", Box("boxmodel"));
+    Select(box);
+
+    // Double-clicks the material of the text in the dialog that opens next (Escape for null).
+    bool opened = false;
+    auto chooseNext = [&opened](const char* text) {
+        QTimer::singleShot(0, [&opened, text] {
+            auto* chooser =
+                qobject_cast<CMaterialSelectionDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            opened = true;
+            if (text == nullptr) {
+                QTest::keyClick(chooser, Qt::Key_Escape);
+                return;
+            }
+            QListWidget* list = chooser->GetTabList(0);
+            const auto found = list->findItems(QString::fromLatin1(text), Qt::MatchExactly);
+            ASSERT_FALSE(found.isEmpty()) << text;
+            const QPoint at = list->visualItemRect(found.front()).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        });
+    };
+
+    // Cancelled: no material, no cube.
+    chooseNext(nullptr);
+    frame->OnCommand(kCmdAddMappedAuxiliaryCube);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(box->GetActor()->children, nullptr);
+    EXPECT_EQ(doc->GetRecentMaterial(-1), nullptr);
+
+    // Chosen: current, in the status bar, and on the object.
+    opened = false;
+    chooseNext("green");
+    frame->OnCommand(kCmdApplyMaterial);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(doc->GetRecentMaterial(-1), green);
+    EXPECT_EQ(frame->GetMaterialStatusText(), QStringLiteral("Mat: green"));
+    EXPECT_EQ(box->GetActor()->material, green->GetMaterial());
 }
 
 // [SECTION] Faces

@@ -4,6 +4,7 @@
 #include "FrameFixture.h"
 
 #include "app/dialogs/ModalRun.h"
+#include "app/dialogs/ObjectMappingDialog.h"
 #include "app/dialogs/ObjectOptimisationResultsDialog.h"
 #include "app/dialogs/ObjectOptimiseDialog.h"
 #include "app/dialogs/PreprocessDialog.h"
@@ -336,13 +337,77 @@ TEST_F(FrameOperationsTest, TheRedrawTimerStartsOnlyOverASelectedModel)
     EXPECT_FALSE(frame->IsTimerRunning(kRedrawTimerId));
 }
 
-TEST_F(FrameOperationsTest, ObjectMappingNeedsAModel)
+TEST_F(FrameOperationsTest, ObjectMappingNeedsAModelAndMapsItOnApply)
 {
     Select(AddObject("empty", nullptr));
     Answer(platform::kIdOk);
     frame->OnCommand(kCmdFitObjectMapping);
     EXPECT_EQ(LastBox().text, "Selected object contains no model data!");
     EXPECT_EQ(LastBox().caption, "Error!");
+
+    CWorldObject* box = AddObject("box", Box("boxmodel", 1, 2, 3));
+    ts_model* model = box->GetActor()->model;
+    Select(box);
+    auto maps = [model] {
+        std::vector<float> out;
+        for (uint32_t i = 0; i < model->nvertices; i++) {
+            out.push_back(model->vertices[i].map.v[0]);
+            out.push_back(model->vertices[i].map.v[1]);
+        }
+        return out;
+    };
+    const std::vector<float> before = maps();
+
+    // Cancelled: the model keeps its map.
+    RunDialogsWith([](QDialog& dialog) {
+        EXPECT_NE(qobject_cast<CObjectMappingDialog*>(&dialog), nullptr);
+        return int(QDialog::Rejected);
+    });
+    log.Clear();
+    frame->OnCommand(kCmdFitObjectMapping);
+    EXPECT_EQ(maps(), before);
+    EXPECT_TRUE(log.entries.empty());
+
+    // Applied as a plane along +X and +Y: u follows x alone and v follows y alone.
+    RunDialogsWith([](QDialog& dialog) {
+        auto* mapping = qobject_cast<CObjectMappingDialog*>(&dialog);
+        EXPECT_NE(mapping, nullptr);
+        if (mapping == nullptr)
+            return int(QDialog::Rejected);
+        mapping->SetValues(
+            ObjectMappingValues{kObjectMapPlane, TS_FITMAP_PLUS_X, TS_FITMAP_PLUS_Y});
+        return int(QDialog::Accepted);
+    });
+    frame->OnCommand(kCmdFitObjectMapping);
+    EXPECT_NE(maps(), before);
+    for (uint32_t i = 0; i < model->nvertices; i++)
+        for (uint32_t j = 0; j < model->nvertices; j++) {
+            const ts_vertex& a = model->vertices[i];
+            const ts_vertex& b = model->vertices[j];
+            EXPECT_EQ(a.p.v[0] == b.p.v[0], a.map.v[0] == b.map.v[0]) << i << ", " << j;
+            EXPECT_EQ(a.p.v[1] == b.p.v[1], a.map.v[1] == b.map.v[1]) << i << ", " << j;
+        }
+    ASSERT_FALSE(log.entries.empty());
+    EXPECT_EQ(log.Hints().back(), Hint::Redraw);
+}
+
+TEST_F(FrameOperationsTest, RenamingNeedsAnObjectAndSaysTheDialogIsNotThereYet)
+{
+    CWorldObject* box = AddObject("box", Box("boxmodel"));
+    // Shift+G with nothing selected: the document's own refusal, and nothing more.
+    Answer(platform::kIdOk);
+    QTest::keyClick(frame.get(), Qt::Key_G, Qt::ShiftModifier);
+    ASSERT_EQ(Boxes(), 1u);
+    EXPECT_EQ(LastBox().caption, "Sorry.");
+
+    Select(box);
+    log.Clear();
+    Answer(platform::kIdOk);
+    QTest::keyClick(frame.get(), Qt::Key_G, Qt::ShiftModifier);
+    ASSERT_EQ(Boxes(), 2u);
+    EXPECT_EQ(LastBox().text, "The rename tool is not available yet.");
+    EXPECT_STREQ(box->GetActor()->identifier, "box");
+    EXPECT_EQ(log.Count(Hint::HierarchyRebuilt), 0);
 }
 
 TEST_F(FrameOperationsTest, F9OpensTheTrackPreprocessorOverTheFrame)
