@@ -50,12 +50,6 @@ int AskUser(const char* text, const char* caption, unsigned type)
     return platform::Ui().messageBox->Show(text, caption, type);
 }
 
-void SayToolNotAvailable(const char* tool)
-{
-    platform::Ui().messageBox->Show(std::string("The ") + tool + " tool is not available yet.",
-                                    std::string(), platform::kMbOk | platform::kMbIconInformation);
-}
-
 void AimOrRedraw(CTrellikDoc& document)
 {
     const bool aim = (RenderEngine::GetStateFlags() & kStateRoadMapPen) != 0;

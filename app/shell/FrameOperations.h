@@ -153,7 +153,6 @@ inline constexpr MenuItemRow kProjectionMenu[12] = {
     {"X Y-", kProjectXNegY},     {"X Z-", kProjectXNegZ},     {"Y Z-", kProjectYNegZ}};
 
 // [SECTION] Object operations II
-inline constexpr uint32_t kCmdRenameObject = 33246;
 inline constexpr uint32_t kCmdSwapDiagonal = 33249;
 inline constexpr uint32_t kCmdPreprocessTrack = 33253;
 inline constexpr uint32_t kCmdFlattenHierarchy = 33254;
@@ -202,8 +201,6 @@ PluginResult RunPluginLibrary(const std::string& folder);
 
 // Shows a message box through the facade; the answer.
 int AskUser(const char* text, const char* caption, unsigned type);
-// "The <tool> tool is not available yet." (information icon).
-void SayToolNotAvailable(const char* tool);
 // After an object operation: hint 269 (the cameras aim at the selection) while the road-map pen
 // bit asks for it, else hint 304.
 void AimOrRedraw(CTrellikDoc& document);

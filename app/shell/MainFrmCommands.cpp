@@ -130,6 +130,12 @@ std::vector<FrameCommand> MakeCommandTable()
         {kCmdPrevPane, K::Command, M::View, "Pre&vious pane", {Key(Qt::Key_F6, kShift)},
          Call(&CMainFrame::OnPrevPane)},
 
+        // Object
+        {kCmdNewLight, K::Command, M::Object, "New &light",
+         {Key(Qt::Key_0, kShift | Qt::AltModifier)}, Call(&CMainFrame::NewLight)},
+        {kCmdRenameObject, K::Command, M::Object, "Re&name...", {Key(Qt::Key_G, kShift)},
+         Call(&CMainFrame::OnRenameObject)},
+
         // Material
         {kCmdBrowseMaterialsKey, K::Command, M::Material, "&Browse materials...",
          {Key(Qt::Key_F8)}, Call(&CMainFrame::OnBrowseMaterials)},
@@ -255,10 +261,8 @@ std::vector<FrameCommand> MakeCommandTable()
          {Key(Qt::Key_T, kShift)}, Call(&CMainFrame::OnModifyGeometry)},
         {kCmdCutByTestPlane, K::Command, M::Object, "Cut by test plane", {},
          Call(&CMainFrame::OnCutByTestPlane)},
-        {kCmdRenameObject, K::Command, M::Object, "Re&name...", {Key(Qt::Key_G, kShift)},
-         Call(&CMainFrame::OnRenameObject), true},
         {kCmdFlattenHierarchy, K::Command, M::Object, "&Flatten hierarchy...", {},
-         Call(&CMainFrame::OnFlattenHierarchy)},
+         Call(&CMainFrame::OnFlattenHierarchy), true},
         {kCmdAmalgamateModels, K::Command, M::Object, "&Amalgamate...", {Key(Qt::Key_J, kAlt)},
          Call(&CMainFrame::OnAmalgamateModels)},
         {kCmdOptimiseObject, K::Command, M::Object, "O&ptimise...", {Key(Qt::Key_C, kShift)},

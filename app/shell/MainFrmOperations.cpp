@@ -1,8 +1,8 @@
-// CMainFrame: the second family of object operations: renaming, swapping a triangle pair's
-// diagonal, flattening a hierarchy, flipping texture co-ordinates, amalgamating objects,
-// optimising, fitting an object's mapping, selecting all faces, checking a model for degenerate
-// faces and starting the track preprocessor. The redraw timer's commands are with the timer
-// (MainFrm.cpp).
+// CMainFrame: the second family of object operations: swapping a triangle pair's diagonal,
+// flattening a hierarchy, flipping texture co-ordinates, amalgamating objects, optimising, fitting
+// an object's mapping, selecting all faces, checking a model for degenerate faces and starting the
+// track preprocessor. The redraw timer's commands are with the timer, renaming with the property
+// sheets (MainFrm.cpp).
 #include "app/shell/MainFrm.h"
 
 #include "app/dialogs/GameTools.h"
@@ -102,17 +102,6 @@ std::vector<const ts_model*> ModelsOfTree(const ts_actor* root)
 }
 
 } // namespace
-
-// [SECTION] Naming
-
-void CMainFrame::OnRenameObject()
-{
-    if (m_document == nullptr || m_document->GetSelectedWorldObject(0) == nullptr)
-        return;
-    // TODO: run the rename dialog over the object and, after OK, rebuild the object tree
-    // (hint 321).
-    SayToolNotAvailable("rename");
-}
 
 // [SECTION] Faces
 

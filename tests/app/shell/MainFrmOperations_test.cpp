@@ -391,25 +391,6 @@ TEST_F(FrameOperationsTest, ObjectMappingNeedsAModelAndMapsItOnApply)
     EXPECT_EQ(log.Hints().back(), Hint::Redraw);
 }
 
-TEST_F(FrameOperationsTest, RenamingNeedsAnObjectAndSaysTheDialogIsNotThereYet)
-{
-    CWorldObject* box = AddObject("box", Box("boxmodel"));
-    // Shift+G with nothing selected: the document's own refusal, and nothing more.
-    Answer(platform::kIdOk);
-    QTest::keyClick(frame.get(), Qt::Key_G, Qt::ShiftModifier);
-    ASSERT_EQ(Boxes(), 1u);
-    EXPECT_EQ(LastBox().caption, "Sorry.");
-
-    Select(box);
-    log.Clear();
-    Answer(platform::kIdOk);
-    QTest::keyClick(frame.get(), Qt::Key_G, Qt::ShiftModifier);
-    ASSERT_EQ(Boxes(), 2u);
-    EXPECT_EQ(LastBox().text, "The rename tool is not available yet.");
-    EXPECT_STREQ(box->GetActor()->identifier, "box");
-    EXPECT_EQ(log.Count(Hint::HierarchyRebuilt), 0);
-}
-
 TEST_F(FrameOperationsTest, F9OpensTheTrackPreprocessorOverTheFrame)
 {
     bool shown = false;
