@@ -822,6 +822,7 @@ struct triangle_walk
     int64_t r0, r1, r2;
     int64_t sx0, sy0, sx1, sy1, sx2, sy2;
     double z0, zgx, zgy;
+    bool block; // small enough to be walked as a block (block_fits)
 };
 
 // floor(a / b) for b > 0.
@@ -964,6 +965,22 @@ inline uint16_t load16(const uint8_t* p)
 inline void store16(uint8_t* p, uint16_t v)
 {
     std::memcpy(p, &v, 2);
+}
+
+// Triangles small enough to be walked as blocks (see plain_565_block), when the 256-bit lanes are
+// taken.
+constexpr int kBlockColumns = 16;
+constexpr int64_t kBlockExtentX = 16 * kBlockColumns; // vertex extent, 1/16 pixel
+constexpr int64_t kBlockExtentY = 16 * 256;
+bool blocks_allowed = true;
+
+// Whether the triangle of walk w, its vertices spanning ex x ey sixteenths of a pixel, is walked
+// as a block: its box is at most kBlockColumns wide, and every edge value over the box's rows
+// and kBlockColumns columns stays within a few million.
+bool block_fits(const triangle_walk& w, int64_t ex, int64_t ey)
+{
+    return blocks_allowed && ex <= kBlockExtentX && ey <= kBlockExtentY &&
+           w.i1 - w.i0 < kBlockColumns;
 }
 
 // [SECTION] Spans over a 16-bit depth buffer
@@ -1271,6 +1288,68 @@ template <plain_kind K> struct plain_565_span_wide
     }
 };
 
+// [SECTION] Small triangles as blocks
+//
+// A triangle whose sample box is at most kBlockColumns wide is walked as a block: each row's
+// coverage is the three edge functions evaluated in 32-bit lanes for every column of the box at
+// once (no per-row division or narrowing), and the covered columns of the row then go through
+// the same chunk arithmetic as plain_565_span_wide, so the pixels are those of the spans. The
+// edge values fit 32 bits because the block's triangle is bounded (see block_fits).
+
+// An edge's values on the first row of a block: lane l of lo at column i0 + l, of hi at i0 + 8 + l.
+__attribute__((target("avx2"), always_inline)) inline void block_edge(int64_t r, int64_t sx,
+                                                                      __m256i* lo, __m256i* hi)
+{
+    const __m256i step = _mm256_set1_epi32((int32_t)sx);
+    *lo = _mm256_add_epi32(_mm256_set1_epi32((int32_t)r),
+                           _mm256_mullo_epi32(step, _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0)));
+    *hi = _mm256_add_epi32(*lo, _mm256_slli_epi32(step, 3));
+}
+
+template <plain_kind K>
+__attribute__((target("avx2"))) void plain_565_block(const draw_setup& d, uint16_t value,
+                                                     const attribute_planes& ap,
+                                                     const triangle_walk& w)
+{
+    const plain_565_span_wide<K> span{d, w, ap, value};
+    __m256i e0l, e0h, e1l, e1h, e2l, e2h;
+    block_edge(w.r0, w.sx0, &e0l, &e0h);
+    block_edge(w.r1, w.sx1, &e1l, &e1h);
+    block_edge(w.r2, w.sx2, &e2l, &e2h);
+    const __m256i s0 = _mm256_set1_epi32((int32_t)w.sy0), s1 = _mm256_set1_epi32((int32_t)w.sy1),
+                  s2 = _mm256_set1_epi32((int32_t)w.sy2);
+    const uint32_t columns = (1u << (w.i1 - w.i0 + 1)) - 1;
+    int64_t min_i = INT64_MAX, max_i = INT64_MIN, min_j = INT64_MAX, max_j = INT64_MIN;
+    for (int64_t j = w.j0; j <= w.j1; j++) {
+        // A sample is covered where no edge value is negative: the sign bits of their OR.
+        const __m256 out_lo = _mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(e0l, e1l), e2l));
+        const __m256 out_hi = _mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(e0h, e1h), e2h));
+        const uint32_t covered =
+            ~((uint32_t)_mm256_movemask_ps(out_lo) | (uint32_t)_mm256_movemask_ps(out_hi) << 8) &
+            columns;
+        e0l = _mm256_add_epi32(e0l, s0);
+        e0h = _mm256_add_epi32(e0h, s0);
+        e1l = _mm256_add_epi32(e1l, s1);
+        e1h = _mm256_add_epi32(e1h, s1);
+        e2l = _mm256_add_epi32(e2l, s2);
+        e2h = _mm256_add_epi32(e2h, s2);
+        if (covered == 0)
+            continue;
+        // A triangle's row is one run of columns.
+        const int64_t lo = w.i0 + __builtin_ctz(covered), hi = w.i0 + 31 - __builtin_clz(covered);
+        min_i = std::min(min_i, lo);
+        max_i = std::max(max_i, hi);
+        min_j = std::min(min_j, j);
+        max_j = j;
+        span(j, lo, hi);
+    }
+    _mm256_zeroupper();
+    if (min_j <= max_j) {
+        note_bounds(*d.bounds, min_i, max_i, min_j);
+        note_bounds(*d.bounds, min_i, max_i, max_j);
+    }
+}
+
 template <plain_kind K>
 __attribute__((target("avx2"))) void plain_565_triangle_wide(const draw_setup& d, uint16_t value,
                                                              const attribute_planes& ap,
@@ -1293,7 +1372,10 @@ void plain_565_triangle(const draw_setup& d, uint16_t value, const attribute_pla
 {
 #if SOFTREND_WIDE
     if (wide_lanes()) {
-        plain_565_triangle_wide<K>(d, value, ap, w);
+        if (w.block)
+            plain_565_block<K>(d, value, ap, w);
+        else
+            plain_565_triangle_wide<K>(d, value, ap, w);
         return;
     }
 #endif
@@ -1655,6 +1737,7 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
     w.j1 = std::min<int64_t>(d.height - 1, (maxy - 8) >> 4);
     if (w.i0 > w.i1 || w.j0 > w.j1)
         return;
+    w.block = block_fits(w, maxx - minx, maxy - miny);
     // The plane origin: a pixel at or just outside the box's top-left corner.
     w.oi = std::max<int64_t>(0, (minx - 8) / 16 - 1);
     w.oj = std::max<int64_t>(0, (miny - 8) / 16 - 1);
@@ -2632,6 +2715,11 @@ void wide_lanes_allow(bool allow)
 #else
     (void)allow;
 #endif
+}
+
+void blocks_allow(bool allow)
+{
+    blocks_allowed = allow;
 }
 
 } // namespace softrend
