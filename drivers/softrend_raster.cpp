@@ -1296,6 +1296,69 @@ template <plain_kind K> struct plain_565_span_wide
 // the same chunk arithmetic as plain_565_span_wide, so the pixels are those of the spans. The
 // edge values fit 32 bits because the block's triangle is bounded (see block_fits).
 
+// channel8 of eight factors as 32-bit lanes: clamping to [0, 1] first gives channel8's 0 at and
+// below 0 (NaN included: the maximum takes the second operand) and 255 at and above 1.
+__attribute__((target("avx2"), always_inline)) inline __m256i block_channel8(__m256 c)
+{
+    c = _mm256_min_ps(_mm256_max_ps(c, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+    return _mm256_cvttps_epi32(
+        _mm256_add_ps(_mm256_mul_ps(c, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
+}
+
+// The covered columns [lo, hi] of row j of a block: plain_565_span_wide's arithmetic for them.
+// With Saturate false the row's depth values are known to lie within the int32 range.
+template <plain_kind K, bool Saturate>
+__attribute__((target("avx2"), always_inline)) inline void
+block_row(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap, __m128i constant,
+          uint8_t* cp, uint8_t* dp, int64_t j, int64_t lo, int64_t hi)
+{
+    float rowa[3] = {};
+    if (K == plain_kind::rgb)
+        for (int k = 0; k < 3; k++)
+            rowa[k] = ap.start[kR + k] + ap.dy[kR + k] * (float)(j - w.oj);
+    const double zr = w.z0 + w.zgy * (double)(j - w.oj);
+    const __m256d vzr = _mm256_set1_pd(zr * 65536.0), vzg = _mm256_set1_pd(w.zgx * 65536.0);
+    const __m128i lanes = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
+    for (int64_t i = lo; i <= hi; i += 8) {
+        const int n = hi - i >= 7 ? 8 : (int)(hi - i + 1);
+        const bool whole = i + 8 <= d.width;
+        const __m256i di =
+            _mm256_add_epi32(_mm256_set1_epi32((int32_t)(i - w.oi)), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+        __m256d t0 = _mm256_add_pd(vzr, _mm256_mul_pd(vzg, _mm256_cvtepi32_pd(_mm256_castsi256_si128(di))));
+        __m256d t4 = _mm256_add_pd(vzr, _mm256_mul_pd(vzg, _mm256_cvtepi32_pd(_mm256_extracti128_si256(di, 1))));
+        if (Saturate) {
+            const __m256d top = _mm256_set1_pd(2147483647.0), bottom = _mm256_set1_pd(-2147483648.0);
+            t0 = _mm256_max_pd(bottom, _mm256_min_pd(top, t0));
+            t4 = _mm256_max_pd(bottom, _mm256_min_pd(top, t4));
+        }
+        const __m128i z = _mm_xor_si128(_mm_packs_epi32(_mm_srai_epi32(_mm256_cvttpd_epi32(t0), 16),
+                                                        _mm_srai_epi32(_mm256_cvttpd_epi32(t4), 16)),
+                                        _mm_set1_epi16((short)0x8000));
+        const __m128i stored = load16x8(dp + 2 * i, n, whole);
+        const __m128i pass =
+            _mm_and_si128(depth_pass(z, stored), _mm_cmpgt_epi16(_mm_set1_epi16((short)n), lanes));
+        if (_mm_movemask_epi8(pass) == 0)
+            continue;
+        __m128i colour = constant;
+        if (K == plain_kind::rgb) {
+            const __m256 x = _mm256_cvtepi32_ps(di);
+            const __m256i r = block_channel8(
+                _mm256_add_ps(_mm256_set1_ps(rowa[0]), _mm256_mul_ps(_mm256_set1_ps(ap.dx[kR]), x)));
+            const __m256i g = block_channel8(
+                _mm256_add_ps(_mm256_set1_ps(rowa[1]), _mm256_mul_ps(_mm256_set1_ps(ap.dx[kG]), x)));
+            const __m256i b = block_channel8(
+                _mm256_add_ps(_mm256_set1_ps(rowa[2]), _mm256_mul_ps(_mm256_set1_ps(ap.dx[kB]), x)));
+            const __m256i p = _mm256_or_si256(
+                _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(r, _mm256_set1_epi32(0xF8)), 8),
+                                _mm256_slli_epi32(_mm256_and_si256(g, _mm256_set1_epi32(0xFC)), 3)),
+                _mm256_srli_epi32(b, 3));
+            colour = _mm_packus_epi32(_mm256_castsi256_si128(p), _mm256_extracti128_si256(p, 1));
+        }
+        store16x8(cp + 2 * i, select16(pass, colour, load16x8(cp + 2 * i, n, whole)), n, whole);
+        store16x8(dp + 2 * i, select16(pass, z, stored), n, whole);
+    }
+}
+
 // An edge's values on the first row of a block: lane l of lo at column i0 + l, of hi at i0 + 8 + l.
 __attribute__((target("avx2"), always_inline)) inline void block_edge(int64_t r, int64_t sx,
                                                                       __m256i* lo, __m256i* hi)
@@ -1311,7 +1374,20 @@ __attribute__((target("avx2"))) void plain_565_block(const draw_setup& d, uint16
                                                      const attribute_planes& ap,
                                                      const triangle_walk& w)
 {
-    const plain_565_span_wide<K> span{d, w, ap, value};
+    // The depth values over the box lie between those at its corners (they are monotone along
+    // rows and columns): when these are inside the int32 range, no pixel's needs saturating.
+    const double zg65 = w.zgx * 65536.0;
+    bool in_range = true;
+    for (int64_t j : {w.j0, w.j1}) {
+        const double zr65 = (w.z0 + w.zgy * (double)(j - w.oj)) * 65536.0;
+        for (int64_t i : {w.i0, w.i1}) {
+            const double t = zr65 + zg65 * (double)(i - w.oi);
+            in_range = in_range && t > -2147483648.0 && t < 2147483647.0;
+        }
+    }
+    const __m128i constant = _mm_set1_epi16((short)value);
+    uint8_t* cp = d.colour + w.j0 * d.colour_row;
+    uint8_t* dp = d.depth + w.j0 * d.depth_row;
     __m256i e0l, e0h, e1l, e1h, e2l, e2h;
     block_edge(w.r0, w.sx0, &e0l, &e0h);
     block_edge(w.r1, w.sx1, &e1l, &e1h);
@@ -1320,7 +1396,7 @@ __attribute__((target("avx2"))) void plain_565_block(const draw_setup& d, uint16
                   s2 = _mm256_set1_epi32((int32_t)w.sy2);
     const uint32_t columns = (1u << (w.i1 - w.i0 + 1)) - 1;
     int64_t min_i = INT64_MAX, max_i = INT64_MIN, min_j = INT64_MAX, max_j = INT64_MIN;
-    for (int64_t j = w.j0; j <= w.j1; j++) {
+    for (int64_t j = w.j0; j <= w.j1; j++, cp += d.colour_row, dp += d.depth_row) {
         // A sample is covered where no edge value is negative: the sign bits of their OR.
         const __m256 out_lo = _mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(e0l, e1l), e2l));
         const __m256 out_hi = _mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(e0h, e1h), e2h));
@@ -1341,7 +1417,10 @@ __attribute__((target("avx2"))) void plain_565_block(const draw_setup& d, uint16
         max_i = std::max(max_i, hi);
         min_j = std::min(min_j, j);
         max_j = j;
-        span(j, lo, hi);
+        if (in_range)
+            block_row<K, false>(d, w, ap, constant, cp, dp, j, lo, hi);
+        else
+            block_row<K, true>(d, w, ap, constant, cp, dp, j, lo, hi);
     }
     _mm256_zeroupper();
     if (min_j <= max_j) {
@@ -2108,6 +2187,87 @@ void colour_attributes(const vertex_rules& r, const vertex_lighting* lit,
         a[kLevel] = 1;
 }
 
+#if SOFTREND_WIDE
+// x a + y b + z c + d in four lanes, summed left to right as apply4 and to_view do.
+inline __m128 lanes_apply(__m128 x, __m128 y, __m128 z, float a, float b, float c, float d)
+{
+    return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(a)), _mm_mul_ps(y, _mm_set1_ps(b))),
+                                 _mm_mul_ps(z, _mm_set1_ps(c))),
+                      _mm_set1_ps(d));
+}
+
+// project_vertices for vertices v[0 .. 3] into o[0 .. 3], four at a time in lanes: the same float
+// and double arithmetic (no fused multiply-add), for groups without user clip planes. The screen
+// position is written for every vertex (it is read only for those inside).
+__attribute__((target("avx2"))) void project4(const draw_setup& d, const model_view& mv,
+                                              const v11vertex* v, projected_vertex* o)
+{
+    __m128 px = _mm_loadu_ps(v[0].p.v), py = _mm_loadu_ps(v[1].p.v),
+           pz = _mm_loadu_ps(v[2].p.v), pw = _mm_loadu_ps(v[3].p.v);
+    _MM_TRANSPOSE4_PS(px, py, pz, pw); // x, y and z of the four vertices
+    const ts_matrix4& s = mv.m2s;
+    const ts_matrix34& m = *mv.m2v;
+    const __m128 hx = lanes_apply(px, py, pz, s.m[0][0], s.m[1][0], s.m[2][0], s.m[3][0]);
+    const __m128 hy = lanes_apply(px, py, pz, s.m[0][1], s.m[1][1], s.m[2][1], s.m[3][1]);
+    const __m128 hz = lanes_apply(px, py, pz, s.m[0][2], s.m[1][2], s.m[2][2], s.m[3][2]);
+    const __m128 hw = lanes_apply(px, py, pz, s.m[0][3], s.m[1][3], s.m[2][3], s.m[3][3]);
+    const __m128 vx = lanes_apply(px, py, pz, m.m[0][0], m.m[1][0], m.m[2][0], m.m[3][0]);
+    const __m128 vy = lanes_apply(px, py, pz, m.m[0][1], m.m[1][1], m.m[2][1], m.m[3][1]);
+    const __m128 vz = lanes_apply(px, py, pz, m.m[0][2], m.m[1][2], m.m[2][2], m.m[3][2]);
+    // Inside the six planes with W > 0 (plane_value's differences).
+    const __m128 zero = _mm_setzero_ps();
+    __m128 in = _mm_cmpgt_ps(hw, zero);
+    in = _mm_and_ps(in, _mm_cmpge_ps(_mm_sub_ps(hw, hz), zero));
+    in = _mm_and_ps(in, _mm_cmpge_ps(_mm_add_ps(hw, hz), zero));
+    in = _mm_and_ps(in, _mm_cmpge_ps(_mm_add_ps(hw, hx), zero));
+    in = _mm_and_ps(in, _mm_cmpge_ps(_mm_sub_ps(hw, hx), zero));
+    in = _mm_and_ps(in, _mm_cmpge_ps(_mm_add_ps(hw, hy), zero));
+    in = _mm_and_ps(in, _mm_cmpge_ps(_mm_sub_ps(hw, hy), zero));
+    const int inside = _mm_movemask_ps(in);
+    // screen_position.
+    const __m256d w = _mm256_cvtps_pd(hw);
+    const __m256d sx = _mm256_add_pd(
+        _mm256_add_pd(_mm256_div_pd(_mm256_cvtps_pd(_mm_mul_ps(_mm_set1_ps(d.hw), hx)), w),
+                      _mm256_set1_pd((double)d.hw)),
+        _mm256_set1_pd(0.5));
+    const __m256d sy = _mm256_add_pd(
+        _mm256_add_pd(_mm256_div_pd(_mm256_cvtps_pd(_mm_mul_ps(_mm_set1_ps(-d.hh), hy)), w),
+                      _mm256_set1_pd((double)d.hh)),
+        _mm256_set1_pd(0.5));
+    const __m256d sixteen = _mm256_set1_pd(16.0), half = _mm256_set1_pd(0.5);
+    alignas(16) int32_t xs[4], ys[4];
+    alignas(32) double zs[4];
+    alignas(16) float qs[4], h[4][4], view[3][4];
+    _mm_store_si128((__m128i*)xs, _mm256_cvttpd_epi32(_mm256_floor_pd(
+                                      _mm256_add_pd(_mm256_mul_pd(sx, sixteen), half))));
+    _mm_store_si128((__m128i*)ys, _mm256_cvttpd_epi32(_mm256_floor_pd(
+                                      _mm256_add_pd(_mm256_mul_pd(sy, sixteen), half))));
+    _mm256_store_pd(zs, _mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(-32767.0), _mm256_cvtps_pd(hz)), w));
+    _mm_store_ps(qs, _mm256_cvtpd_ps(_mm256_div_pd(_mm256_set1_pd(1.0), w)));
+    __m128 t0 = hx, t1 = hy, t2 = hz, t3 = hw;
+    _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
+    _mm_store_ps(h[0], t0);
+    _mm_store_ps(h[1], t1);
+    _mm_store_ps(h[2], t2);
+    _mm_store_ps(h[3], t3);
+    _mm_store_ps(view[0], vx);
+    _mm_store_ps(view[1], vy);
+    _mm_store_ps(view[2], vz);
+    for (int k = 0; k < 4; k++) {
+        projected_vertex& out = o[k];
+        std::memcpy(out.h, h[k], sizeof out.h);
+        out.view[0] = view[0][k];
+        out.view[1] = view[1][k];
+        out.view[2] = view[2][k];
+        out.x = xs[k];
+        out.y = ys[k];
+        out.z = zs[k];
+        out.q = qs[k];
+        out.inside = (inside >> k) & 1;
+    }
+}
+#endif
+
 // What every face of the group shares about each prepared vertex: clip position, view distance,
 // mapped (u, v), and for a vertex inside the clip volume its screen position.
 void project_vertices(renderer* rr, const vertex_rules& r, const draw_setup& d,
@@ -2116,7 +2276,29 @@ void project_vertices(renderer* rr, const vertex_rules& r, const draw_setup& d,
     const v11group& g = *r.g;
     if (rr->projected.size() < g.nvertices) // kept from group to group: every vertex is written
         rr->projected.resize(g.nvertices);
-    for (uint16_t vi = 0; vi < g.nvertices; vi++) {
+    uint16_t first = 0;
+#if SOFTREND_WIDE
+    bool user_planes = false;
+    for (const clip_slot& c : r.s->clips)
+        user_planes = user_planes || c.type == TS_TOKEN_PLANE;
+    if (!user_planes && !(r.textured && r.env) && wide_lanes()) {
+        for (; first + 4 <= g.nvertices; first += 4) {
+            projected_vertex* o = &rr->projected[first];
+            project4(d, mv, &g.vertices[first], o);
+            for (int k = 0; k < 4; k++) {
+                o[k].u = o[k].v = 0;
+                if (r.textured) {
+                    const v11vertex& v = g.vertices[first + k];
+                    float uv[2];
+                    map_uv(r.s->surface.map_matrix, v.map.v[0], v.map.v[1], uv);
+                    o[k].u = uv[0];
+                    o[k].v = uv[1];
+                }
+            }
+        }
+    }
+#endif
+    for (uint16_t vi = first; vi < g.nvertices; vi++) {
         const v11vertex& v = g.vertices[vi];
         projected_vertex& o = rr->projected[vi];
         to_view(mv, v.p, o.view);
