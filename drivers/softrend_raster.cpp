@@ -1788,67 +1788,97 @@ void table_565_triangle(const draw_setup& d, const triangle_walk& w, const attri
     });
 }
 
-// flat, when not NULL, holds the colour attributes (kR ... kLevel) of all three corners, and the
-// corners' own are not read.
-void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
-                     const screen_vertex* pc, const float* flat = NULL)
+// Attribute planes about the walk's origin pixel: value there and steps per pixel in x and y.
+struct plane_frame
 {
-    auto edge = [](const screen_vertex& p, const screen_vertex& q, int64_t x, int64_t y) {
-        return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+    double ex1, ey1, ex2, ey2, inv, ox, oy;
+
+    double plane(double va, double vb, double vc, double* gx, double* gy) const
+    {
+        double d1 = vb - va, d2 = vc - va;
+        *gx = (d1 * ey2 - d2 * ey1) * inv;
+        *gy = (d2 * ex1 - d1 * ex2) * inv;
+        return va + (*gx * ox + *gy * oy) / 16.0;
+    }
+};
+
+// The walk of the triangle pa, pb, pc (anything with a screen position x, y in 1/16 pixel and a
+// screen z) and its plane frame; false when it covers no sample. When the corners run clockwise,
+// pb and pc are swapped (and *swapped set) so that the edge functions are >= 0 inside.
+template <typename V>
+bool triangle_setup(const draw_setup& d, const V*& pa, const V*& pb, const V*& pc,
+                    triangle_walk* pw, plane_frame* f, bool* swapped)
+{
+    auto edge = [](const V& p, const V& q, int64_t x, int64_t y) {
+        return ((int64_t)q.x - p.x) * (y - p.y) - ((int64_t)q.y - p.y) * (x - p.x);
     };
     int64_t area = edge(*pa, *pb, pc->x, pc->y);
     if (area == 0)
-        return;
+        return false;
+    *swapped = area < 0;
     if (area < 0) {
         std::swap(pb, pc);
         area = -area;
     }
-    const screen_vertex &a = *pa, &b = *pb, &c = *pc;
-    const int64_t minx = std::min(a.x, std::min(b.x, c.x)),
-                  maxx = std::max(a.x, std::max(b.x, c.x));
-    const int64_t miny = std::min(a.y, std::min(b.y, c.y)),
-                  maxy = std::max(a.y, std::max(b.y, c.y));
-    triangle_walk w;
+    const V &a = *pa, &b = *pb, &c = *pc;
+    const int64_t minx = std::min<int64_t>(a.x, std::min<int64_t>(b.x, c.x)),
+                  maxx = std::max<int64_t>(a.x, std::max<int64_t>(b.x, c.x));
+    const int64_t miny = std::min<int64_t>(a.y, std::min<int64_t>(b.y, c.y)),
+                  maxy = std::max<int64_t>(a.y, std::max<int64_t>(b.y, c.y));
+    triangle_walk& w = *pw;
     // The samples (16i + 8, 16j + 8) inside the bounding box: no other can be covered.
     w.i0 = std::max<int64_t>(0, (minx + 7) >> 4);
     w.i1 = std::min<int64_t>(d.width - 1, (maxx - 8) >> 4);
     w.j0 = std::max<int64_t>(0, (miny + 7) >> 4);
     w.j1 = std::min<int64_t>(d.height - 1, (maxy - 8) >> 4);
     if (w.i0 > w.i1 || w.j0 > w.j1)
-        return;
+        return false;
     w.block = block_fits(w, maxx - minx, maxy - miny);
     // The plane origin: a pixel at or just outside the box's top-left corner.
     w.oi = std::max<int64_t>(0, (minx - 8) / 16 - 1);
     w.oj = std::max<int64_t>(0, (miny - 8) / 16 - 1);
     // Samples exactly on an edge belong to it when it is a top or left edge: the others
     // need e > 0, that is e - 1 >= 0.
-    const int64_t bias0 = top_left(c.x - b.x, c.y - b.y) ? 0 : -1;
-    const int64_t bias1 = top_left(a.x - c.x, a.y - c.y) ? 0 : -1;
-    const int64_t bias2 = top_left(b.x - a.x, b.y - a.y) ? 0 : -1;
+    const int64_t bias0 = top_left((int64_t)c.x - b.x, (int64_t)c.y - b.y) ? 0 : -1;
+    const int64_t bias1 = top_left((int64_t)a.x - c.x, (int64_t)a.y - c.y) ? 0 : -1;
+    const int64_t bias2 = top_left((int64_t)b.x - a.x, (int64_t)b.y - a.y) ? 0 : -1;
     // Per pixel steps of the edge functions.
-    w.sx0 = -16 * (c.y - b.y);
-    w.sy0 = 16 * (c.x - b.x);
-    w.sx1 = -16 * (a.y - c.y);
-    w.sy1 = 16 * (a.x - c.x);
-    w.sx2 = -16 * (b.y - a.y);
-    w.sy2 = 16 * (b.x - a.x);
+    w.sx0 = -16 * ((int64_t)c.y - b.y);
+    w.sy0 = 16 * ((int64_t)c.x - b.x);
+    w.sx1 = -16 * ((int64_t)a.y - c.y);
+    w.sy1 = 16 * ((int64_t)a.x - c.x);
+    w.sx2 = -16 * ((int64_t)b.y - a.y);
+    w.sy2 = 16 * ((int64_t)b.x - a.x);
     const int64_t px0 = 16 * w.i0 + 8, py0 = 16 * w.j0 + 8;
     w.r0 = edge(b, c, px0, py0) + bias0;
     w.r1 = edge(c, a, px0, py0) + bias1;
     w.r2 = edge(a, b, px0, py0) + bias2;
 
-    // Attribute planes: value at the origin pixel and steps per pixel in x and y.
-    const double ex1 = (double)(b.x - a.x), ey1 = (double)(b.y - a.y);
-    const double ex2 = (double)(c.x - a.x), ey2 = (double)(c.y - a.y);
-    const double inv = 16.0 / (double)area;
-    const double ox = (double)(16 * w.oi + 8 - a.x), oy = (double)(16 * w.oj + 8 - a.y);
-    auto plane = [&](double va, double vb, double vc, double* gx, double* gy) {
-        double d1 = vb - va, d2 = vc - va;
-        *gx = (d1 * ey2 - d2 * ey1) * inv;
-        *gy = (d2 * ex1 - d1 * ex2) * inv;
-        return va + (*gx * ox + *gy * oy) / 16.0;
+    f->ex1 = (double)((int64_t)b.x - a.x);
+    f->ey1 = (double)((int64_t)b.y - a.y);
+    f->ex2 = (double)((int64_t)c.x - a.x);
+    f->ey2 = (double)((int64_t)c.y - a.y);
+    f->inv = 16.0 / (double)area;
+    f->ox = (double)(16 * w.oi + 8 - a.x);
+    f->oy = (double)(16 * w.oj + 8 - a.y);
+    w.z0 = f->plane(a.z, b.z, c.z, &w.zgx, &w.zgy);
+    return true;
+}
+
+// flat, when not NULL, holds the colour attributes (kR ... kLevel) of all three corners, and the
+// corners' own are not read.
+void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
+                     const screen_vertex* pc, const float* flat = NULL)
+{
+    triangle_walk w;
+    plane_frame pf;
+    bool swapped;
+    if (!triangle_setup(d, pa, pb, pc, &w, &pf, &swapped))
+        return;
+    const screen_vertex &a = *pa, &b = *pb, &c = *pc;
+    auto plane = [&pf](double va, double vb, double vc, double* gx, double* gy) {
+        return pf.plane(va, vb, vc, gx, gy);
     };
-    w.z0 = plane(a.z, b.z, c.z, &w.zgx, &w.zgy);
     // Only the attributes the fragments read and that vary are stepped.
     attribute_planes ap;
     ap.count = 0;
@@ -1948,6 +1978,55 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
         break;
     }
 }
+
+#if defined(__SSE2__)
+// Whether raster_rgb_565 draws the group's triangles: plain, coloured from the corners' RGB, into
+// RGB 565 over DEPTH_16.
+bool rgb_565_fits(const draw_setup& d)
+{
+    return d.plain && d.how == paint::colour && !d.index8 && d.depth != NULL && !d.depth32 &&
+           d.need == (1u << kR | 1u << kG | 1u << kB);
+}
+
+// raster_triangle's result for a triangle of rgb_565_fits whose corners are inside the clip
+// volume, from the projected corners and their colours (kR .. kB), without screen vertices.
+void raster_rgb_565(const draw_setup& d, const projected_vertex* pa, const projected_vertex* pb,
+                    const projected_vertex* pc, const float* ca, const float* cb, const float* cc)
+{
+    triangle_walk w;
+    plane_frame pf;
+    bool swapped;
+    if (!triangle_setup(d, pa, pb, pc, &w, &pf, &swapped))
+        return;
+    if (swapped)
+        std::swap(cb, cc);
+    attribute_planes ap;
+    ap.count = 0;
+    float at[kAttrs] = {};
+    for (int k = kR; k <= kB; k++) {
+        const float va = ca[k], vb = cb[k], vc = cc[k];
+        if (va == vb && va == vc) {
+            at[k] = ap.start[k] = va;
+            ap.dx[k] = ap.dy[k] = 0;
+            continue;
+        }
+        double gx, gy;
+        ap.start[k] = (float)pf.plane(va, vb, vc, &gx, &gy);
+        ap.dx[k] = (float)gx;
+        ap.dy[k] = (float)gy;
+        if (gx == 0 && gy == 0)
+            at[k] = ap.start[k];
+        else
+            ap.active[ap.count++] = k;
+    }
+    if (ap.count == 0) {
+        int rgb[3] = {channel8(at[kR]), channel8(at[kG]), channel8(at[kB])};
+        plain_565_triangle<plain_kind::constant>(d, pack565(rgb), ap, w);
+    } else {
+        plain_565_triangle<plain_kind::rgb>(d, 0, ap, w);
+    }
+}
+#endif
 
 // The screen position of a homogeneous point with W > 0: 1/16 pixel x and y, screen z, and 1 / W
 // rounded to float.
@@ -2751,6 +2830,10 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         const bool force_front = draw.surface.force_front || draw.cull == TS_TOKEN_TWO_SIDED;
         project_vertices(rr, r, d, mv);
         const projected_vertex* pv = rr->projected.data();
+#if defined(__SSE2__)
+        // Plain unlit triangles into RGB 565 go the short way when their corners are inside.
+        const bool rgb_fast = type == TS_TOKEN_TRIANGLE && !keep && !r.lit && rgb_565_fits(d);
+#endif
 
         if (type == TS_TOKEN_POINT) {
             for (uint16_t vi = 0; vi < grp.nvertices; vi++) {
@@ -2785,6 +2868,27 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
             const bool front = front_facing(f, mv.eye);
             if (type == TS_TOKEN_TRIANGLE && !front && draw.cull == TS_TOKEN_ONE_SIDED)
                 continue;
+            const projected_vertex& p0 = pv[f.vertices[0]];
+            const projected_vertex& p1 = pv[f.vertices[1]];
+            const projected_vertex& p2 = pv[f.vertices[2]];
+#if defined(__SSE2__)
+            if (rgb_fast && p0.inside && p1.inside && p2.inside) {
+                // Unlit: the corners' colours as colour_attributes gives them.
+                float vc[3][3];
+                const float *c0 = r.base, *c1 = r.base, *c2 = r.base;
+                if (r.prelit && r.smooth && grp.vertex_colours != NULL) {
+                    colour_of(grp.vertex_colours[f.vertices[0]], vc[0]);
+                    colour_of(grp.vertex_colours[f.vertices[1]], vc[1]);
+                    colour_of(grp.vertex_colours[f.vertices[2]], vc[2]);
+                    c0 = vc[0], c1 = vc[1], c2 = vc[2];
+                } else if (r.prelit) {
+                    colour_of(grp.face_colours != NULL ? grp.face_colours[fi] : 0, vc[0]);
+                    c0 = c1 = c2 = vc[0];
+                }
+                raster_rgb_565(d, &p0, &p1, &p2, c0, c1, c2);
+                continue;
+            }
+#endif
             const int side = !front && force_front ? 1 : 0;
             const uint32_t face_colour = grp.face_colours != NULL ? grp.face_colours[fi] : 0;
             float face_rgb[3];
@@ -2829,9 +2933,6 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
             }
             const float* c1 = coloured == 3 ? col[1] : col[0];
             const float* c2 = coloured == 3 ? col[2] : col[0];
-            const projected_vertex& p0 = pv[f.vertices[0]];
-            const projected_vertex& p1 = pv[f.vertices[1]];
-            const projected_vertex& p2 = pv[f.vertices[2]];
             if (type == TS_TOKEN_TRIANGLE && p0.inside && p1.inside && p2.inside) {
                 // Wholly inside: clipping would keep the triangle as it is.
                 // A flat face hands its one colour over as it is, unless the triangle is kept
