@@ -1305,60 +1305,6 @@ __attribute__((target("avx2"), always_inline)) inline __m256i block_channel8(__m
         _mm256_add_ps(_mm256_mul_ps(c, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
 }
 
-// The covered columns [lo, hi] of row j of a block: plain_565_span_wide's arithmetic for them.
-// With Saturate false the row's depth values are known to lie within the int32 range.
-template <plain_kind K, bool Saturate>
-__attribute__((target("avx2"), always_inline)) inline void
-block_row(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap, __m128i constant,
-          uint8_t* cp, uint8_t* dp, int64_t j, int64_t lo, int64_t hi)
-{
-    float rowa[3] = {};
-    if (K == plain_kind::rgb)
-        for (int k = 0; k < 3; k++)
-            rowa[k] = ap.start[kR + k] + ap.dy[kR + k] * (float)(j - w.oj);
-    const double zr = w.z0 + w.zgy * (double)(j - w.oj);
-    const __m256d vzr = _mm256_set1_pd(zr * 65536.0), vzg = _mm256_set1_pd(w.zgx * 65536.0);
-    const __m128i lanes = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
-    for (int64_t i = lo; i <= hi; i += 8) {
-        const int n = hi - i >= 7 ? 8 : (int)(hi - i + 1);
-        const bool whole = i + 8 <= d.width;
-        const __m256i di =
-            _mm256_add_epi32(_mm256_set1_epi32((int32_t)(i - w.oi)), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
-        __m256d t0 = _mm256_add_pd(vzr, _mm256_mul_pd(vzg, _mm256_cvtepi32_pd(_mm256_castsi256_si128(di))));
-        __m256d t4 = _mm256_add_pd(vzr, _mm256_mul_pd(vzg, _mm256_cvtepi32_pd(_mm256_extracti128_si256(di, 1))));
-        if (Saturate) {
-            const __m256d top = _mm256_set1_pd(2147483647.0), bottom = _mm256_set1_pd(-2147483648.0);
-            t0 = _mm256_max_pd(bottom, _mm256_min_pd(top, t0));
-            t4 = _mm256_max_pd(bottom, _mm256_min_pd(top, t4));
-        }
-        const __m128i z = _mm_xor_si128(_mm_packs_epi32(_mm_srai_epi32(_mm256_cvttpd_epi32(t0), 16),
-                                                        _mm_srai_epi32(_mm256_cvttpd_epi32(t4), 16)),
-                                        _mm_set1_epi16((short)0x8000));
-        const __m128i stored = load16x8(dp + 2 * i, n, whole);
-        const __m128i pass =
-            _mm_and_si128(depth_pass(z, stored), _mm_cmpgt_epi16(_mm_set1_epi16((short)n), lanes));
-        if (_mm_movemask_epi8(pass) == 0)
-            continue;
-        __m128i colour = constant;
-        if (K == plain_kind::rgb) {
-            const __m256 x = _mm256_cvtepi32_ps(di);
-            const __m256i r = block_channel8(
-                _mm256_add_ps(_mm256_set1_ps(rowa[0]), _mm256_mul_ps(_mm256_set1_ps(ap.dx[kR]), x)));
-            const __m256i g = block_channel8(
-                _mm256_add_ps(_mm256_set1_ps(rowa[1]), _mm256_mul_ps(_mm256_set1_ps(ap.dx[kG]), x)));
-            const __m256i b = block_channel8(
-                _mm256_add_ps(_mm256_set1_ps(rowa[2]), _mm256_mul_ps(_mm256_set1_ps(ap.dx[kB]), x)));
-            const __m256i p = _mm256_or_si256(
-                _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(r, _mm256_set1_epi32(0xF8)), 8),
-                                _mm256_slli_epi32(_mm256_and_si256(g, _mm256_set1_epi32(0xFC)), 3)),
-                _mm256_srli_epi32(b, 3));
-            colour = _mm_packus_epi32(_mm256_castsi256_si128(p), _mm256_extracti128_si256(p, 1));
-        }
-        store16x8(cp + 2 * i, select16(pass, colour, load16x8(cp + 2 * i, n, whole)), n, whole);
-        store16x8(dp + 2 * i, select16(pass, z, stored), n, whole);
-    }
-}
-
 // An edge's values on the first row of a block: lane l of lo at column i0 + l, of hi at i0 + 8 + l.
 __attribute__((target("avx2"), always_inline)) inline void block_edge(int64_t r, int64_t sx,
                                                                       __m256i* lo, __m256i* hi)
@@ -1367,6 +1313,156 @@ __attribute__((target("avx2"), always_inline)) inline void block_edge(int64_t r,
     *lo = _mm256_add_epi32(_mm256_set1_epi32((int32_t)r),
                            _mm256_mullo_epi32(step, _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0)));
     *hi = _mm256_add_epi32(*lo, _mm256_slli_epi32(step, 3));
+}
+
+// The values one chunk of a block's row needs that do not change from row to row: the depth steps
+// zg x (i - oi + k) and the colour steps dx x (i - oi + k) of its eight columns, times 65536 for
+// depth (exact), as the spans compute them.
+struct block_chunk
+{
+    __m256d z0, z4;
+    __m256 c[3];
+};
+
+template <plain_kind K>
+__attribute__((target("avx2"), always_inline)) inline void
+block_chunk_start(block_chunk* c, const triangle_walk& w, const attribute_planes& ap, int64_t i)
+{
+    const __m256i x = _mm256_add_epi32(_mm256_set1_epi32((int32_t)(i - w.oi)),
+                                       _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+    const __m256d zg = _mm256_set1_pd(w.zgx * 65536.0);
+    c->z0 = _mm256_mul_pd(zg, _mm256_cvtepi32_pd(_mm256_castsi256_si128(x)));
+    c->z4 = _mm256_mul_pd(zg, _mm256_cvtepi32_pd(_mm256_extracti128_si256(x, 1)));
+    if (K == plain_kind::rgb) {
+        const __m256 xf = _mm256_cvtepi32_ps(x);
+        for (int k = 0; k < 3; k++)
+            c->c[k] = _mm256_mul_ps(_mm256_set1_ps(ap.dx[kR + k]), xf);
+    }
+}
+
+// One chunk of a block's row: the eight columns from i at p (colour) and q (depth), of which
+// those in mask (bit k: column i + k) are covered; zr the row's depth times 65536, rowa its
+// colours at the plane origin. With Saturate false the depths are known to lie within the int32
+// range. n is the number of columns from i within the drawn width (1 .. 8).
+template <plain_kind K, bool Saturate>
+__attribute__((target("avx2"), always_inline)) inline void
+block_chunk_draw(const block_chunk& c, uint8_t* p, uint8_t* q, uint32_t mask, int n,
+                 __m256d zr, const __m256* rowa, __m128i constant)
+{
+    __m256d t0 = _mm256_add_pd(zr, c.z0), t4 = _mm256_add_pd(zr, c.z4);
+    if (Saturate) {
+        const __m256d top = _mm256_set1_pd(2147483647.0), bottom = _mm256_set1_pd(-2147483648.0);
+        t0 = _mm256_max_pd(bottom, _mm256_min_pd(top, t0));
+        t4 = _mm256_max_pd(bottom, _mm256_min_pd(top, t4));
+    }
+    const __m128i z =
+        _mm_xor_si128(_mm_packs_epi32(_mm_srai_epi32(_mm256_cvttpd_epi32(t0), 16),
+                                      _mm_srai_epi32(_mm256_cvttpd_epi32(t4), 16)),
+                      _mm_set1_epi16((short)0x8000));
+    const bool whole = n == 8;
+    const __m128i bits = _mm_set_epi16(128, 64, 32, 16, 8, 4, 2, 1);
+    const __m128i covered =
+        _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16((short)mask), bits), bits);
+    const __m128i stored = load16x8(q, n, whole);
+    const __m128i pass = _mm_and_si128(depth_pass(z, stored), covered);
+    if (_mm_movemask_epi8(pass) == 0)
+        return;
+    __m128i colour = constant;
+    if (K == plain_kind::rgb) {
+        const __m256i r = block_channel8(_mm256_add_ps(rowa[0], c.c[0]));
+        const __m256i g = block_channel8(_mm256_add_ps(rowa[1], c.c[1]));
+        const __m256i b = block_channel8(_mm256_add_ps(rowa[2], c.c[2]));
+        const __m256i v = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(r, _mm256_set1_epi32(0xF8)), 8),
+                            _mm256_slli_epi32(_mm256_and_si256(g, _mm256_set1_epi32(0xFC)), 3)),
+            _mm256_srli_epi32(b, 3));
+        colour = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    }
+    store16x8(p, select16(pass, colour, load16x8(p, n, whole)), n, whole);
+    store16x8(q, select16(pass, z, stored), n, whole);
+}
+
+template <plain_kind K, bool Saturate>
+__attribute__((target("avx2"), always_inline)) inline void
+plain_565_block_rows(const draw_setup& d, uint16_t value, const attribute_planes& ap,
+                     const triangle_walk& w)
+{
+    // Chunks at the box's first column and eight columns on: their steps are set up once.
+    const int64_t i0 = w.i0;
+    const int cols = (int)(w.i1 - w.i0 + 1);
+    block_chunk lo_chunk, hi_chunk{};
+    block_chunk_start<K>(&lo_chunk, w, ap, i0);
+    if (cols > 8)
+        block_chunk_start<K>(&hi_chunk, w, ap, i0 + 8);
+    const int n_lo = (int)std::min<int64_t>(8, d.width - i0);
+    const int n_hi = (int)std::min<int64_t>(8, d.width - (i0 + 8));
+    const __m128i constant = _mm_set1_epi16((short)value);
+    uint8_t* cp = d.colour + w.j0 * d.colour_row + 2 * i0;
+    uint8_t* dp = d.depth + w.j0 * d.depth_row + 2 * i0;
+    __m256i e0l, e0h, e1l, e1h, e2l, e2h;
+    block_edge(w.r0, w.sx0, &e0l, &e0h);
+    block_edge(w.r1, w.sx1, &e1l, &e1h);
+    block_edge(w.r2, w.sx2, &e2l, &e2h);
+    const __m256i s0 = _mm256_set1_epi32((int32_t)w.sy0), s1 = _mm256_set1_epi32((int32_t)w.sy1),
+                  s2 = _mm256_set1_epi32((int32_t)w.sy2);
+    const uint32_t columns = (1u << cols) - 1;
+    uint32_t any = 0; // the columns covered in some row
+    int64_t min_j = INT64_MAX, max_j = INT64_MIN;
+    // Row values, eight rows at a time: the colours at the plane origin and the depth times 65536.
+    alignas(32) float rowc[3][8];
+    alignas(32) double rowz[8];
+    for (int64_t j = w.j0; j <= w.j1; j++, cp += d.colour_row, dp += d.depth_row) {
+        const int r = (int)((j - w.j0) & 7);
+        if (r == 0) {
+            const __m256i y = _mm256_add_epi32(_mm256_set1_epi32((int32_t)(j - w.oj)),
+                                               _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+            if (K == plain_kind::rgb) {
+                const __m256 yf = _mm256_cvtepi32_ps(y);
+                for (int k = 0; k < 3; k++)
+                    _mm256_store_ps(rowc[k],
+                                    _mm256_add_ps(_mm256_set1_ps(ap.start[kR + k]),
+                                                  _mm256_mul_ps(_mm256_set1_ps(ap.dy[kR + k]), yf)));
+            }
+            const __m256d z0 = _mm256_set1_pd(w.z0), zgy = _mm256_set1_pd(w.zgy);
+            const __m256d s65 = _mm256_set1_pd(65536.0);
+            _mm256_store_pd(rowz, _mm256_mul_pd(_mm256_add_pd(z0, _mm256_mul_pd(zgy, _mm256_cvtepi32_pd(_mm256_castsi256_si128(y)))), s65));
+            _mm256_store_pd(rowz + 4, _mm256_mul_pd(_mm256_add_pd(z0, _mm256_mul_pd(zgy, _mm256_cvtepi32_pd(_mm256_extracti128_si256(y, 1)))), s65));
+        }
+        // A sample is covered where no edge value is negative: the sign bits of their OR.
+        const __m256 out_lo = _mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(e0l, e1l), e2l));
+        const __m256 out_hi = _mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(e0h, e1h), e2h));
+        const uint32_t covered =
+            ~((uint32_t)_mm256_movemask_ps(out_lo) | (uint32_t)_mm256_movemask_ps(out_hi) << 8) &
+            columns;
+        e0l = _mm256_add_epi32(e0l, s0);
+        e0h = _mm256_add_epi32(e0h, s0);
+        e1l = _mm256_add_epi32(e1l, s1);
+        e1h = _mm256_add_epi32(e1h, s1);
+        e2l = _mm256_add_epi32(e2l, s2);
+        e2h = _mm256_add_epi32(e2h, s2);
+        if (covered == 0)
+            continue;
+        any |= covered;
+        min_j = std::min(min_j, j);
+        max_j = j;
+        const __m256d zr = _mm256_set1_pd(rowz[r]);
+        __m256 rowa[3] = {};
+        if (K == plain_kind::rgb)
+            for (int k = 0; k < 3; k++)
+                rowa[k] = _mm256_set1_ps(rowc[k][r]);
+        if (covered & 0xFF)
+            block_chunk_draw<K, Saturate>(lo_chunk, cp, dp, covered & 0xFF, n_lo, zr, rowa,
+                                          constant);
+        if (covered >> 8)
+            block_chunk_draw<K, Saturate>(hi_chunk, cp + 16, dp + 16, covered >> 8, n_hi, zr,
+                                          rowa, constant);
+    }
+    if (min_j <= max_j) {
+        // A triangle's rows are runs of columns: the union's ends are the extreme columns.
+        const int64_t min_i = i0 + __builtin_ctz(any), max_i = i0 + 31 - __builtin_clz(any);
+        note_bounds(*d.bounds, min_i, max_i, min_j);
+        note_bounds(*d.bounds, min_i, max_i, max_j);
+    }
 }
 
 template <plain_kind K>
@@ -1385,48 +1481,11 @@ __attribute__((target("avx2"))) void plain_565_block(const draw_setup& d, uint16
             in_range = in_range && t > -2147483648.0 && t < 2147483647.0;
         }
     }
-    const __m128i constant = _mm_set1_epi16((short)value);
-    uint8_t* cp = d.colour + w.j0 * d.colour_row;
-    uint8_t* dp = d.depth + w.j0 * d.depth_row;
-    __m256i e0l, e0h, e1l, e1h, e2l, e2h;
-    block_edge(w.r0, w.sx0, &e0l, &e0h);
-    block_edge(w.r1, w.sx1, &e1l, &e1h);
-    block_edge(w.r2, w.sx2, &e2l, &e2h);
-    const __m256i s0 = _mm256_set1_epi32((int32_t)w.sy0), s1 = _mm256_set1_epi32((int32_t)w.sy1),
-                  s2 = _mm256_set1_epi32((int32_t)w.sy2);
-    const uint32_t columns = (1u << (w.i1 - w.i0 + 1)) - 1;
-    int64_t min_i = INT64_MAX, max_i = INT64_MIN, min_j = INT64_MAX, max_j = INT64_MIN;
-    for (int64_t j = w.j0; j <= w.j1; j++, cp += d.colour_row, dp += d.depth_row) {
-        // A sample is covered where no edge value is negative: the sign bits of their OR.
-        const __m256 out_lo = _mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(e0l, e1l), e2l));
-        const __m256 out_hi = _mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(e0h, e1h), e2h));
-        const uint32_t covered =
-            ~((uint32_t)_mm256_movemask_ps(out_lo) | (uint32_t)_mm256_movemask_ps(out_hi) << 8) &
-            columns;
-        e0l = _mm256_add_epi32(e0l, s0);
-        e0h = _mm256_add_epi32(e0h, s0);
-        e1l = _mm256_add_epi32(e1l, s1);
-        e1h = _mm256_add_epi32(e1h, s1);
-        e2l = _mm256_add_epi32(e2l, s2);
-        e2h = _mm256_add_epi32(e2h, s2);
-        if (covered == 0)
-            continue;
-        // A triangle's row is one run of columns.
-        const int64_t lo = w.i0 + __builtin_ctz(covered), hi = w.i0 + 31 - __builtin_clz(covered);
-        min_i = std::min(min_i, lo);
-        max_i = std::max(max_i, hi);
-        min_j = std::min(min_j, j);
-        max_j = j;
-        if (in_range)
-            block_row<K, false>(d, w, ap, constant, cp, dp, j, lo, hi);
-        else
-            block_row<K, true>(d, w, ap, constant, cp, dp, j, lo, hi);
-    }
+    if (in_range)
+        plain_565_block_rows<K, false>(d, value, ap, w);
+    else
+        plain_565_block_rows<K, true>(d, value, ap, w);
     _mm256_zeroupper();
-    if (min_j <= max_j) {
-        note_bounds(*d.bounds, min_i, max_i, min_j);
-        note_bounds(*d.bounds, min_i, max_i, max_j);
-    }
 }
 
 template <plain_kind K>
