@@ -5,20 +5,22 @@
 // How a draw runs. model_render walks the groups of a prepared model. Per group it fixes one
 // `draw_setup` (the state the group draws with, its texture and tables, how a fragment is
 // coloured) and lights vertices on demand into the renderer's scratch (once per vertex and side).
-// It also projects every prepared vertex once (`project_vertices`): clip position, view distance,
-// mapped (u, v), and for a vertex inside every clip plane its snapped screen position. A face whose
-// three vertices are inside goes straight to the rasteriser; any other face builds up to three
-// clip vertices carrying every attribute a fragment may need (colour, specular, level, u, v, fog
-// distance), is clipped in homogeneous space, projected and fanned into triangles. Both routes
-// give the same numbers. A triangle is walked over the samples of its bounding box with integer
-// edge functions stepped per pixel (wide rows find their span by division); attributes are planes
-// in screen space evaluated at the pixel centre. A covered pixel goes through `fragment`: depth
-// test, screen door, texel and Z-transparency, colour, fog, blend, then the colour and depth
-// writes. The common cases (plain colours, RGB 565 output with RGB 565 or 8-bit maps wrapped by
-// mask) have span loops of their own, made per mode, with exactly `fragment`'s results; over a
-// 16-bit depth buffer they test and write depth eight pixels at a time (see the section on
-// spans). Everything per pixel is plain data: no virtual calls and no allocation below
-// model_render.
+// It also projects every prepared vertex once (`project_vertices`, four at a time in lanes where
+// the processor has AVX2): clip position, view distance, mapped (u, v), and for a vertex inside
+// every clip plane its snapped screen position. A face whose three vertices are inside goes
+// straight to the rasteriser (a plain unlit one into RGB 565 over 16-bit depth without building
+// screen vertices: `raster_rgb_565`); any other face builds up to three clip vertices carrying
+// every attribute a fragment may need (colour, specular, level, u, v, fog distance), is clipped in
+// homogeneous space, projected and fanned into triangles. All routes give the same numbers. A
+// triangle is walked over the samples of its bounding box with integer edge functions stepped per
+// pixel (wide rows find their span by division); attributes are planes in screen space evaluated
+// at the pixel centre. A covered pixel goes through `fragment`: depth test, screen door, texel and
+// Z-transparency, colour, fog, blend, then the colour and depth writes. The common cases (plain
+// colours, RGB 565 output with RGB 565 or 8-bit maps wrapped by mask) have span loops of their
+// own, made per mode, with exactly `fragment`'s results; over a 16-bit depth buffer they test and
+// write depth eight pixels at a time (see the section on spans), and small plain triangles are
+// walked as blocks (see the section on blocks). Everything per pixel is plain data: no virtual
+// calls and no allocation below model_render.
 #include "softrend_private.h"
 
 #include "pixelmap/pm_line.h"
@@ -1290,11 +1292,15 @@ template <plain_kind K> struct plain_565_span_wide
 
 // [SECTION] Small triangles as blocks
 //
-// A triangle whose sample box is at most kBlockColumns wide is walked as a block: each row's
-// coverage is the three edge functions evaluated in 32-bit lanes for every column of the box at
-// once (no per-row division or narrowing), and the covered columns of the row then go through
-// the same chunk arithmetic as plain_565_span_wide, so the pixels are those of the spans. The
-// edge values fit 32 bits because the block's triangle is bounded (see block_fits).
+// A plain triangle into RGB 565 over DEPTH_16 whose sample box is at most kBlockColumns wide is
+// walked as a block when the 256-bit lanes are taken: each row's coverage is the three edge
+// functions evaluated in 32-bit lanes for every column of the box at once (no per-row division or
+// narrowing), and the row is drawn in chunks of eight columns fixed at the box's first column
+// and eight on, whose depth and colour steps are set up once per triangle. A pixel's depth and
+// colour are computed exactly as the spans compute them (the same products and sums, only
+// computed once instead of per row), so the pixels are those of the spans; the lanes of a chunk
+// that are not covered write back what they held. The edge values fit 32 bits because the
+// block's triangle is bounded (see block_fits).
 
 // channel8 of eight factors as 32-bit lanes: clamping to [0, 1] first gives channel8's 0 at and
 // below 0 (NaN included: the maximum takes the second operand) and 255 at and above 1.
@@ -1418,15 +1424,19 @@ plain_565_block_rows(const draw_setup& d, uint16_t value, const attribute_planes
                                                _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
             if (K == plain_kind::rgb) {
                 const __m256 yf = _mm256_cvtepi32_ps(y);
+                const __m256 dy[3] = {_mm256_set1_ps(ap.dy[kR]), _mm256_set1_ps(ap.dy[kG]),
+                                      _mm256_set1_ps(ap.dy[kB])};
                 for (int k = 0; k < 3; k++)
-                    _mm256_store_ps(rowc[k],
-                                    _mm256_add_ps(_mm256_set1_ps(ap.start[kR + k]),
-                                                  _mm256_mul_ps(_mm256_set1_ps(ap.dy[kR + k]), yf)));
+                    _mm256_store_ps(rowc[k], _mm256_add_ps(_mm256_set1_ps(ap.start[kR + k]),
+                                                           _mm256_mul_ps(dy[k], yf)));
             }
             const __m256d z0 = _mm256_set1_pd(w.z0), zgy = _mm256_set1_pd(w.zgy);
             const __m256d s65 = _mm256_set1_pd(65536.0);
-            _mm256_store_pd(rowz, _mm256_mul_pd(_mm256_add_pd(z0, _mm256_mul_pd(zgy, _mm256_cvtepi32_pd(_mm256_castsi256_si128(y)))), s65));
-            _mm256_store_pd(rowz + 4, _mm256_mul_pd(_mm256_add_pd(z0, _mm256_mul_pd(zgy, _mm256_cvtepi32_pd(_mm256_extracti128_si256(y, 1)))), s65));
+            const __m256d y0 = _mm256_cvtepi32_pd(_mm256_castsi256_si128(y));
+            const __m256d y4 = _mm256_cvtepi32_pd(_mm256_extracti128_si256(y, 1));
+            _mm256_store_pd(rowz, _mm256_mul_pd(_mm256_add_pd(z0, _mm256_mul_pd(zgy, y0)), s65));
+            _mm256_store_pd(rowz + 4,
+                            _mm256_mul_pd(_mm256_add_pd(z0, _mm256_mul_pd(zgy, y4)), s65));
         }
         // A sample is covered where no edge value is negative: the sign bits of their OR.
         const __m256 out_lo = _mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(e0l, e1l), e2l));
@@ -2329,9 +2339,8 @@ void colour_attributes(const vertex_rules& r, const vertex_lighting* lit,
 // x a + y b + z c + d in four lanes, summed left to right as apply4 and to_view do.
 inline __m128 lanes_apply(__m128 x, __m128 y, __m128 z, float a, float b, float c, float d)
 {
-    return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(a)), _mm_mul_ps(y, _mm_set1_ps(b))),
-                                 _mm_mul_ps(z, _mm_set1_ps(c))),
-                      _mm_set1_ps(d));
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(a)), _mm_mul_ps(y, _mm_set1_ps(b)));
+    return _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(z, _mm_set1_ps(c))), _mm_set1_ps(d));
 }
 
 // project_vertices for vertices v[0 .. 3] into o[0 .. 3], four at a time in lanes: the same float
@@ -2380,7 +2389,8 @@ __attribute__((target("avx2"))) void project4(const draw_setup& d, const model_v
                                       _mm256_add_pd(_mm256_mul_pd(sx, sixteen), half))));
     _mm_store_si128((__m128i*)ys, _mm256_cvttpd_epi32(_mm256_floor_pd(
                                       _mm256_add_pd(_mm256_mul_pd(sy, sixteen), half))));
-    _mm256_store_pd(zs, _mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(-32767.0), _mm256_cvtps_pd(hz)), w));
+    _mm256_store_pd(zs, _mm256_div_pd(
+                            _mm256_mul_pd(_mm256_set1_pd(-32767.0), _mm256_cvtps_pd(hz)), w));
     _mm_store_ps(qs, _mm256_cvtpd_ps(_mm256_div_pd(_mm256_set1_pd(1.0), w)));
     __m128 t0 = hx, t1 = hy, t2 = hz, t3 = hw;
     _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
