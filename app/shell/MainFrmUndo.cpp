@@ -15,18 +15,44 @@
 
 // [SECTION] Undo and redo
 
+namespace {
+
+int DoneSteps()
+{
+    int n = 0;
+    ForEachUndoRecord(
+        [](UndoRecord*, void* count) {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &n);
+    return n;
+}
+
+} // namespace
+
+// A step taken back or done again changes the scene as a drag does: the document is then changed
+// since it was saved, and the frame asks before it is cleared.
 void CMainFrame::OnUndo()
 {
+    const int before = DoneSteps();
     UndoLastAction();
-    if (m_document != nullptr)
+    if (m_document != nullptr) {
+        if (DoneSteps() != before)
+            m_document->SetModifiedFlag(1);
         m_document->UpdateAllViews(nullptr, Hint::Redraw);
+    }
 }
 
 void CMainFrame::OnRedo()
 {
+    const int before = DoneSteps();
     RedoLastAction();
-    if (m_document != nullptr)
+    if (m_document != nullptr) {
+        if (DoneSteps() != before)
+            m_document->SetModifiedFlag(1);
         m_document->UpdateAllViews(nullptr, Hint::Redraw);
+    }
 }
 
 void CMainFrame::OnUndoList()

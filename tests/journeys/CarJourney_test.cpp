@@ -4,10 +4,10 @@
 // The files on disk are compared byte for byte with the sample's.
 #include "EditorFixture.h"
 
-#include "app/document/UndoStack.h"
 #include "app/gamedata/DataFile.h"
 #include "app/glue/SelectionSet.h"
 #include "app/shell/DragState.h"
+#include "app/shell/FrameOperations.h"
 
 #include <QMouseEvent>
 
@@ -141,8 +141,7 @@ TEST_F(CarJourney, AWheelDraggedAlongAnAxisUndoneRedoneSavedAndReopened)
     ASSERT_TRUE(Boxes().empty()) << Boxes().front();
     ASSERT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u);
     // The cameras take in the car (Shift+Space).
-    QTest::keyClick(frame, Qt::Key_Space, Qt::ShiftModifier);
-    QApplication::processEvents();
+    PressKey(Qt::Key_Space, Qt::ShiftModifier);
 
     const uint32_t perspective = PerspectiveViewport();
     ASSERT_NE(perspective, 0u);
@@ -158,9 +157,14 @@ TEST_F(CarJourney, AWheelDraggedAlongAnAxisUndoneRedoneSavedAndReopened)
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *at);
     ASSERT_EQ(SelectedActors(), std::vector<ts_actor*>{wheel});
 
-    // Drag it along X with the translate tool.
-    RenderEngine::SetStateFlags(kStateTranslate | kStateObjectLevel | kStateAxisX |
-                                kStateDragWireframe);
+    // Drag it along X: the translate tool (T) at object level, the Tools bar's X button.
+    RenderEngine::SetStateFlags(kStateObjectLevel | kStateDragWireframe | kStateAxisY |
+                                kStateAxisZ);
+    PressKey(Qt::Key_T);
+    ClickBarButton(frame->GetToolsBar(), kCmdAxisX);
+    ASSERT_EQ(RenderEngine::GetStateFlags() & (kStateAxisX | kStateAxisY | kStateAxisZ),
+              kStateAxisX);
+    ASSERT_NE(RenderEngine::GetStateFlags() & kStateTranslate, 0u);
     const ts_matrix34 before = Matrix(wheel);
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, *at);
     EXPECT_EQ(TheDragState().dragActor, wheel);
@@ -174,18 +178,16 @@ TEST_F(CarJourney, AWheelDraggedAlongAnAxisUndoneRedoneSavedAndReopened)
     EXPECT_TRUE(EqualsBackBuffer(GrabView()));
     EXPECT_TRUE(doc->IsModified()) << "the move is not lost without a question";
 
-    // Undo puts it back; redo moves it again.
-    UndoLastAction();
-    doc->UpdateAllViews(nullptr, Hint::Redraw);
+    // Undo (Ctrl+Z) puts it back; redo (Ctrl+Y) moves it again.
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(SameMatrix(Matrix(wheel), before));
-    RedoLastAction();
-    doc->UpdateAllViews(nullptr, Hint::Redraw);
+    PressKey(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(SameMatrix(Matrix(wheel), moved));
+    EXPECT_TRUE(EqualsBackBuffer(GrabView()));
 
     // Saved (F2) over the set it came from, where its textures are.
     const fs::path saved = Sample("car");
-    QTest::keyClick(frame, Qt::Key_F2);
-    QApplication::processEvents();
+    PressKey(Qt::Key_F2);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_FALSE(doc->IsModified());
     std::map<std::string, std::string> first;
@@ -210,8 +212,7 @@ TEST_F(CarJourney, AWheelDraggedAlongAnAxisUndoneRedoneSavedAndReopened)
     for (int r = 0; r < 4; r++)
         for (int c = 0; c < 3; c++)
             EXPECT_FLOAT_EQ(reloaded.m[r][c], moved.m[r][c]) << r << "," << c;
-    QTest::keyClick(frame, Qt::Key_F2);
-    QApplication::processEvents();
+    PressKey(Qt::Key_F2);
     EXPECT_TRUE(Boxes().empty());
     for (const char* file : kSetFiles)
         EXPECT_EQ(ReadFile(saved / file), first[file]) << file;

@@ -25,7 +25,9 @@
 #include "tessera.h"
 #include "windev.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QToolBar>
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
@@ -36,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -245,6 +248,45 @@ protected:
         ASSERT_NE(action, nullptr) << "no action for command " << id;
         ASSERT_TRUE(action->isEnabled()) << "command " << id << " is disabled";
         action->trigger();
+        QApplication::processEvents();
+    }
+
+    // Presses a key in the main window. A window system gives the main window its activation
+    // back when a dialog or a menu over it closes; the offscreen one leaves that to the
+    // application, so the window is made active first when it is not.
+    void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        if (!frame->isActiveWindow()) {
+            QApplication::setActiveWindow(frame);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        }
+        QTest::keyClick(frame, key, modifiers);
+        QApplication::processEvents();
+    }
+
+    // Runs act on the next modal window of type T once it is up, from the event loop that window
+    // runs: the user's part while a modal dialog waits.
+    template <class T> void WhenModal(std::function<void(T*)> act)
+    {
+        auto* poll = new QTimer(frame);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+            if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                act(modal);
+            }
+        });
+        poll->start(5);
+    }
+
+    // Clicks a button of one of the main window's bars, as the user does.
+    void ClickBarButton(const QWidget* bar, uint32_t id)
+    {
+        ASSERT_NE(bar, nullptr);
+        auto* button = qobject_cast<QAbstractButton*>(CMainFrame::GetBarControl(bar, id));
+        ASSERT_NE(button, nullptr) << "no button " << id;
+        ASSERT_TRUE(button->isEnabled()) << "button " << id << " is disabled";
+        QTest::mouseClick(button, Qt::LeftButton);
         QApplication::processEvents();
     }
 

@@ -1,6 +1,7 @@
 // Texture mapping on the sample track as a user does it: a road section chosen and the cameras
-// aimed at it, the kerb's material taken with the material pen, one road face picked and mapped
-// with the manual mapping tool, and a pair of road faces mapped with the road mapping pen. Each
+// aimed at it, the kerb's material taken with the material pen (L), one road face picked and
+// mapped with the manual mapping tool, and a pair of road faces mapped with the road mapping pen
+// (K). Each
 // time the top view's pixels change inside the mapped faces and nowhere else.
 #include "EditorFixture.h"
 
@@ -164,12 +165,6 @@ protected:
         QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, at);
         QApplication::processEvents();
         EXPECT_TRUE(chosen) << item.toStdString();
-        // The window system gives the main window its activation back when the menu goes; the
-        // offscreen one leaves that to the application.
-        if (!frame->isActiveWindow()) {
-            QApplication::setActiveWindow(frame);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
-        }
     }
 };
 
@@ -184,8 +179,7 @@ TEST_F(MappingJourney, AFaceMappedByHandAndARoadPairWithThePen)
     ts_actor* actor = road->GetActor();
     ASSERT_NE(actor->model, nullptr);
     ASSERT_EQ(doc->SelectWorldObject(road), 1);
-    QTest::keyClick(frame, Qt::Key_Space, Qt::ShiftModifier);
-    QApplication::processEvents();
+    PressKey(Qt::Key_Space, Qt::ShiftModifier);
     const uint32_t top = ViewportOfKind(kViewTop);
     ASSERT_NE(top, 0u);
     ASSERT_EQ(doc->ClearObjectSelection(), 1);
@@ -202,7 +196,8 @@ TEST_F(MappingJourney, AFaceMappedByHandAndARoadPairWithThePen)
     CWorldObject* kerb = FindObject("kerb03");
     ASSERT_NE(kerb, nullptr);
     const uint32_t kerbFace = NearestFace(kerb->GetActor(), top, middle, "kerb");
-    RenderEngine::SetStateFlags(kStateMaterialPen | kStatePickMode | kStateFaceLevel);
+    PressKey(Qt::Key_L);
+    ASSERT_NE(RenderEngine::GetStateFlags() & kStateMaterialPen, 0u);
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
                       Centre(FaceOnScreen(kerb->GetActor(), kerbFace, top)));
     CMaterialObject* current = doc->GetRecentMaterial(-1);
@@ -212,7 +207,8 @@ TEST_F(MappingJourney, AFaceMappedByHandAndARoadPairWithThePen)
 
     // The pen put down, one road face picked (the view's menu, Pick) and mapped by hand
     // (Ctrl+F5).
-    RenderEngine::SetStateFlags(RenderEngine::GetStateFlags() & ~kStateMaterialPen);
+    PressKey(Qt::Key_L);
+    ASSERT_EQ(RenderEngine::GetStateFlags() & kStateMaterialPen, 0u);
     const uint32_t faceA = NearestFace(actor, top, middle, "asphalt");
     const Triangle a = FaceOnScreen(actor, faceA, top);
     const QImage before = GrabView();
@@ -221,8 +217,7 @@ TEST_F(MappingJourney, AFaceMappedByHandAndARoadPairWithThePen)
     const SelectionSet* faces = engine->GetSelection(kSelectionFaces);
     ASSERT_EQ(faces->count, 1u);
     EXPECT_EQ(faces->indices[0], faceA);
-    QTest::keyClick(frame, Qt::Key_F5, Qt::ControlModifier);
-    QApplication::processEvents();
+    PressKey(Qt::Key_F5, Qt::ControlModifier);
     auto* mapping =
         qobject_cast<CManualMappingDialog*>(frame->GetToolDialog(ToolDialog::ManualMapping));
     ASSERT_NE(mapping, nullptr) << "the manual mapping view is open";
@@ -252,7 +247,8 @@ TEST_F(MappingJourney, AFaceMappedByHandAndARoadPairWithThePen)
     const uint32_t faceB = NearestFace(actor, top, middle + QPoint(0, 80), "asphalt") & ~1u;
     const Triangle b0 = FaceOnScreen(actor, faceB, top);
     const Triangle b1 = FaceOnScreen(actor, faceB + 1, top);
-    RenderEngine::SetStateFlags(kStateRoadMapPen | kStatePickMode | kStateFaceLevel);
+    PressKey(Qt::Key_K);
+    ASSERT_NE(RenderEngine::GetStateFlags() & kStateRoadMapPen, 0u);
     const QPoint edge((Centre(b0).x() + Centre(b1).x()) / 2, (Centre(b0).y() + Centre(b1).y()) / 2);
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, edge);
     EXPECT_EQ(actor->model->faces[faceB].material, current->GetMaterial());

@@ -91,8 +91,7 @@ TEST_F(PedJourney, ABipedBuiltSlicedSavedImportedAndExported)
 
     // Ctrl+J shows the Character tools bar; its Slice button cuts the mesh along the handles'
     // planes into pieces and joint patches, shown under the body, and straightens the skeleton.
-    QTest::keyClick(frame, Qt::Key_J, Qt::ControlModifier);
-    QApplication::processEvents();
+    PressKey(Qt::Key_J, Qt::ControlModifier);
     PressBarButton(kCmdSliceActiveBody);
     EXPECT_TRUE(Boxes().empty()) << Boxes().front();
     const int pieces = SlicedBones();
@@ -118,8 +117,7 @@ TEST_F(PedJourney, ABipedBuiltSlicedSavedImportedAndExported)
     // Ctrl+K imports it again in place of the body there is.
     ui->FileDialog().QueueChoice(skeleton.string());
     ui->MessageBox().QueueAnswer(platform::kIdYes);
-    QTest::keyClick(frame, Qt::Key_K, Qt::ControlModifier);
-    QApplication::processEvents();
+    PressKey(Qt::Key_K, Qt::ControlModifier);
     ASSERT_EQ(Boxes(), (std::vector<std::string>{"Warning!|You already have an active body.\nReplace?"}));
     Body* imported = GetActiveBody();
     ASSERT_NE(imported, nullptr);

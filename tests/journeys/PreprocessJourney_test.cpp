@@ -5,7 +5,6 @@
 #include "EditorFixture.h"
 
 #include "app/dialogs/PreprocessDialog.h"
-#include "app/dialogs/PreprocessTrack.h"
 #include "app/glue/EngineLayer.h"
 #include "platform/Progress.h"
 
@@ -79,16 +78,14 @@ protected:
         }
     }
 
-    // The track-preprocess command over the main window with the settings dialog filled in by
+    // The track-preprocess command (F9) with the settings dialog filled in by
     // the user: the method, the track chosen with Browse, the props added as an extra file, the
     // resource folders typed, the output chosen with Browse; then OK.
     void Preprocess(int methodIndex, const fs::path& output)
     {
         const fs::path track = Sample("track");
         bool filled = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<CPreprocessDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr) << "the settings dialog is up";
+        WhenModal<CPreprocessDialog>([&](CPreprocessDialog* dialog) {
             auto* method = qobject_cast<QComboBox*>(Control(dialog, "1042"));
             ASSERT_NE(method, nullptr);
             method->setCurrentIndex(methodIndex);
@@ -107,8 +104,7 @@ protected:
         // when it is done.
         for (int i = 0; i < 3; i++)
             ui->MessageBox().QueueAnswer(platform::kIdOk);
-        PreprocessTrack(frame, doc);
-        QApplication::processEvents();
+        PressKey(Qt::Key_F9);
         EXPECT_TRUE(filled);
     }
 

@@ -45,6 +45,7 @@ TEST_F(FrameOperationsTest, UndoAndRedoRedrawEvenWithNothingToDo)
         log.Clear();
         frame->OnCommand(id);
         EXPECT_EQ(log.Hints(), std::vector<Hint>{Hint::Redraw});
+        EXPECT_FALSE(doc->IsModified());
     }
     EXPECT_TRUE(doc->GetRootWorldObject()->GetChildren().empty());
     EXPECT_EQ(Boxes(), 0u);
@@ -56,10 +57,14 @@ TEST_F(FrameOperationsTest, UndoTakesBackAPlacementAndRedoDoesItAgain)
     ts_actor* actor = box->GetActor();
     PushMove(actor, 5);
     EXPECT_EQ(actor->t.t.mat.m[3][0], 5.0f);
+    doc->SetModifiedFlag(0);
     frame->OnCommand(kCmdEditUndo);
     EXPECT_EQ(actor->t.t.mat.m[3][0], 1.0f);
+    EXPECT_TRUE(doc->IsModified()) << "the frame asks to save what was taken back";
+    doc->SetModifiedFlag(0);
     frame->OnCommand(kCmdEditRedo);
     EXPECT_EQ(actor->t.t.mat.m[3][0], 5.0f);
+    EXPECT_TRUE(doc->IsModified());
     frame->OnCommand(kCmdUndo);
     EXPECT_EQ(actor->t.t.mat.m[3][0], 1.0f);
     frame->OnCommand(kCmdRedo);
