@@ -21,10 +21,10 @@
 #include "app/shell/FrameCommandHelpers.h"
 #include "platform/Ui.h"
 
+#include <optional>
 #include <string>
 
 using frame_helpers::ActiveDocument;
-using frame_helpers::ActiveEngine;
 using frame_helpers::ChooseFile;
 using frame_helpers::ConfirmReplace;
 using frame_helpers::HasExtension;
@@ -102,6 +102,17 @@ void MakeNewObject(CTrellikDoc& document, CWorldObject* parent, const NewObjectC
         document.UpdateAllViews(nullptr, Hint::WorldObjectAdded, object);
     else
         document.AddWorldObject(nullptr, object);
+}
+
+// Runs the new object dialog over parent (null: none) with the frame as its parent window; the
+// values after OK, none otherwise.
+std::optional<NewObjectChoice> RunNewObjectDialog(CMainFrame& frame, CWorldObject* parent)
+{
+    (void)frame;
+    (void)parent;
+    // TODO: the modal new object dialog.
+    SayNotAvailable("new object");
+    return std::nullopt;
 }
 
 // The first item of the engine's object set, or null.
@@ -200,10 +211,8 @@ void CMainFrame::NewObject()
         engine->GetSelectionCounts(&objects, nullptr, nullptr, nullptr);
     CWorldObject* parent =
         objects != 0 ? document->FindWorldObjectByActor(FirstSelectedActor(engine)) : nullptr;
-    (void)parent;
-    // TODO: the modal new object dialog over parent; after OK MakeNewObject with its values.
-    (void)&MakeNewObject;
-    SayNotAvailable("new object");
+    if (const std::optional<NewObjectChoice> choice = RunNewObjectDialog(*this, parent))
+        MakeNewObject(*document, parent, *choice);
 }
 
 // [SECTION] Data files
@@ -268,7 +277,8 @@ void CMainFrame::SaveObjectAs()
         ChooseFile(platform::FileDialogMode::Save, kDataFileDialogFilter, kDataFileDialogExtension);
     if (path.empty())
         return;
-    // The whole set is written: any of its files that exists is replaced only with leave.
+    // The whole set is written: any of its files that exists is replaced only when the
+    // user agrees.
     if (!ConfirmReplace(SetFiles(FileSetBaseName(path))))
         return;
     if (object->SaveObjectAs(path.c_str()))

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -203,6 +204,19 @@ protected:
 
     // The objects at the top of the tree.
     size_t TopLevelCount() const { return doc->GetRootWorldObject()->GetChildren().size(); }
+
+    // Fills the back buffer's first row with a byte no render leaves there; BackBufferMarked is
+    // true while it is still there (nothing was drawn since).
+    void MarkBackBuffer()
+    {
+        ts_pixelmap* back = engine->GetBackBuffer();
+        ASSERT_NE(back, nullptr);
+        std::memset(back->pixels, 0xA5, size_t(back->width) * 2);
+    }
+    bool BackBufferMarked() const
+    {
+        return static_cast<const uint8_t*>(engine->GetBackBuffer()->pixels)[0] == 0xA5;
+    }
 
     // The texts of the boxes shown so far.
     std::vector<std::string> BoxTexts()
