@@ -157,6 +157,21 @@ void SetModalDialogRunner(ModalDialogRunner runner)
                       : ModalDialogRunner([](QDialog& dialog) { return dialog.exec(); });
 }
 
+MaterialChoice ChooseMaterial(QWidget* frame, CTrellikDoc& document)
+{
+    return Chooser()(frame, document);
+}
+
+void ShowMaterialStatus(QWidget* frame, CMaterialObject* material)
+{
+    StatusSetter()(frame, material);
+}
+
+int RunModalDialog(QDialog& dialog)
+{
+    return Runner()(dialog);
+}
+
 // [SECTION] Car set-up
 
 void SetupWheels(QWidget*, CTrellikDoc& document)

@@ -59,3 +59,8 @@ using ModalDialogRunner = std::function<int(QDialog& dialog)>;
 void SetMaterialChooser(MaterialChooser chooser);
 void SetMaterialStatusSetter(MaterialStatusSetter setter);
 void SetModalDialogRunner(ModalDialogRunner runner);
+// The chooser, the status setter and the runner in force, for the other commands that choose a
+// material or run a modal dialog.
+MaterialChoice ChooseMaterial(QWidget* frame, CTrellikDoc& document);
+void ShowMaterialStatus(QWidget* frame, CMaterialObject* material);
+int RunModalDialog(QDialog& dialog);

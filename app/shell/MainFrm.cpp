@@ -7,6 +7,9 @@
 #include "app/character/TrellikBodyDocument.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/GameTools.h"
+#include "app/dialogs/ManualMappingDialog.h"
+#include "app/dialogs/MappingCommands.h"
+#include "app/dialogs/SmoothingGroupsDialog.h"
 #include "app/dialogs/SettingsCommands.h"
 #include "app/dialogs/ViewportSetup.h"
 #include "app/document/DocumentManager.h"
@@ -902,24 +905,62 @@ void CMainFrame::OnConfigureViewports()
         ApplyViewportSetup(engine, dialog.Values());
 }
 
+namespace {
+
+// Keeps the prepared manual mapping view (which tells the frame when it closes), makes its window
+// and shows the mapping tools bar.
+void OpenManualMapping(CMainFrame& frame, CManualMappingDialog* view)
+{
+    if (view == nullptr)
+        return;
+    QObject::connect(view, &CManualMappingDialog::Closed, &frame,
+                     [&frame](unsigned code) { frame.ToolDialogClosed(code); });
+    // TODO: the tile counts the view sends reach the bar's spins (SetMappingSpinPositions).
+    frame.SetToolDialog(ToolDialog::ManualMapping, view);
+    view->Create();
+    frame.GetMappingBar()->show();
+}
+
+} // namespace
+
 void CMainFrame::ManualMapSelection()
 {
-    SayNotAvailable("manual mapping");
+    if (IsManualMappingOpen() || m_document == nullptr)
+        return;
+    OpenManualMapping(*this, PrepareManualMapping(this, *m_document));
 }
 
 void CMainFrame::RoadMapSelection()
 {
-    SayNotAvailable("road mapping");
+    if (m_document != nullptr)
+        ::RoadMapSelection(this, *m_document);
 }
 
 void CMainFrame::EditSelectionMapping()
 {
-    SayNotAvailable("edit mapping");
+    if (IsManualMappingOpen() || m_document == nullptr)
+        return;
+    OpenManualMapping(*this, PrepareEditMapping(this, *m_document));
 }
 
 void CMainFrame::OnSmoothingGroups()
 {
-    SayNotAvailable("smoothing groups");
+    if (m_document == nullptr)
+        return;
+    auto* dialog =
+        qobject_cast<CSmoothingGroupsDialog*>(GetToolDialog(ToolDialog::SmoothingGroups));
+    if (dialog == nullptr) {
+        dialog = new CSmoothingGroupsDialog(m_document, this, this);
+        connect(dialog, &CSmoothingGroupsDialog::Closed, this,
+                [this](unsigned code) { ToolDialogClosed(code); });
+        SetToolDialog(ToolDialog::SmoothingGroups, dialog);
+        dialog->Create();
+    } else {
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+    }
+    dialog->RefreshFromSelection();
 }
 
 // [SECTION] Character tools

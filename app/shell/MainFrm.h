@@ -467,11 +467,14 @@ public:
     void OnConfigureViewports();
     // Whether the manual mapping dialog is open (the 3D view leaves the mouse alone then).
     bool IsManualMappingOpen() const;
-    // The mapping tools and the smoothing groups: each says that its tool is not available yet.
-    // TODO: open the manual, road and edit mapping dialogs and the smoothing groups dialog.
+    // The mapping tools on the face selection (MappingCommands.h): manual map (a new material
+    // and a fresh layout) and edit mapping open the manual mapping view, when none is open, and
+    // show the Mapping tools bar; road map runs the road mapping dialog.
     void ManualMapSelection();
     void RoadMapSelection();
     void EditSelectionMapping();
+    // Makes the smoothing groups dialog (or brings the open one to the front) and refreshes it
+    // from the face selection.
     void OnSmoothingGroups();
     void OnSmoothingGroups2() { OnSmoothingGroups(); }
 

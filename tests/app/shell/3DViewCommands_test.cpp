@@ -220,11 +220,12 @@ TEST_F(ViewTest, ForwardedCommandsReachTheFrame)
     ASSERT_TRUE(view->OnCommand(kCmdScale));
     EXPECT_EQ(RenderEngine::GetStateFlags(), kStateObjectLevel | kStateScale);
 
-    // The mapping tools say they are not there yet.
+    // The mapping tools are the frame's; this frame has no document to map (the frame's own
+    // tests open them over one).
     for (uint32_t id : {kCmdManualMap, kCmdRoadMap, kCmdEditMapping, kCmdSmoothingGroups})
         ASSERT_TRUE(view->OnCommand(id));
-    ASSERT_EQ(ui.MessageBox().Calls().size(), 4u);
-    EXPECT_EQ(ui.MessageBox().Calls()[0].text, "The manual mapping tool is not available yet.");
+    EXPECT_FALSE(frame->IsManualMappingOpen());
+    EXPECT_TRUE(ui.MessageBox().Calls().empty());
     EXPECT_FALSE(view->OnCommand(999));
 }
 

@@ -9,6 +9,8 @@
 #include "app/character/Body.h"
 #include "app/character/BodyCommands.h"
 #include "app/dialogs/GameTools.h"
+#include "app/dialogs/ManualMappingDialog.h"
+#include "app/dialogs/SmoothingGroupsDialog.h"
 #include "app/dialogs/ModalRun.h"
 #include "app/document/DocumentView.h"
 #include "app/document/MaterialObject.h"
@@ -17,6 +19,7 @@
 #include "app/document/UndoStack.h"
 #include "app/document/WorldObject.h"
 #include "app/glue/GlueState.h"
+#include "app/glue/SelectionSet.h"
 #include "app/render/RenderEngine.h"
 #include "app/shell/3DView.h"
 #include "app/shell/DragState.h"
@@ -29,12 +32,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -947,4 +952,174 @@ TEST_F(ViewTest, QuickMapShowsTheChosenMaterialInTheFramesStatusText)
     SetMaterialChooser({});
     EXPECT_EQ(object->GetActor()->material, grass->GetMaterial());
     EXPECT_EQ(frame->GetMaterialStatusText(), QStringLiteral("Mat: grass"));
+}
+
+// [SECTION] Mapping tools
+
+namespace {
+
+// Two triangles of a 2 x 1 quad in the XZ plane, mapped onto part of the texture, in an object of
+// the document; its faces become the render engine's face selection.
+ts_actor* SelectedQuad(CTrellikDoc& doc)
+{
+    ts_model* m = TsModelAllocate("quad", 4, 2);
+    m->flags = TS_MODF_UPDATEABLE;
+    const float p[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    for (int v = 0; v < 4; ++v) {
+        m->vertices[v].p = ts_vector3{{p[v][0], 0, p[v][1]}};
+        m->vertices[v].map = ts_vector2{{0.1f * p[v][0], 0.1f * p[v][1]}};
+    }
+    const uint16_t f[2][3] = {{0, 2, 1}, {0, 3, 2}};
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 3; ++k)
+            m->faces[i].vertices[k] = f[i][k];
+    TsModelUpdate(m, TS_MODU_ALL);
+    TsModelAdd(m);
+    ts_actor* actor = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+    actor->identifier = TsResStrDup(actor, "quad");
+    actor->model = m;
+    doc.AddActorObject(actor);
+    SelectionSet* items = AllocSelectionSet(kSelectFaces, 2);
+    for (uint16_t i = 0; i < 2; ++i) {
+        SelectionItem item{};
+        item.index = i;
+        item.model = m;
+        item.actor = actor;
+        AddToSelectionSet(items, &item);
+    }
+    doc.GetRenderEngine()->EditSelection(kSelectionFaces | kSelectionAdd, items);
+    FreeSelectionSet(items);
+    return actor;
+}
+
+} // namespace
+
+TEST_F(FrameTest, ManualMapGivesTheFacesTheMaterialAndOpensTheViewOnce)
+{
+    MakeFrame();
+    SelectedQuad(*doc);
+    CMaterialObject* grass = doc->CreateMaterial("grass", nullptr);
+    doc->SelectMaterial(grass);
+    ts_material* material = grass->GetMaterial();
+    material->flags |= 0x0800;
+    SetMaterialChooser([](QWidget*, CTrellikDoc&) {
+        ADD_FAILURE() << "a current material needs no choice";
+        return MaterialChoice{};
+    });
+
+    // The 3D view's menu command reaches the frame.
+    ASSERT_TRUE(frame->Get3DView()->OnCommand(kCmdManualMap));
+    auto* view =
+        qobject_cast<CManualMappingDialog*>(frame->GetToolDialog(ToolDialog::ManualMapping));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(frame->IsManualMappingOpen());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(frame->GetMappingBar()->isVisible());
+    EXPECT_EQ(material->flags & 0x2800u, 0x2800u);
+    // The faces show the material through the selection until it is committed to the model.
+    SelectionSet* faces = doc->GetRenderEngine()->GetSelection(kSelectionFaces);
+    EXPECT_EQ(faces->savedMaterials[0], material);
+    EXPECT_EQ(faces->highlightModel->faces[1].material, material);
+    EXPECT_GT(log.Count(Hint::Redraw), 0);
+    // A fresh layout fitted to the tiles: the quad's long side spans the tile across.
+    float minU, maxU, minV, maxV;
+    view->GetUVExtents(&minU, &maxU, &minV, &maxV);
+    EXPECT_NEAR(maxU - minU, float(view->Model().GetUTiles()), 1e-5f);
+
+    // While it is open, neither mapping command opens another.
+    frame->OnCommand(kCmdEditSelectionMapping);
+    frame->ManualMapSelection();
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::ManualMapping), view);
+
+    // Closing forgets the view and clears only the flag the command set.
+    QPointer<CManualMappingDialog> gone(view);
+    QTest::keyClick(view, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_FALSE(frame->IsManualMappingOpen());
+    EXPECT_EQ(material->flags & 0x2800u, 0x0800u);
+    SetMaterialChooser({});
+}
+
+TEST_F(FrameTest, EditMappingKeepsTheMappingAndNeedsNoMaterial)
+{
+    MakeFrame();
+    ts_actor* quad = SelectedQuad(*doc);
+    frame->OnCommand(kCmdEditSelectionMapping);
+    auto* view =
+        qobject_cast<CManualMappingDialog*>(frame->GetToolDialog(ToolDialog::ManualMapping));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Model().Points().size(), 6u);
+    EXPECT_FLOAT_EQ(view->Model().PointMap(1)->v[0], 0.2f);
+    EXPECT_EQ(quad->model->faces[0].material, nullptr);
+    view->close();
+}
+
+TEST_F(FrameTest, MappingWithoutAMaterialEndsWhenNoneIsChosen)
+{
+    MakeFrame();
+    SelectedQuad(*doc);
+    int asked = 0;
+    SetMaterialChooser([&asked](QWidget*, CTrellikDoc&) {
+        ++asked;
+        return MaterialChoice{};
+    });
+    SetModalDialogRunner([](QDialog&) {
+        ADD_FAILURE() << "no dialog without a material";
+        return int(QDialog::Rejected);
+    });
+    frame->ManualMapSelection();
+    frame->Get3DView()->OnCommand(kCmdRoadMap);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(frame->IsManualMappingOpen());
+    SetMaterialChooser({});
+    SetModalDialogRunner({});
+}
+
+TEST_F(FrameTest, RoadMapRunsTheRoadDialogOverTheFacesWithTheChosenMaterial)
+{
+    MakeFrame();
+    ts_actor* quad = SelectedQuad(*doc);
+    CMaterialObject* tarmac = doc->CreateMaterial("tarmac", nullptr);
+    SetMaterialChooser([tarmac](QWidget*, CTrellikDoc&) { return MaterialChoice{true, tarmac}; });
+    QDialog* shown = nullptr;
+    SetModalDialogRunner([&shown](QDialog& dialog) {
+        shown = &dialog;
+        EXPECT_EQ(dialog.windowTitle(), "Road Mapping...");
+        return int(QDialog::Rejected);
+    });
+    frame->RoadMapSelection();
+    EXPECT_NE(shown, nullptr);
+    CommitSelectionFaces(doc->GetRenderEngine()->GetSelection(kSelectionFaces), 0, 0);
+    EXPECT_EQ(quad->model->faces[1].material, tarmac->GetMaterial());
+    EXPECT_EQ(doc->GetRecentMaterial(-1), tarmac);
+    EXPECT_EQ(frame->GetMaterialStatusText(), QStringLiteral("Mat: tarmac"));
+    SetMaterialChooser({});
+    SetModalDialogRunner({});
+}
+
+TEST_F(FrameTest, SmoothingGroupsOpensOneDialogAndRefreshesIt)
+{
+    MakeFrame();
+    ts_actor* quad = SelectedQuad(*doc);
+    quad->model->faces[0].smoothing = 0x0004;
+    quad->model->faces[1].smoothing = 0x0004;
+    frame->OnCommand(kCmdFrameSmoothingGroups);
+    auto* dialog =
+        qobject_cast<CSmoothingGroupsDialog*>(frame->GetToolDialog(ToolDialog::SmoothingGroups));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->GroupBox(2)->checkState(), Qt::Checked);
+
+    // The other command and the 3D view's refresh the same dialog.
+    quad->model->faces[1].smoothing = 0;
+    frame->OnCommand(kCmdSmoothingGroups2);
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::SmoothingGroups), dialog);
+    EXPECT_EQ(dialog->GroupBox(2)->checkState(), Qt::PartiallyChecked);
+    frame->Get3DView()->OnCommand(kCmdSmoothingGroups);
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::SmoothingGroups), dialog);
+
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::SmoothingGroups), nullptr);
 }
