@@ -3,12 +3,15 @@
 // and the display and mapping keys that wait for their tools.
 #include "FrameCommandFixture.h"
 
+#include "app/dialogs/ManualMappingDialog.h"
 #include "app/dialogs/ModalRun.h"
 #include "app/dialogs/ViewportSetup.h"
+#include "app/document/MaterialObject.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -163,7 +166,6 @@ TEST_F(ViewportCommandTest, DisplayAndMappingKeysSayTheirToolsAreNotThereYet)
     const Case kCases[] = {
         {33163, 0x48, "The rendering style tool is not available yet."},
         {33164, 0x48, "The object mapping tool is not available yet."},
-        {33164, 0x108, "The manual mapping tool is not available yet."},
         {33189, 0x48, "The grid tool is not available yet."},
         {33064, 0x48, "The new object tool is not available yet."},
     };
@@ -177,4 +179,22 @@ TEST_F(ViewportCommandTest, DisplayAndMappingKeysSayTheirToolsAreNotThereYet)
     }
     EXPECT_TRUE(log.entries.empty());
     EXPECT_EQ(TopLevelCount(), 0u);
+}
+
+TEST_F(ViewportCommandTest, F12AwayFromObjectLevelMapsTheSelectedFacesByHand)
+{
+    CWorldObject* crate = AddObject("crate");
+    SelectFaces(crate, 2);
+    CMaterialObject* grass = doc->CreateMaterial("grass", nullptr);
+    ASSERT_EQ(doc->SelectMaterial(grass), 1);
+    RenderEngine::SetStateFlags(0x108);
+    frame->OnCommand(33164);
+    QPointer<QDialog> view = frame->GetToolDialog(ToolDialog::ManualMapping);
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(qobject_cast<CManualMappingDialog*>(view), nullptr);
+    EXPECT_TRUE(frame->IsManualMappingOpen());
+    QTest::keyClick(view, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(view.isNull());
+    EXPECT_FALSE(frame->IsManualMappingOpen());
 }
