@@ -445,6 +445,9 @@ void CWorldObject::Explode(float factor, CWorldObject* parentNode)
 {
     if (m_actor != nullptr && parentNode != nullptr && parentNode->m_actor != nullptr &&
         parentNode->m_actor->model != nullptr) {
+        // Every step starts from the saved layout, so moving the explode slider back and forth
+        // never compounds.
+        m_actor->t = m_savedTransform;
         ts_matrix34& placement = PlacementMatrix(m_actor);
         ts_matrix34 m;
         TsActorToActorMatrix34(&m, m_actor, parentNode->m_actor);
@@ -454,11 +457,17 @@ void CWorldObject::Explode(float factor, CWorldObject* parentNode)
         ts_vector3 p;
         TsMatrix34ApplyP(&p, &c, &m);
         const ts_vector3 q = BoundsCentre(parentNode->m_actor->model);
+        // The exploded point lies factor times as far from the parent's centre: q + (p - q) f.
         ts_vector3 d;
         for (int i = 0; i < 3; ++i)
-            d.v[i] = (p.v[i] - q.v[i]) * factor;
+            d.v[i] = q.v[i] + (p.v[i] - q.v[i]) * factor;
         ts_matrix34 inverse;
-        TsMatrix34Inverse(&inverse, &m);
+        if (TsMatrix34Inverse(&inverse, &m) == 0.0f) {
+            // A placement that flattens space cannot be spread: the node keeps its saved one.
+            for (CWorldObject* child : m_children)
+                child->Explode(factor, this);
+            return;
+        }
         ts_vector3 r;
         TsMatrix34ApplyP(&r, &d, &inverse);
         ts_vector3 offset;

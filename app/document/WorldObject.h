@@ -132,7 +132,9 @@ public:
     // Each descendant's saved transform back into its actor; this node's too with includeSelf.
     void RestoreTransforms(int includeSelf);
     // Moves each descendant away from its parent's model centre by factor times their distance,
-    // from the saved transforms (the explode tool). A placement that is not a matrix becomes one.
+    // from the saved transforms (the explode tool): each node starts again from its saved
+    // transform, so factor 1 gives the saved layout back. A placement that is not a matrix
+    // becomes one; a node whose placement has no inverse keeps its saved one.
     void Explode(float factor, CWorldObject* parentNode);
     // Turns models and placements of the node and its descendants from the Y-up axes of 3D
     // Studio scenes: every position (x, y, z) becomes (x, z, -y).

@@ -7,10 +7,11 @@
 #include "app/character/TrellikBodyDocument.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/GameTools.h"
+#include "app/dialogs/GridDialog.h"
 #include "app/dialogs/ManualMappingDialog.h"
 #include "app/dialogs/MappingCommands.h"
-#include "app/dialogs/SmoothingGroupsDialog.h"
 #include "app/dialogs/SettingsCommands.h"
+#include "app/dialogs/SmoothingGroupsDialog.h"
 #include "app/dialogs/ViewportSetup.h"
 #include "app/document/DocumentManager.h"
 #include "app/document/MaterialObject.h"
@@ -839,8 +840,10 @@ void CMainFrame::OnWorkingDirectory()
 
 void CMainFrame::OnGridDialog()
 {
-    // TODO: the grid dialog.
-    SayNotAvailable("grid");
+    if (m_document == nullptr)
+        return;
+    CGridDialog dialog(m_document, this);
+    dialog.exec();
 }
 
 void CMainFrame::OnOpenProject()

@@ -347,6 +347,8 @@ public:
     void OnPreferences();
     void OnShowEngineRegistry();
     void OnWorkingDirectory();
+    // The modal grid dialog over the document, which changes the grid itself; nothing without a
+    // document.
     void OnGridDialog();
     // Project files (".qvp"): Open and Save As ask for a file; Save writes the project opened or
     // saved last, or asks as Save As when there is none. A file that cannot be read or written is

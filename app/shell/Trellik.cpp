@@ -2,6 +2,8 @@
 
 #include "app/character/TrellikBodyDocument.h"
 #include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/ModelSelectionDialog.h"
+#include "app/dialogs/SelectionDialogRunners.h"
 #include "app/document/CommandLine.h"
 #include "app/document/DocumentManager.h"
 #include "app/document/TrellikDoc.h"
@@ -57,6 +59,7 @@ bool CTrellikApp::InitInstance()
     CSplashWnd::EnableSplashScreen(info.showSplash);
 
     platform::SetUi({&m_messageBox, &m_fileDialog, &m_progress});
+    SetModelSelectionRunner(&CModelSelectionDialog::Run);
     StartModules(m_modules);
     m_modulesStarted = true;
 
@@ -92,6 +95,7 @@ int CTrellikApp::ExitInstance()
         m_modulesStarted = false;
     }
     m_progress.Close();
+    SetModelSelectionRunner({});
     platform::SetUi({});
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <Eigen/Geometry>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -342,7 +343,7 @@ TEST_F(WorldObjectTest, SavedTransformsComeBack)
 }
 
 // The explode offset computed independently: c the model centre (from its vertices), p = c
-// through the placement, q the parent's model centre, d = (p - q) factor, r = d through the
+// through the placement, q the parent's model centre, d = q + (p - q) factor, r = d through the
 // inverse placement, the offset (r - c) turned by the placement, added to the saved translation.
 TEST_F(WorldObjectTest, ExplodeMatchesEigen)
 {
@@ -373,7 +374,7 @@ TEST_F(WorldObjectTest, ExplodeMatchesEigen)
     const Row3 c(3, -1, 0.5f);
     const Row3 p = Apply(c, placement);
     const Row3 q(1, 0.5f, -2);
-    const Row3 d = (p - q) * factor;
+    const Row3 d = q + (p - q) * factor;
     const Row3 r = Apply(d, placement.inverse());
     const Row3 expected = saved + (r - c) * linear;
     for (int i = 0; i < 3; ++i)
@@ -386,7 +387,7 @@ TEST_F(WorldObjectTest, ExplodeMatchesEigen)
     const Eigen::Matrix4f boltToPart = boltPlacement;
     const Row3 bc = boltPlacement.block<1, 3>(3, 0);
     const Row3 bp = Apply(bc, boltToPart);
-    const Row3 bd = (bp - c) * factor;
+    const Row3 bd = c + (bp - c) * factor;
     const Row3 br = Apply(bd, boltToPart.inverse());
     const Row3 boltExpected = bc + (br - bc);
     for (int i = 0; i < 3; ++i)
@@ -394,6 +395,46 @@ TEST_F(WorldObjectTest, ExplodeMatchesEigen)
 
     root.RestoreTransforms(1);
     EXPECT_EQ(actor->t.type, TS_TRANSFORM_QUAT);
+}
+
+// Factor 1 is the saved layout, also about a parent whose model is off its origin; each explode
+// starts from the saved layout, so a second one does not build on the first.
+TEST_F(WorldObjectTest, ExplodeStartsFromTheSavedLayout)
+{
+    CWorldObject root("root", TS_ACTOR_MODEL);
+    root.GetActor()->model = Box("hub", Row3(5, -3, 2), Row3(1, 1, 1));
+    root.Attach();
+    auto* part = Node(&root, "part", Box("part", Row3(1, 2, 0), Row3(0.5f, 0.5f, 0.5f)));
+    ts_actor* actor = part->GetActor();
+    TsMatrix34RotateY(&actor->t.t.mat, 16384);
+    actor->t.t.mat.m[3][0] = 2.0f;
+    auto* bolt = new CWorldObject(part, "bolt");
+    bolt->GetActor()->t.t.mat.m[3][2] = 0.5f;
+    const ts_matrix34 partSaved = actor->t.t.mat;
+    const ts_matrix34 boltSaved = bolt->GetActor()->t.t.mat;
+    root.SaveTransforms();
+
+    auto expectSaved = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(actor->t.t.mat.m[r][c], partSaved.m[r][c], 1e-5f) << r << c;
+                EXPECT_NEAR(bolt->GetActor()->t.t.mat.m[r][c], boltSaved.m[r][c], 1e-5f) << r << c;
+            }
+    };
+    root.Explode(1.0f, nullptr);
+    expectSaved("factor 1");
+    root.Explode(1.6f, nullptr);
+    const ts_matrix34 once = actor->t.t.mat;
+    root.Explode(1.6f, nullptr);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(actor->t.t.mat.m[3][c], once.m[3][c], 1e-5f) << "twice is once";
+    EXPECT_GT(std::fabs(once.m[3][0] - partSaved.m[3][0]) +
+                  std::fabs(once.m[3][1] - partSaved.m[3][1]),
+              0.5f)
+        << "1.6 moves the part";
+    root.Explode(1.0f, nullptr);
+    expectSaved("back to factor 1");
 }
 
 TEST_F(WorldObjectTest, ExplodeLeavesChildrenOfAModelessParentAlone)

@@ -9,9 +9,10 @@
 #include "app/character/Body.h"
 #include "app/character/BodyCommands.h"
 #include "app/dialogs/GameTools.h"
+#include "app/dialogs/GridDialog.h"
 #include "app/dialogs/ManualMappingDialog.h"
-#include "app/dialogs/SmoothingGroupsDialog.h"
 #include "app/dialogs/ModalRun.h"
+#include "app/dialogs/SmoothingGroupsDialog.h"
 #include "app/document/DocumentView.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/RecentFileList.h"
@@ -570,18 +571,12 @@ TEST_F(BareFrameTest, RedrawTimerRunsBetweenItsTwoCommands)
     EXPECT_FALSE(frame->OnQueryNewPalette());
 }
 
-TEST_F(BareFrameTest, SettingsToolsNotYetThereSaySo)
+TEST_F(BareFrameTest, WithoutADocumentTheGridCommandDoesNothing)
 {
     MakeFrame();
-    for (uint32_t id : {kCmdGridDialog}) {
-        SCOPED_TRACE(id);
-        ui.MessageBox().QueueAnswer(platform::kIdOk);
-        const size_t before = ui.MessageBox().Calls().size();
-        frame->OnCommand(id);
-        ASSERT_EQ(ui.MessageBox().Calls().size(), before + 1);
-        EXPECT_NE(ui.MessageBox().Calls().back().text.find("is not available yet"),
-                  std::string::npos);
-    }
+    frame->OnCommand(kCmdGridDialog);
+    EXPECT_TRUE(ui.MessageBox().Calls().empty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // [SECTION] A frame over a document
@@ -787,6 +782,27 @@ TEST_F(FrameTest, OnlyTheRedrawTimerAsksForARedraw)
     const size_t ticks = log.hints.size();
     QTest::qWait(250);
     EXPECT_EQ(log.hints.size(), ticks);
+}
+
+TEST_F(FrameTest, TheGridCommandRunsTheGridDialogOverTheDocument)
+{
+    MakeFrame();
+    bool shown = false;
+    OnNextModal([&](QWidget* window) {
+        auto* grid = qobject_cast<CGridDialog*>(window);
+        ASSERT_NE(grid, nullptr);
+        shown = true;
+        grid->findChild<QSpinBox*>("1325")->setValue(4);
+        grid->findChild<QPushButton*>("1")->click();
+    });
+    log.hints.clear();
+    EXPECT_TRUE(frame->OnCommand(kCmdGridDialog));
+    EXPECT_TRUE(shown);
+    float width = 0, depth = 0;
+    int xCells = 0, zCells = 0;
+    doc->GetGridParameters(&width, &depth, &xCells, &zCells);
+    EXPECT_EQ(xCells, 4);
+    EXPECT_GT(log.Count(Hint::GridChanged), 0);
 }
 
 TEST_F(FrameTest, ToleranceSpinSendsTheToleranceHint)

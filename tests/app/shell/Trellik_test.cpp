@@ -7,6 +7,7 @@
 #include "app/shell/Trellik.h"
 
 #include "app/character/TrellikBodyDocument.h"
+#include "app/dialogs/SelectionDialogRunners.h"
 #include "app/document/DocumentManager.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
@@ -263,6 +264,16 @@ TEST(TrellikApp, ModulesStartAndEndInOrder)
         ASSERT_NE(app.GetMainFrame(), nullptr);
         EXPECT_TRUE(app.GetMainFrame()->isVisible());
         ASSERT_NE(app.GetDocument(), nullptr);
+        // The data page's model selection is the model selection dialog while the editor runs.
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                shown = modal->objectName();
+                modal->close();
+            }
+        });
+        EXPECT_EQ(RunModelSelection(app.GetMainFrame()), nullptr);
+        EXPECT_EQ(shown, "339");
         EXPECT_EQ(app.ExitInstance(), 0);
         EndEngine();
     }

@@ -1,0 +1,49 @@
+// Field helpers of the tool dialogs (see the header).
+#include "app/dialogs/DialogFields.h"
+
+#include "platform/Numbers.h"
+#include "platform/Ui.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+const char* const kEnterANumberMessage = "Please enter a number.";
+
+QString FloatFieldText(float value)
+{
+    return QString::number(double(value), 'g', 6);
+}
+
+bool ReadFloatField(const QLineEdit* field, float* value)
+{
+    const std::string text = field->text().trimmed().toStdString();
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    const float read = platform::StrtofC(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(read))
+        return false;
+    *value = read;
+    return true;
+}
+
+void RefuseField(QWidget* field, const std::string& message)
+{
+    platform::Ui().messageBox->Show(message, "", platform::kMbOk | platform::kMbIconExclamation);
+    if (field == nullptr)
+        return;
+    field->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        edit->selectAll();
+}
+
+QPushButton* AddDialogButton(QDialogButtonBox* box, const char* text, int id, int role)
+{
+    QPushButton* button =
+        box->addButton(QString::fromUtf8(text), QDialogButtonBox::ButtonRole(role));
+    button->setObjectName(QString::number(id));
+    return button;
+}

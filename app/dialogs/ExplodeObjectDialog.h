@@ -1,0 +1,70 @@
+// CExplodeObjectDialog: "Explode object to view covered parts" (template 321), the modeless view
+// with a slider that pulls an object's descendants away from their parents, to see parts that
+// others cover.
+//
+// Controls by id: the track bar 1479 (1 to 75, at 1 on opening) and 1197 "&Reset". Opening saves
+// the transforms of the object and its descendants; each slider move spreads them from that saved
+// layout by ExplodeFactor of the position (1 is the saved layout) and sends hint 140 with the
+// object. Reset puts the saved transforms back and the slider at 1. Closing the window emits
+// Closed(186) (the main frame forgets the view and draws again), puts the saved transforms back,
+// sends hint 140, and the dialog deletes itself. The object's own transform is never changed.
+//
+// The object may be deleted while the view is open: every step first checks that it still exists
+// and does nothing otherwise.
+#pragma once
+
+#include <QDialog>
+
+class CTrellikDoc;
+class CWorldObject;
+class QPushButton;
+class QSlider;
+
+// The code the explode view closes with.
+inline constexpr unsigned kExplodeViewClosedCode = 186;
+
+class CExplodeObjectDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Made with new; Create shows it and it deletes itself when closed.
+    CExplodeObjectDialog(CWorldObject* object, CTrellikDoc* document, QWidget* parent = nullptr);
+
+    // Saves the layout, shows the window modeless and centred on its parent. True.
+    bool Create();
+
+    // As the window opens: the slider at the first position and the layout saved. Run by Create.
+    // True.
+    bool OnInitDialog();
+    // The slider moved to position (also its value-changed notification).
+    void OnHScroll(int position);
+    // Reset (1197).
+    void OnReset();
+    // The window closes: Closed(186), the saved layout put back, hint 140 (once).
+    void OnClose();
+
+    CWorldObject* GetObject() const { return m_object; }
+    QSlider* GetSlider() const { return m_slider; }
+
+signals:
+    // The view is closing; code is kExplodeViewClosedCode.
+    void Closed(unsigned code);
+
+public slots:
+    // Escape closes the view as the window's close button does.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Whether the object still exists.
+    bool ObjectIsLive() const;
+
+    QWidget* m_parentWindow;
+    CWorldObject* m_object;
+    CTrellikDoc* m_document;
+    QSlider* m_slider = nullptr;
+    bool m_closing = false;
+};
