@@ -8,6 +8,10 @@
 // a selection or redraws; every one but the ruler ends by bringing the Tools bar in step.
 #include "app/shell/MainFrm.h"
 
+#include "app/dialogs/GridDialog.h"
+#include "app/dialogs/RenderingStyleDialog.h"
+#include "app/dialogs/ScaleDialog.h"
+#include "app/dialogs/TranslateDialog.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
@@ -300,10 +304,11 @@ void CMainFrame::OnToggleGridShow()
 
 void CMainFrame::OnDisplayType()
 {
-    if (ActiveDocument(*this) == nullptr)
+    CTrellikDoc* document = ActiveDocument(*this);
+    if (document == nullptr)
         return;
-    // TODO: the modal rendering style dialog over the document, its render engine and the frame.
-    SayNotAvailable("rendering style");
+    CRenderingStyleDialog dialog(document, document->GetRenderEngine(), this);
+    dialog.exec();
 }
 
 void CMainFrame::OnObjectMapping()
@@ -412,28 +417,42 @@ void CMainFrame::OnDeleteSelected()
 
 // [SECTION] Dialogs
 
+namespace {
+
+// A quick object dialog on the one selected object ("Sorry." from the document without one);
+// whatever its answer, every viewport is drawn again.
+template <typename Dialog>
+void RunQuickObjectDialog(CMainFrame& frame)
+{
+    CTrellikDoc* document = ActiveDocument(frame);
+    if (document == nullptr)
+        return;
+    CWorldObject* object = document->GetSelectedWorldObject(0);
+    if (object == nullptr)
+        return;
+    Dialog dialog(object, &frame);
+    dialog.exec();
+    if (RenderEngine* engine = document->GetRenderEngine())
+        engine->RenderViews(kViewportsAll);
+}
+
+} // namespace
+
 void CMainFrame::OnGridConfiguration()
 {
-    if (ActiveDocument(*this) == nullptr)
+    CTrellikDoc* document = ActiveDocument(*this);
+    if (document == nullptr)
         return;
-    // TODO: the modal grid dialog over the document.
-    SayNotAvailable("grid");
+    CGridDialog dialog(document, this);
+    dialog.exec();
 }
 
 void CMainFrame::OnTranslateObjectDialog()
 {
-    CTrellikDoc* document = ActiveDocument(*this);
-    if (document == nullptr || document->GetSelectedWorldObject(0) == nullptr)
-        return;
-    // TODO: the modal translate dialog on the object, then every viewport drawn again.
-    SayNotAvailable("translate");
+    RunQuickObjectDialog<CTranslateDialog>(*this);
 }
 
 void CMainFrame::OnScaleObjectDialog()
 {
-    CTrellikDoc* document = ActiveDocument(*this);
-    if (document == nullptr || document->GetSelectedWorldObject(0) == nullptr)
-        return;
-    // TODO: the modal scale dialog on the object, then every viewport drawn again.
-    SayNotAvailable("scale");
+    RunQuickObjectDialog<CScaleDialog>(*this);
 }

@@ -8,6 +8,7 @@
 // file does not load is deleted before anything sees it.
 #include "app/shell/MainFrm.h"
 
+#include "app/dialogs/NewObjectDialog.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/RecentFileList.h"
 #include "app/document/TrellikDoc.h"
@@ -28,7 +29,6 @@ using frame_helpers::ActiveDocument;
 using frame_helpers::ChooseFile;
 using frame_helpers::ConfirmReplace;
 using frame_helpers::HasExtension;
-using frame_helpers::SayNotAvailable;
 using frame_helpers::Tell;
 
 namespace {
@@ -60,7 +60,7 @@ constexpr const char* kSorryCaption = "Sorry.";
 constexpr unsigned kInformation = platform::kMbOk | platform::kMbIconInformation;
 
 // The kinds of a new object and of its game record, as the new object dialog gives them.
-constexpr int kEmptyObjectKind = 1;
+constexpr int kEmptyObjectKind = kNewEmptyObject;
 constexpr int kCarRecord = 1;
 constexpr int kTrackRecord = 2;
 // A new model's flags: no welding, the unprepared data kept, updateable.
@@ -108,11 +108,11 @@ void MakeNewObject(CTrellikDoc& document, CWorldObject* parent, const NewObjectC
 // values after OK, none otherwise.
 std::optional<NewObjectChoice> RunNewObjectDialog(CMainFrame& frame, CWorldObject* parent)
 {
-    (void)frame;
-    (void)parent;
-    // TODO: the modal new object dialog.
-    SayNotAvailable("new object");
-    return std::nullopt;
+    CNewObjectDialog dialog(parent, &frame);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const NewObjectValues& values = dialog.m_values;
+    return NewObjectChoice{values.identifier, values.kind, values.chosenModel, values.dataType};
 }
 
 // The first item of the engine's object set, or null.

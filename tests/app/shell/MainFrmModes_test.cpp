@@ -3,9 +3,16 @@
 // highlight, deselect, delete, the quick dialogs' refusals).
 #include "FrameCommandFixture.h"
 
+#include "app/dialogs/GridDialog.h"
+#include "app/dialogs/ModalRun.h"
+#include "app/dialogs/ScaleDialog.h"
+#include "app/dialogs/TranslateDialog.h"
 #include "app/document/MaterialObject.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QToolBar>
 
 #include <bitset>
@@ -303,4 +310,50 @@ TEST_F(ModeTest, QuickDialogsNeedOneSelectedObjectAndEmptyCommandsDoNothing)
     EXPECT_EQ(RenderEngine::GetStateFlags(), 0x48u);
     EXPECT_TRUE(log.entries.empty());
     EXPECT_EQ(ui.MessageBox().Calls().size(), boxes);
+}
+
+TEST_F(ModeTest, QuickDialogsWorkOnTheSelectedObjectAndRedrawAfterwards)
+{
+    CWorldObject* crate = AddObject("crate");
+    SelectObjects({crate});
+    const float x = crate->GetActor()->t.t.mat.m[3][0];
+    OnNextModal([](QWidget* window) {
+        ASSERT_NE(qobject_cast<CTranslateDialog*>(window), nullptr);
+        window->findChild<QLineEdit*>("1583")->setText(QStringLiteral("2.5"));
+        window->findChild<QPushButton*>("1")->click();
+    });
+    MarkBackBuffer();
+    frame->OnCommand(33153);
+    EXPECT_FLOAT_EQ(crate->GetActor()->t.t.mat.m[3][0], x + 2.5f);
+    EXPECT_FALSE(BackBufferMarked());
+
+    // Cancelled, it still redraws.
+    OnNextModal([](QWidget* window) {
+        ASSERT_NE(qobject_cast<CScaleDialog*>(window), nullptr);
+        window->findChild<QPushButton*>("2")->click();
+    });
+    MarkBackBuffer();
+    frame->OnCommand(261);
+    EXPECT_FALSE(BackBufferMarked());
+    OnNextModal([](QWidget* window) {
+        window->findChild<QLineEdit*>("1829")->setText(QStringLiteral("2"));
+        window->findChild<QPushButton*>("1")->click();
+    });
+    frame->OnCommand(261);
+    EXPECT_FLOAT_EQ(crate->GetActor()->t.t.mat.m[0][0], 2.0f);
+}
+
+TEST_F(ModeTest, GridConfigurationRunsTheGridDialogOverTheDocument)
+{
+    OnNextModal([](QWidget* window) {
+        ASSERT_NE(qobject_cast<CGridDialog*>(window), nullptr);
+        window->findChild<QSpinBox*>("1325")->setValue(4);
+        window->findChild<QPushButton*>("1")->click();
+    });
+    frame->OnCommand(33189);
+    float width = 0, depth = 0;
+    int xCells = 0, zCells = 0;
+    doc->GetGridParameters(&width, &depth, &xCells, &zCells);
+    EXPECT_EQ(xCells, 4);
+    EXPECT_GT(log.Count(Hint::GridChanged), 0);
 }

@@ -4,10 +4,18 @@
 // the imports of one file and the refused 3D Studio import.
 #include "FrameCommandFixture.h"
 
+#include "app/dialogs/ModalRun.h"
+#include "app/dialogs/NewObjectDialog.h"
 #include "app/document/MaterialObject.h"
+#include "app/gamedata/CarData.h"
+#include "app/gamedata/TrackData.h"
 #include "app/document/RecentFileList.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <filesystem>
@@ -65,6 +73,75 @@ protected:
 };
 
 } // namespace
+
+// [SECTION] New object
+
+TEST_F(ObjectCommandTest, ANewObjectGoesUnderTheFirstSelectedObjectOrAtTheTop)
+{
+    CWorldObject* a = AddObject("a");
+    CWorldObject* b = AddObject("b");
+    // Two selected: an empty object under the first.
+    SelectObjects({a, b});
+    QString parentShown;
+    OnNextModal([&](QWidget* window) {
+        parentShown = window->findChild<QLineEdit*>("1474")->text();
+        window->findChild<QLineEdit*>("1153")->setText(QStringLiteral("lamp"));
+        window->findChild<QRadioButton*>("1749")->click();
+        window->findChild<QPushButton*>("1")->click();
+    });
+    log.entries.clear();
+    ASSERT_TRUE(frame->OnCommand(33064));
+    EXPECT_EQ(parentShown, QStringLiteral("a"));
+    ASSERT_EQ(a->GetChildren().size(), 1u);
+    CWorldObject* lamp = a->GetChildren()[0];
+    EXPECT_STREQ(lamp->GetIdentifier(), "lamp");
+    EXPECT_EQ(lamp->GetActor()->type, TS_ACTOR_NONE);
+    EXPECT_EQ(lamp->GetActor()->parent, a->GetActor());
+    EXPECT_EQ(lamp->GetDataObject(), nullptr);
+    EXPECT_EQ(log.Hints(), std::vector<Hint>{Hint::WorldObjectAdded});
+    EXPECT_EQ(TopLevelCount(), 2u);
+
+    // None selected: a model object with the chosen model and a car record, at the top.
+    SelectObjects({});
+    ts_model* wheel = Box("wheel");
+    wheel->flags = TS_MODF_CREASE;
+    OnNextModal([&](QWidget* window) {
+        auto* dialog = qobject_cast<CNewObjectDialog*>(window);
+        ASSERT_NE(dialog, nullptr);
+        dialog->SetModelChooser([wheel](QWidget*) { return wheel; });
+        window->findChild<QLineEdit*>("1153")->setText(QStringLiteral("car"));
+        window->findChild<QPushButton*>("1476")->click();
+        window->findChild<QComboBox*>("1042")->setCurrentIndex(1);
+        window->findChild<QPushButton*>("1")->click();
+    });
+    log.entries.clear();
+    frame->OnCommand(33064);
+    ASSERT_EQ(TopLevelCount(), 3u);
+    CWorldObject* car = doc->GetRootWorldObject()->GetChildren()[2];
+    EXPECT_STREQ(car->GetIdentifier(), "car");
+    EXPECT_EQ(car->GetActor()->model, wheel);
+    EXPECT_EQ(wheel->flags, 0x83u) << "no welding, the original kept, updateable";
+    EXPECT_NE(dynamic_cast<CCarData*>(car->GetDataObject()), nullptr);
+    EXPECT_EQ(log.Hints(), std::vector<Hint>{Hint::WorldObjectAdded});
+
+    // No model chosen: an actor without a model, no model's flags touched; a track record.
+    OnNextModal([](QWidget* window) {
+        window->findChild<QLineEdit*>("1153")->setText(QStringLiteral("track"));
+        window->findChild<QComboBox*>("1042")->setCurrentIndex(2);
+        window->findChild<QPushButton*>("1")->click();
+    });
+    frame->OnCommand(33064);
+    ASSERT_EQ(TopLevelCount(), 4u);
+    CWorldObject* track = doc->GetRootWorldObject()->GetChildren()[3];
+    EXPECT_EQ(track->GetActor()->type, TS_ACTOR_MODEL);
+    EXPECT_EQ(track->GetActor()->model, nullptr);
+    EXPECT_NE(dynamic_cast<CTrackData*>(track->GetDataObject()), nullptr);
+
+    // Cancel makes nothing.
+    OnNextModal([](QWidget* window) { window->findChild<QPushButton*>("2")->click(); });
+    frame->OnCommand(33064);
+    EXPECT_EQ(TopLevelCount(), 4u);
+}
 
 // [SECTION] Data files
 

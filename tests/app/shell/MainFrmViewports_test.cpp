@@ -5,6 +5,7 @@
 
 #include "app/dialogs/ManualMappingDialog.h"
 #include "app/dialogs/ModalRun.h"
+#include "app/dialogs/RenderingStyleDialog.h"
 #include "app/dialogs/ViewportSetup.h"
 #include "app/document/MaterialObject.h"
 
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 
 namespace {
 
@@ -155,7 +157,7 @@ TEST_F(ViewportCommandTest, EveryCameraTakesTheDistancesAndUnusableOnesAreRefuse
     EXPECT_EQ(ui.MessageBox().Calls().size(), 3u);
 }
 
-TEST_F(ViewportCommandTest, DisplayAndMappingKeysSayTheirToolsAreNotThereYet)
+TEST_F(ViewportCommandTest, ObjectMappingAtObjectLevelSaysItsToolIsNotThereYet)
 {
     struct Case
     {
@@ -164,10 +166,7 @@ TEST_F(ViewportCommandTest, DisplayAndMappingKeysSayTheirToolsAreNotThereYet)
         const char* text;
     };
     const Case kCases[] = {
-        {33163, 0x48, "The rendering style tool is not available yet."},
         {33164, 0x48, "The object mapping tool is not available yet."},
-        {33189, 0x48, "The grid tool is not available yet."},
-        {33064, 0x48, "The new object tool is not available yet."},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);
@@ -197,4 +196,17 @@ TEST_F(ViewportCommandTest, F12AwayFromObjectLevelMapsTheSelectedFacesByHand)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(view.isNull());
     EXPECT_FALSE(frame->IsManualMappingOpen());
+}
+
+TEST_F(ViewportCommandTest, F11RunsTheRenderingStyleDialogOverTheScene)
+{
+    CWorldObject* crate = AddObject("crate");
+    OnNextModal([](QWidget* window) {
+        EXPECT_NE(qobject_cast<CRenderingStyleDialog*>(window), nullptr);
+        window->findChild<QPushButton*>("6")->click();
+    });
+    frame->OnCommand(33163);
+    EXPECT_EQ(crate->GetRenderStyle(), TS_RSTYLE_EDGES);
+    EXPECT_EQ(doc->GetRootWorldObject()->GetRenderStyle(), TS_RSTYLE_EDGES);
+    EXPECT_EQ(log.Count(Hint::ObjectChanged), 1);
 }
