@@ -71,12 +71,18 @@ struct CheckButton
     uint32_t bit;
 };
 constexpr CheckButton kCheckButtons[] = {
-    {kToolPick, kStatePickMode},          {kToolTranslate, kStateTranslate},
-    {kToolRotate, kStateRotate},          {kToolScale, kStateScale},
-    {kToolObjects, kStateObjectLevel},    {kToolFaces, kStateFaceLevel},
-    {kToolVertices, kStateVertexLevel},   {kToolRoadMapPen, kStateRoadMapPen},
-    {kToolMaterialPen, kStateMaterialPen}, {kToolAxisX, kStateAxisX},
-    {kToolAxisY, kStateAxisY},            {kToolAxisZ, kStateAxisZ},
+    {kToolPick, kStatePickMode},
+    {kToolTranslate, kStateTranslate},
+    {kToolRotate, kStateRotate},
+    {kToolScale, kStateScale},
+    {kToolObjects, kStateObjectLevel},
+    {kToolFaces, kStateFaceLevel},
+    {kToolVertices, kStateVertexLevel},
+    {kToolRoadMapPen, kStateRoadMapPen},
+    {kToolMaterialPen, kStateMaterialPen},
+    {kToolAxisX, kStateAxisX},
+    {kToolAxisY, kStateAxisY},
+    {kToolAxisZ, kStateAxisZ},
 };
 
 // The active-material button's picture: a material's large thumbnail.
@@ -421,8 +427,7 @@ namespace {
 
 // A quick object dialog on the one selected object ("Sorry." from the document without one);
 // whatever its answer, every viewport is drawn again.
-template <typename Dialog>
-void RunQuickObjectDialog(CMainFrame& frame)
+template <typename Dialog> void RunQuickObjectDialog(CMainFrame& frame)
 {
     CTrellikDoc* document = ActiveDocument(frame);
     if (document == nullptr)

@@ -38,7 +38,8 @@ namespace {
 constexpr const char* kDataFileDialogFilter = "Korvane Data Files (*.kdf)|*.kdf||";
 constexpr const char* kDataFileDialogExtension = "kdf";
 
-constexpr const char* kNoObjectSelected = "No object selected.\nPlease select an object and try again.";
+constexpr const char* kNoObjectSelected =
+    "No object selected.\nPlease select an object and try again.";
 constexpr const char* kTooManyObjects =
     "Too many objects selected.\nPlease ensure that only one object is selected and try again.";
 constexpr const char* kErrorCaption = "Error.";

@@ -204,9 +204,8 @@ TEST_F(MaterialCommandTest, ANewFolderTakesTheEnteredNameUnderTheRoot)
     EXPECT_STREQ(folder->GetName(), "Tyres");
     EXPECT_EQ(log.Hints(), std::vector<Hint>{Hint::MaterialAdded});
 
-    OnNextModal([](QWidget* window) {
-        window->findChild<QPushButton*>(QStringLiteral("2"))->click();
-    });
+    OnNextModal(
+        [](QWidget* window) { window->findChild<QPushButton*>(QStringLiteral("2"))->click(); });
     frame->OnCommand(33162);
     EXPECT_EQ(Materials().size(), 2u);
 }

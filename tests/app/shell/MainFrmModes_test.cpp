@@ -26,9 +26,8 @@ struct ButtonBit
     uint32_t bit;
 };
 constexpr ButtonBit kButtons[12] = {
-    {1647, 0x8000}, {1032, 0x8},     {1033, 0x10},     {1034, 0x20},
-    {1035, 0x40},   {1611, 0x100},   {1037, 0x200},    {1929, 0x1000000},
-    {1930, 0x800000}, {1038, 0x1},   {1040, 0x2},      {1041, 0x4},
+    {1647, 0x8000}, {1032, 0x8},       {1033, 0x10},     {1034, 0x20}, {1035, 0x40}, {1611, 0x100},
+    {1037, 0x200},  {1929, 0x1000000}, {1930, 0x800000}, {1038, 0x1},  {1040, 0x2},  {1041, 0x4},
 };
 
 class ModeTest : public FrameCommandTest
@@ -36,8 +35,7 @@ class ModeTest : public FrameCommandTest
 protected:
     QAbstractButton* Button(uint32_t id) const
     {
-        return qobject_cast<QAbstractButton*>(
-            CMainFrame::GetBarControl(frame->GetToolsBar(), id));
+        return qobject_cast<QAbstractButton*>(CMainFrame::GetBarControl(frame->GetToolsBar(), id));
     }
     // The check states of the twelve buttons as a string of 0 and 1, in the table's order.
     std::string Checks() const

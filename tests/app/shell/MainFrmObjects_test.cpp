@@ -7,9 +7,9 @@
 #include "app/dialogs/ModalRun.h"
 #include "app/dialogs/NewObjectDialog.h"
 #include "app/document/MaterialObject.h"
+#include "app/document/RecentFileList.h"
 #include "app/gamedata/CarData.h"
 #include "app/gamedata/TrackData.h"
-#include "app/document/RecentFileList.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -398,8 +398,7 @@ TEST_F(ObjectCommandTest, AOneModelFileBecomesOneSelectedTopLevelObjectFramedByT
     ASSERT_EQ(TopLevelCount(), 1u);
     CWorldObject* wheel = doc->GetRootWorldObject()->GetChildren()[0];
     EXPECT_EQ(doc->GetSelectedWorldObject(1), wheel);
-    EXPECT_TRUE(
-        HintsInOrder({Hint::WorldObjectAdded, Hint::SelectionChanged, Hint::AimCameras}));
+    EXPECT_TRUE(HintsInOrder({Hint::WorldObjectAdded, Hint::SelectionChanged, Hint::AimCameras}));
     EXPECT_TRUE(BoxTexts().empty());
 }
 

@@ -131,8 +131,8 @@ TEST_F(ViewportCommandTest, EveryCameraTakesTheDistancesAndUnusableOnesAreRefuse
     MarkBackBuffer();
     frame->OnCommand(33161);
     EXPECT_FALSE(BackBufferMarked());
-    for (uint32_t kind : {kViewTop, kViewFront, kViewRight, kViewBottom, kViewBack, kViewLeft,
-                          kView3D}) {
+    for (uint32_t kind :
+         {kViewTop, kViewFront, kViewRight, kViewBottom, kViewBack, kViewLeft, kView3D}) {
         SCOPED_TRACE(kind);
         EXPECT_FLOAT_EQ(Camera(kind)->hither_z, 0.5f);
         EXPECT_FLOAT_EQ(Camera(kind)->yon_z, 250.0f);
