@@ -4,6 +4,7 @@
 #include "app/document/EngineStrings.h"
 #include "app/document/PixelmapObject.h"
 #include "app/document/ScreenDepth.h"
+#include "app/glue/EditorPicking.h"
 #include "app/glue/EngineLayer.h"
 #include "app/glue/RegistryQueries.h"
 #include "platform/Paths.h"
@@ -86,6 +87,14 @@ int ExtractMaterialExtras(ts_material* material, uint8_t* first, uint8_t* second
 void InstallMaterialExtrasAccess()
 {
     SetMaterialExtrasAccess(&kExtrasAccess);
+}
+
+void InstallMaterialSelectableQuery()
+{
+    SetMaterialSelectableQuery([](const ts_material* material) {
+        const CMaterialObject* item = CMaterialObject::FromUser(material->user);
+        return item != nullptr ? item->GetSelectable() : 1;
+    });
 }
 
 // [SECTION] Construction

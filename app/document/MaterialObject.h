@@ -2,7 +2,8 @@
 // category root ("Materials", the container), named folders, and leaves that each wrap one engine
 // material. A leaf knows the ".mat" file it came from, whether it put its material in the engine's
 // registry, its two game values (the game-data word: bits 0-7 the material type 0-23, bits 8-11 a
-// second value 0-15) and two thumbnails made on first use.
+// second value 0-15), whether picking in the 3D view may hit faces drawn with it (the selectable
+// mark, 1 at first and not kept in files) and two thumbnails made on first use.
 //
 // Invariants:
 // - A leaf's material has the item in its user field; FromUser() turns such a user field back into
@@ -46,6 +47,9 @@ int ExtractMaterialExtras(ts_material* material, uint8_t* first, uint8_t* second
 // Lets the glue's material saves reach the items' game values (StoreMaterialExtras before a write,
 // ExtractMaterialExtras after it).
 void InstallMaterialExtrasAccess();
+// Lets picking in the 3D view pass over faces drawn with a material whose item's selectable mark
+// is 0 (materials no item wraps stay pickable).
+void InstallMaterialSelectableQuery();
 
 class CMaterialObject
 {
@@ -94,6 +98,10 @@ public:
     // The game-data word (0: none).
     uint32_t GetGameData() const { return m_gameData; }
     void SetGameData(uint32_t gameData) { m_gameData = gameData; }
+    // 1 when picking may hit faces drawn with the material (the default), 0 when it passes them
+    // over.
+    int GetSelectable() const { return m_selectable; }
+    void SetSelectable(int selectable) { m_selectable = selectable != 0 ? 1 : 0; }
 
     // A folder's name, a leaf's material identifier, null without either.
     const char* GetName() const;
@@ -167,5 +175,6 @@ private:
     std::unique_ptr<BitmapImage> m_smallThumbnail;
     int m_thumbnailDepth;
     uint32_t m_gameData = 0;
+    int m_selectable = 1;
     std::vector<CMaterialObject*> m_children;
 };

@@ -86,6 +86,7 @@ std::string CurrentFolder()
 CTrellikDoc::CTrellikDoc()
 {
     InstallMaterialExtrasAccess();
+    InstallMaterialSelectableQuery();
     BuildSceneRoots();
     m_workingFolder = CurrentFolder();
 }

@@ -100,6 +100,9 @@ int face_hit(ts_model* model, ts_material* material, ts_vector3* rayPos, ts_vect
              void* arg)
 {
     const PointPick* pick = static_cast<const PointPick*>(arg);
+    if (auto selectable = TheGlueState().materialSelectable;
+        selectable != nullptr && material != nullptr && selectable(material) == 0)
+        return 0;
     PickResult* r = new_result(pick->mode, pick->actor, model);
     if (r == nullptr)
         return 0;
@@ -270,6 +273,11 @@ void pick_window(uint32_t mode, ts_actor* world, ts_actor* camera, const Window&
 }
 
 } // namespace
+
+void SetMaterialSelectableQuery(MaterialSelectableQuery query)
+{
+    TheGlueState().materialSelectable = query;
+}
 
 PickResult* PickScene(uint32_t mode, ts_actor* world, ts_actor* camera, ts_pixelmap* viewport,
                       int32_t x, int32_t y, int32_t w, int32_t h)

@@ -46,13 +46,20 @@ struct PickResult
     PickResult* previous;
 };
 
+// Whether faces drawn with the material may be hit by a point pick (0: they are passed over, as if
+// the ray missed them). The document installs the query that reads its material items' selectable
+// marks; without one (null, the start) every face may be hit.
+using MaterialSelectableQuery = int (*)(const ts_material* material);
+void SetMaterialSelectableQuery(MaterialSelectableQuery query);
+
 // Picks at the viewport pixel (x, y) (w = h = 0), or in the rectangle of w x h pixels from (x, y):
 // first the pickable labels under the point (oldest first, with depths 0.000001, 1.000002, ...,
 // so they come after geometry nearer than them); then, for a point, every face the ray hits (any
-// mode), or for a rectangle, by mode: each vertex inside (4), each face with its three corners
-// inside (1), each actor all of whose vertices in front of the camera are inside (2), each face
-// edge with both ends inside (8). Only vertices in front of the camera's hither side are inside;
-// none at or behind the eye. Returns the head of the list (null when it is empty).
+// mode) whose material the selectable query lets through, or for a rectangle, by mode: each vertex
+// inside (4), each face with its three corners inside (1), each actor all of whose vertices in
+// front of the camera are inside (2), each face edge with both ends inside (8). Only vertices in
+// front of the camera's hither side are inside; none at or behind the eye. Returns the head of the
+// list (null when it is empty).
 PickResult* PickScene(uint32_t mode, ts_actor* world, ts_actor* camera, ts_pixelmap* viewport,
                       int32_t x, int32_t y, int32_t w, int32_t h);
 // Frees every result made since the last call (also those taken out of the list) and empties the

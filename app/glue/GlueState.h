@@ -66,6 +66,8 @@ struct GlueState
 
     // How the material saves reach the document's game values of a material (none: no values).
     const MaterialExtrasAccess* materialExtras = nullptr;
+    // Whether point picks may hit faces drawn with a material (none: every face may be hit).
+    int (*materialSelectable)(const ts_material* material) = nullptr;
 
     // The stock materials (StockObjects.h), each made the first time it is asked for; the engine
     // owns them.

@@ -5,11 +5,13 @@
 
 #include "app/character/BodyCommands.h"
 #include "app/character/TrellikBodyDocument.h"
+#include "app/dialogs/256ColourPaletteDialog.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/GameTools.h"
 #include "app/dialogs/GridDialog.h"
 #include "app/dialogs/ManualMappingDialog.h"
 #include "app/dialogs/MappingCommands.h"
+#include "app/dialogs/MaterialSelectionDialog.h"
 #include "app/dialogs/SettingsCommands.h"
 #include "app/dialogs/SmoothingGroupsDialog.h"
 #include "app/dialogs/ViewportSetup.h"
@@ -155,6 +157,10 @@ CMainFrame::CMainFrame(CTrellikDoc* document, QWidget* parent, std::vector<Frame
         if (auto* frame = qobject_cast<CMainFrame*>(owner))
             frame->SetMaterialStatusText(material);
     });
+    // The game tools, the mapping commands and the data page's editors choose in the material
+    // selection dialog; the grid dialog's colour in the palette picker.
+    CMaterialSelectionDialog::InstallAsMaterialChoice();
+    C256ColourPaletteDialog::InstallAsPalettePicker();
     // The keys a text field types stay with it.
     qApp->installEventFilter(this);
     m_updateTimer = startTimer(kUpdatePassMs);
@@ -742,8 +748,14 @@ void CMainFrame::OnBrowseMaterials()
         open->activateWindow();
         return;
     }
-    // TODO: make the modeless material selection dialog over the document's material root.
-    SayNotAvailable("material selection");
+    if (m_document == nullptr)
+        return;
+    auto* browser =
+        new CMaterialSelectionDialog(m_document->GetMaterialRoot(), m_document, this, this);
+    browser->Create();
+    SetToolDialog(ToolDialog::MaterialSelection, browser);
+    browser->raise();
+    browser->activateWindow();
 }
 
 // [SECTION] Timer and palette

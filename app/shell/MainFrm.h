@@ -21,6 +21,7 @@
 // outlive the frame; the 3D view goes with the frame.
 #pragma once
 
+#include "app/dialogs/ToolDialogFrame.h"
 #include "tessera.h"
 
 #include <QDialog>
@@ -224,7 +225,7 @@ struct FrameCommand
     bool checkable = false;
 };
 
-class CMainFrame : public QMainWindow
+class CMainFrame : public QMainWindow, public ToolDialogFrame
 {
     Q_OBJECT
 
@@ -261,7 +262,7 @@ public:
     // "Mat: <name>", "Mat: (no material selected)" for null, "Mat: (NO IDENTIFIER)" for a
     // material without a name. The frame installs it as the game tools' material status setter
     // (GameTools.h), for the tools run with it as their frame.
-    void SetMaterialStatusText(CMaterialObject* material);
+    void SetMaterialStatusText(CMaterialObject* material) override;
     const QString& GetMaterialStatusText() const { return m_materialText; }
     // "X:%.6f Y:%.6f Z:%.6f" of the mouse position, on the project pane's information line.
     void SetCoordinateText(const ts_vector3& position);
@@ -318,11 +319,12 @@ public:
     // [SECTION] Tool dialogs
     // A modeless tool dialog closed with its code: the views are drawn again and the pointer of
     // that code is cleared (an unknown code clears nothing).
-    void ToolDialogClosed(unsigned code);
+    void ToolDialogClosed(unsigned code) override;
     QDialog* GetToolDialog(ToolDialog kind) const;
     // Keeps an open tool dialog of the kind (not owned: it deletes itself when it closes).
     void SetToolDialog(ToolDialog kind, QDialog* dialog);
-    // The material selection dialog: brought to the front when open.
+    // The modeless material selection dialog over the document's material root, made when none
+    // is open (nothing without a document) and brought to the front.
     void OnBrowseMaterials();
 
     // [SECTION] Timer and palette

@@ -279,6 +279,23 @@ TEST_F(MaterialObjectTest, NamesRegistryAndProperties)
     EXPECT_EQ(empty.GetColour(), 0u);
 }
 
+TEST_F(MaterialObjectTest, TheSelectableMarkDecidesWhatPickingHits)
+{
+    CMaterialObject* item = Own(new CMaterialObject("glass"));
+    EXPECT_EQ(item->GetSelectable(), 1);
+    InstallMaterialSelectableQuery();
+    const auto selectable = TheGlueState().materialSelectable;
+    ASSERT_NE(selectable, nullptr);
+    EXPECT_EQ(selectable(item->GetMaterial()), 1);
+    item->SetSelectable(0);
+    EXPECT_EQ(selectable(item->GetMaterial()), 0);
+    item->SetSelectable(5);
+    EXPECT_EQ(item->GetSelectable(), 1);
+    ts_material* loose = TsMaterialAllocate("loose");
+    EXPECT_EQ(selectable(loose), 1) << "a material no item wraps";
+    TsMaterialFree(loose);
+}
+
 TEST_F(MaterialObjectTest, MaterialsFromPixelmapItems)
 {
     const std::string path = (dir / "walls.pix").string();

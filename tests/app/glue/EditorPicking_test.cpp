@@ -158,6 +158,32 @@ TEST_F(EditorPickingTest, NearerHitsComeFirst)
     EXPECT_EQ(hits[2]->previous, hits[1]);
 }
 
+TEST_F(EditorPickingTest, FacesOfMaterialsTheQueryRefusesAreNotHit)
+{
+    ts_actor* camera = Camera(TS_CAMERA_PERSPECTIVE, 0, 0, 20);
+    ts_model* glassModel = Panel(-4, -4, 4, 4, 2, "glass");
+    ts_material* glass = TsMaterialAllocate("glass");
+    for (int f = 0; f < glassModel->nfaces; f++)
+        glassModel->faces[f].material = glass;
+    ts_actor* near = ModelActor("near", glassModel);
+    ts_actor* far = ModelActor("far", Panel(-4, -4, 4, 4, 0));
+    static const ts_material* refused = nullptr;
+    refused = glass;
+    SetMaterialSelectableQuery([](const ts_material* m) { return m == refused ? 0 : 1; });
+    std::vector<PickResult*> hits = List(PickPoint(kPickFaces, camera, {175, 110}));
+    ASSERT_EQ(hits.size(), 1u) << "the glass is passed over";
+    EXPECT_EQ(hits[0]->actor, far);
+
+    SetMaterialSelectableQuery(nullptr);
+    hits = List(PickPoint(kPickFaces, camera, {175, 110}));
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0]->actor, near);
+    FreePickResults();
+    for (int f = 0; f < glassModel->nfaces; f++)
+        glassModel->faces[f].material = nullptr;
+    TsMaterialFree(glass);
+}
+
 TEST_F(EditorPickingTest, LabelsSortAgainstGeometryAroundAMillionth)
 {
     // A parallel camera at the origin: the pick depth runs from 0 at hither (1) to 1 at yon (101),

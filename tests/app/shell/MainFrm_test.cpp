@@ -11,6 +11,7 @@
 #include "app/dialogs/GameTools.h"
 #include "app/dialogs/GridDialog.h"
 #include "app/dialogs/ManualMappingDialog.h"
+#include "app/dialogs/MaterialSelectionDialog.h"
 #include "app/dialogs/ModalRun.h"
 #include "app/dialogs/SmoothingGroupsDialog.h"
 #include "app/document/DocumentView.h"
@@ -38,6 +39,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -511,11 +513,10 @@ TEST_F(BareFrameTest, BrowsingMaterialsBringsAnOpenDialogForwardInsteadOfASecond
     EXPECT_EQ(frame->GetToolDialog(ToolDialog::MaterialSelection), open);
     frame->ToolDialogClosed(167);
     delete open;
-    // With none open a new one is asked for; until the dialog exists the user is told.
-    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    // Without a document there are no materials to browse.
     frame->OnCommand(kCmdBrowseMaterials);
-    ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
-    EXPECT_NE(ui.MessageBox().Calls()[0].text.find("not available"), std::string::npos);
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::MaterialSelection), nullptr);
+    EXPECT_TRUE(ui.MessageBox().Calls().empty());
 }
 
 TEST_F(BareFrameTest, SelectionBarOffAndOnKeepsTheTolerance)
@@ -763,6 +764,33 @@ TEST_F(FrameTest, AClosedToolDialogRedrawsTheViewsWhateverItsCode)
     }
 }
 
+TEST_F(FrameTest, TheMaterialBrowserShowsItsPickInTheStatusText)
+{
+    doc->CreateMaterial("grass", nullptr);
+    MakeFrame();
+    frame->OnCommand(kCmdBrowseMaterialsKey);
+    auto* browser = qobject_cast<CMaterialSelectionDialog*>(
+        frame->GetToolDialog(ToolDialog::MaterialSelection));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_FALSE(browser->IsModal());
+    frame->OnCommand(kCmdBrowseMaterials);
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::MaterialSelection), browser) << "one at a time";
+
+    QListWidget* list = browser->GetTabList(0);
+    ASSERT_EQ(list->count(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(frame->GetMaterialStatusText(), QStringLiteral("Mat: grass"));
+    EXPECT_EQ(doc->GetRecentMaterial(-1), browser->GetPickedMaterial());
+
+    QPointer<CMaterialSelectionDialog> guard(browser);
+    browser->close();
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::MaterialSelection), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
+
 TEST_F(FrameTest, OnlyTheRedrawTimerAsksForARedraw)
 {
     MakeFrame();
@@ -966,6 +994,29 @@ TEST_F(ViewTest, QuickMapShowsTheChosenMaterialInTheFramesStatusText)
     SetMaterialChooser([grass](QWidget*, CTrellikDoc&) { return MaterialChoice{true, grass}; });
     QuickMapTrack(frame.get(), *doc);
     SetMaterialChooser({});
+    EXPECT_EQ(object->GetActor()->material, grass->GetMaterial());
+    EXPECT_EQ(frame->GetMaterialStatusText(), QStringLiteral("Mat: grass"));
+}
+
+TEST_F(ViewTest, TheGameToolsChooseTheirMaterialInTheSelectionDialog)
+{
+    CWorldObject* object = AddObject("track", Box("track", 10, 0.5f, 5));
+    doc->SelectWorldObject(object);
+    doc->CreateMaterial("tarmac", nullptr);
+    CMaterialObject* grass = doc->CreateMaterial("grass", nullptr);
+    // The frame installed the dialog as the game tools' chooser when it was made.
+    QTimer::singleShot(0, [] {
+        auto* chooser = qobject_cast<CMaterialSelectionDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_TRUE(chooser->IsModal());
+        QListWidget* list = chooser->GetTabList(chooser->GetCurrentTab());
+        const auto found = list->findItems(QStringLiteral("grass"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        const QPoint at = list->visualItemRect(found.front()).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    });
+    QuickMapTrack(frame.get(), *doc);
     EXPECT_EQ(object->GetActor()->material, grass->GetMaterial());
     EXPECT_EQ(frame->GetMaterialStatusText(), QStringLiteral("Mat: grass"));
 }
