@@ -89,12 +89,6 @@ constexpr int kUpdatePassMs = 200;
 constexpr unsigned kToolDialogCodes[size_t(ToolDialog::Count)] = {167, 139, 119, 148, 155, 156,
                                                                   118, 235, 186, 262, 116, 312};
 
-void SayNotAvailable(const char* tool)
-{
-    platform::Ui().messageBox->Show(std::string("The ") + tool + " tool is not available yet.",
-                                    std::string(), platform::kMbOk | platform::kMbIconInformation);
-}
-
 void Tell(const char* format, const std::string& argument)
 {
     char text[1024];

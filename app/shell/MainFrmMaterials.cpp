@@ -7,6 +7,7 @@
 // command works on an item the tree no longer holds.
 #include "app/shell/MainFrm.h"
 
+#include "app/dialogs/MaterialEditorDialog.h"
 #include "app/dialogs/TextInputDialog.h"
 #include "app/document/LightObject.h"
 #include "app/document/MaterialObject.h"
@@ -121,6 +122,26 @@ void LoadMaterialPath(CTrellikDoc& document, const std::string& path)
     document.AddMaterial(nullptr, new CMaterialObject(pixelmap));
 }
 
+// Shows the material in the material editor: a new modeless editor when none is open (the frame
+// keeps it until it closes), else the open one switched to it. A leaf without an engine material
+// has nothing to edit.
+void ShowInMaterialEditor(CMainFrame& frame, CTrellikDoc& document, CMaterialObject* material)
+{
+    if (material == nullptr || material->IsFolder() || material->GetMaterial() == nullptr)
+        return;
+    if (auto* open =
+            qobject_cast<CMaterialEditorDialog*>(frame.GetToolDialog(ToolDialog::MaterialEditor))) {
+        open->SetMaterial(material);
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* editor = new CMaterialEditorDialog(material, &document, &frame);
+    frame.SetToolDialog(ToolDialog::MaterialEditor, editor);
+    editor->Create();
+}
+
 } // namespace
 
 // [SECTION] Lights
@@ -203,8 +224,7 @@ void CMainFrame::NewMaterial()
     if (material == nullptr)
         return;
     document->SelectMaterial(material);
-    // TODO: the modeless material editor on the new material, or the open one switched to it.
-    SayNotAvailable("material editor");
+    ShowInMaterialEditor(*this, *document, material);
 }
 
 void CMainFrame::RemoveMaterial()
@@ -232,8 +252,7 @@ void CMainFrame::EditMaterial()
     }
     if (current->IsFolder())
         return;
-    // TODO: the modeless material editor on the current material, or the open one switched to it.
-    SayNotAvailable("material editor");
+    ShowInMaterialEditor(*this, *document, current);
 }
 
 void CMainFrame::NewMaterialFolder()

@@ -4,6 +4,7 @@
 // why they cannot, and palettes.
 #include "FrameCommandFixture.h"
 
+#include "app/dialogs/MaterialEditorDialog.h"
 #include "app/dialogs/ModalRun.h"
 #include "app/document/ImageFixtures.h"
 #include "app/document/LightObject.h"
@@ -53,6 +54,13 @@ protected:
     const std::vector<CMaterialObject*>& Materials() const
     {
         return doc->GetMaterialRoot()->GetChildren();
+    }
+
+    // The material editor the frame keeps open, or null.
+    CMaterialEditorDialog* Editor() const
+    {
+        return qobject_cast<CMaterialEditorDialog*>(
+            frame->GetToolDialog(ToolDialog::MaterialEditor));
     }
 
     // The last box shown, which the test expects to be this one.
@@ -128,33 +136,45 @@ TEST_F(MaterialCommandTest, OnlyTheLastThreeLettersCountWhateverTheirCase)
 
 TEST_F(MaterialCommandTest, ANewMaterialGoesIntoTheCurrentFolderOrBesideTheCurrentLeaf)
 {
-    const std::string kEditor = "The material editor tool is not available yet.";
-    // Nothing current: the root.
-    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    // Nothing current: the root, and the editor opens on the new material.
     frame->OnCommand(32775);
     ASSERT_EQ(Materials().size(), 1u);
     CMaterialObject* first = Materials()[0];
     EXPECT_STREQ(first->GetName(), "NEW_MATERIAL");
     EXPECT_EQ(doc->GetRecentMaterial(-1), first);
     EXPECT_EQ(log.Count(Hint::MaterialSelected), 1);
-    ExpectLastBox(kEditor, "", kInformation);
+    auto* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->GetMaterialObject(), first);
 
-    // A leaf current: beside it, in its folder.
+    // A leaf current: beside it, in its folder; the open editor follows instead of a second one.
     CMaterialObject* tyres = AddFolder("tyres");
     CMaterialObject* rubber = MakeCurrent("rubber", tyres);
-    ui.MessageBox().QueueAnswer(platform::kIdOk);
     frame->OnCommand(32775);
     ASSERT_EQ(tyres->GetChildren().size(), 2u);
     EXPECT_EQ(tyres->GetChildren()[0], rubber);
     EXPECT_EQ(doc->GetRecentMaterial(-1), tyres->GetChildren()[1]);
+    EXPECT_EQ(Editor(), editor);
+    EXPECT_EQ(editor->GetMaterialObject(), tyres->GetChildren()[1]);
+    EXPECT_EQ(frame->findChildren<CMaterialEditorDialog*>().size(), 1);
 
     // A folder current: inside it.
     CMaterialObject* folder = MakeCurrent("kit");
     folder->MakeFolder();
-    ui.MessageBox().QueueAnswer(platform::kIdOk);
     frame->OnCommand(32775);
     ASSERT_EQ(folder->GetChildren().size(), 1u);
     EXPECT_STREQ(folder->GetChildren()[0]->GetName(), "NEW_MATERIAL");
+    EXPECT_EQ(editor->GetMaterialObject(), folder->GetChildren()[0]);
+    EXPECT_TRUE(ui.MessageBox().Calls().empty());
+
+    // Closed, the editor is forgotten: the next new material opens a new one.
+    editor->reject();
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::MaterialEditor), nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frame->OnCommand(32775);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->GetMaterialObject(), doc->GetRecentMaterial(-1));
 }
 
 TEST_F(MaterialCommandTest, RemoveAndEditNeedACurrentMaterialAndEditLeavesFoldersAlone)
@@ -166,14 +186,26 @@ TEST_F(MaterialCommandTest, RemoveAndEditNeedACurrentMaterialAndEditLeavesFolder
     frame->EditMaterial();
     ExpectLastBox("Please select a material and try again.", "Error.", kInformation);
     ASSERT_EQ(ui.MessageBox().Calls().size(), 2u);
+    EXPECT_EQ(Editor(), nullptr);
 
+    // A leaf current: the editor opens on it; a second edit brings the same editor back.
     CMaterialObject* red = MakeCurrent("red");
     log.entries.clear();
-    ui.MessageBox().QueueAnswer(platform::kIdOk);
     frame->EditMaterial();
-    ExpectLastBox("The material editor tool is not available yet.", "", kInformation);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->GetMaterialObject(), red);
+    CMaterialObject* blue = MakeCurrent("blue");
+    frame->EditMaterial();
+    EXPECT_EQ(frame->findChildren<CMaterialEditorDialog*>().size(), 1);
+    EXPECT_EQ(Editor()->GetMaterialObject(), blue);
+    Editor()->reject();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(ui.MessageBox().Calls().size(), 2u);
+
+    EXPECT_EQ(doc->SelectMaterial(red), 1);
+    log.entries.clear();
     frame->RemoveMaterial();
-    EXPECT_TRUE(Materials().empty());
+    EXPECT_EQ(Materials().size(), 1u);
     EXPECT_EQ(log.Hints(), std::vector<Hint>{Hint::MaterialRemoved});
     // Taken out of the tree it is current no more: a second remove only says so.
     ui.MessageBox().QueueAnswer(platform::kIdOk);
@@ -181,12 +213,13 @@ TEST_F(MaterialCommandTest, RemoveAndEditNeedACurrentMaterialAndEditLeavesFolder
     ExpectLastBox("Error - you must select a material to be removed!", "", kPlain);
     doc->AddMaterial(nullptr, red);
 
-    // A folder current: editing shows nothing.
+    // A folder current: editing shows nothing and opens nothing.
     CMaterialObject* kit = MakeCurrent("kit");
     kit->MakeFolder();
     const size_t boxes = ui.MessageBox().Calls().size();
     frame->EditMaterial();
     EXPECT_EQ(ui.MessageBox().Calls().size(), boxes);
+    EXPECT_EQ(Editor(), nullptr);
 }
 
 TEST_F(MaterialCommandTest, ANewFolderTakesTheEnteredNameUnderTheRoot)
