@@ -355,3 +355,44 @@ TEST_F(ModeTest, GridConfigurationRunsTheGridDialogOverTheDocument)
     EXPECT_EQ(xCells, 4);
     EXPECT_GT(log.Count(Hint::GridChanged), 0);
 }
+
+TEST_F(ModeTest, ClickingTheToolsBarRunsItsCommandsAndTheButtonsShowTheWordNotTheClick)
+{
+    auto click = [this](uint32_t id) {
+        QAbstractButton* button = Button(id);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isEnabled()) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    RenderEngine::SetStateFlags(0x48);
+    frame->SyncToolsBar();
+    click(1611);
+    EXPECT_EQ(RenderEngine::GetStateFlags(), 0x108u);
+    EXPECT_EQ(Checks(), ChecksOf(0x108));
+    // A checked level button clicked again stays checked: the level is still on.
+    click(1611);
+    EXPECT_EQ(RenderEngine::GetStateFlags(), 0x108u);
+    EXPECT_EQ(Checks(), ChecksOf(0x108));
+    click(1033);
+    click(1647);
+    EXPECT_EQ(RenderEngine::GetStateFlags(), 0x8110u);
+    EXPECT_EQ(Checks(), ChecksOf(0x8110));
+
+    // The active-material button does nothing, checked or not.
+    click(1764);
+    EXPECT_EQ(RenderEngine::GetStateFlags(), 0x8110u);
+
+    // Import asks for a data file; New object runs its dialog.
+    ui.FileDialog().QueueCancel();
+    click(1030);
+    ASSERT_EQ(ui.FileDialog().Calls().size(), 1u);
+    EXPECT_EQ(ui.FileDialog().Calls()[0].request.defaultExtension, "kdf");
+    bool asked = false;
+    OnNextModal([&](QWidget* window) {
+        asked = true;
+        window->findChild<QPushButton*>("2")->click();
+    });
+    click(33064);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(BoxTexts().empty());
+}
