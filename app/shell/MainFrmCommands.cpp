@@ -115,6 +115,12 @@ std::vector<FrameCommand> MakeCommandTable()
         {kCmdPrevPane, K::Command, M::View, "Pre&vious pane", {Key(Qt::Key_F6, kShift)},
          Call(&CMainFrame::OnPrevPane)},
 
+        // Object
+        {kCmdNewLight, K::Command, M::Object, "New &light",
+         {Key(Qt::Key_0, kShift | Qt::AltModifier)}, Call(&CMainFrame::NewLight)},
+        {kCmdRenameObject, K::Command, M::Object, "Re&name...", {Key(Qt::Key_G, kShift)},
+         Call(&CMainFrame::OnRenameObject)},
+
         // Material
         {kCmdBrowseMaterialsKey, K::Command, M::Material, "&Browse materials...",
          {Key(Qt::Key_F8)}, Call(&CMainFrame::OnBrowseMaterials)},
@@ -220,8 +226,6 @@ std::vector<FrameCommand> MakeCommandTable()
          {Key(Qt::Key_T, kAlt)}, Call(&CMainFrame::OnTranslateObjectDialog), true},
         {kCmdScaleObjectDialog, K::Command, M::Object, "Sca&le object...", {Key(Qt::Key_Q, kAlt)},
          Call(&CMainFrame::OnScaleObjectDialog)},
-        {kCmdNewLight, K::Command, M::Object, "New li&ght", {Key(Qt::Key_0, kShift | kAlt)},
-         Call(&CMainFrame::NewLight), true},
 
         // Materials and palettes.
         {kCmdLoadMaterial, K::Command, M::Material, "&Load material...", {Key(Qt::Key_P, kAlt)},

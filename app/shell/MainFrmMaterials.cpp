@@ -1,6 +1,7 @@
-// CMainFrame: the light, material and palette commands. A new light; material files and images
-// loaded as material items; the current material saved, removed, edited and its textures read
-// again; new materials and material folders; palettes loaded and shown.
+// CMainFrame: the material and palette commands. Material files and images loaded as material
+// items; the current material saved, removed, edited and its textures read again; new materials
+// and material folders; palettes loaded and shown. (The new light opens its property sheet and
+// is with the other sheets' commands in MainFrm.cpp.)
 //
 // The current material is the document's (CTrellikDoc::GetRecentMaterial(-1)): a leaf, a folder,
 // or none. One taken out of the material tree since it was made current counts as none, so no
@@ -9,7 +10,6 @@
 
 #include "app/dialogs/MaterialEditorDialog.h"
 #include "app/dialogs/TextInputDialog.h"
-#include "app/document/LightObject.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/PaletteObject.h"
 #include "app/document/PixelmapObject.h"
@@ -28,7 +28,6 @@ using frame_helpers::ChooseFiles;
 using frame_helpers::ConfirmReplace;
 using frame_helpers::EndsInLetters;
 using frame_helpers::HasExtension;
-using frame_helpers::SayNotAvailable;
 using frame_helpers::Tell;
 
 namespace {
@@ -143,20 +142,6 @@ void ShowInMaterialEditor(CMainFrame& frame, CTrellikDoc& document, CMaterialObj
 }
 
 } // namespace
-
-// [SECTION] Lights
-
-void CMainFrame::NewLight()
-{
-    CTrellikDoc* document = ActiveDocument(*this);
-    if (document == nullptr || document->CreateLight(0) == nullptr)
-        return;
-    // An open sheet keeps showing its own light.
-    if (GetToolDialog(ToolDialog::LightProperties) != nullptr)
-        return;
-    // TODO: the modeless Light Properties sheet on the new light, kept in its pointer.
-    SayNotAvailable("light properties");
-}
 
 // [SECTION] Materials
 

@@ -1,4 +1,4 @@
-// The light, material and palette commands through the scripted file dialog and message box:
+// The material and palette commands through the scripted file dialog and message box:
 // several files loaded at once by their last three letters, where a new material goes, saving
 // (only ".mat", replacing only with leave), removing, editing, folders, texture reloads that say
 // why they cannot, and palettes.
@@ -7,7 +7,6 @@
 #include "app/dialogs/MaterialEditorDialog.h"
 #include "app/dialogs/ModalRun.h"
 #include "app/document/ImageFixtures.h"
-#include "app/document/LightObject.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/PaletteObject.h"
 #include "app/document/PixelmapObject.h"
@@ -343,25 +342,7 @@ TEST_F(MaterialCommandTest, ReloadingTexturesSaysWhyItCannotAndRedrawsWhenItCan)
     EXPECT_EQ(ui.MessageBox().Calls().size(), 2u);
 }
 
-// [SECTION] Lights and palettes
-
-TEST_F(MaterialCommandTest, ANewLightIsMadeWhetherOrNotItsSheetCanShowIt)
-{
-    ui.MessageBox().QueueAnswer(platform::kIdOk);
-    frame->OnCommand(32785);
-    ASSERT_EQ(doc->GetLights().size(), 1u);
-    EXPECT_EQ(log.Count(Hint::LightAdded), 1);
-    ExpectLastBox("The light properties tool is not available yet.", "", kInformation);
-
-    // An open sheet keeps its light: the new one is only made.
-    QDialog open;
-    frame->SetToolDialog(ToolDialog::LightProperties, &open);
-    frame->OnCommand(32785);
-    EXPECT_EQ(doc->GetLights().size(), 2u);
-    EXPECT_EQ(ui.MessageBox().Calls().size(), 1u);
-    EXPECT_EQ(frame->GetToolDialog(ToolDialog::LightProperties), &open);
-    frame->SetToolDialog(ToolDialog::LightProperties, nullptr);
-}
+// [SECTION] Palettes
 
 TEST_F(MaterialCommandTest, APaletteFileIsAddedAndShownAndOthersAreRefused)
 {
