@@ -9,6 +9,7 @@
 #include "app/shell/MainFrm.h"
 
 #include "app/dialogs/NewObjectDialog.h"
+#include "app/dialogs/ObjectProperties.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/RecentFileList.h"
 #include "app/document/TrellikDoc.h"
@@ -299,7 +300,11 @@ void CMainFrame::RemoveObject()
         Tell(kNothingToRemove, std::string(), platform::kMbOk);
         return;
     }
-    // TODO: an object property sheet showing this object is made to show nothing first.
+    // An object sheet on this object lets go of it first; one on another object stays as it is.
+    if (auto* sheet =
+            qobject_cast<CObjectProperties*>(GetToolDialog(ToolDialog::ObjectProperties)))
+        if (sheet->GetWorldObject() == object)
+            sheet->SetWorldObject(nullptr);
     document->DeleteWorldObject(object);
     SetObjectStatusText(document->GetCurrentWorldObject());
 }

@@ -6,6 +6,7 @@
 
 #include "app/dialogs/ModalRun.h"
 #include "app/dialogs/NewObjectDialog.h"
+#include "app/dialogs/ObjectProperties.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/RecentFileList.h"
 #include "app/gamedata/CarData.h"
@@ -13,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -382,6 +384,33 @@ TEST_F(ObjectCommandTest, RemoveDeletesTheOneSelectedObjectWithoutAsking)
     EXPECT_EQ(log.Count(Hint::WorldObjectRemoved), 1);
     EXPECT_EQ(frame->GetObjectStatusText(), QStringLiteral("Obj: (no object selected)"));
     EXPECT_EQ(ui.MessageBox().Calls().size(), 2u);
+}
+
+TEST_F(ObjectCommandTest, RemoveLeavesAnObjectSheetOnAnotherObjectAndClosesOneOnThisObject)
+{
+    CWorldObject* a = AddObject("a");
+    CWorldObject* b = AddObject("b");
+    QPointer<CObjectProperties> sheet =
+        new CObjectProperties(b, QStringLiteral("Object Properties"), frame.get());
+    sheet->Create(-1, -1);
+    frame->SetToolDialog(ToolDialog::ObjectProperties, sheet);
+
+    SelectObjects({a});
+    frame->OnCommand(33156);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TopLevelCount(), 1u);
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->GetWorldObject(), b);
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::ObjectProperties), sheet.data());
+
+    SelectObjects({b});
+    frame->OnCommand(33156);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TopLevelCount(), 0u);
+    EXPECT_TRUE(sheet.isNull());
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::ObjectProperties), nullptr);
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 // [SECTION] Imports
