@@ -301,8 +301,7 @@ void CMainFrame::RemoveObject()
         return;
     }
     // An object sheet on this object lets go of it first; one on another object stays as it is.
-    if (auto* sheet =
-            qobject_cast<CObjectProperties*>(GetToolDialog(ToolDialog::ObjectProperties)))
+    if (auto* sheet = qobject_cast<CObjectProperties*>(GetToolDialog(ToolDialog::ObjectProperties)))
         if (sheet->GetWorldObject() == object)
             sheet->SetWorldObject(nullptr);
     document->DeleteWorldObject(object);

@@ -14,8 +14,8 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QPointer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
