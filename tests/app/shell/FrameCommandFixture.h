@@ -32,7 +32,7 @@
 #include <vector>
 
 // The hints a view other than the 3D view hears, with a selection hint's kind and set kind.
-class FrameHintLog : public DocumentView
+class CommandHintLog : public DocumentView
 {
 public:
     struct Entry
@@ -232,7 +232,7 @@ protected:
     std::unique_ptr<CTrellikDoc> doc;
     std::unique_ptr<CMainFrame> frame;
     RenderEngine* engine = nullptr;
-    FrameHintLog log;
+    CommandHintLog log;
 
 private:
     std::unique_ptr<QApplication> m_app;
