@@ -51,12 +51,6 @@ int Tell(const std::string& text, const std::string& caption, unsigned type)
     return platform::Ui().messageBox->Show(text, caption, type);
 }
 
-void SayNotAvailable(const char* tool)
-{
-    Tell(std::string("The ") + tool + " tool is not available yet.", std::string(),
-         platform::kMbOk | platform::kMbIconInformation);
-}
-
 std::vector<std::string> ChooseFiles(const platform::FileDialogRequest& request)
 {
     const platform::FileDialogResult result = platform::Ui().fileDialog->Show(request);

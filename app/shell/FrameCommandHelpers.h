@@ -21,9 +21,6 @@ RenderEngine* ActiveEngine(const CMainFrame& frame);
 
 // A message box through the facade; the answer.
 int Tell(const std::string& text, const std::string& caption, unsigned type);
-// "The <tool> tool is not available yet.", information icon: a command whose dialog the editor
-// does not have yet.
-void SayNotAvailable(const char* tool);
 
 // The paths chosen in a file dialog of the request (none when it was cancelled).
 std::vector<std::string> ChooseFiles(const platform::FileDialogRequest& request);

@@ -30,7 +30,6 @@
 
 using frame_helpers::ActiveDocument;
 using frame_helpers::ActiveEngine;
-using frame_helpers::SayNotAvailable;
 using frame_helpers::Tell;
 
 namespace {
@@ -320,8 +319,8 @@ void CMainFrame::OnDisplayType()
 void CMainFrame::OnObjectMapping()
 {
     if (RenderEngine::GetStateFlags() & kStateObjectLevel) {
-        // TODO: apply the current material to the selection, then fit the object mapping.
-        SayNotAvailable("object mapping");
+        OnApplyMaterial();
+        OnFitObjectMapping();
         return;
     }
     ManualMapSelection();

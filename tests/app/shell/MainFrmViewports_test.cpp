@@ -1,10 +1,11 @@
 // The viewport configuration command with its dialog: the render engine's layout, views and
 // clipping distances shown in the dialog's numbering and brought back after OK, refused distances,
-// and the display and mapping keys that wait for their tools.
+// and the display and mapping keys.
 #include "FrameCommandFixture.h"
 
 #include "app/dialogs/ManualMappingDialog.h"
 #include "app/dialogs/ModalRun.h"
+#include "app/dialogs/ObjectMappingDialog.h"
 #include "app/dialogs/RenderingStyleDialog.h"
 #include "app/dialogs/ViewportSetup.h"
 #include "app/document/MaterialObject.h"
@@ -157,27 +158,47 @@ TEST_F(ViewportCommandTest, EveryCameraTakesTheDistancesAndUnusableOnesAreRefuse
     EXPECT_EQ(ui.MessageBox().Calls().size(), 3u);
 }
 
-TEST_F(ViewportCommandTest, ObjectMappingAtObjectLevelSaysItsToolIsNotThereYet)
+TEST_F(ViewportCommandTest, F12AtObjectLevelPutsTheMaterialOnTheObjectThenFitsItsMapping)
 {
-    struct Case
-    {
-        uint32_t id;
-        uint32_t flags;
-        const char* text;
+    CWorldObject* crate = AddObject("crate");
+    ts_model* model = crate->GetActor()->model;
+    SelectObjects({crate});
+    CMaterialObject* grass = doc->CreateMaterial("grass", nullptr);
+    ASSERT_EQ(doc->SelectMaterial(grass), 1);
+    RenderEngine::SetStateFlags(0x48);
+    auto maps = [model] {
+        std::vector<float> out;
+        for (uint32_t i = 0; i < model->nvertices; i++)
+            out.insert(out.end(), {model->vertices[i].map.v[0], model->vertices[i].map.v[1]});
+        return out;
     };
-    const Case kCases[] = {
-        {33164, 0x48, "The object mapping tool is not available yet."},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.text);
-        RenderEngine::SetStateFlags(c.flags);
-        ui.MessageBox().QueueAnswer(platform::kIdOk);
-        frame->OnCommand(c.id);
-        ASSERT_FALSE(ui.MessageBox().Calls().empty());
-        EXPECT_EQ(ui.MessageBox().Calls().back().text, c.text);
-    }
-    EXPECT_TRUE(log.entries.empty());
-    EXPECT_EQ(TopLevelCount(), 0u);
+    const std::vector<float> before = maps();
+
+    // The mapping cancelled: the material is on, the map as it was.
+    bool asked = false;
+    OnNextModal([&](QWidget* window) {
+        asked = qobject_cast<CObjectMappingDialog*>(window) != nullptr;
+        static_cast<QDialog*>(window)->reject();
+    });
+    frame->OnCommand(33164);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(crate->GetActor()->material, grass->GetMaterial());
+    EXPECT_EQ(maps(), before);
+
+    // Accepted as a plane along +X and +Y: the model is mapped.
+    crate->GetActor()->material = nullptr;
+    OnNextModal([](QWidget* window) {
+        auto* mapping = qobject_cast<CObjectMappingDialog*>(window);
+        ASSERT_NE(mapping, nullptr);
+        mapping->SetValues(
+            ObjectMappingValues{kObjectMapPlane, TS_FITMAP_PLUS_X, TS_FITMAP_PLUS_Y});
+        mapping->accept();
+    });
+    frame->OnCommand(33164);
+    EXPECT_EQ(crate->GetActor()->material, grass->GetMaterial());
+    EXPECT_NE(maps(), before);
+    EXPECT_TRUE(ui.MessageBox().Calls().empty());
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::ManualMapping), nullptr);
 }
 
 TEST_F(ViewportCommandTest, F12AwayFromObjectLevelMapsTheSelectedFacesByHand)
