@@ -75,9 +75,7 @@ public:
 class MaterialTileDelegate : public QAbstractItemDelegate
 {
 public:
-    explicit MaterialTileDelegate(CMaterialListBox* box) : QAbstractItemDelegate(box), m_box(box)
-    {
-    }
+    explicit MaterialTileDelegate(CMaterialListBox* box) : QAbstractItemDelegate(box), m_box(box) {}
 
     // The view always repaints a whole tile.
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -156,11 +154,11 @@ int CMaterialListBox::AddMaterial(CMaterialObject* material)
     int row = int(m_model->items.size());
     if (m_sorted) {
         // After the items that compare equal, as a sorted list box inserts.
-        const auto at = std::upper_bound(
-            m_model->items.begin(), m_model->items.end(), material,
-            [](CMaterialObject* m, const MaterialListModel::Item& item) {
-                return CompareItem(m, item.material) < 0;
-            });
+        const auto at =
+            std::upper_bound(m_model->items.begin(), m_model->items.end(), material,
+                             [](CMaterialObject* m, const MaterialListModel::Item& item) {
+                                 return CompareItem(m, item.material) < 0;
+                             });
         row = int(at - m_model->items.begin());
     }
     ++m_selecting;

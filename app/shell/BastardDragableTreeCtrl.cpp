@@ -76,8 +76,8 @@ void CBastardDragableTreeCtrl::OnMouseMove(const QPoint& point)
         return;
     m_dragImage->move(point);
     QTreeWidgetItem* hit = itemAt(point);
-    m_dropTarget = hit != nullptr ? QPersistentModelIndex(indexFromItem(hit))
-                                  : QPersistentModelIndex();
+    m_dropTarget =
+        hit != nullptr ? QPersistentModelIndex(indexFromItem(hit)) : QPersistentModelIndex();
     if (hit != nullptr) {
         m_dragImage->hide();
         MarkDropTarget(hit);
@@ -116,8 +116,8 @@ void CBastardDragableTreeCtrl::mousePressEvent(QMouseEvent* event)
         const QPoint point = event->position().toPoint();
         QTreeWidgetItem* item = itemAt(point);
         m_pressed = item != nullptr;
-        m_pressItem = item != nullptr ? QPersistentModelIndex(indexFromItem(item))
-                                      : QPersistentModelIndex();
+        m_pressItem =
+            item != nullptr ? QPersistentModelIndex(indexFromItem(item)) : QPersistentModelIndex();
         m_pressPoint = point;
     }
 }

@@ -39,8 +39,7 @@ public:
 
 // The material editor on the current material, through the frame's command where the frame
 // offers it.
-template <typename Frame>
-void EditCurrentMaterial(Frame& frame)
+template <typename Frame> void EditCurrentMaterial(Frame& frame)
 {
     if constexpr (requires { frame.EditMaterial(); })
         frame.EditMaterial();
@@ -138,7 +137,9 @@ QTreeWidgetItem* CMView::AddGroupRow(CMaterialObject* folder, bool isRoot)
     QString text = QString::fromLatin1(kGeneralRow);
     if (!isRoot) {
         const char* name = folder->GetName();
-        text = name != nullptr ? QString::fromUtf8(name) : QString::fromLatin1(kNoName);
+        // A folder made without a name has an empty one.
+        text = name != nullptr && name[0] != '\0' ? QString::fromUtf8(name)
+                                                  : QString::fromLatin1(kNoName);
     }
     auto* row = new GroupRow(text);
     row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(folder)));

@@ -133,6 +133,7 @@ bool COverviewPage::OnInitDialog()
     m_list->setColumnCount(1);
     m_list->setHeaderLabels(QStringList(QString::fromLatin1(kNameColumn)));
     m_list->setHeaderHidden(true);
+    m_list->header()->setStretchLastSection(false);
     m_list->setColumnWidth(0, kNameColumnWidth);
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -147,10 +148,9 @@ bool COverviewPage::OnInitDialog()
             [this](QTreeWidgetItem*, int) { OnDblClk(); });
     connect(m_tree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& point) { OnContextMenu(point); });
-    connect(m_tree, &CBastardDragableTreeCtrl::DropItem, this,
-            [this](QTreeWidgetItem* dragged, QTreeWidgetItem* target) {
-                OnDropItem(dragged, target);
-            });
+    connect(
+        m_tree, &CBastardDragableTreeCtrl::DropItem, this,
+        [this](QTreeWidgetItem* dragged, QTreeWidgetItem* target) { OnDropItem(dragged, target); });
     connect(m_list, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
                 if (m_applyingHint == 0 && current != nullptr)
@@ -211,7 +211,7 @@ void COverviewPage::SetItemImage(QTreeWidgetItem* item, int image)
 {
     item->setData(0, kImageRole, image);
     item->setIcon(0, image >= 0 && size_t(image) < m_images.size() ? m_images[size_t(image)]
-                                                                    : QIcon());
+                                                                   : QIcon());
 }
 
 QTreeWidgetItem* COverviewPage::InsertObjectItem(QTreeWidgetItem* parent, CWorldObject* object,
@@ -309,8 +309,8 @@ void COverviewPage::OnUpdate(DocumentView*, Hint hint, const HintObject& object)
         if (QTreeWidgetItem* old = LiveItemOf(target))
             DeleteItem(old);
         QTreeWidgetItem* parent = LiveItemOf(target->GetParent());
-        QTreeWidgetItem* item =
-            InsertObjectItem(parent != nullptr ? parent : m_rootItem, target, ImageOf(target, true));
+        QTreeWidgetItem* item = InsertObjectItem(parent != nullptr ? parent : m_rootItem, target,
+                                                 ImageOf(target, true));
         AddDescendants(target, item);
         FillAuxiliaryList(target);
         break;
@@ -358,7 +358,8 @@ void COverviewPage::FillAuxiliaryList(CWorldObject* object)
             if (!IsInternalActor(child) || (GetInternalTypeCode(child) & kHighlightTypeBit) != 0)
                 continue;
             const char* name = GetInternalDisplayName(child);
-            auto* row = new QTreeWidgetItem(QStringList(QString::fromUtf8(name != nullptr ? name : "")));
+            auto* row =
+                new QTreeWidgetItem(QStringList(QString::fromUtf8(name != nullptr ? name : "")));
             row->setData(0, Qt::UserRole, PointerData(child));
             rows.push_back(row);
         }
@@ -493,7 +494,8 @@ int COverviewPage::OnDropItem(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
     CWorldObject* object = m_document->FindWorldObjectByTreeItem(dragged);
     if (object == nullptr)
         return 0; // the root "Objects" was dragged
-    CWorldObject* onto = target != nullptr ? m_document->FindWorldObjectByTreeItem(target) : nullptr;
+    CWorldObject* onto =
+        target != nullptr ? m_document->FindWorldObjectByTreeItem(target) : nullptr;
     if (onto != nullptr) {
         // Never under itself or one of its own descendants.
         if (object->FindWorldObject(onto) == nullptr)

@@ -98,7 +98,7 @@ bool CProjectView::Create(QWidget* parent)
     SetActivePage(kOverviewTab);
 
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget* old, QWidget* now) { OnFocusChanged(old, now); });
+                           [this](QWidget* old, QWidget* now) { OnFocusChanged(old, now); });
     OnSize(width(), height());
     return true;
 }

@@ -54,10 +54,10 @@ struct ButtonRow
 };
 
 constexpr ButtonRow kButtonRows[8] = {
-    {kManualButtonId, "Manual", 0, 65, 35, 14},    {kRoadButtonId, "Road", 35, 65, 35, 14},
-    {kEditButtonId, "Edit...", 70, 65, 45, 14},    {kCleanButtonId, "Clean", 0, 80, 25, 14},
-    {kDeleteButtonId, "Delete", 25, 80, 30, 14},   {kSmoothingButtonId, "S.Grps", 55, 80, 30, 14},
-    {kFlipButtonId, "Flip", 85, 80, 30, 14},       {kModifyButtonId, "Modify", 0, 150, 35, 14},
+    {kManualButtonId, "Manual", 0, 65, 35, 14},  {kRoadButtonId, "Road", 35, 65, 35, 14},
+    {kEditButtonId, "Edit...", 70, 65, 45, 14},  {kCleanButtonId, "Clean", 0, 80, 25, 14},
+    {kDeleteButtonId, "Delete", 25, 80, 30, 14}, {kSmoothingButtonId, "S.Grps", 55, 80, 30, 14},
+    {kFlipButtonId, "Flip", 85, 80, 30, 14},     {kModifyButtonId, "Modify", 0, 150, 35, 14},
 };
 constexpr int kFaceButtons = 7;
 
@@ -162,7 +162,8 @@ CSelectionPage::CSelectionPage(CProjectView* view, QWidget* parent) : QWidget(pa
         m_buttons[i]->setObjectName(QString::number(row.id));
         m_buttons[i]->setGeometry(FromDialogUnits(row.x, row.y, row.w, row.h));
     }
-    m_objectGroup = MakeGroup(this, kObjectGroupId, kObjectsTitle, FromDialogUnits(0, 105, 115, 40));
+    m_objectGroup =
+        MakeGroup(this, kObjectGroupId, kObjectsTitle, FromDialogUnits(0, 105, 115, 40));
     m_objectList = MakeList(this, kObjectListId, FromDialogUnits(2, 115, 111, 28));
     m_objectList->setWordWrap(false);
     const ButtonRow& modify = kButtonRows[kFaceButtons];
