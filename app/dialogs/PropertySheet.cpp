@@ -45,6 +45,12 @@ void CPropertySheet::AddPage(CPropertyPage* page)
     m_tabs->addTab(page, page->GetCaption());
     if (m_active < 0 && m_startPage < m_tabs->count())
         m_tabs->setCurrentIndex(m_startPage);
+    if (m_active < 0 && isVisible()) {
+        // A sheet shown while it had no page shows the first one added.
+        m_active = m_tabs->currentIndex();
+        if (CPropertyPage* shown = GetPage(m_active))
+            shown->OnSetActive();
+    }
 }
 
 CPropertyPage* CPropertySheet::GetPage(int index) const
@@ -64,6 +70,38 @@ bool CPropertySheet::SetActivePage(int index)
         return true;
     }
     m_tabs->setCurrentIndex(index);
+    return true;
+}
+
+bool CPropertySheet::RemovePage(CPropertyPage* page)
+{
+    int index = 0;
+    while (index < GetPageCount() && GetPage(index) != page)
+        index++;
+    if (page == nullptr || index == GetPageCount())
+        return false;
+    const bool wasShown = index == m_active;
+    if (wasShown)
+        page->OnKillActive();
+    {
+        const QSignalBlocker quiet(m_tabs);
+        m_tabs->removeTab(index);
+        m_pages.erase(m_pages.begin() + index);
+    }
+    // The page stays the sheet's child until the caller deletes it or adds it again.
+    page->hide();
+    if (m_active < 0) {
+        if (m_startPage >= GetPageCount())
+            m_startPage = 0;
+        return true;
+    }
+    if (index < m_active) {
+        m_active--;
+    } else if (wasShown) {
+        m_active = m_tabs->currentIndex();
+        if (CPropertyPage* now = GetPage(m_active))
+            now->OnSetActive();
+    }
     return true;
 }
 

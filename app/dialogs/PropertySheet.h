@@ -33,6 +33,10 @@ public:
     // Shows the page of index (deactivating the one shown); false for an index out of range.
     bool SetActivePage(int index);
     QTabWidget* GetTabControl() const { return m_tabs; }
+    // Takes the page out of the sheet (not deleted: the caller deletes it or adds it again). When
+    // it was the shown page it is deactivated first and the page that takes its place activated.
+    // False when the page is not in the sheet.
+    bool RemovePage(CPropertyPage* page);
 
 public slots:
     void accept() override;

@@ -9,9 +9,11 @@
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/GameTools.h"
 #include "app/dialogs/GridDialog.h"
+#include "app/dialogs/LightProperties.h"
 #include "app/dialogs/ManualMappingDialog.h"
 #include "app/dialogs/MappingCommands.h"
 #include "app/dialogs/MaterialSelectionDialog.h"
+#include "app/dialogs/ObjectRenameDialog.h"
 #include "app/dialogs/SettingsCommands.h"
 #include "app/dialogs/SmoothingGroupsDialog.h"
 #include "app/dialogs/ViewportSetup.h"
@@ -765,6 +767,20 @@ void CMainFrame::OnBrowseMaterials()
     SetToolDialog(ToolDialog::MaterialSelection, browser);
     browser->raise();
     browser->activateWindow();
+}
+
+void CMainFrame::NewLight()
+{
+    if (m_document == nullptr)
+        return;
+    CLightObject* light = m_document->CreateLight(0);
+    auto* open = qobject_cast<CLightProperties*>(GetToolDialog(ToolDialog::LightProperties));
+    SetToolDialog(ToolDialog::LightProperties, ShowLightProperties(light, this, open));
+}
+
+void CMainFrame::OnRenameObject()
+{
+    RunObjectRename(m_document, this);
 }
 
 // [SECTION] Timer and palette

@@ -21,7 +21,7 @@
 // outlive the frame; the 3D view goes with the frame.
 #pragma once
 
-#include "app/dialogs/ToolDialogFrame.h"
+#include "app/dialogs/PropertySheetFrame.h"
 #include "tessera.h"
 
 #include <QDialog>
@@ -90,6 +90,7 @@ inline constexpr uint32_t kCmdPrevPane = 57681;
 // The frame's commands routed so far.
 inline constexpr uint32_t kCmdBrowseMaterialsKey = 167;
 inline constexpr uint32_t kCmdBrowseMaterials = 32784;
+inline constexpr uint32_t kCmdNewLight = 32785;
 inline constexpr uint32_t kCmdPreferences = 32837;
 inline constexpr uint32_t kCmdEngineRegistry = 32840;
 inline constexpr uint32_t kCmdWorkingFolder = 33001;
@@ -106,6 +107,7 @@ inline constexpr uint32_t kCmdRotateMode = 33168;
 inline constexpr uint32_t kCmdScaleMode = 33169;
 inline constexpr uint32_t kCmdEditSelectionMapping = 33170;
 inline constexpr uint32_t kCmdFrameSmoothingGroups = 33244;
+inline constexpr uint32_t kCmdRenameObject = 33246;
 inline constexpr uint32_t kCmdStartRedrawTimer = 33276;
 inline constexpr uint32_t kCmdStopRedrawTimer = 33277;
 inline constexpr uint32_t kCmdShowCharacterTools = 33279;
@@ -170,7 +172,7 @@ struct FrameCommand
     bool checkable = false;
 };
 
-class CMainFrame : public QMainWindow, public ToolDialogFrame
+class CMainFrame : public QMainWindow, public PropertySheetFrame
 {
     Q_OBJECT
 
@@ -187,7 +189,7 @@ public:
     // New, Open, Save and the recent files go through the manager (the application's); without
     // one those commands do nothing.
     void SetDocumentManager(DocumentManager* manager, RecentFileList* recent);
-    CTrellikDoc* GetDocument() const { return m_document; }
+    CTrellikDoc* GetDocument() const override { return m_document; }
 
     // [SECTION] Views
     // The view that has the user's attention (the 3D view once it exists); not owned.
@@ -271,6 +273,11 @@ public:
     // The modeless material selection dialog over the document's material root, made when none
     // is open (nothing without a document) and brought to the front.
     void OnBrowseMaterials();
+    // A new light of the document; the Light Properties sheet opens on it unless one is open
+    // (which keeps showing its light).
+    void NewLight();
+    // The rename dialog over the selected object; the object tree is rebuilt after OK.
+    void OnRenameObject();
 
     // [SECTION] Timer and palette
     // Starts (or restarts) the frame timer id at the interval; KillTimer stops it.

@@ -114,6 +114,12 @@ std::vector<FrameCommand> MakeCommandTable()
         {kCmdPrevPane, K::Command, M::View, "Pre&vious pane", {Key(Qt::Key_F6, kShift)},
          Call(&CMainFrame::OnPrevPane)},
 
+        // Object
+        {kCmdNewLight, K::Command, M::Object, "New &light",
+         {Key(Qt::Key_0, kShift | Qt::AltModifier)}, Call(&CMainFrame::NewLight)},
+        {kCmdRenameObject, K::Command, M::Object, "Re&name...", {Key(Qt::Key_G, kShift)},
+         Call(&CMainFrame::OnRenameObject)},
+
         // Material
         {kCmdBrowseMaterialsKey, K::Command, M::Material, "&Browse materials...",
          {Key(Qt::Key_F8)}, Call(&CMainFrame::OnBrowseMaterials)},

@@ -326,11 +326,11 @@ TEST_F(BareFrameTest, MenusHoldTheirFamiliesAndNoTitleTakesAnAltKeyOfTheTable)
     for (QAction* menu : frame->menuBar()->actions())
         if (menu->isVisible())
             titles.push_back(menu->text());
-    const std::vector<QString> kExpected = {QStringLiteral("&File"),    QStringLiteral("&Edit"),
-                                            QStringLiteral("&View"),    QStringLiteral("&Material"),
-                                            QStringLiteral("M&apping"), QStringLiteral("Too&ls"),
-                                            QStringLiteral("&Help")};
-    EXPECT_EQ(titles, kExpected) << "the Object menu shows once it has a command";
+    const std::vector<QString> kExpected = {QStringLiteral("&File"),     QStringLiteral("&Edit"),
+                                            QStringLiteral("&View"),     QStringLiteral("&Object"),
+                                            QStringLiteral("&Material"), QStringLiteral("M&apping"),
+                                            QStringLiteral("Too&ls"),    QStringLiteral("&Help")};
+    EXPECT_EQ(titles, kExpected);
 
     // The editor's Alt+letter keys (those of commands still to come included) stay free.
     const std::string kAltLetters = "QTPGSIZNDYJB";

@@ -1,0 +1,52 @@
+// CObjectPropertiesGeneralInfoPage: the "General" page of the object sheet: a world object's
+// identifier (editable) and the model its actor draws, with "Select..." to choose another model
+// and "Apply" to write both (hint 140 with the object). Nothing is written while typing. The page
+// fills itself each time it is shown.
+#pragma once
+
+#include "app/dialogs/BasePropertiesPage.h"
+
+class CTrellikDoc;
+class CWorldObject;
+
+inline constexpr unsigned kObjectGeneralPageTemplate = 312;
+inline constexpr int kObjectIdentifierBox = 1153;
+inline constexpr int kObjectModelBox = 1154;
+inline constexpr int kObjectSelectModelButton = 1589;
+inline constexpr int kObjectTypeBox = 1042;
+inline constexpr int kObjectApplyButton = 1106;
+
+class CObjectPropertiesGeneralInfoPage : public CBasePropertiesPage
+{
+    Q_OBJECT
+
+public:
+    // object: not owned (may be null); document: told of Apply (may be null).
+    CObjectPropertiesGeneralInfoPage(CWorldObject* object, CTrellikDoc* document,
+                                     QWidget* parent = nullptr);
+
+    bool OnSetActive() override;
+    // Shows another object; its actor's model becomes the chosen model.
+    void SetWorldObject(CWorldObject* object);
+    CWorldObject* GetWorldObject() const { return m_object; }
+    ts_model* GetChosenModel() const { return m_model; }
+
+    void ObjectToControls() override;
+    // The identifier, then the chosen model when it differs from the actor's.
+    void ControlsToObject() override;
+    void NotifyDocument() override;
+
+    // "Select...": the model selection dialog; on OK its model is chosen and shown.
+    void OnSelectModel();
+    // "Apply": ControlsToObject, then NotifyDocument.
+    void OnApply();
+
+private:
+    // The object while it exists (the document may delete it while the sheet is open), else null.
+    CWorldObject* LiveObject() const;
+    void ShowChosenModel();
+
+    CWorldObject* m_object;
+    CTrellikDoc* m_document;
+    ts_model* m_model = nullptr;
+};

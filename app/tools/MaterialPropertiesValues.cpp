@@ -1,0 +1,123 @@
+// MaterialPropertiesValues: the material sheet's changes to a material item.
+#include "app/tools/MaterialPropertiesValues.h"
+
+#include "app/document/MaterialObject.h"
+#include "app/document/PixelmapObject.h"
+#include "app/document/TrellikDoc.h"
+#include "app/tools/MaterialEditorModel.h"
+#include "platform/Numbers.h"
+#include "platform/Ui.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace {
+
+constexpr float kFactorMin = 0.0f;
+constexpr float kFactorMax = 1.0f;
+
+// A whole text as a number: optional blanks, the number, optional blanks.
+bool ParseNumber(const std::string& text, float* out)
+{
+    const char* s = text.c_str();
+    char* end = nullptr;
+    const double value = platform::StrtodC(s, &end);
+    if (end == s)
+        return false;
+    while (*end != '\0' && std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (*end != '\0' || !std::isfinite(value) || std::fabs(value) > 3.4e38)
+        return false;
+    *out = float(value);
+    return true;
+}
+
+void Refuse(const char* message)
+{
+    platform::Ui().messageBox->Show(message, std::string(),
+                                    platform::kMbOk | platform::kMbIconExclamation);
+}
+
+} // namespace
+
+std::string MaterialPropertiesTitle(const CMaterialObject* material)
+{
+    const char* name = material != nullptr ? material->GetName() : nullptr;
+    if (name == nullptr)
+        return "Material Properties - '(no material identifier)'";
+    const CMaterialObject* folder = material->GetParent();
+    if (!material->IsStandalone() && folder != nullptr && folder->GetName() != nullptr)
+        return std::string("Material Properties - '") + folder->GetName() + "\\" + name + "'";
+    return std::string("Material Properties - '") + name + "'";
+}
+
+void NotifyMaterialChanged(CMaterialObject* material, CTrellikDoc* document)
+{
+    if (material == nullptr)
+        return;
+    material->Update();
+    if (document != nullptr)
+        document->UpdateAllViews(nullptr, Hint::MaterialChanged, material);
+}
+
+bool ClearMaterialTexture(CMaterialObject* material)
+{
+    const ts_material* m = material != nullptr ? material->GetMaterial() : nullptr;
+    if (m == nullptr || m->colour_map == nullptr)
+        return false;
+    const int answer =
+        platform::Ui().messageBox->Show(kRemoveTextureQuestion, kRemoveTextureCaption,
+                                        platform::kMbYesNo | platform::kMbIconQuestion);
+    if (answer != platform::kIdYes)
+        return false;
+    material->SetColourMap(nullptr);
+    return true;
+}
+
+int LoadMaterialTexture(CMaterialObject* material, CTrellikDoc* document, const std::string& path)
+{
+    const int kind = TextureFileKind(path);
+    // The document keeps the new item; without one there is nowhere to keep it.
+    if (kind == 0 || material == nullptr || document == nullptr)
+        return 0;
+    auto* item = new CPixelmapObject(kPixelmapKindTexture);
+    if (item->LoadFile(kind, path.c_str()) == 0) {
+        delete item;
+        platform::Ui().messageBox->Show(kTextureLoadFailed, kTextureLoadFailedCaption,
+                                        platform::kMbOk | platform::kMbIconInformation);
+        return 0;
+    }
+    document->AddPixelmap(nullptr, item);
+    if (!item->IsFolder())
+        material->SetColourMap(item);
+    return 1;
+}
+
+bool ApplyMaterialLighting(CMaterialObject* material, const MaterialLightingTexts& texts)
+{
+    float factors[3] = {};
+    const std::string* factorTexts[3] = {&texts.ambient, &texts.directional, &texts.specular};
+    for (int i = 0; i < 3; i++) {
+        if (!ParseNumber(*factorTexts[i], &factors[i])) {
+            Refuse(kEnterNumber);
+            return false;
+        }
+        if (factors[i] < kFactorMin || factors[i] > kFactorMax) {
+            Refuse(kEnterFactor);
+            return false;
+        }
+    }
+    float power = 0;
+    if (!ParseNumber(texts.power, &power)) {
+        Refuse(kEnterNumber);
+        return false;
+    }
+    ts_material* m = material != nullptr ? material->GetMaterial() : nullptr;
+    if (m == nullptr)
+        return false;
+    m->ka = factors[0];
+    m->kd = factors[1];
+    m->ks = factors[2];
+    m->power = power;
+    return true;
+}

@@ -1,0 +1,165 @@
+// The main frame's property-sheet commands as the editor runs them: the new-light command opens
+// the Light Properties sheet on its first light and keeps it there for the next, and forgets it
+// when it closes; the rename command renames the selected object and rebuilds the object tree.
+#include "app/shell/MainFrm.h"
+
+#include "app/dialogs/LightProperties.h"
+#include "app/dialogs/ObjectRenameDialog.h"
+#include "app/document/LightObject.h"
+#include "app/document/TrellikDoc.h"
+#include "app/document/UndoStack.h"
+#include "app/document/WorldObject.h"
+#include "app/glue/GlueState.h"
+#include "app/render/RenderEngine.h"
+#include "app/shell/DragState.h"
+#include "platform/ScriptedUi.h"
+#include "softrend.h"
+#include "support/TempDir.h"
+#include "windev.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The hints the document sent.
+class HintLog : public DocumentView
+{
+public:
+    void OnUpdate(DocumentView*, Hint hint, const HintObject&) override
+    {
+        codes.push_back(int(hint));
+    }
+    std::vector<int> codes;
+};
+
+class FrameSheetsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (QApplication::instance() == nullptr) {
+            static int argc = 1;
+            static char name[] = "trellik";
+            static char* argv[] = {name, nullptr};
+            m_app = std::make_unique<QApplication>(argc, argv);
+        }
+        static const bool registered = [] {
+            WindowDeviceRegister();
+            SoftRendererRegister();
+            return true;
+        }();
+        (void)registered;
+        m_oldFolder = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir.Path());
+        ui.SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
+        RenderEngine::ResetSharedState();
+        RenderEngine::BeginTessera();
+        ResetGlueState();
+        InitUndoStack();
+        ClearDragActor();
+        doc = std::make_unique<CTrellikDoc>();
+        frame = std::make_unique<CMainFrame>(doc.get());
+        frame->resize(800, 600);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        doc->AddView(&log);
+    }
+
+    void TearDown() override
+    {
+        doc->RemoveView(&log);
+        frame.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        doc.reset();
+        ExitUndoStack();
+        ResetGlueState();
+        RenderEngine::EndTessera();
+        RenderEngine::ResetSharedState();
+        std::filesystem::current_path(m_oldFolder);
+        m_app.reset();
+    }
+
+    platform::ScriptedUi ui;
+    std::unique_ptr<CTrellikDoc> doc;
+    std::unique_ptr<CMainFrame> frame;
+    HintLog log;
+
+private:
+    std::unique_ptr<QApplication> m_app;
+    TempDir m_dir;
+    std::filesystem::path m_oldFolder;
+};
+
+TEST_F(FrameSheetsTest, NewLightOpensOneSheetOnTheFirstLight)
+{
+    ASSERT_NE(frame->GetCommandAction(kCmdNewLight), nullptr);
+    frame->GetCommandAction(kCmdNewLight)->trigger();
+    ASSERT_EQ(doc->GetLights().size(), 1u);
+    QPointer<CLightProperties> sheet =
+        qobject_cast<CLightProperties*>(frame->GetToolDialog(ToolDialog::LightProperties));
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->parentWidget(), frame.get());
+    CLightObject* first = doc->GetLights()[0];
+    EXPECT_EQ(sheet->GetLight(), first);
+    EXPECT_EQ(sheet->windowTitle(), QString("Light Properties - '%1'").arg(first->GetIdentifier()));
+
+    // A second new light leaves the sheet on the first.
+    EXPECT_TRUE(frame->OnCommand(kCmdNewLight));
+    ASSERT_EQ(doc->GetLights().size(), 2u);
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::LightProperties), sheet.data());
+    EXPECT_EQ(sheet->GetLight(), first);
+
+    // Its edits reach the light and the document's views.
+    auto* constant = sheet->findChild<QLineEdit*>(QStringLiteral("1077"));
+    ASSERT_NE(constant, nullptr);
+    log.codes.clear();
+    QTest::keyClicks(constant, "5");
+    EXPECT_EQ(log.codes, std::vector<int>{111});
+
+    // Closed, the frame forgets it; the next new light opens a sheet again.
+    sheet->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.isNull());
+    EXPECT_EQ(frame->GetToolDialog(ToolDialog::LightProperties), nullptr);
+    EXPECT_TRUE(frame->OnCommand(kCmdNewLight));
+    auto* again =
+        qobject_cast<CLightProperties*>(frame->GetToolDialog(ToolDialog::LightProperties));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetLight(), doc->GetLights().back());
+}
+
+TEST_F(FrameSheetsTest, RenameCommandRenamesTheSelectedObject)
+{
+    auto* object = new CWorldObject("wheel.dat", TS_ACTOR_MODEL);
+    ASSERT_EQ(doc->AddWorldObject(nullptr, object), 1);
+    ASSERT_EQ(doc->SelectWorldObject(object), 1);
+    log.codes.clear();
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("1998")), Qt::LeftButton);
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("1854")), "tyre");
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    });
+    EXPECT_TRUE(frame->OnCommand(kCmdRenameObject));
+    EXPECT_STREQ(object->GetIdentifier(), "wtyre.dat");
+    ASSERT_FALSE(log.codes.empty());
+    EXPECT_EQ(log.codes.back(), 321);
+}
+
+} // namespace
