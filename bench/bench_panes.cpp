@@ -96,6 +96,7 @@ void BM_MaterialPaneReloadAndFirstPaint(benchmark::State& state)
         state.SkipWithError(s.error.c_str());
         return;
     }
+    bool wrong = false;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<CTrellikDoc> doc = MaterialDocument();
@@ -112,11 +113,13 @@ void BM_MaterialPaneReloadAndFirstPaint(benchmark::State& state)
         state.PauseTiming();
         CMaterialListBox* box = pane->GetMaterialList();
         if (box->GetCount() != kMaterials || !box->HasPicture(0) || box->HasPicture(kMaterials - 1))
-            state.SkipWithError("the pane does not show the group as expected");
+            wrong = true;
         pane.reset();
         doc.reset();
         state.ResumeTiming();
     }
+    if (wrong)
+        state.SkipWithError("the pane does not show the group as expected");
 }
 BENCHMARK(BM_MaterialPaneReloadAndFirstPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -130,14 +133,18 @@ void BM_MaterialPreview60(benchmark::State& state)
     ts_material* material = TsMaterialAllocate("preview");
     material->colour = 0x8040C0;
     TsMaterialAdd(material);
-    for (auto _ : state) {
-        ts_pixelmap* preview = RenderMaterialPreview(material, TS_PMT_RGB_565, 60, 60, 0);
-        if (preview == nullptr) {
-            state.SkipWithError("no preview was rendered");
-            break;
-        }
-        TsPixelmapFree(preview);
+    // The cube must show: its centre is not the background.
+    ts_pixelmap* check = RenderMaterialPreview(material, TS_PMT_RGB_565, 60, 60, 0);
+    if (check == nullptr || static_cast<const uint16_t*>(
+                                check->pixels)[30 * (check->row_bytes / 2) + 30] == 0) {
+        state.SkipWithError("no preview was rendered");
+        if (check != nullptr)
+            TsPixelmapFree(check);
+        return;
     }
+    TsPixelmapFree(check);
+    for (auto _ : state)
+        TsPixelmapFree(RenderMaterialPreview(material, TS_PMT_RGB_565, 60, 60, 0));
     TsMaterialRemove(material);
     TsMaterialFree(material);
 }

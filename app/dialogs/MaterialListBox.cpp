@@ -358,6 +358,8 @@ bool CMaterialListBox::OnEraseBkgnd(QPainter& painter)
 
 void CMaterialListBox::paintEvent(QPaintEvent* event)
 {
+    // A paint right after the items changed draws them where they now stand.
+    executeDelayedItemsLayout();
     {
         QPainter painter(viewport());
         painter.setClipRegion(event->region());
