@@ -74,6 +74,7 @@ int CMView::OnCreate()
     m_groupList->setSortingEnabled(true);
     m_groupList->sortByColumn(0, Qt::AscendingOrder);
     m_groupList->header()->setSectionsClickable(false);
+    m_groupList->header()->setSortIndicatorShown(false);
     m_groupList->setGeometry(0, 0, kGroupListWidth, height());
 
     m_materialList = new CMaterialListBox(this);

@@ -105,6 +105,9 @@ bool COverviewPage::OnInitDialog()
     // The tree: buttons, lines, selection always shown.
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
+    // Long names scroll sideways rather than being cut short.
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_tree->setRootIsDecorated(true);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
