@@ -143,7 +143,16 @@ void CBastardDragableTreeCtrl::mouseMoveEvent(QMouseEvent* event)
 
 void CBastardDragableTreeCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
-    QTreeWidget::mouseReleaseEvent(event);
+    if (IsDragging() && event->button() == Qt::LeftButton) {
+        // The view's own handling sees the release where the drag began, so the release over the
+        // drop target selects nothing.
+        QMouseEvent atStart(event->type(), QPointF(m_pressPoint),
+                            QPointF(viewport()->mapToGlobal(m_pressPoint)), event->button(),
+                            event->buttons(), event->modifiers());
+        QTreeWidget::mouseReleaseEvent(&atStart);
+    } else {
+        QTreeWidget::mouseReleaseEvent(event);
+    }
     if (event->button() != Qt::LeftButton)
         return;
     m_pressed = false;

@@ -142,11 +142,12 @@ bool COverviewPage::OnInitDialog()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    connect(m_tree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
-                if (m_applyingHint == 0)
-                    OnSelChanged(current);
-            });
+    // The selection, not the current item (which the view also moves when it takes the focus).
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+        if (m_applyingHint == 0 && !selected.isEmpty())
+            OnSelChanged(selected.front());
+    });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem*, int) { OnDblClk(); });
     connect(m_tree, &QWidget::customContextMenuRequested, this,
@@ -154,11 +155,11 @@ bool COverviewPage::OnInitDialog()
     connect(
         m_tree, &CBastardDragableTreeCtrl::DropItem, this,
         [this](QTreeWidgetItem* dragged, QTreeWidgetItem* target) { OnDropItem(dragged, target); });
-    connect(m_list, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
-                if (m_applyingHint == 0 && current != nullptr)
-                    OnAuxiliaryRowSelected(current);
-            });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+        if (m_applyingHint == 0 && !selected.isEmpty())
+            OnAuxiliaryRowSelected(selected.front());
+    });
     m_initialised = true;
     OnSize(width(), height());
     return true;
@@ -259,10 +260,12 @@ void COverviewPage::ForgetItems(QTreeWidgetItem* item)
 void COverviewPage::DeleteItem(QTreeWidgetItem* item)
 {
     // A deleted selected item must not leave another one selected that nobody chose.
-    for (QTreeWidgetItem* at = m_tree->currentItem(); at != nullptr; at = at->parent())
+    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+    for (QTreeWidgetItem* at = selected.isEmpty() ? m_tree->currentItem() : selected.front();
+         at != nullptr; at = at->parent())
         if (at == item) {
-            m_tree->setCurrentItem(nullptr);
             m_tree->clearSelection();
+            m_tree->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
             break;
         }
     ForgetItems(item);
@@ -412,8 +415,8 @@ void COverviewPage::OnSelChanged(QTreeWidgetItem* item)
 
 void COverviewPage::OnDblClk()
 {
-    QTreeWidgetItem* item = m_tree->currentItem();
-    if (item == nullptr || !item->isSelected() || ObjectOfItem(item) == nullptr)
+    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+    if (selected.isEmpty() || ObjectOfItem(selected.front()) == nullptr)
         return;
     m_document->UpdateAllViews(nullptr, Hint::AimCameras);
 }

@@ -7,6 +7,7 @@
 #include "app/shell/BastardDragableTreeCtrl.h"
 #include "app/shell/SelectionPage.h"
 
+#include <QContextMenuEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QTreeWidget>
@@ -192,6 +193,25 @@ TEST_F(OverviewPageTest, TheImageFollowsTheRecordAndTheLock)
 }
 
 // [SECTION] Context menu and lock
+
+TEST_F(OverviewPageTest, ARightClickOnAnObjectOpensItsMenuAndLeavesTheSelection)
+{
+    CWorldObject* crate = AddObject("crate");
+    log.entries.clear();
+    // The button, then the context menu event the window system sends with it.
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, Centre(ItemOf(crate)));
+    const QPoint at = Centre(ItemOf(crate));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &request);
+    EXPECT_EQ(page->GetContextObject(), crate);
+    auto* menu = page->findChild<QMenu*>(QStringLiteral("overviewMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Lock"));
+    EXPECT_EQ(page->GetContextObject(), crate);
+    menu->close();
+    EXPECT_TRUE(tree->selectedItems().isEmpty());
+    EXPECT_TRUE(log.entries.empty());
+}
 
 TEST_F(OverviewPageTest, NoMenuOnTheRootOrEmptySpace)
 {
@@ -388,7 +408,7 @@ TEST_F(OverviewPageTest, AClearedDocumentLeavesNoItemOrRowOnADeletedObject)
     EXPECT_EQ(page->GetRootItem()->childCount(), 0);
     EXPECT_TRUE(AuxiliaryRows().empty());
     EXPECT_EQ(page->GetListObject(), nullptr);
-    EXPECT_EQ(tree->currentItem(), nullptr);
+    EXPECT_TRUE(tree->selectedItems().isEmpty());
     // A new object after the clear is shown as usual.
     AddObject("fresh");
     EXPECT_EQ(TopLevelTexts(), (std::vector<std::string>{"fresh"}));
