@@ -284,8 +284,11 @@ void COverviewPage::OnUpdate(DocumentView*, Hint hint, const HintObject& object)
     m_tree->setUpdatesEnabled(false);
     switch (hint) {
     case Hint::HierarchyRebuilt: {
-        while (m_rootItem->childCount() > 0)
-            DeleteItem(m_rootItem->child(0));
+        // Every object item goes at once.
+        m_tree->clearSelection();
+        m_tree->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+        qDeleteAll(m_rootItem->takeChildren());
+        m_items.clear();
         // Each top-level subtree is built apart and the tree takes them all at once.
         QList<QTreeWidgetItem*> tops;
         for (CWorldObject* child : m_document->GetRootWorldObject()->GetChildren()) {
