@@ -224,5 +224,8 @@ void kept_primitive_draw(const void* primitive);
 // Whether spans may use 256-bit lanes where the processor has them (the default); with false,
 // they take the 128-bit lanes every x86-64 processor has. The pixels are the same either way.
 void wide_lanes_allow(bool allow);
+// Whether small triangles may be walked as blocks where the 256-bit lanes are taken (the
+// default); with false, they are walked span by span. The pixels are the same either way.
+void blocks_allow(bool allow);
 
 } // namespace softrend

@@ -5,20 +5,22 @@
 // How a draw runs. model_render walks the groups of a prepared model. Per group it fixes one
 // `draw_setup` (the state the group draws with, its texture and tables, how a fragment is
 // coloured) and lights vertices on demand into the renderer's scratch (once per vertex and side).
-// It also projects every prepared vertex once (`project_vertices`): clip position, view distance,
-// mapped (u, v), and for a vertex inside every clip plane its snapped screen position. A face whose
-// three vertices are inside goes straight to the rasteriser; any other face builds up to three
-// clip vertices carrying every attribute a fragment may need (colour, specular, level, u, v, fog
-// distance), is clipped in homogeneous space, projected and fanned into triangles. Both routes
-// give the same numbers. A triangle is walked over the samples of its bounding box with integer
-// edge functions stepped per pixel (wide rows find their span by division); attributes are planes
-// in screen space evaluated at the pixel centre. A covered pixel goes through `fragment`: depth
-// test, screen door, texel and Z-transparency, colour, fog, blend, then the colour and depth
-// writes. The common cases (plain colours, RGB 565 output with RGB 565 or 8-bit maps wrapped by
-// mask) have span loops of their own, made per mode, with exactly `fragment`'s results; over a
-// 16-bit depth buffer they test and write depth eight pixels at a time (see the section on
-// spans). Everything per pixel is plain data: no virtual calls and no allocation below
-// model_render.
+// It also projects every prepared vertex once (`project_vertices`, four at a time in lanes where
+// the processor has AVX2): clip position, view distance, mapped (u, v), and for a vertex inside
+// every clip plane its snapped screen position. A face whose three vertices are inside goes
+// straight to the rasteriser (a plain unlit one into RGB 565 over 16-bit depth without building
+// screen vertices: `raster_rgb_565`); any other face builds up to three clip vertices carrying
+// every attribute a fragment may need (colour, specular, level, u, v, fog distance), is clipped in
+// homogeneous space, projected and fanned into triangles. All routes give the same numbers. A
+// triangle is walked over the samples of its bounding box with integer edge functions stepped per
+// pixel (wide rows find their span by division); attributes are planes in screen space evaluated
+// at the pixel centre. A covered pixel goes through `fragment`: depth test, screen door, texel and
+// Z-transparency, colour, fog, blend, then the colour and depth writes. The common cases (plain
+// colours, RGB 565 output with RGB 565 or 8-bit maps wrapped by mask) have span loops of their
+// own, made per mode, with exactly `fragment`'s results; over a 16-bit depth buffer they test and
+// write depth eight pixels at a time (see the section on spans), and small plain triangles are
+// walked as blocks (see the section on blocks). Everything per pixel is plain data: no virtual
+// calls and no allocation below model_render.
 #include "softrend_private.h"
 
 #include "pixelmap/pm_line.h"
@@ -822,6 +824,7 @@ struct triangle_walk
     int64_t r0, r1, r2;
     int64_t sx0, sy0, sx1, sy1, sx2, sy2;
     double z0, zgx, zgy;
+    bool block; // small enough to be walked as a block (block_fits)
 };
 
 // floor(a / b) for b > 0.
@@ -964,6 +967,22 @@ inline uint16_t load16(const uint8_t* p)
 inline void store16(uint8_t* p, uint16_t v)
 {
     std::memcpy(p, &v, 2);
+}
+
+// Triangles small enough to be walked as blocks (see plain_565_block), when the 256-bit lanes are
+// taken.
+constexpr int kBlockColumns = 16;
+constexpr int64_t kBlockExtentX = 16 * kBlockColumns; // vertex extent, 1/16 pixel
+constexpr int64_t kBlockExtentY = 16 * 256;
+bool blocks_allowed = true;
+
+// Whether the triangle of walk w, its vertices spanning ex x ey sixteenths of a pixel, is walked
+// as a block: its box is at most kBlockColumns wide, and every edge value over the box's rows
+// and kBlockColumns columns stays within a few million.
+bool block_fits(const triangle_walk& w, int64_t ex, int64_t ey)
+{
+    return blocks_allowed && ex <= kBlockExtentX && ey <= kBlockExtentY &&
+           w.i1 - w.i0 < kBlockColumns;
 }
 
 // [SECTION] Spans over a 16-bit depth buffer
@@ -1271,6 +1290,214 @@ template <plain_kind K> struct plain_565_span_wide
     }
 };
 
+// [SECTION] Small triangles as blocks
+//
+// A plain triangle into RGB 565 over DEPTH_16 whose sample box is at most kBlockColumns wide is
+// walked as a block when the 256-bit lanes are taken: each row's coverage is the three edge
+// functions evaluated in 32-bit lanes for every column of the box at once (no per-row division or
+// narrowing), and the row is drawn in chunks of eight columns fixed at the box's first column
+// and eight on, whose depth and colour steps are set up once per triangle. A pixel's depth and
+// colour are computed exactly as the spans compute them (the same products and sums, only
+// computed once instead of per row), so the pixels are those of the spans; the lanes of a chunk
+// that are not covered write back what they held. The edge values fit 32 bits because the
+// block's triangle is bounded (see block_fits).
+
+// channel8 of eight factors as 32-bit lanes: clamping to [0, 1] first gives channel8's 0 at and
+// below 0 (NaN included: the maximum takes the second operand) and 255 at and above 1.
+__attribute__((target("avx2"), always_inline)) inline __m256i block_channel8(__m256 c)
+{
+    c = _mm256_min_ps(_mm256_max_ps(c, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+    return _mm256_cvttps_epi32(
+        _mm256_add_ps(_mm256_mul_ps(c, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
+}
+
+// An edge's values on the first row of a block: lane l of lo at column i0 + l, of hi at i0 + 8 + l.
+__attribute__((target("avx2"), always_inline)) inline void block_edge(int64_t r, int64_t sx,
+                                                                      __m256i* lo, __m256i* hi)
+{
+    const __m256i step = _mm256_set1_epi32((int32_t)sx);
+    *lo = _mm256_add_epi32(_mm256_set1_epi32((int32_t)r),
+                           _mm256_mullo_epi32(step, _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0)));
+    *hi = _mm256_add_epi32(*lo, _mm256_slli_epi32(step, 3));
+}
+
+// The values one chunk of a block's row needs that do not change from row to row: the depth steps
+// zg x (i - oi + k) and the colour steps dx x (i - oi + k) of its eight columns, times 65536 for
+// depth (exact), as the spans compute them.
+struct block_chunk
+{
+    __m256d z0, z4;
+    __m256 c[3];
+};
+
+template <plain_kind K>
+__attribute__((target("avx2"), always_inline)) inline void
+block_chunk_start(block_chunk* c, const triangle_walk& w, const attribute_planes& ap, int64_t i)
+{
+    const __m256i x = _mm256_add_epi32(_mm256_set1_epi32((int32_t)(i - w.oi)),
+                                       _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+    const __m256d zg = _mm256_set1_pd(w.zgx * 65536.0);
+    c->z0 = _mm256_mul_pd(zg, _mm256_cvtepi32_pd(_mm256_castsi256_si128(x)));
+    c->z4 = _mm256_mul_pd(zg, _mm256_cvtepi32_pd(_mm256_extracti128_si256(x, 1)));
+    if (K == plain_kind::rgb) {
+        const __m256 xf = _mm256_cvtepi32_ps(x);
+        for (int k = 0; k < 3; k++)
+            c->c[k] = _mm256_mul_ps(_mm256_set1_ps(ap.dx[kR + k]), xf);
+    }
+}
+
+// One chunk of a block's row: the eight columns from i at p (colour) and q (depth), of which
+// those in mask (bit k: column i + k) are covered; zr the row's depth times 65536, rowa its
+// colours at the plane origin. With Saturate false the depths are known to lie within the int32
+// range. n is the number of columns from i within the drawn width (1 .. 8).
+template <plain_kind K, bool Saturate>
+__attribute__((target("avx2"), always_inline)) inline void
+block_chunk_draw(const block_chunk& c, uint8_t* p, uint8_t* q, uint32_t mask, int n,
+                 __m256d zr, const __m256* rowa, __m128i constant)
+{
+    __m256d t0 = _mm256_add_pd(zr, c.z0), t4 = _mm256_add_pd(zr, c.z4);
+    if (Saturate) {
+        const __m256d top = _mm256_set1_pd(2147483647.0), bottom = _mm256_set1_pd(-2147483648.0);
+        t0 = _mm256_max_pd(bottom, _mm256_min_pd(top, t0));
+        t4 = _mm256_max_pd(bottom, _mm256_min_pd(top, t4));
+    }
+    const __m128i z =
+        _mm_xor_si128(_mm_packs_epi32(_mm_srai_epi32(_mm256_cvttpd_epi32(t0), 16),
+                                      _mm_srai_epi32(_mm256_cvttpd_epi32(t4), 16)),
+                      _mm_set1_epi16((short)0x8000));
+    const bool whole = n == 8;
+    const __m128i bits = _mm_set_epi16(128, 64, 32, 16, 8, 4, 2, 1);
+    const __m128i covered =
+        _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16((short)mask), bits), bits);
+    const __m128i stored = load16x8(q, n, whole);
+    const __m128i pass = _mm_and_si128(depth_pass(z, stored), covered);
+    if (_mm_movemask_epi8(pass) == 0)
+        return;
+    __m128i colour = constant;
+    if (K == plain_kind::rgb) {
+        const __m256i r = block_channel8(_mm256_add_ps(rowa[0], c.c[0]));
+        const __m256i g = block_channel8(_mm256_add_ps(rowa[1], c.c[1]));
+        const __m256i b = block_channel8(_mm256_add_ps(rowa[2], c.c[2]));
+        const __m256i v = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(r, _mm256_set1_epi32(0xF8)), 8),
+                            _mm256_slli_epi32(_mm256_and_si256(g, _mm256_set1_epi32(0xFC)), 3)),
+            _mm256_srli_epi32(b, 3));
+        colour = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    }
+    store16x8(p, select16(pass, colour, load16x8(p, n, whole)), n, whole);
+    store16x8(q, select16(pass, z, stored), n, whole);
+}
+
+template <plain_kind K, bool Saturate>
+__attribute__((target("avx2"), always_inline)) inline void
+plain_565_block_rows(const draw_setup& d, uint16_t value, const attribute_planes& ap,
+                     const triangle_walk& w)
+{
+    // Chunks at the box's first column and eight columns on: their steps are set up once.
+    const int64_t i0 = w.i0;
+    const int cols = (int)(w.i1 - w.i0 + 1);
+    block_chunk lo_chunk, hi_chunk{};
+    block_chunk_start<K>(&lo_chunk, w, ap, i0);
+    if (cols > 8)
+        block_chunk_start<K>(&hi_chunk, w, ap, i0 + 8);
+    const int n_lo = (int)std::min<int64_t>(8, d.width - i0);
+    const int n_hi = (int)std::min<int64_t>(8, d.width - (i0 + 8));
+    const __m128i constant = _mm_set1_epi16((short)value);
+    uint8_t* cp = d.colour + w.j0 * d.colour_row + 2 * i0;
+    uint8_t* dp = d.depth + w.j0 * d.depth_row + 2 * i0;
+    __m256i e0l, e0h, e1l, e1h, e2l, e2h;
+    block_edge(w.r0, w.sx0, &e0l, &e0h);
+    block_edge(w.r1, w.sx1, &e1l, &e1h);
+    block_edge(w.r2, w.sx2, &e2l, &e2h);
+    const __m256i s0 = _mm256_set1_epi32((int32_t)w.sy0), s1 = _mm256_set1_epi32((int32_t)w.sy1),
+                  s2 = _mm256_set1_epi32((int32_t)w.sy2);
+    const uint32_t columns = (1u << cols) - 1;
+    uint32_t any = 0; // the columns covered in some row
+    int64_t min_j = INT64_MAX, max_j = INT64_MIN;
+    // Row values, eight rows at a time: the colours at the plane origin and the depth times 65536.
+    alignas(32) float rowc[3][8];
+    alignas(32) double rowz[8];
+    for (int64_t j = w.j0; j <= w.j1; j++, cp += d.colour_row, dp += d.depth_row) {
+        const int r = (int)((j - w.j0) & 7);
+        if (r == 0) {
+            const __m256i y = _mm256_add_epi32(_mm256_set1_epi32((int32_t)(j - w.oj)),
+                                               _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+            if (K == plain_kind::rgb) {
+                const __m256 yf = _mm256_cvtepi32_ps(y);
+                const __m256 dy[3] = {_mm256_set1_ps(ap.dy[kR]), _mm256_set1_ps(ap.dy[kG]),
+                                      _mm256_set1_ps(ap.dy[kB])};
+                for (int k = 0; k < 3; k++)
+                    _mm256_store_ps(rowc[k], _mm256_add_ps(_mm256_set1_ps(ap.start[kR + k]),
+                                                           _mm256_mul_ps(dy[k], yf)));
+            }
+            const __m256d z0 = _mm256_set1_pd(w.z0), zgy = _mm256_set1_pd(w.zgy);
+            const __m256d s65 = _mm256_set1_pd(65536.0);
+            const __m256d y0 = _mm256_cvtepi32_pd(_mm256_castsi256_si128(y));
+            const __m256d y4 = _mm256_cvtepi32_pd(_mm256_extracti128_si256(y, 1));
+            _mm256_store_pd(rowz, _mm256_mul_pd(_mm256_add_pd(z0, _mm256_mul_pd(zgy, y0)), s65));
+            _mm256_store_pd(rowz + 4,
+                            _mm256_mul_pd(_mm256_add_pd(z0, _mm256_mul_pd(zgy, y4)), s65));
+        }
+        // A sample is covered where no edge value is negative: the sign bits of their OR.
+        const __m256 out_lo = _mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(e0l, e1l), e2l));
+        const __m256 out_hi = _mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(e0h, e1h), e2h));
+        const uint32_t covered =
+            ~((uint32_t)_mm256_movemask_ps(out_lo) | (uint32_t)_mm256_movemask_ps(out_hi) << 8) &
+            columns;
+        e0l = _mm256_add_epi32(e0l, s0);
+        e0h = _mm256_add_epi32(e0h, s0);
+        e1l = _mm256_add_epi32(e1l, s1);
+        e1h = _mm256_add_epi32(e1h, s1);
+        e2l = _mm256_add_epi32(e2l, s2);
+        e2h = _mm256_add_epi32(e2h, s2);
+        if (covered == 0)
+            continue;
+        any |= covered;
+        min_j = std::min(min_j, j);
+        max_j = j;
+        const __m256d zr = _mm256_set1_pd(rowz[r]);
+        __m256 rowa[3] = {};
+        if (K == plain_kind::rgb)
+            for (int k = 0; k < 3; k++)
+                rowa[k] = _mm256_set1_ps(rowc[k][r]);
+        if (covered & 0xFF)
+            block_chunk_draw<K, Saturate>(lo_chunk, cp, dp, covered & 0xFF, n_lo, zr, rowa,
+                                          constant);
+        if (covered >> 8)
+            block_chunk_draw<K, Saturate>(hi_chunk, cp + 16, dp + 16, covered >> 8, n_hi, zr,
+                                          rowa, constant);
+    }
+    if (min_j <= max_j) {
+        // A triangle's rows are runs of columns: the union's ends are the extreme columns.
+        const int64_t min_i = i0 + __builtin_ctz(any), max_i = i0 + 31 - __builtin_clz(any);
+        note_bounds(*d.bounds, min_i, max_i, min_j);
+        note_bounds(*d.bounds, min_i, max_i, max_j);
+    }
+}
+
+template <plain_kind K>
+__attribute__((target("avx2"))) void plain_565_block(const draw_setup& d, uint16_t value,
+                                                     const attribute_planes& ap,
+                                                     const triangle_walk& w)
+{
+    // The depth values over the box lie between those at its corners (they are monotone along
+    // rows and columns): when these are inside the int32 range, no pixel's needs saturating.
+    const double zg65 = w.zgx * 65536.0;
+    bool in_range = true;
+    for (int64_t j : {w.j0, w.j1}) {
+        const double zr65 = (w.z0 + w.zgy * (double)(j - w.oj)) * 65536.0;
+        for (int64_t i : {w.i0, w.i1}) {
+            const double t = zr65 + zg65 * (double)(i - w.oi);
+            in_range = in_range && t > -2147483648.0 && t < 2147483647.0;
+        }
+    }
+    if (in_range)
+        plain_565_block_rows<K, false>(d, value, ap, w);
+    else
+        plain_565_block_rows<K, true>(d, value, ap, w);
+    _mm256_zeroupper();
+}
+
 template <plain_kind K>
 __attribute__((target("avx2"))) void plain_565_triangle_wide(const draw_setup& d, uint16_t value,
                                                              const attribute_planes& ap,
@@ -1293,7 +1520,10 @@ void plain_565_triangle(const draw_setup& d, uint16_t value, const attribute_pla
 {
 #if SOFTREND_WIDE
     if (wide_lanes()) {
-        plain_565_triangle_wide<K>(d, value, ap, w);
+        if (w.block)
+            plain_565_block<K>(d, value, ap, w);
+        else
+            plain_565_triangle_wide<K>(d, value, ap, w);
         return;
     }
 #endif
@@ -1627,66 +1857,97 @@ void table_565_triangle(const draw_setup& d, const triangle_walk& w, const attri
     });
 }
 
-// flat, when not NULL, holds the colour attributes (kR ... kLevel) of all three corners, and the
-// corners' own are not read.
-void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
-                     const screen_vertex* pc, const float* flat = NULL)
+// Attribute planes about the walk's origin pixel: value there and steps per pixel in x and y.
+struct plane_frame
 {
-    auto edge = [](const screen_vertex& p, const screen_vertex& q, int64_t x, int64_t y) {
-        return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+    double ex1, ey1, ex2, ey2, inv, ox, oy;
+
+    double plane(double va, double vb, double vc, double* gx, double* gy) const
+    {
+        double d1 = vb - va, d2 = vc - va;
+        *gx = (d1 * ey2 - d2 * ey1) * inv;
+        *gy = (d2 * ex1 - d1 * ex2) * inv;
+        return va + (*gx * ox + *gy * oy) / 16.0;
+    }
+};
+
+// The walk of the triangle pa, pb, pc (anything with a screen position x, y in 1/16 pixel and a
+// screen z) and its plane frame; false when it covers no sample. When the corners run clockwise,
+// pb and pc are swapped (and *swapped set) so that the edge functions are >= 0 inside.
+template <typename V>
+bool triangle_setup(const draw_setup& d, const V*& pa, const V*& pb, const V*& pc,
+                    triangle_walk* pw, plane_frame* f, bool* swapped)
+{
+    auto edge = [](const V& p, const V& q, int64_t x, int64_t y) {
+        return ((int64_t)q.x - p.x) * (y - p.y) - ((int64_t)q.y - p.y) * (x - p.x);
     };
     int64_t area = edge(*pa, *pb, pc->x, pc->y);
     if (area == 0)
-        return;
+        return false;
+    *swapped = area < 0;
     if (area < 0) {
         std::swap(pb, pc);
         area = -area;
     }
-    const screen_vertex &a = *pa, &b = *pb, &c = *pc;
-    const int64_t minx = std::min(a.x, std::min(b.x, c.x)),
-                  maxx = std::max(a.x, std::max(b.x, c.x));
-    const int64_t miny = std::min(a.y, std::min(b.y, c.y)),
-                  maxy = std::max(a.y, std::max(b.y, c.y));
-    triangle_walk w;
+    const V &a = *pa, &b = *pb, &c = *pc;
+    const int64_t minx = std::min<int64_t>(a.x, std::min<int64_t>(b.x, c.x)),
+                  maxx = std::max<int64_t>(a.x, std::max<int64_t>(b.x, c.x));
+    const int64_t miny = std::min<int64_t>(a.y, std::min<int64_t>(b.y, c.y)),
+                  maxy = std::max<int64_t>(a.y, std::max<int64_t>(b.y, c.y));
+    triangle_walk& w = *pw;
     // The samples (16i + 8, 16j + 8) inside the bounding box: no other can be covered.
     w.i0 = std::max<int64_t>(0, (minx + 7) >> 4);
     w.i1 = std::min<int64_t>(d.width - 1, (maxx - 8) >> 4);
     w.j0 = std::max<int64_t>(0, (miny + 7) >> 4);
     w.j1 = std::min<int64_t>(d.height - 1, (maxy - 8) >> 4);
     if (w.i0 > w.i1 || w.j0 > w.j1)
-        return;
+        return false;
+    w.block = block_fits(w, maxx - minx, maxy - miny);
     // The plane origin: a pixel at or just outside the box's top-left corner.
     w.oi = std::max<int64_t>(0, (minx - 8) / 16 - 1);
     w.oj = std::max<int64_t>(0, (miny - 8) / 16 - 1);
     // Samples exactly on an edge belong to it when it is a top or left edge: the others
     // need e > 0, that is e - 1 >= 0.
-    const int64_t bias0 = top_left(c.x - b.x, c.y - b.y) ? 0 : -1;
-    const int64_t bias1 = top_left(a.x - c.x, a.y - c.y) ? 0 : -1;
-    const int64_t bias2 = top_left(b.x - a.x, b.y - a.y) ? 0 : -1;
+    const int64_t bias0 = top_left((int64_t)c.x - b.x, (int64_t)c.y - b.y) ? 0 : -1;
+    const int64_t bias1 = top_left((int64_t)a.x - c.x, (int64_t)a.y - c.y) ? 0 : -1;
+    const int64_t bias2 = top_left((int64_t)b.x - a.x, (int64_t)b.y - a.y) ? 0 : -1;
     // Per pixel steps of the edge functions.
-    w.sx0 = -16 * (c.y - b.y);
-    w.sy0 = 16 * (c.x - b.x);
-    w.sx1 = -16 * (a.y - c.y);
-    w.sy1 = 16 * (a.x - c.x);
-    w.sx2 = -16 * (b.y - a.y);
-    w.sy2 = 16 * (b.x - a.x);
+    w.sx0 = -16 * ((int64_t)c.y - b.y);
+    w.sy0 = 16 * ((int64_t)c.x - b.x);
+    w.sx1 = -16 * ((int64_t)a.y - c.y);
+    w.sy1 = 16 * ((int64_t)a.x - c.x);
+    w.sx2 = -16 * ((int64_t)b.y - a.y);
+    w.sy2 = 16 * ((int64_t)b.x - a.x);
     const int64_t px0 = 16 * w.i0 + 8, py0 = 16 * w.j0 + 8;
     w.r0 = edge(b, c, px0, py0) + bias0;
     w.r1 = edge(c, a, px0, py0) + bias1;
     w.r2 = edge(a, b, px0, py0) + bias2;
 
-    // Attribute planes: value at the origin pixel and steps per pixel in x and y.
-    const double ex1 = (double)(b.x - a.x), ey1 = (double)(b.y - a.y);
-    const double ex2 = (double)(c.x - a.x), ey2 = (double)(c.y - a.y);
-    const double inv = 16.0 / (double)area;
-    const double ox = (double)(16 * w.oi + 8 - a.x), oy = (double)(16 * w.oj + 8 - a.y);
-    auto plane = [&](double va, double vb, double vc, double* gx, double* gy) {
-        double d1 = vb - va, d2 = vc - va;
-        *gx = (d1 * ey2 - d2 * ey1) * inv;
-        *gy = (d2 * ex1 - d1 * ex2) * inv;
-        return va + (*gx * ox + *gy * oy) / 16.0;
+    f->ex1 = (double)((int64_t)b.x - a.x);
+    f->ey1 = (double)((int64_t)b.y - a.y);
+    f->ex2 = (double)((int64_t)c.x - a.x);
+    f->ey2 = (double)((int64_t)c.y - a.y);
+    f->inv = 16.0 / (double)area;
+    f->ox = (double)(16 * w.oi + 8 - a.x);
+    f->oy = (double)(16 * w.oj + 8 - a.y);
+    w.z0 = f->plane(a.z, b.z, c.z, &w.zgx, &w.zgy);
+    return true;
+}
+
+// flat, when not NULL, holds the colour attributes (kR ... kLevel) of all three corners, and the
+// corners' own are not read.
+void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
+                     const screen_vertex* pc, const float* flat = NULL)
+{
+    triangle_walk w;
+    plane_frame pf;
+    bool swapped;
+    if (!triangle_setup(d, pa, pb, pc, &w, &pf, &swapped))
+        return;
+    const screen_vertex &a = *pa, &b = *pb, &c = *pc;
+    auto plane = [&pf](double va, double vb, double vc, double* gx, double* gy) {
+        return pf.plane(va, vb, vc, gx, gy);
     };
-    w.z0 = plane(a.z, b.z, c.z, &w.zgx, &w.zgy);
     // Only the attributes the fragments read and that vary are stepped.
     attribute_planes ap;
     ap.count = 0;
@@ -1786,6 +2047,55 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
         break;
     }
 }
+
+#if defined(__SSE2__)
+// Whether raster_rgb_565 draws the group's triangles: plain, coloured from the corners' RGB, into
+// RGB 565 over DEPTH_16.
+bool rgb_565_fits(const draw_setup& d)
+{
+    return d.plain && d.how == paint::colour && !d.index8 && d.depth != NULL && !d.depth32 &&
+           d.need == (1u << kR | 1u << kG | 1u << kB);
+}
+
+// raster_triangle's result for a triangle of rgb_565_fits whose corners are inside the clip
+// volume, from the projected corners and their colours (kR .. kB), without screen vertices.
+void raster_rgb_565(const draw_setup& d, const projected_vertex* pa, const projected_vertex* pb,
+                    const projected_vertex* pc, const float* ca, const float* cb, const float* cc)
+{
+    triangle_walk w;
+    plane_frame pf;
+    bool swapped;
+    if (!triangle_setup(d, pa, pb, pc, &w, &pf, &swapped))
+        return;
+    if (swapped)
+        std::swap(cb, cc);
+    attribute_planes ap;
+    ap.count = 0;
+    float at[kAttrs] = {};
+    for (int k = kR; k <= kB; k++) {
+        const float va = ca[k], vb = cb[k], vc = cc[k];
+        if (va == vb && va == vc) {
+            at[k] = ap.start[k] = va;
+            ap.dx[k] = ap.dy[k] = 0;
+            continue;
+        }
+        double gx, gy;
+        ap.start[k] = (float)pf.plane(va, vb, vc, &gx, &gy);
+        ap.dx[k] = (float)gx;
+        ap.dy[k] = (float)gy;
+        if (gx == 0 && gy == 0)
+            at[k] = ap.start[k];
+        else
+            ap.active[ap.count++] = k;
+    }
+    if (ap.count == 0) {
+        int rgb[3] = {channel8(at[kR]), channel8(at[kG]), channel8(at[kB])};
+        plain_565_triangle<plain_kind::constant>(d, pack565(rgb), ap, w);
+    } else {
+        plain_565_triangle<plain_kind::rgb>(d, 0, ap, w);
+    }
+}
+#endif
 
 // The screen position of a homogeneous point with W > 0: 1/16 pixel x and y, screen z, and 1 / W
 // rounded to float.
@@ -2025,6 +2335,87 @@ void colour_attributes(const vertex_rules& r, const vertex_lighting* lit,
         a[kLevel] = 1;
 }
 
+#if SOFTREND_WIDE
+// x a + y b + z c + d in four lanes, summed left to right as apply4 and to_view do.
+inline __m128 lanes_apply(__m128 x, __m128 y, __m128 z, float a, float b, float c, float d)
+{
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(a)), _mm_mul_ps(y, _mm_set1_ps(b)));
+    return _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(z, _mm_set1_ps(c))), _mm_set1_ps(d));
+}
+
+// project_vertices for vertices v[0 .. 3] into o[0 .. 3], four at a time in lanes: the same float
+// and double arithmetic (no fused multiply-add), for groups without user clip planes. The screen
+// position is written for every vertex (it is read only for those inside).
+__attribute__((target("avx2"))) void project4(const draw_setup& d, const model_view& mv,
+                                              const v11vertex* v, projected_vertex* o)
+{
+    __m128 px = _mm_loadu_ps(v[0].p.v), py = _mm_loadu_ps(v[1].p.v),
+           pz = _mm_loadu_ps(v[2].p.v), pw = _mm_loadu_ps(v[3].p.v);
+    _MM_TRANSPOSE4_PS(px, py, pz, pw); // x, y and z of the four vertices
+    const ts_matrix4& s = mv.m2s;
+    const ts_matrix34& m = *mv.m2v;
+    const __m128 hx = lanes_apply(px, py, pz, s.m[0][0], s.m[1][0], s.m[2][0], s.m[3][0]);
+    const __m128 hy = lanes_apply(px, py, pz, s.m[0][1], s.m[1][1], s.m[2][1], s.m[3][1]);
+    const __m128 hz = lanes_apply(px, py, pz, s.m[0][2], s.m[1][2], s.m[2][2], s.m[3][2]);
+    const __m128 hw = lanes_apply(px, py, pz, s.m[0][3], s.m[1][3], s.m[2][3], s.m[3][3]);
+    const __m128 vx = lanes_apply(px, py, pz, m.m[0][0], m.m[1][0], m.m[2][0], m.m[3][0]);
+    const __m128 vy = lanes_apply(px, py, pz, m.m[0][1], m.m[1][1], m.m[2][1], m.m[3][1]);
+    const __m128 vz = lanes_apply(px, py, pz, m.m[0][2], m.m[1][2], m.m[2][2], m.m[3][2]);
+    // Inside the six planes with W > 0 (plane_value's differences).
+    const __m128 zero = _mm_setzero_ps();
+    __m128 in = _mm_cmpgt_ps(hw, zero);
+    in = _mm_and_ps(in, _mm_cmpge_ps(_mm_sub_ps(hw, hz), zero));
+    in = _mm_and_ps(in, _mm_cmpge_ps(_mm_add_ps(hw, hz), zero));
+    in = _mm_and_ps(in, _mm_cmpge_ps(_mm_add_ps(hw, hx), zero));
+    in = _mm_and_ps(in, _mm_cmpge_ps(_mm_sub_ps(hw, hx), zero));
+    in = _mm_and_ps(in, _mm_cmpge_ps(_mm_add_ps(hw, hy), zero));
+    in = _mm_and_ps(in, _mm_cmpge_ps(_mm_sub_ps(hw, hy), zero));
+    const int inside = _mm_movemask_ps(in);
+    // screen_position.
+    const __m256d w = _mm256_cvtps_pd(hw);
+    const __m256d sx = _mm256_add_pd(
+        _mm256_add_pd(_mm256_div_pd(_mm256_cvtps_pd(_mm_mul_ps(_mm_set1_ps(d.hw), hx)), w),
+                      _mm256_set1_pd((double)d.hw)),
+        _mm256_set1_pd(0.5));
+    const __m256d sy = _mm256_add_pd(
+        _mm256_add_pd(_mm256_div_pd(_mm256_cvtps_pd(_mm_mul_ps(_mm_set1_ps(-d.hh), hy)), w),
+                      _mm256_set1_pd((double)d.hh)),
+        _mm256_set1_pd(0.5));
+    const __m256d sixteen = _mm256_set1_pd(16.0), half = _mm256_set1_pd(0.5);
+    alignas(16) int32_t xs[4], ys[4];
+    alignas(32) double zs[4];
+    alignas(16) float qs[4], h[4][4], view[3][4];
+    _mm_store_si128((__m128i*)xs, _mm256_cvttpd_epi32(_mm256_floor_pd(
+                                      _mm256_add_pd(_mm256_mul_pd(sx, sixteen), half))));
+    _mm_store_si128((__m128i*)ys, _mm256_cvttpd_epi32(_mm256_floor_pd(
+                                      _mm256_add_pd(_mm256_mul_pd(sy, sixteen), half))));
+    _mm256_store_pd(zs, _mm256_div_pd(
+                            _mm256_mul_pd(_mm256_set1_pd(-32767.0), _mm256_cvtps_pd(hz)), w));
+    _mm_store_ps(qs, _mm256_cvtpd_ps(_mm256_div_pd(_mm256_set1_pd(1.0), w)));
+    __m128 t0 = hx, t1 = hy, t2 = hz, t3 = hw;
+    _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
+    _mm_store_ps(h[0], t0);
+    _mm_store_ps(h[1], t1);
+    _mm_store_ps(h[2], t2);
+    _mm_store_ps(h[3], t3);
+    _mm_store_ps(view[0], vx);
+    _mm_store_ps(view[1], vy);
+    _mm_store_ps(view[2], vz);
+    for (int k = 0; k < 4; k++) {
+        projected_vertex& out = o[k];
+        std::memcpy(out.h, h[k], sizeof out.h);
+        out.view[0] = view[0][k];
+        out.view[1] = view[1][k];
+        out.view[2] = view[2][k];
+        out.x = xs[k];
+        out.y = ys[k];
+        out.z = zs[k];
+        out.q = qs[k];
+        out.inside = (inside >> k) & 1;
+    }
+}
+#endif
+
 // What every face of the group shares about each prepared vertex: clip position, view distance,
 // mapped (u, v), and for a vertex inside the clip volume its screen position.
 void project_vertices(renderer* rr, const vertex_rules& r, const draw_setup& d,
@@ -2033,7 +2424,29 @@ void project_vertices(renderer* rr, const vertex_rules& r, const draw_setup& d,
     const v11group& g = *r.g;
     if (rr->projected.size() < g.nvertices) // kept from group to group: every vertex is written
         rr->projected.resize(g.nvertices);
-    for (uint16_t vi = 0; vi < g.nvertices; vi++) {
+    uint16_t first = 0;
+#if SOFTREND_WIDE
+    bool user_planes = false;
+    for (const clip_slot& c : r.s->clips)
+        user_planes = user_planes || c.type == TS_TOKEN_PLANE;
+    if (!user_planes && !(r.textured && r.env) && wide_lanes()) {
+        for (; first + 4 <= g.nvertices; first += 4) {
+            projected_vertex* o = &rr->projected[first];
+            project4(d, mv, &g.vertices[first], o);
+            for (int k = 0; k < 4; k++) {
+                o[k].u = o[k].v = 0;
+                if (r.textured) {
+                    const v11vertex& v = g.vertices[first + k];
+                    float uv[2];
+                    map_uv(r.s->surface.map_matrix, v.map.v[0], v.map.v[1], uv);
+                    o[k].u = uv[0];
+                    o[k].v = uv[1];
+                }
+            }
+        }
+    }
+#endif
+    for (uint16_t vi = first; vi < g.nvertices; vi++) {
         const v11vertex& v = g.vertices[vi];
         projected_vertex& o = rr->projected[vi];
         to_view(mv, v.p, o.view);
@@ -2486,6 +2899,10 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         const bool force_front = draw.surface.force_front || draw.cull == TS_TOKEN_TWO_SIDED;
         project_vertices(rr, r, d, mv);
         const projected_vertex* pv = rr->projected.data();
+#if defined(__SSE2__)
+        // Plain unlit triangles into RGB 565 go the short way when their corners are inside.
+        const bool rgb_fast = type == TS_TOKEN_TRIANGLE && !keep && !r.lit && rgb_565_fits(d);
+#endif
 
         if (type == TS_TOKEN_POINT) {
             for (uint16_t vi = 0; vi < grp.nvertices; vi++) {
@@ -2520,6 +2937,27 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
             const bool front = front_facing(f, mv.eye);
             if (type == TS_TOKEN_TRIANGLE && !front && draw.cull == TS_TOKEN_ONE_SIDED)
                 continue;
+            const projected_vertex& p0 = pv[f.vertices[0]];
+            const projected_vertex& p1 = pv[f.vertices[1]];
+            const projected_vertex& p2 = pv[f.vertices[2]];
+#if defined(__SSE2__)
+            if (rgb_fast && p0.inside && p1.inside && p2.inside) {
+                // Unlit: the corners' colours as colour_attributes gives them.
+                float vc[3][3];
+                const float *c0 = r.base, *c1 = r.base, *c2 = r.base;
+                if (r.prelit && r.smooth && grp.vertex_colours != NULL) {
+                    colour_of(grp.vertex_colours[f.vertices[0]], vc[0]);
+                    colour_of(grp.vertex_colours[f.vertices[1]], vc[1]);
+                    colour_of(grp.vertex_colours[f.vertices[2]], vc[2]);
+                    c0 = vc[0], c1 = vc[1], c2 = vc[2];
+                } else if (r.prelit) {
+                    colour_of(grp.face_colours != NULL ? grp.face_colours[fi] : 0, vc[0]);
+                    c0 = c1 = c2 = vc[0];
+                }
+                raster_rgb_565(d, &p0, &p1, &p2, c0, c1, c2);
+                continue;
+            }
+#endif
             const int side = !front && force_front ? 1 : 0;
             const uint32_t face_colour = grp.face_colours != NULL ? grp.face_colours[fi] : 0;
             float face_rgb[3];
@@ -2564,9 +3002,6 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
             }
             const float* c1 = coloured == 3 ? col[1] : col[0];
             const float* c2 = coloured == 3 ? col[2] : col[0];
-            const projected_vertex& p0 = pv[f.vertices[0]];
-            const projected_vertex& p1 = pv[f.vertices[1]];
-            const projected_vertex& p2 = pv[f.vertices[2]];
             if (type == TS_TOKEN_TRIANGLE && p0.inside && p1.inside && p2.inside) {
                 // Wholly inside: clipping would keep the triangle as it is.
                 // A flat face hands its one colour over as it is, unless the triangle is kept
@@ -2632,6 +3067,11 @@ void wide_lanes_allow(bool allow)
 #else
     (void)allow;
 #endif
+}
+
+void blocks_allow(bool allow)
+{
+    blocks_allowed = allow;
 }
 
 } // namespace softrend

@@ -831,6 +831,17 @@ void CMainFrame::OnTimer(unsigned id)
 
 void CMainFrame::OnStartRedrawTimer()
 {
+    // The timer redraws a model: it needs one selected.
+    if (m_document == nullptr)
+        return;
+    CWorldObject* object = m_document->GetSelectedWorldObject(0);
+    if (object == nullptr)
+        return;
+    if (object->GetActor() == nullptr || object->GetActor()->model == nullptr) {
+        platform::Ui().messageBox->Show("Selected object contains no model data!", "Error!",
+                                        platform::kMbOk | platform::kMbIconInformation);
+        return;
+    }
     SetTimer(kRedrawTimerId, kRedrawTimerMs);
 }
 
@@ -988,7 +999,11 @@ void OpenManualMapping(CMainFrame& frame, CManualMappingDialog* view)
         return;
     QObject::connect(view, &CManualMappingDialog::Closed, &frame,
                      [&frame](unsigned code) { frame.ToolDialogClosed(code); });
-    // TODO: the tile counts the view sends reach the bar's spins (SetMappingSpinPositions).
+    // The tile counts the view shows reach the bar's spins.
+    QObject::connect(view, &CManualMappingDialog::TileCountsChanged, &frame,
+                     [&frame](int uTiles, int vTiles) {
+                         frame.SetMappingSpinPositions(uTiles, vTiles);
+                     });
     frame.SetToolDialog(ToolDialog::ManualMapping, view);
     view->Create();
     frame.GetMappingBar()->show();

@@ -286,7 +286,9 @@ public:
     bool IsTimerRunning(unsigned id) const;
     // Timer 332 asks the document for a redraw (hint 304); other ids do nothing.
     void OnTimer(unsigned id);
-    // The redraw timer: 332 every 100 ms, and stopped.
+    // The redraw timer: 332 every 100 ms, and stopped. Starting needs the one selected object
+    // ("Sorry." otherwise) with a model ("Selected object contains no model data!" otherwise);
+    // starting again restarts it, stopping without a start does nothing.
     void OnStartRedrawTimer();
     void OnStopRedrawTimer();
     // The palette of the render engine is set again and the views drawn again. False without a
@@ -358,6 +360,101 @@ public:
     void OnSelectBodyBone(int index);
     // Shows the Character tools bar.
     void OnShowCharacterTools();
+
+    // [SECTION] Object and geometry operations (MainFrmGeometry.cpp)
+    // Each works on the one selected object (the document says "Sorry." when there is not exactly
+    // one) or on the render engine's selection sets, tells the user through the message-box
+    // facade, and marks the document modified when it changes the scene. None records an undo
+    // step. The numbers are in FrameOperations.h.
+    void OnResetObjectMatrix();
+    void OnResetObjectMatrixQuiet();
+    void OnExplodeObjectView();
+    void OnChangeObjectDataType();
+    void OnFlip3dStudioAxis();
+    void OnRemoveMaterials();
+    // Asks, and deletes nothing whatever the answer (Delete deletes the selected object).
+    void OnDeleteObjects();
+    void OnModifyGeometry();
+    void OnCutByTestPlane();
+    // The selection page passes 2; the argument is not read.
+    void OnApplyMaterial(int unused = 2);
+    void OnDeleteSelectedFaces(int unused = 2);
+    void OnDetachSelection(int unused = 2);
+    // Does nothing.
+    void OnCleanFaces(int unused = 2);
+    void OnFlipFacesOfSelection();
+    void OnFlipSelectedFaces();
+    void OnBuildFaceFromVertices();
+    void OnAlignWithVirtualAxis();
+    void OnShowVirtualAxisMarkers();
+    void OnRemoveVirtualAxisMarkers();
+    // The auxiliary object of the command (kCmdAddAxisPoint ... kCmdAddZPlane); nothing for
+    // another number.
+    void OnAddAuxiliaryObject(uint32_t command);
+    void OnAddMappedAuxiliaryCube();
+    void OnToggleDevice();
+
+    // [SECTION] Axis buttons, pens and the Mapping tools bar (MainFrmMapping.cpp)
+    // Each edits the state flags word and brings the Tools bar in step.
+    void OnAxisX();
+    void OnAxisY();
+    void OnAxisZ();
+    void OnAxesXY();
+    void OnAxesXZ();
+    void OnAxesYZ();
+    void OnPen1();
+    void OnPen2();
+    // The plane menu under the Tools bar's button 1042 and the projection menu under the Mapping
+    // tools bar's button 1868: popup menus owned by the frame. They return the menu shown (for
+    // tests; the frame deletes it when it closes).
+    QMenu* OnPlaneMenu();
+    QMenu* OnProjectionMenu();
+    // A control of the Mapping tools bar (or a projection command): forwarded to the open manual
+    // mapping dialog; nothing while none is open.
+    void OnMappingBarCommand(uint32_t id);
+    // A tile spin (1919 or 1183) moved by delta from position: 0 when the open dialog took it or
+    // none is open; 1 when the dialog refused it, and the spin is put back at position.
+    int OnMappingTileSpin(uint32_t id, int position, int delta);
+    // The positions of the U and V tile spins (the low 16 bits of each).
+    void SetMappingSpinPositions(int uTiles, int vTiles);
+    // The nudge buttons enabled as the mode button (1200 to 1203) asks.
+    void EnableNudgeButtons(uint32_t modeButton);
+
+    // [SECTION] Object operations II (MainFrmOperations.cpp)
+    void OnSwapDiagonal();
+    void OnPreprocessTrack();
+    void OnFlattenHierarchy();
+    void OnFlipTextures();
+    void OnAmalgamateModels();
+    void OnOptimiseObject();
+    void OnFitObjectMapping();
+    void OnSelectAllFaces();
+    void OnCheckObject();
+
+    // [SECTION] Ped export (MainFrmPed.cpp)
+    // Attaches a new ped record to the scene's first object, fills its parts from the models'
+    // names and the template "Data/ActivePed.txt" of the engine's search path, copies its TIFF
+    // textures and saves its file set under the chosen name, the game data without comments.
+    void SavePed();
+
+    // [SECTION] Undo, redo, forwarders and the plug-in (MainFrmUndo.cpp)
+    // Undo and redo always redraw (hint 304), whether or not there was a step to take.
+    void OnUndo();
+    void OnRedo();
+    void OnUndoList();
+    // The face deletion (with its question), then a redraw.
+    void OnEditCut();
+    // The game tools, each with the frame and the document.
+    void OnQuickMapTrack();
+    void OnConvertAscToPhysicsShape();
+    void OnGenerateTrackMap();
+    void OnSetupWheels();
+    void OnSetupCar();
+    void OnMungeAccessory();
+    void OnSaveNonCarTextFile();
+    // "libPlugin.so" of the program's own folder: its "Plugin_Init" called when it has one.
+    // Silent when there is none.
+    void OnRunPlugin();
 
     // [SECTION] Files and panes
     void OnFileNew();
@@ -441,3 +538,9 @@ private:
     int m_toleranceSpinValue = kDefaultSelectionTolerance;
     std::string m_projectPath;
 };
+
+// Copies the file source to destination (created or replaced, through a temporary file beside it,
+// so a failed copy leaves an existing destination as it was). True when the whole source was
+// copied and the destination is in place; false when either path is empty, the source cannot be
+// read or the destination cannot be written. Both paths are resolved (Paths.h).
+bool CopyFileBytes(const std::string& source, const std::string& destination);

@@ -5,6 +5,7 @@
 #include "app/character/BodyCommands.h"
 #include "app/document/RecentFileList.h"
 #include "app/shell/3DView.h"
+#include "app/shell/FrameOperations.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -42,9 +43,24 @@ CommandHandler Nothing()
     return [](CMainFrame&, const CommandArgs&) {};
 }
 
+// An auxiliary object's command.
+CommandHandler Aux(uint32_t id)
+{
+    return [id](CMainFrame& frame, const CommandArgs&) { frame.OnAddAuxiliaryObject(id); };
+}
+
+// A control of the Mapping tools bar (or a projection).
+CommandHandler Mapping(uint32_t id)
+{
+    return [id](CMainFrame& frame, const CommandArgs&) { frame.OnMappingBarCommand(id); };
+}
+
 constexpr unsigned kNone = Qt::NoModifier;
 constexpr unsigned kShift = Qt::ShiftModifier;
 constexpr unsigned kCtrl = Qt::ControlModifier;
+constexpr unsigned kAlt = Qt::AltModifier;
+// Alt with a key of the numeric keypad.
+constexpr unsigned kAltPad = Qt::AltModifier | Qt::KeypadModifier;
 
 CommandKey Key(int key, unsigned modifiers = kNone)
 {
@@ -196,6 +212,205 @@ std::vector<FrameCommand> MakeCommandTable()
          Call(&CMainFrame::OnSliceBody)},
         {kBodyBoneCombo, K::ComboChange, M::None, "", {},
          [](CMainFrame& f, const CommandArgs& a) { f.OnSelectBodyBone(a.index); }},
+
+        // Object and geometry operations, the axis buttons and the Mapping tools bar, the second
+        // family of object operations, the ped export, undo and redo, the game tools and the
+        // plug-in (FrameOperations.h).
+        {kCmdEditUndo, K::Command, M::Edit, "&Undo",
+         {Key(Qt::Key_Z, kCtrl), Key(Qt::Key_Backspace, kAlt)}, Call(&CMainFrame::OnUndo), true},
+        {kCmdEditRedo, K::Command, M::Edit, "&Redo", {Key(Qt::Key_Y, kCtrl)},
+         Call(&CMainFrame::OnRedo)},
+        {kCmdUndo, K::Command, M::None, "Undo", {}, Call(&CMainFrame::OnUndo)},
+        {kCmdRedo, K::Command, M::None, "Redo", {}, Call(&CMainFrame::OnRedo)},
+        {kCmdUndoList, K::Command, M::Edit, "Undo &list...", {}, Call(&CMainFrame::OnUndoList)},
+        {kCmdEditCut, K::Command, M::Edit, "&Cut faces", {Key(Qt::Key_X, kCtrl)},
+         Call(&CMainFrame::OnEditCut), true},
+        {kCmdSelectAllFaces, K::Command, M::Edit, "Select &all faces", {Key(Qt::Key_J, kShift)},
+         Call(&CMainFrame::OnSelectAllFaces)},
+        {kCmdAxesXY, K::Command, M::Edit, "Axes X &Y", {Key(Qt::Key_6, kCtrl)},
+         Call(&CMainFrame::OnAxesXY), true},
+        {kCmdAxesXZ, K::Command, M::Edit, "Axes X &Z", {Key(Qt::Key_7, kCtrl)},
+         Call(&CMainFrame::OnAxesXZ)},
+        {kCmdAxesYZ, K::Command, M::Edit, "Axes Y Z", {Key(Qt::Key_8, kCtrl)},
+         Call(&CMainFrame::OnAxesYZ)},
+        {kCmdAxisX, K::Command, M::None, "X axis", {}, Call(&CMainFrame::OnAxisX)},
+        {kCmdAxisY, K::Command, M::None, "Y axis", {}, Call(&CMainFrame::OnAxisY)},
+        {kCmdAxisZ, K::Command, M::None, "Z axis", {}, Call(&CMainFrame::OnAxisZ)},
+        {kCmdPlaneMenu, K::Command, M::None, "Two axes", {},
+         [](CMainFrame& f, const CommandArgs&) { f.OnPlaneMenu(); }},
+        {kCmdPen1, K::Command, M::None, "Road-map pen", {Key(Qt::Key_K)},
+         Call(&CMainFrame::OnPen1)},
+        {kCmdPen2, K::Command, M::None, "Material pen", {Key(Qt::Key_L)},
+         Call(&CMainFrame::OnPen2)},
+
+        {kCmdResetObjectMatrix, K::Command, M::Object, "&Reset matrix...",
+         {Key(Qt::Key_R, kCtrl)}, Call(&CMainFrame::OnResetObjectMatrix), true},
+        {kCmdResetObjectMatrixQuiet, K::Command, M::Object, "Reset matrix &quietly", {},
+         Call(&CMainFrame::OnResetObjectMatrixQuiet)},
+        {kCmdFlip3dStudioAxis, K::Command, M::Object, "Flip 3D &Studio axes...",
+         {Key(Qt::Key_S, kAlt)}, Call(&CMainFrame::OnFlip3dStudioAxis)},
+        {kCmdExplodeObjectView, K::Command, M::Object, "E&xplode view...",
+         {Key(Qt::Key_E, kCtrl)}, Call(&CMainFrame::OnExplodeObjectView)},
+        {kCmdChangeObjectDataType, K::Command, M::Object, "Game &data type...",
+         {Key(Qt::Key_D, kCtrl)}, Call(&CMainFrame::OnChangeObjectDataType)},
+        {kCmdRemoveMaterials, K::Command, M::Object, "Remove &materials...",
+         {Key(Qt::Key_Z, kAlt)}, Call(&CMainFrame::OnRemoveMaterials)},
+        {kCmdDeleteObjects, K::Command, M::Object, "Delete objects...", {},
+         Call(&CMainFrame::OnDeleteObjects)},
+        {kCmdModifyGeometry, K::Command, M::Object, "Model &operations...",
+         {Key(Qt::Key_T, kShift)}, Call(&CMainFrame::OnModifyGeometry)},
+        {kCmdCutByTestPlane, K::Command, M::Object, "Cut by test plane", {},
+         Call(&CMainFrame::OnCutByTestPlane)},
+        {kCmdFlattenHierarchy, K::Command, M::Object, "&Flatten hierarchy...", {},
+         Call(&CMainFrame::OnFlattenHierarchy), true},
+        {kCmdAmalgamateModels, K::Command, M::Object, "&Amalgamate...", {Key(Qt::Key_J, kAlt)},
+         Call(&CMainFrame::OnAmalgamateModels)},
+        {kCmdOptimiseObject, K::Command, M::Object, "O&ptimise...", {Key(Qt::Key_C, kShift)},
+         Call(&CMainFrame::OnOptimiseObject)},
+        {kCmdCheckObject, K::Command, M::Object, "&Check model", {Key(Qt::Key_C, kCtrl | kShift)},
+         Call(&CMainFrame::OnCheckObject)},
+        {kCmdFlipTextures, K::Command, M::Object, "Flip &textures", {Key(Qt::Key_K, kShift)},
+         Call(&CMainFrame::OnFlipTextures)},
+        {kCmdDeleteSelectedFaces, K::Command, M::Object, "Delete faces...",
+         {Key(Qt::Key_N, kAlt)}, [](CMainFrame& f, const CommandArgs&) {
+             f.OnDeleteSelectedFaces();
+         }, true},
+        {kCmdDetachSelection, K::Command, M::Object, "Detac&h selection...",
+         {Key(Qt::Key_D, kAlt)}, [](CMainFrame& f, const CommandArgs&) {
+             f.OnDetachSelection();
+         }},
+        {kCmdFlipFacesOfSelection, K::Command, M::Object, "Flip faces of selection",
+         {Key(Qt::Key_D, kShift)}, Call(&CMainFrame::OnFlipFacesOfSelection)},
+        {kCmdFlipSelectedFaces, K::Command, M::Object, "Flip selected faces...",
+         {Key(Qt::Key_E, kShift)}, Call(&CMainFrame::OnFlipSelectedFaces)},
+        {kCmdBuildFaceFromVertices, K::Command, M::Object, "&Build face",
+         {Key(Qt::Key_H, kShift)}, Call(&CMainFrame::OnBuildFaceFromVertices)},
+        {kCmdSwapDiagonal, K::Command, M::Object, "S&wap diagonal", {Key(Qt::Key_T, kCtrl)},
+         Call(&CMainFrame::OnSwapDiagonal)},
+        {kCmdCleanFaces, K::Command, M::None, "Clean faces", {},
+         [](CMainFrame& f, const CommandArgs&) { f.OnCleanFaces(); }},
+        {kCmdShowVirtualAxisMarkers, K::Command, M::Object, "Axis mar&kers",
+         {Key(Qt::Key_9, kCtrl)}, Call(&CMainFrame::OnShowVirtualAxisMarkers), true},
+        {kCmdRemoveVirtualAxisMarkers, K::Command, M::Object, "Remove axis markers",
+         {Key(Qt::Key_0, kCtrl)}, Call(&CMainFrame::OnRemoveVirtualAxisMarkers)},
+        {kCmdAlignWithVirtualAxis, K::Command, M::Object, "A&lign with axis markers...",
+         {Key(Qt::Key_Q, kCtrl)}, Call(&CMainFrame::OnAlignWithVirtualAxis)},
+        {kCmdAddAxisPoint, K::Command, M::Object, "Add &point", {Key(Qt::Key_4, kCtrl)},
+         Aux(kCmdAddAxisPoint), true},
+        {kCmdAddArbitraryPlane, K::Command, M::Object, "Add arbitrary plane", {},
+         Aux(kCmdAddArbitraryPlane)},
+        {kCmdAddArbitraryCubicVolume, K::Command, M::Object, "Add arbitrary cubic volume",
+         {Key(Qt::Key_7, kAlt)}, Aux(kCmdAddArbitraryCubicVolume)},
+        {kCmdAddAxisAlignedCubicVolume, K::Command, M::Object, "Add axis-aligned cubic volume",
+         {Key(Qt::Key_6, kAlt)}, Aux(kCmdAddAxisAlignedCubicVolume)},
+        {kCmdAddXPlane, K::Command, M::Object, "Add X plane",
+         {Key(Qt::Key_1, kCtrl), Key(Qt::Key_3, kCtrl)}, Aux(kCmdAddXPlane)},
+        {kCmdAddYPlane, K::Command, M::Object, "Add Y plane", {}, Aux(kCmdAddYPlane)},
+        {kCmdAddZPlane, K::Command, M::Object, "Add Z plane", {Key(Qt::Key_2, kCtrl)},
+         Aux(kCmdAddZPlane)},
+        {kCmdAddMappedAuxiliaryCube, K::Command, M::Object, "Add mapped cube", {},
+         Call(&CMainFrame::OnAddMappedAuxiliaryCube)},
+
+        {kCmdApplyMaterial, K::Command, M::Material, "&Apply material", {Key(Qt::Key_Y, kAlt)},
+         [](CMainFrame& f, const CommandArgs&) { f.OnApplyMaterial(); }, true},
+        {kCmdFitObjectMapping, K::Command, M::Mapping, "&Object mapping...", {},
+         Call(&CMainFrame::OnFitObjectMapping), true},
+
+        {kCmdPreprocessTrack, K::Command, M::Tools, "Preprocess &track...", {Key(Qt::Key_F9)},
+         Call(&CMainFrame::OnPreprocessTrack), true},
+        {kCmdQuickMapTrack, K::Command, M::Tools, "Quick map trac&k", {Key(Qt::Key_M, kShift)},
+         Call(&CMainFrame::OnQuickMapTrack)},
+        {kCmdGenerateTrackMap, K::Command, M::Tools, "Track &map...", {Key(Qt::Key_W, kShift)},
+         Call(&CMainFrame::OnGenerateTrackMap)},
+        {kCmdConvertAscToPhysicsShape, K::Command, M::Tools, "ASC to physics &shape...",
+         {Key(Qt::Key_V, kShift)}, Call(&CMainFrame::OnConvertAscToPhysicsShape)},
+        {kCmdSetupCar, K::Command, M::Tools, "Set up &car", {Key(Qt::Key_Q, kShift)},
+         Call(&CMainFrame::OnSetupCar), true},
+        {kCmdSetupWheels, K::Command, M::Tools, "Set up w&heels...", {Key(Qt::Key_W, kCtrl)},
+         Call(&CMainFrame::OnSetupWheels)},
+        {kCmdMungeAccessory, K::Command, M::Tools, "M&unge accessory...",
+         {Key(Qt::Key_A, kShift)}, Call(&CMainFrame::OnMungeAccessory)},
+        {kCmdSaveNonCarTextFile, K::Command, M::Tools, "Save &non-car file...",
+         {Key(Qt::Key_B, kAlt)}, Call(&CMainFrame::OnSaveNonCarTextFile)},
+        {kCmdSavePed, K::Command, M::Tools, "Save pe&d...", {Key(Qt::Key_L, kShift)},
+         Call(&CMainFrame::SavePed)},
+        {kCmdToggleDevice, K::Command, M::Tools, "Switch output &device", {},
+         Call(&CMainFrame::OnToggleDevice), true},
+        {kCmdRunPlugin, K::Command, M::Tools, "Run pl&ug-in", {}, Call(&CMainFrame::OnRunPlugin)},
+
+        // The Mapping tools bar: each control reaches the open manual mapping dialog.
+        {kMapSpinUTiles, K::SpinDelta, M::None, "", {},
+         [](CMainFrame& f, const CommandArgs& a) {
+             f.OnMappingTileSpin(kMapSpinUTiles, a.position, a.delta);
+         }},
+        {kMapSpinVTiles, K::SpinDelta, M::None, "", {},
+         [](CMainFrame& f, const CommandArgs& a) {
+             f.OnMappingTileSpin(kMapSpinVTiles, a.position, a.delta);
+         }},
+        {kMapMirror, K::Command, M::None, "Mirror", {}, Mapping(kMapMirror)},
+        {kMapFlip, K::Command, M::None, "Flip", {}, Mapping(kMapFlip)},
+        {kMapNudgeUp, K::Command, M::None, "Nudge up", {Key(Qt::Key_8, kAltPad)},
+         Mapping(kMapNudgeUp)},
+        {kMapNudgeDown, K::Command, M::None, "Nudge down", {Key(Qt::Key_2, kAltPad)},
+         Mapping(kMapNudgeDown)},
+        {kMapNudgeRight, K::Command, M::None, "Nudge right", {Key(Qt::Key_6, kAltPad)},
+         Mapping(kMapNudgeRight)},
+        {kMapNudgeLeft, K::Command, M::None, "Nudge left", {Key(Qt::Key_4, kAltPad)},
+         Mapping(kMapNudgeLeft)},
+        {kMapNudgeUpRight, K::Command, M::None, "Nudge up right", {Key(Qt::Key_9, kAltPad)},
+         Mapping(kMapNudgeUpRight)},
+        {kMapNudgeUpLeft, K::Command, M::None, "Nudge up left", {Key(Qt::Key_7, kAltPad)},
+         Mapping(kMapNudgeUpLeft)},
+        {kMapNudgeDownRight, K::Command, M::None, "Nudge down right", {Key(Qt::Key_3, kAltPad)},
+         Mapping(kMapNudgeDownRight)},
+        {kMapNudgeDownLeft, K::Command, M::None, "Nudge down left", {Key(Qt::Key_1, kAltPad)},
+         Mapping(kMapNudgeDownLeft)},
+        {kMapSlideMode, K::Command, M::None, "Slide", {}, Mapping(kMapSlideMode)},
+        {kMapSpinMode, K::Command, M::None, "Spin", {}, Mapping(kMapSpinMode)},
+        {kMapScaleMode, K::Command, M::None, "Scale", {}, Mapping(kMapScaleMode)},
+        {kMapShearMode, K::Command, M::None, "Shear", {}, Mapping(kMapShearMode)},
+        {kMapResetMapping, K::Command, M::None, "Reset mapping", {Key(Qt::Key_0, kAltPad)},
+         Mapping(kMapResetMapping)},
+        {kMapLiveUpdate, K::Command, M::None, "Live update", {}, Mapping(kMapLiveUpdate)},
+        {kMapSnap, K::Command, M::None, "Snap", {}, Mapping(kMapSnap)},
+        {kMapAlignHoriz, K::Command, M::None, "Align horizontally", {}, Mapping(kMapAlignHoriz)},
+        {kMapAlignVert, K::Command, M::None, "Align vertically", {}, Mapping(kMapAlignVert)},
+        {kMapCropKeepIn, K::Command, M::None, "Crop, keep inside", {}, Mapping(kMapCropKeepIn)},
+        {kMapCropKeepOut, K::Command, M::None, "Crop, keep outside", {},
+         Mapping(kMapCropKeepOut)},
+        {kMapSpin90, K::Command, M::None, "Turn 90 degrees", {}, Mapping(kMapSpin90)},
+        {kMapSpin90Anti, K::Command, M::None, "Turn back 90 degrees", {},
+         Mapping(kMapSpin90Anti)},
+        {kMapMaxFit, K::Command, M::None, "Fit", {}, Mapping(kMapMaxFit)},
+        {kMapDecreaseIncrement, K::Command, M::None, "Smaller steps",
+         {Key(Qt::Key_Minus, kAltPad)}, Mapping(kMapDecreaseIncrement)},
+        {kMapIncreaseIncrement, K::Command, M::None, "Larger steps", {Key(Qt::Key_Plus, kAltPad)},
+         Mapping(kMapIncreaseIncrement)},
+        {kMapUnused1307, K::Command, M::None, "", {}, Mapping(kMapUnused1307)},
+        {kMapUnused1308, K::Command, M::None, "", {}, Mapping(kMapUnused1308)},
+        {kMapUnusedPS, K::Command, M::None, "", {}, Mapping(kMapUnusedPS)},
+        {kMapProjectionMenu, K::Command, M::None, "Projection", {Key(Qt::Key_5, kAltPad)},
+         [](CMainFrame& f, const CommandArgs&) { f.OnProjectionMenu(); }},
+        {kProjectXY, K::Command, M::None, "X Y", {}, Mapping(kProjectXY)},
+        {kProjectXZ, K::Command, M::None, "X Z", {}, Mapping(kProjectXZ)},
+        {kProjectYZ, K::Command, M::None, "Y Z", {}, Mapping(kProjectYZ)},
+        {kProjectNegXNegY, K::Command, M::None, "X- Y-", {}, Mapping(kProjectNegXNegY)},
+        {kProjectNegXNegZ, K::Command, M::None, "X- Z-", {}, Mapping(kProjectNegXNegZ)},
+        {kProjectNegYNegZ, K::Command, M::None, "Y- Z-", {}, Mapping(kProjectNegYNegZ)},
+        {kProjectXNegY, K::Command, M::None, "X Y-", {}, Mapping(kProjectXNegY)},
+        {kProjectXNegZ, K::Command, M::None, "X Z-", {}, Mapping(kProjectXNegZ)},
+        {kProjectYNegZ, K::Command, M::None, "Y Z-", {}, Mapping(kProjectYNegZ)},
+        {kProjectNegXY, K::Command, M::None, "X- Y", {}, Mapping(kProjectNegXY)},
+        {kProjectNegXZ, K::Command, M::None, "X- Z", {}, Mapping(kProjectNegXZ)},
+        {kProjectNegYZ, K::Command, M::None, "Y- Z", {}, Mapping(kProjectNegYZ)},
+
+        // Commands of these families that do nothing.
+        {kCmdNothing33208, K::Command, M::None, "", {}, Nothing()},
+        {kCmdNothing33236, K::Command, M::None, "", {}, Nothing()},
+        {kCmdNothing33275, K::Command, M::None, "", {}, Nothing()},
+        {kCmdNothing33286, K::Command, M::None, "", {}, Nothing()},
+        {kCmdNothing33289, K::Command, M::None, "", {}, Nothing()},
+        {kCmdNothing33291, K::Command, M::None, "", {}, Nothing()},
 
         // Commands that do nothing.
         {32807, K::Command, M::None, "", {}, Nothing()},

@@ -255,5 +255,81 @@ TEST_F(SoftSpansTest, EveryModeDrawsTheSamePixelsAsThePerPixelPath)
     softrend::wide_lanes_allow(true);
 }
 
+// Small triangles are walked as blocks where the 256-bit lanes are taken: thousands of them, of
+// every shape up to a little more than a block, tilted in depth, across the screen's edges and up
+// to the hither plane, drawn twice as Run does, give the pixels, depths and drawn rectangle of
+// the spans.
+TEST_F(SoftSpansTest, SmallTrianglesDrawnAsBlocksMatchTheirSpans)
+{
+    const int kWidth = 203, kHeight = 117;
+    auto draw = [&](bool blocks, const std::function<void()>& mode, std::vector<uint8_t>* out) {
+        softrend::blocks_allow(blocks);
+        ASSERT_NE(Start(kWidth, kHeight, 16), nullptr);
+        ts_matrix4 v2s = Perspective(1, 1, 20);
+        SetP(TS_TOKEN_MATRIX, 0, TS_TOKEN_VIEW_TO_SCREEN_M4_F, &v2s);
+        SetT(TS_TOKEN_CULL, 0, TS_TOKEN_TYPE_T, TS_TOKEN_NONE);
+        mode();
+        seed_ = 11;
+        Mesh m;
+        for (int t = 0; t < 6000; t++) {
+            const float d = t % 7 == 0 ? Between(1.0f, 1.2f) : Between(1.5f, 19);
+            // Pixels to view units at distance d (x, y) and the triangle's size in pixels.
+            const float px = d / (kWidth / 2), py = d / (kHeight / 2);
+            const float cx = Between(-1.1f, 1.1f) * d, cy = Between(-1.1f, 1.1f) * d;
+            const float size = t % 5 == 0 ? Between(0.3f, 3) : Between(2, 19);
+            const float tilt = t % 3 == 0 ? 0.5f : 0.01f;
+            uint16_t v[3];
+            for (int k = 0; k < 3; k++) {
+                float x = cx + size * px * Between(-0.5f, 0.5f);
+                float y = cy + size * py * Between(-0.5f, 0.5f);
+                if (t % 11 == 0) // a sliver
+                    y = cy + 0.05f * size * py * Between(-1, 1);
+                const float z = -(d + size * px * tilt * Between(-1, 1));
+                v[k] = m.Vertex(x, y, z, 0, 0, Between(-1, 1), Between(-1, 1), 1, Colour());
+            }
+            m.Face(v[0], v[1], v[2], Colour());
+        }
+        Draw(m.Build());
+        Recolour(&m);
+        Draw(m.Build());
+        out->clear();
+        for (const ts_pixelmap* pm : {(const ts_pixelmap*)screen_, (const ts_pixelmap*)depth_})
+            for (int j = 0; j < pm->height; j++) {
+                const uint8_t* row = (const uint8_t*)pm->pixels + (ptrdiff_t)j * pm->row_bytes;
+                out->insert(out->end(), row, row + (size_t)pm->width * 2);
+            }
+        float rect[4];
+        DrawnRectangle(rect, rect + 2);
+        out->insert(out->end(), (const uint8_t*)rect, (const uint8_t*)(rect + 4));
+        TearDown();
+        SetUp();
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> mode;
+    } modes[] = {
+        {"Gouraud prelit", [&]() { Prelit(true); }},
+        {"flat prelit", [&]() { Prelit(false); }},
+        {"lit smooth", [&]() { Lit(true); }},
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        std::vector<uint8_t> blocks, spans;
+        draw(true, mode.mode, &blocks);
+        draw(false, mode.mode, &spans);
+        ASSERT_EQ(blocks.size(), spans.size());
+        size_t drawn = 0;
+        for (size_t k = 0; k < (size_t)kWidth * kHeight * 2; k++)
+            drawn += blocks[k] != 0;
+        EXPECT_GT(drawn, (size_t)kWidth * kHeight); // most of the screen
+        size_t differ = 0;
+        for (size_t k = 0; k < blocks.size(); k++)
+            differ += blocks[k] != spans[k];
+        EXPECT_EQ(differ, 0u);
+    }
+    softrend::blocks_allow(true);
+}
+
 } // namespace
 } // namespace softrend_test

@@ -560,9 +560,16 @@ TEST_F(BareFrameTest, RedrawTimerRunsBetweenItsTwoCommands)
 {
     MakeFrame();
     EXPECT_FALSE(frame->IsTimerRunning(kRedrawTimerId));
+    // Stopping before any start does nothing.
+    frame->OnCommand(kCmdStopRedrawTimer);
+    EXPECT_FALSE(frame->IsTimerRunning(kRedrawTimerId));
+    // Without a document there is no object to redraw: it does not start.
     frame->OnCommand(kCmdStartRedrawTimer);
+    EXPECT_FALSE(frame->IsTimerRunning(kRedrawTimerId));
+    // The frame's timers themselves.
+    frame->SetTimer(kRedrawTimerId, kRedrawTimerMs);
     EXPECT_TRUE(frame->IsTimerRunning(kRedrawTimerId));
-    frame->OnCommand(kCmdStartRedrawTimer);
+    frame->SetTimer(kRedrawTimerId, kRedrawTimerMs);
     EXPECT_TRUE(frame->IsTimerRunning(kRedrawTimerId));
     frame->OnCommand(kCmdStopRedrawTimer);
     EXPECT_FALSE(frame->IsTimerRunning(kRedrawTimerId));
@@ -801,7 +808,16 @@ TEST_F(FrameTest, OnlyTheRedrawTimerAsksForARedraw)
     frame->OnTimer(kRedrawTimerId);
     EXPECT_EQ(log.hints, std::vector<Hint>{Hint::Redraw});
 
-    // Started, it ticks by itself.
+    // Started over a selected object with a model, it ticks by itself.
+    ts_model* model = TsModelAllocate("tri", 3, 1);
+    model->faces[0].vertices[1] = 1;
+    model->faces[0].vertices[2] = 2;
+    TsModelAdd(model);
+    ts_actor* actor = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+    actor->identifier = TsResStrDup(actor, "tri");
+    actor->model = model;
+    doc->AddActorObject(actor);
+    doc->SelectActor(actor);
     log.hints.clear();
     frame->OnStartRedrawTimer();
     QTest::qWait(350);
