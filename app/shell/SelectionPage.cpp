@@ -345,13 +345,13 @@ void CSelectionPage::OnEdit()
 void CSelectionPage::OnClean()
 {
     if (CMainFrame* frame = ParentFrame())
-        frame->OnCommand(kFrameCmdCleanFaces);
+        frame->OnCleanFaces(2);
 }
 
 void CSelectionPage::OnDelete()
 {
     if (CMainFrame* frame = ParentFrame())
-        frame->OnCommand(kFrameCmdDeleteSelectedFaces);
+        frame->OnDeleteSelectedFaces(2);
 }
 
 void CSelectionPage::OnSmoothingGroups()
@@ -363,7 +363,7 @@ void CSelectionPage::OnSmoothingGroups()
 void CSelectionPage::OnFlip()
 {
     if (CMainFrame* frame = ParentFrame())
-        frame->OnCommand(kFrameCmdFlipFacesOfSelection);
+        frame->OnFlipFacesOfSelection();
 }
 
 void CSelectionPage::OnModify()

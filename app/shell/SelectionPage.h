@@ -45,11 +45,6 @@ inline constexpr int kModifyButtonId = 1917;
 inline constexpr int kVertexGroupId = 1920;
 inline constexpr int kVertexListId = 1921;
 
-// The main frame's commands the face buttons send.
-inline constexpr uint32_t kFrameCmdDeleteSelectedFaces = 33212;
-inline constexpr uint32_t kFrameCmdCleanFaces = 33214;
-inline constexpr uint32_t kFrameCmdFlipFacesOfSelection = 33245;
-
 class CSelectionPage : public QWidget
 {
     Q_OBJECT

@@ -22,33 +22,49 @@ protected:
     void SetUp() override
     {
         PaneTest::SetUp();
-        MakeFrame(Table());
+        MakeFrame();
         page = frame->GetProjectView()->GetSelectionPage();
         ASSERT_NE(page, nullptr);
         frame->GetProjectView()->SetActivePage(kSelectionTab);
-        model = Triangle("box");
+        model = Quad("box");
         actor = Actor("crate", model);
         object = new CWorldObject(actor);
         doc->AddWorldObject(nullptr, object);
     }
 
-    // The editor's commands, with the face commands the buttons send heard here.
-    std::vector<FrameCommand> Table()
+    // A two-face square named name (registered).
+    static ts_model* Quad(const char* name)
     {
-        std::vector<FrameCommand> table = CMainFrame::CommandTable();
-        for (uint32_t id :
-             {kFrameCmdDeleteSelectedFaces, kFrameCmdCleanFaces, kFrameCmdFlipFacesOfSelection}) {
-            auto heard = [this, id](CMainFrame&, const CommandArgs&) { commands.push_back(id); };
-            bool found = false;
-            for (FrameCommand& row : table)
-                if (row.id == id && row.kind == CommandKind::Command) {
-                    row.handler = heard;
-                    found = true;
-                }
-            if (!found)
-                table.push_back({id, CommandKind::Command, MenuFamily::None, "", {}, heard});
-        }
-        return table;
+        ts_model* m = TsModelAllocate(name, 4, 2);
+        m->flags = TS_MODF_UPDATEABLE;
+        const float p[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int v = 0; v < 4; v++)
+            m->vertices[v].p = ts_vector3{{p[v][0], 0, p[v][1]}};
+        const uint16_t f[2][3] = {{0, 2, 1}, {0, 3, 2}};
+        for (int i = 0; i < 2; i++)
+            for (int k = 0; k < 3; k++)
+                m->faces[i].vertices[k] = f[i][k];
+        TsModelUpdate(m, TS_MODU_ALL);
+        TsModelAdd(m);
+        return m;
+    }
+
+    // Face 0 of the object's model selected in the render engine and reported as a pick reports
+    // it.
+    void SelectFaceZero()
+    {
+        SelectionSet* items = AllocSelectionSet(kSelectFaces, 1);
+        SelectionItem item{};
+        item.index = 0;
+        item.model = model;
+        item.actor = actor;
+        AddToSelectionSet(items, &item);
+        engine->EditSelection(kSelectionFaces | kSelectionAdd, items);
+        FreeSelectionSet(items);
+        CSelectionHint hint;
+        hint.SetKind(kHintSetGiven);
+        hint.SetSelectionSet(engine->GetSelection(kSelectionFaces), 1);
+        doc->UpdateAllViews(nullptr, Hint::SelectionChanged, &hint);
     }
 
     // Sends hint 310 of kind over a set of setKind holding the indices of the model's actor.
@@ -103,7 +119,6 @@ protected:
     ts_model* model = nullptr;
     ts_actor* actor = nullptr;
     CWorldObject* object = nullptr;
-    std::vector<uint32_t> commands;
 };
 
 using Rows_t = std::vector<std::string>;
@@ -281,30 +296,39 @@ TEST_F(SelectionPageTest, TheLayoutTableAtOddSizes)
 
 // [SECTION] Buttons
 
-TEST_F(SelectionPageTest, TheDeleteCleanAndFlipButtonsSendTheFramesCommands)
+TEST_F(SelectionPageTest, TheCleanFlipAndDeleteButtonsRunTheFramesFaceOperations)
 {
-    SendIndices(kHintSetGiven, kSelectFaces, {0}, model, actor);
-    for (int id : {kDeleteButtonId, kCleanButtonId, kFlipButtonId})
-        QTest::mouseClick(page->GetButton(id), Qt::LeftButton);
-    EXPECT_EQ(commands, (std::vector<uint32_t>{kFrameCmdDeleteSelectedFaces, kFrameCmdCleanFaces,
-                                               kFrameCmdFlipFacesOfSelection}));
+    SelectFaceZero();
+    auto corners = [this] {
+        const uint16_t* v = model->faces[0].vertices;
+        return std::vector<uint16_t>{v[0], v[1], v[2]};
+    };
+    const std::vector<uint16_t> before = corners();
+    // Clean does nothing.
+    QTest::mouseClick(page->GetButton(kCleanButtonId), Qt::LeftButton);
+    EXPECT_EQ(corners(), before);
+    EXPECT_TRUE(ui.MessageBox().Calls().empty());
+    // Flip turns the selected face over.
+    QTest::mouseClick(page->GetButton(kFlipButtonId), Qt::LeftButton);
+    EXPECT_NE(corners(), before);
+    EXPECT_EQ(model->faces[1].vertices[1], 3) << "the other face stays";
+    // Delete asks first.
+    ui.MessageBox().QueueAnswer(platform::kIdNo);
+    QTest::mouseClick(page->GetButton(kDeleteButtonId), Qt::LeftButton);
+    ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
+    EXPECT_EQ(ui.MessageBox().Calls()[0].text,
+              "Are you sure you wish to delete the selected items?");
+    EXPECT_EQ(model->nfaces, 2);
+    ui.MessageBox().QueueAnswer(platform::kIdYes);
+    QTest::mouseClick(page->GetButton(kDeleteButtonId), Qt::LeftButton);
+    EXPECT_EQ(model->nfaces, 1);
+    EXPECT_EQ(page->GetFaceList()->count(), 0) << "the emptied selection reached the list";
+    EXPECT_TRUE(FaceButtonsEnabled(false));
 }
 
 TEST_F(SelectionPageTest, TheMappingAndSmoothingButtonsRunTheFramesTools)
 {
-    // The engine's face selection, reported as a pick reports it.
-    SelectionSet* items = AllocSelectionSet(kSelectFaces, 1);
-    SelectionItem item{};
-    item.index = 0;
-    item.model = model;
-    item.actor = actor;
-    AddToSelectionSet(items, &item);
-    engine->EditSelection(kSelectionFaces | kSelectionAdd, items);
-    FreeSelectionSet(items);
-    CSelectionHint hint;
-    hint.SetKind(kHintSetGiven);
-    hint.SetSelectionSet(engine->GetSelection(kSelectionFaces), 1);
-    doc->UpdateAllViews(nullptr, Hint::SelectionChanged, &hint);
+    SelectFaceZero();
     ASSERT_TRUE(FaceButtonsEnabled(true));
 
     QTest::mouseClick(page->GetButton(kSmoothingButtonId), Qt::LeftButton);
