@@ -201,15 +201,17 @@ bool CMainFrame::OnCreateClient()
     m_nestedSplitter->setMinimumHeight(kPaneMinimum);
     m_outerSplitter->addWidget(m_nestedSplitter);
 
-    m_projectView = new CProjectView(m_nestedSplitter);
+    m_projectView = new CProjectView(m_document);
+    m_projectView->Create(m_nestedSplitter);
     m_projectView->setMinimumWidth(kPaneMinimum);
     m_nestedSplitter->addWidget(m_projectView);
     m_3dView = new C3DView(m_document, m_nestedSplitter);
     m_3dView->setMinimumWidth(kPaneMinimum);
     m_nestedSplitter->addWidget(m_3dView);
-    m_materialPane = new CMView(m_outerSplitter);
+    m_materialPane = new CMView(m_document, m_outerSplitter);
     m_materialPane->setMinimumHeight(0);
     m_outerSplitter->addWidget(m_materialPane);
+    m_materialPane->OnInitialUpdate();
 
     m_nestedSplitter->setSizes({kProjectPaneWidth, k3DViewWidth});
     m_nestedSplitter->setStretchFactor(0, 0);
