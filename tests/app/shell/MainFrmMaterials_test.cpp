@@ -5,11 +5,13 @@
 #include "FrameCommandFixture.h"
 
 #include "app/dialogs/MaterialEditorDialog.h"
+#include "app/dialogs/MaterialListBox.h"
 #include "app/dialogs/ModalRun.h"
 #include "app/document/ImageFixtures.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/PaletteObject.h"
 #include "app/document/PixelmapObject.h"
+#include "app/shell/MView.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -219,6 +221,24 @@ TEST_F(MaterialCommandTest, RemoveAndEditNeedACurrentMaterialAndEditLeavesFolder
     frame->EditMaterial();
     EXPECT_EQ(ui.MessageBox().Calls().size(), boxes);
     EXPECT_EQ(Editor(), nullptr);
+}
+
+TEST_F(MaterialCommandTest, ADoubleClickInTheMaterialPaneEditsThatMaterial)
+{
+    doc->CreateMaterial("red", nullptr);
+    CMaterialObject* blue = doc->CreateMaterial("blue", nullptr);
+    // The pane shows the root's materials once the tree is announced as a whole.
+    doc->UpdateAllViews(nullptr, Hint::MaterialsReloaded);
+    CMaterialListBox* list = frame->GetMaterialPane()->GetMaterialList();
+    const int row = list->FindMaterial(0, blue);
+    ASSERT_GE(row, 0);
+    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(doc->GetRecentMaterial(-1), blue);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->GetMaterialObject(), blue);
+    EXPECT_TRUE(ui.MessageBox().Calls().empty());
 }
 
 TEST_F(MaterialCommandTest, ANewFolderTakesTheEnteredNameUnderTheRoot)
