@@ -22,6 +22,8 @@ struct FileDialogRequest
     std::string defaultExtension{}; // Without the dot ("mat"), added to a typed name without one.
     std::string initialName{};      // The name (or path) the dialog starts with.
     bool severalFiles = false;      // Open only: the user may choose more than one file.
+    bool confirmOverwrite = true;   // Save only: the dialog asks before an existing file is
+                                    // chosen (false: the caller asks itself).
 };
 
 struct FileDialogResult

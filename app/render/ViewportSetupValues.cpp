@@ -94,8 +94,12 @@ void ApplyViewportSetup(RenderEngine* engine, const ViewportSetupValues& values)
     if (engine == nullptr)
         return;
     engine->SetViewportLayout(ViewportLayoutOfStyle(values.style));
-    for (int i = 0; i < 4; i++)
+    for (int i = 0; i < 4; i++) {
+        // Items 7 to 9 name no camera; a number beyond them (or none chosen) changes nothing.
+        if (values.views[i] < 0 || values.views[i] > kViewItemLastNoCamera)
+            continue;
         engine->AssignViewKind(kPositionBits[i], ViewKindOfViewItem(values.views[i]));
+    }
     // Values the dialog would have refused never reach the cameras.
     const bool clippingUsable = CheckViewportSetupClipping(values, nullptr);
     for (uint32_t kind : kCameraKinds) {

@@ -17,6 +17,9 @@ inline constexpr int kViewportSetupStyles = 6;
 inline constexpr int kViewItemCount = 9;
 inline constexpr int kViewItemNone = 7;
 inline constexpr int kViewItemNoCamera = 8;
+// The last number that names a view (no camera, as 7 and 8 do); larger ones leave a viewport as
+// it is.
+inline constexpr int kViewItemLastNoCamera = 9;
 extern const char* const kViewItemNames[kViewItemCount];
 
 // Refusal of near and far values that the cameras cannot use.
@@ -50,6 +53,7 @@ bool CheckViewportSetupClipping(const ViewportSetupValues& values, std::string* 
 // The values the render engine shows: its layout's style, the item of each viewport position, and
 // the 3D camera's near and far planes (0 when it has none).
 ViewportSetupValues ReadViewportSetup(const RenderEngine& engine);
-// Applies accepted values: the style's layout, the four view kinds, near and far in every camera
-// (only when CheckViewportSetupClipping accepts them), then renders every viewport.
+// Applies accepted values: the style's layout, the four view kinds (a view number outside 0..9
+// leaves its viewport as it is), near and far in every camera (only when
+// CheckViewportSetupClipping accepts them), then renders every viewport.
 void ApplyViewportSetup(RenderEngine* engine, const ViewportSetupValues& values);

@@ -91,19 +91,6 @@ constexpr int kUpdatePassMs = 200;
 constexpr unsigned kToolDialogCodes[size_t(ToolDialog::Count)] = {167, 139, 119, 148, 155, 156,
                                                                   118, 235, 186, 262, 116, 312};
 
-// The bits every transform tool command clears besides the other tools: the reserved tool and
-// pick modes and the pick mode.
-constexpr uint32_t kToolCommandClears =
-    kStatePickModeB | kStatePickModeC | kStatePickMode | kStateToolModeA | kStateToolModeB;
-constexpr uint32_t kLevelBits = kStateObjectLevel | kStateLevelC | kStateFaceLevel |
-                                kStateVertexLevel | kStateEdgeLevel | kStateLevelM;
-
-void SayNotAvailable(const char* tool)
-{
-    platform::Ui().messageBox->Show(std::string("The ") + tool + " tool is not available yet.",
-                                    std::string(), platform::kMbOk | platform::kMbIconInformation);
-}
-
 void Tell(const char* format, const std::string& argument)
 {
     char text[1024];
@@ -214,15 +201,17 @@ bool CMainFrame::OnCreateClient()
     m_nestedSplitter->setMinimumHeight(kPaneMinimum);
     m_outerSplitter->addWidget(m_nestedSplitter);
 
-    m_projectView = new CProjectView(m_nestedSplitter);
+    m_projectView = new CProjectView(m_document);
+    m_projectView->Create(m_nestedSplitter);
     m_projectView->setMinimumWidth(kPaneMinimum);
     m_nestedSplitter->addWidget(m_projectView);
     m_3dView = new C3DView(m_document, m_nestedSplitter);
     m_3dView->setMinimumWidth(kPaneMinimum);
     m_nestedSplitter->addWidget(m_3dView);
-    m_materialPane = new CMView(m_outerSplitter);
+    m_materialPane = new CMView(m_document, m_outerSplitter);
     m_materialPane->setMinimumHeight(0);
     m_outerSplitter->addWidget(m_materialPane);
+    m_materialPane->OnInitialUpdate();
 
     m_nestedSplitter->setSizes({kProjectPaneWidth, k3DViewWidth});
     m_nestedSplitter->setStretchFactor(0, 0);
@@ -940,39 +929,6 @@ void CMainFrame::OnResetCameras()
     if (m_document != nullptr)
         m_document->UpdateAllViews(nullptr, Hint::AimCameras);
 }
-
-// [SECTION] Edit modes
-
-void CMainFrame::OnTranslateMode()
-{
-    uint32_t flags = RenderEngine::GetStateFlags();
-    flags |= kStateTranslate;
-    flags &= ~(kStateRotate | kStateScale | kToolCommandClears);
-    RenderEngine::SetStateFlags(flags);
-    SyncToolsBar();
-}
-
-void CMainFrame::OnRotateMode()
-{
-    uint32_t flags = RenderEngine::GetStateFlags();
-    flags |= kStateObjectLevel;
-    flags &= ~(kLevelBits & ~kStateObjectLevel);
-    flags |= kStateRotate;
-    flags &= ~(kStateScale | kStateTranslate | kToolCommandClears);
-    RenderEngine::SetStateFlags(flags);
-    SyncToolsBar();
-}
-
-void CMainFrame::OnScaleMode()
-{
-    uint32_t flags = RenderEngine::GetStateFlags();
-    flags |= kStateScale;
-    flags &= ~(kStateRotate | kStateTranslate | kToolCommandClears);
-    RenderEngine::SetStateFlags(flags);
-    SyncToolsBar();
-}
-
-void CMainFrame::SyncToolsBar() {}
 
 // [SECTION] Forwarded commands
 

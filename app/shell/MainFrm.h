@@ -112,6 +112,60 @@ inline constexpr uint32_t kCmdStartRedrawTimer = 33276;
 inline constexpr uint32_t kCmdStopRedrawTimer = 33277;
 inline constexpr uint32_t kCmdShowCharacterTools = 33279;
 
+// Objects, lights, materials and palettes, edit modes and the Tools bar, display and imports.
+inline constexpr uint32_t kCmdNewObject = 33064;
+inline constexpr uint32_t kCmdImportDataFile = 33024;
+inline constexpr uint32_t kCmdImportDataFile2 = 33036;
+inline constexpr uint32_t kCmdImportDataFileButton = 1030;
+inline constexpr uint32_t kCmdSaveObject = 33065;
+inline constexpr uint32_t kCmdSaveObjectButton = 1031;
+inline constexpr uint32_t kCmdSaveObjectAs = 33038;
+inline constexpr uint32_t kCmdRemoveObject = 33156;
+inline constexpr uint32_t kCmdLoadMaterial = 32809;
+inline constexpr uint32_t kCmdNewMaterial = 32775;
+inline constexpr uint32_t kCmdNewMaterialFolder = 33162;
+inline constexpr uint32_t kCmdReloadMaterialTextures = 33184;
+inline constexpr uint32_t kCmdReloadAllMaterialTextures = 33183;
+inline constexpr uint32_t kCmdLoadPalette = 32816;
+// The Tools bar's buttons (each also a command) and the mode commands of the keys.
+inline constexpr uint32_t kToolPick = 1647;
+inline constexpr uint32_t kToolTranslate = 1032;
+inline constexpr uint32_t kToolRotate = 1033;
+inline constexpr uint32_t kToolScale = 1034;
+inline constexpr uint32_t kToolObjects = 1035;
+inline constexpr uint32_t kToolFaces = 1611;
+inline constexpr uint32_t kToolVertices = 1037;
+inline constexpr uint32_t kToolRoadMapPen = 1929;
+inline constexpr uint32_t kToolMaterialPen = 1930;
+inline constexpr uint32_t kToolAxisX = 1038;
+inline constexpr uint32_t kToolAxisY = 1040;
+inline constexpr uint32_t kToolAxisZ = 1041;
+inline constexpr uint32_t kToolActiveMaterial = 1764;
+inline constexpr uint32_t kCmdObjectLevel = 33171;
+inline constexpr uint32_t kCmdFaceLevel = 33172;
+inline constexpr uint32_t kCmdVertexLevel = 33173;
+inline constexpr uint32_t kCmdEdgeLevel = 33174;
+inline constexpr uint32_t kCmdCycleAxis = 33175;
+inline constexpr uint32_t kCmdToggleModeC = 33176;
+inline constexpr uint32_t kCmdToggleModeM = 33177;
+inline constexpr uint32_t kCmdToggleRuler = 32979;
+inline constexpr uint32_t kCmdSpaceKey = 33185;
+inline constexpr uint32_t kCmdToggleWireframe = 33166;
+inline constexpr uint32_t kCmdToggleWireframe2 = 33091;
+inline constexpr uint32_t kCmdToggleGridShow = 33178;
+inline constexpr uint32_t kCmdToggleSelectionHighlight = 33179;
+inline constexpr uint32_t kCmdDeselectEverything = 33180;
+inline constexpr uint32_t kCmdDeleteSelected = 33181;
+inline constexpr uint32_t kCmdGridConfiguration = 33189;
+inline constexpr uint32_t kCmdTranslateObjectDialog = 33153;
+inline constexpr uint32_t kCmdScaleObjectDialog = 261;
+inline constexpr uint32_t kCmdDisplayType = 33163;
+inline constexpr uint32_t kCmdObjectMapping = 33164;
+inline constexpr uint32_t kCmdImportModelFile = 33197;
+inline constexpr uint32_t kCmdImportActorFile = 33198;
+inline constexpr uint32_t kCmdImportAsciiFile = 33195;
+inline constexpr uint32_t kCmdImport3dsFile = 33196;
+
 // The project file dialogs.
 inline constexpr const char* kProjectFileFilter = "Quorvel Project Files (*.qvp)|*.qvp||";
 inline constexpr const char* kProjectFileExtension = "qvp";
@@ -316,16 +370,107 @@ public:
     // The viewport cameras aim at the selection (hint 269).
     void OnResetCameras();
 
-    // [SECTION] Edit modes
-    // Each clears and sets its bits of the state flags word and brings the Tools bar in step.
-    // Translate: tool 3. Rotate: object level and tool 4. Scale: tool 5. Each ends the reserved
+    // [SECTION] Objects (MainFrmObjects.cpp)
+    // Each works on the active document and tells the user through the message box facade.
+    // The new object dialog over the first selected object (or none), then an empty or a model
+    // object with its game record under it (or at the top).
+    void NewObject();
+    // A ".kdf" file's set added at the top of the tree, selected, its materials added and the
+    // cameras aimed at it; a file of another extension does nothing.
+    void ImportDataFile();
+    // The one selected object's file set under its stored base name (save-as without one). Faces,
+    // vertices and edges selected are cleared first.
+    void SaveObject();
+    // As SaveObject, under a base name chosen in a save dialog; an existing file of the set is
+    // replaced only when the user agrees.
+    void SaveObjectAs();
+    // Deletes the one selected object, without asking.
+    void RemoveObject();
+    // The imports of one engine file as a new object at the top of the tree, selected and framed
+    // by the cameras: a model file, an actor file, a 3D Studio ASCII file. A file that does not
+    // load changes nothing. The 3D Studio binary import only says it is not supported.
+    void OnImportModelFile();
+    void OnImportActorFile();
+    void OnImportAsciiFile();
+    void OnImport3dsFile();
+
+    // [SECTION] Materials and palettes (MainFrmMaterials.cpp)
+    // Material files and images (several at once): a material item each, an image also a
+    // pixelmap item under its material. Files of other extensions are skipped.
+    void LoadMaterial();
+    // The current material (a folder with its materials) to its file, or through SaveMaterialAs
+    // when it has none.
+    void SaveMaterial();
+    void SaveMaterialAs();
+    // "NEW_MATERIAL" in the current folder (or the current material's folder, or the root), made
+    // current and shown in the material editor.
+    void NewMaterial();
+    void RemoveMaterial();
+    // The current material in the material editor; a folder: nothing.
+    void EditMaterial();
+    // A folder of an entered name under the material root.
+    void NewMaterialFolder();
+    // The current material's textures read again from their files (all: every material's).
+    void ReloadMaterialTextures(int all);
+    // A ".pal" file as a palette of the document, shown at once.
+    void LoadPalette();
+
+    // [SECTION] Edit modes and the Tools bar (MainFrmModes.cpp)
+    // Each mode command clears and sets its bits of the state flags word and brings the Tools bar
+    // in step; none changes a selection or redraws. Translate: tool 3. Rotate: object level and
+    // tool 4 (the Tools bar's rotate keeps the level). Scale: tool 5. Each tool ends the reserved
     // tool and pick modes and the pick mode.
     void OnTranslateMode();
     void OnRotateMode();
     void OnScaleMode();
-    // Mirrors the state flags word onto the Tools bar's buttons.
-    // TODO: the Tools bar's check buttons and its active-material picture follow the word.
+    void OnToolTranslate();
+    void OnToolRotate();
+    void OnToolScale();
+    // The levels: exactly one level bit afterwards.
+    void OnObjectLevel();
+    void OnToolObjects();
+    void OnFaceLevel();
+    void OnToolFaces();
+    void OnVertexLevel();
+    void OnToolVertices();
+    void OnEdgeLevel();
+    // C and M: their level, or object level when it is on already.
+    void OnToggleModeC();
+    void OnToggleModeM();
+    // Tab: X, Y, Z, no axis, X again.
+    void OnCycleAxis();
+    // The measuring ruler on or off; the Tools bar is left as it is.
+    void OnToggleRuler();
+    // Space and the pick button: pick mode on or off (the tool stays); hint 270.
+    void OnTogglePickMode();
+    void OnSpaceKey();
+    // Mirrors the state flags word onto the Tools bar's twelve check buttons and shows the most
+    // recent material's large thumbnail on the active-material button.
     void SyncToolsBar();
+    // The whole scene as edges, or as faces when its root shows edges (hint 140).
+    void ToggleWireframe();
+    void OnToggleWireframe();
+    void OnToggleWireframe2();
+    void OnToggleGridShow();
+    // The highlight of the current level's selection on or off.
+    void OnToggleSelectionHighlight();
+    // Clears the selection the level points at, or every selection (hints 304 and 310).
+    void OnDeselectEverything();
+    // Delete: the one selected object after the user agrees; at face level it asks and changes
+    // nothing (the faces have a command of their own).
+    void OnDeleteSelected();
+    // The modal grid dialog, and the quick translate and scale dialogs on the one selected
+    // object (which redraw after them).
+    void OnGridConfiguration();
+    void OnTranslateObjectDialog();
+    void OnScaleObjectDialog();
+
+    // [SECTION] Display (MainFrmModes.cpp)
+    // The modal rendering style dialog over the document and its render engine.
+    void OnDisplayType();
+    // F12: at object level the current material on the selection and the object mapping fitted;
+    // at other levels the manual mapping of the selection.
+    void OnObjectMapping();
 
     // [SECTION] Forwarded commands
     // The viewport setup dialog over the active 3D view's render engine; nothing without one.

@@ -31,6 +31,7 @@ void ConfigureFileDialog(QFileDialog& dialog, const platform::FileDialogRequest&
 {
     const bool save = request.mode == platform::FileDialogMode::Save;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, save && !request.confirmOverwrite);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save                   ? QFileDialog::AnyFile
                        : request.severalFiles ? QFileDialog::ExistingFiles

@@ -117,9 +117,11 @@ TEST_F(CarSampleTest, OpensSavesTheSameBytesAndOpensAgain)
     // table were found beside the set and became items.
     EXPECT_EQ(doc->GetPixelmapRoot()->GetChildren().size(), 5u);
     EXPECT_EQ(doc->GetShadeTableRoot()->GetChildren().size(), 1u);
-    for (CMaterialObject* m : car->GetMaterialFolder()->GetChildren())
-        if (m->GetMaterial()->colour_map != nullptr)
+    for (CMaterialObject* m : car->GetMaterialFolder()->GetChildren()) {
+        if (m->GetMaterial()->colour_map != nullptr) {
             EXPECT_NE(m->GetColourMapObject(), nullptr) << m->GetName();
+        }
+    }
 
     const fs::path out = m_dir / "saved";
     fs::create_directories(out);

@@ -121,6 +121,19 @@ TEST_F(RenderEngineTest, ViewportSetupReadsAndAppliesTheEngine)
     EXPECT_EQ(v.views[1], kViewItemNone);
     EXPECT_EQ(v.views[2], kViewItemNone);
 
+    // A view number beyond the table (or none chosen) leaves its viewport as it is.
+    v = ReadViewportSetup(*engine);
+    v.views[0] = 10;
+    v.views[3] = -1;
+    ApplyViewportSetup(engine.get(), v);
+    uint32_t kind = 0;
+    EXPECT_EQ(engine->GetViewportCamera(1, &kind), engine->GetCameraOfKind(kViewTop));
+    EXPECT_EQ(engine->GetViewportCamera(8, &kind), engine->GetCameraOfKind(kView3D));
+    v.views[0] = 9;
+    ApplyViewportSetup(engine.get(), v);
+    EXPECT_EQ(engine->GetViewportCamera(1, &kind), nullptr);
+    EXPECT_EQ(kind, kViewNone);
+
     // Values the dialog refuses never reach the cameras.
     v.nearZ = 0.0f;
     ApplyViewportSetup(engine.get(), v);

@@ -437,6 +437,17 @@ TEST(QtFileDialog, FiltersAndAChosenFile)
     EXPECT_EQ(configured.fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(configured.defaultSuffix(), QStringLiteral("kdf"));
 
+    // A save dialog asks before a file is replaced unless its caller asks itself.
+    for (const bool confirm : {true, false}) {
+        platform::FileDialogRequest save;
+        save.mode = platform::FileDialogMode::Save;
+        save.confirmOverwrite = confirm;
+        QFileDialog saving;
+        ConfigureFileDialog(saving, save);
+        EXPECT_EQ(saving.testOption(QFileDialog::DontConfirmOverwrite), !confirm);
+        EXPECT_EQ(saving.acceptMode(), QFileDialog::AcceptSave);
+    }
+
     QtFileDialog form;
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

@@ -1,0 +1,105 @@
+#include "app/shell/FrameCommandHelpers.h"
+
+#include "app/document/TrellikDoc.h"
+#include "app/shell/3DView.h"
+#include "app/shell/MainFrm.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace frame_helpers {
+
+namespace {
+
+constexpr const char* kReplaceQuestion = "%s already exists.\nDo you want to replace it?";
+
+bool SameLetters(const std::string& a, const char* b)
+{
+    const std::string other(b);
+    if (a.size() != other.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(other[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+CTrellikDoc* ActiveDocument(const CMainFrame& frame)
+{
+    if (CTrellikDoc* document = frame.GetDocument())
+        return document;
+    if (auto* view = dynamic_cast<C3DView*>(frame.GetActiveView()))
+        return view->GetDocument();
+    return nullptr;
+}
+
+RenderEngine* ActiveEngine(const CMainFrame& frame)
+{
+    CTrellikDoc* document = ActiveDocument(frame);
+    return document != nullptr ? document->GetRenderEngine() : nullptr;
+}
+
+int Tell(const std::string& text, const std::string& caption, unsigned type)
+{
+    return platform::Ui().messageBox->Show(text, caption, type);
+}
+
+std::vector<std::string> ChooseFiles(const platform::FileDialogRequest& request)
+{
+    const platform::FileDialogResult result = platform::Ui().fileDialog->Show(request);
+    if (!result.accepted)
+        return {};
+    return result.paths;
+}
+
+std::string ChooseFile(platform::FileDialogMode mode, const char* filter, const char* extension)
+{
+    platform::FileDialogRequest request;
+    request.mode = mode;
+    request.filter = filter;
+    request.defaultExtension = extension;
+    // The commands ask themselves before a file is replaced.
+    request.confirmOverwrite = false;
+    const std::vector<std::string> paths = ChooseFiles(request);
+    return paths.empty() ? std::string() : paths.front();
+}
+
+std::string ExtensionOf(const std::string& path)
+{
+    const std::string dotted = platform::Extension(path);
+    return dotted.empty() ? std::string() : dotted.substr(1);
+}
+
+bool HasExtension(const std::string& path, const char* extension)
+{
+    return SameLetters(ExtensionOf(path), extension);
+}
+
+bool EndsInLetters(const std::string& path, const char* letters)
+{
+    const size_t n = std::string(letters).size();
+    return path.size() >= n && SameLetters(path.substr(path.size() - n), letters);
+}
+
+bool ConfirmReplace(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
+        std::error_code error;
+        if (!std::filesystem::exists(platform::ResolvePath(path), error))
+            continue;
+        char text[1024];
+        std::snprintf(text, sizeof text, kReplaceQuestion, path.c_str());
+        return Tell(text, std::string(), platform::kMbYesNo | platform::kMbIconQuestion) ==
+               platform::kIdYes;
+    }
+    return true;
+}
+
+} // namespace frame_helpers
