@@ -9,7 +9,14 @@
 #include "app/shell/DragState.h"
 #include "app/shell/FrameOperations.h"
 
+#include "app/dialogs/DataItemWidget.h"
+#include "app/dialogs/DataListCtrl.h"
+#include "app/dialogs/DataPage.h"
+
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTabBar>
+#include <QTreeWidget>
 
 #include <ctime>
 #include <functional>
@@ -151,16 +158,18 @@ TEST_F(CarJourney, AWheelDraggedAlongAnAxisUndoneRedoneSavedAndReopened)
     const std::optional<QPoint> at = ModelCentre(wheel, perspective);
     ASSERT_TRUE(at.has_value());
 
-    // Nothing selected, then the wheel picked at object level.
-    doc->ClearObjectSelection();
-    RenderEngine::SetStateFlags(kStatePickMode | kStateObjectLevel | kStateDragWireframe);
+    // At object level (O) nothing selected (D), then the wheel picked in pick mode (Space).
+    PressKey(Qt::Key_O);
+    PressKey(Qt::Key_D);
+    ASSERT_TRUE(SelectedActors().empty());
+    PressKey(Qt::Key_Space);
+    ASSERT_NE(RenderEngine::GetStateFlags() & kStatePickMode, 0u);
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *at);
     ASSERT_EQ(SelectedActors(), std::vector<ts_actor*>{wheel});
 
-    // Drag it along X: the translate tool (T) at object level, the Tools bar's X button.
-    RenderEngine::SetStateFlags(kStateObjectLevel | kStateDragWireframe | kStateAxisY |
-                                kStateAxisZ);
+    // Dragged along X: the translate tool (T, which ends pick mode), the Tools bar's X button.
     PressKey(Qt::Key_T);
+    ASSERT_EQ(RenderEngine::GetStateFlags() & kStatePickMode, 0u);
     ClickBarButton(frame->GetToolsBar(), kCmdAxisX);
     ASSERT_EQ(RenderEngine::GetStateFlags() & (kStateAxisX | kStateAxisY | kStateAxisZ),
               kStateAxisX);
@@ -217,4 +226,84 @@ TEST_F(CarJourney, AWheelDraggedAlongAnAxisUndoneRedoneSavedAndReopened)
     for (const char* file : kSetFiles)
         EXPECT_EQ(ReadFile(saved / file), first[file]) << file;
     EXPECT_TRUE(s_quits.empty());
+}
+
+TEST_F(CarJourney, AWheelsSuspensionGiveChangedInTheDataPageAndSaved)
+{
+    Start();
+    OpenThroughMenu(Sample("car") / "car.kdf");
+    ASSERT_TRUE(Boxes().empty()) << Boxes().front();
+    const std::string original = ReadFile(Sample("car") / "car.kdf");
+
+    // The car's object chosen in the overview tree; the Data tab shows its record.
+    ClickInOverview("CAR.ACT");
+    CProjectView* pane = frame->GetProjectView();
+    QTabBar* tabs = pane->GetTabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(kDataTab).center());
+    ASSERT_EQ(pane->GetActivePage(), kDataTab);
+    CDataPage* page = pane->GetDataPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->isVisible());
+    ASSERT_EQ(page->RecordTree()->topLevelItemCount(), 1);
+
+    // The rear left wheel's entry chosen in the record tree.
+    QTreeWidgetItem* item = page->RecordTree()->topLevelItem(0);
+    for (const char* step : {"Mechanics data", "Root part", "Wheels"}) {
+        QTreeWidgetItem* next = nullptr;
+        for (int i = 0; item != nullptr && i < item->childCount(); i++)
+            if (item->child(i)->text(0) == QString::fromLatin1(step))
+                next = item->child(i);
+        item = next;
+        ASSERT_NE(item, nullptr) << step;
+        item->setExpanded(true);
+    }
+    QTreeWidgetItem* wheel = nullptr;
+    for (int i = 0; i < item->childCount(); i++)
+        if (item->child(i)->text(0) == QStringLiteral("RLWHEEL.ACT"))
+            wheel = item->child(i);
+    ASSERT_NE(wheel, nullptr);
+    page->RecordTree()->scrollToItem(wheel);
+    QTest::mouseClick(page->RecordTree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      page->RecordTree()->visualItemRect(wheel).center());
+    ASSERT_EQ(page->TabControl()->tabText(0), QStringLiteral("RLWHEEL.ACT"));
+
+    // A double click on its suspension give opens the editor beside the row; the new value is
+    // typed and Enter applies it.
+    const QList<QTreeWidgetItem*> rows =
+        page->MemberList()->findItems(QStringLiteral("Suspension give"), Qt::MatchExactly, 0);
+    ASSERT_EQ(rows.size(), 1);
+    page->MemberList()->scrollToItem(rows.front());
+    const QPoint row = page->MemberList()->visualItemRect(rows.front()).center();
+    QTest::mouseClick(page->MemberList()->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    QTest::mouseDClick(page->MemberList()->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    QApplication::processEvents();
+    auto* editor = dynamic_cast<DataItemWidget*>(page->Model().OpenEditor());
+    ASSERT_NE(editor, nullptr) << "the editor is open";
+    auto* field = editor->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("0.025"));
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("0.035"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(page->Model().OpenEditor(), nullptr);
+    EXPECT_EQ(rows.front()->text(1), QStringLiteral("0.035"));
+    EXPECT_TRUE(doc->IsModified());
+
+    // Saved (F2): the data file differs from the sample's in that one line.
+    PressKey(Qt::Key_F2);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(doc->IsModified());
+    const std::vector<std::string> before = Lines(original);
+    const std::vector<std::string> after = Lines(ReadFile(Sample("car") / "car.kdf"));
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < before.size(); i++)
+        if (before[i] != after[i])
+            changed.push_back(i);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(after[changed[0]], "0.035000                    // Suspension give");
+    for (const char* file : {"car.mat", "car.dat", "car.act"})
+        EXPECT_EQ(ReadFile(Sample("car") / file), ReadFile(SamplesFolder() / "car" / file))
+            << file;
 }

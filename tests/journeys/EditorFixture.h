@@ -18,6 +18,9 @@
 #include "app/render/RenderEngine.h"
 #include "app/shell/3DView.h"
 #include "app/shell/MainFrm.h"
+#include "app/shell/BastardDragableTreeCtrl.h"
+#include "app/shell/OverviewPage.h"
+#include "app/shell/ProjectView.h"
 #include "app/shell/Trellik.h"
 #include "platform/ScriptedUi.h"
 #include "softrend.h"
@@ -28,6 +31,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
@@ -277,6 +281,26 @@ protected:
             }
         });
         poll->start(5);
+    }
+
+    // Clicks (or double-clicks) an object's item in the project pane's overview tree, as the user
+    // does: the item is brought into view first.
+    void ClickInOverview(const char* name, bool twice = false)
+    {
+        COverviewPage* overview = frame->GetProjectView()->GetOverviewPage();
+        ASSERT_NE(overview, nullptr);
+        QTreeWidget* tree = overview->GetTree();
+        const QList<QTreeWidgetItem*> found =
+            tree->findItems(QString::fromLatin1(name), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << name;
+        tree->scrollToItem(found.front());
+        QApplication::processEvents();
+        const QPoint at = tree->visualItemRect(found.front()).center();
+        // A double click is a click and then the second press, as the window system sends it.
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        if (twice)
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
     }
 
     // Clicks a button of one of the main window's bars, as the user does.

@@ -1,5 +1,5 @@
-// Texture mapping on the sample track as a user does it: a road section chosen and the cameras
-// aimed at it, the kerb's material taken with the material pen (L), one road face picked and
+// Texture mapping on the sample track as a user does it: a road section chosen in the overview
+// tree and the cameras aimed at it, the kerb's material taken with the material pen (L), one road face picked and
 // mapped with the manual mapping tool, and a pair of road faces mapped with the road mapping pen
 // (K). Each
 // time the top view's pixels change inside the mapped faces and nowhere else.
@@ -173,16 +173,18 @@ protected:
 TEST_F(MappingJourney, AFaceMappedByHandAndARoadPairWithThePen)
 {
     Start({(Sample("track") / "TRACK.KDF").string()});
-    // A road section chosen and the cameras aimed at it (Shift+Space).
+    // A road section double-clicked in the overview tree: chosen, and the cameras aimed at it.
     CWorldObject* road = FindObject("road03");
     ASSERT_NE(road, nullptr);
     ts_actor* actor = road->GetActor();
     ASSERT_NE(actor->model, nullptr);
-    ASSERT_EQ(doc->SelectWorldObject(road), 1);
-    PressKey(Qt::Key_Space, Qt::ShiftModifier);
+    ClickInOverview("road03", true);
+    ASSERT_EQ(doc->GetSelectedWorldObject(1), road);
     const uint32_t top = ViewportOfKind(kViewTop);
     ASSERT_NE(top, 0u);
-    ASSERT_EQ(doc->ClearObjectSelection(), 1);
+    // Nothing selected any more (D).
+    PressKey(Qt::Key_D);
+    ASSERT_EQ(engine->GetSelection(kSelectionObjects)->count, 0u);
     // The top view zoomed in on the section's middle: the mouse over it makes it the active
     // viewport, and A zooms in.
     const QPoint middle = ViewportOrigin(top) + QPoint(engine->GetViewportBuffer(top)->width / 2,
@@ -221,7 +223,9 @@ TEST_F(MappingJourney, AFaceMappedByHandAndARoadPairWithThePen)
     auto* mapping =
         qobject_cast<CManualMappingDialog*>(frame->GetToolDialog(ToolDialog::ManualMapping));
     ASSERT_NE(mapping, nullptr) << "the manual mapping view is open";
-    // Enter closes the view.
+    // Enter in the view (the window the user works in) closes it.
+    QApplication::setActiveWindow(mapping);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mapping));
     QTest::keyClick(mapping, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(frame->GetToolDialog(ToolDialog::ManualMapping), nullptr);
