@@ -229,8 +229,20 @@ int CWorldObject::AddChild(CWorldObject* child, int attach)
     if (child == nullptr)
         return 0;
     m_children.push_back(child);
-    if (m_worldActor != nullptr)
+    if (m_worldActor != nullptr) {
         child->m_worldActor = m_worldActor;
+        // Nodes built below the child before it was added know no world: deleting one would take
+        // its model out of the registry even while other objects' actors still draw it (an object
+        // that failed to import beside one of the same models, a second copy of an object).
+        std::vector<CWorldObject*> below(child->m_children.begin(), child->m_children.end());
+        while (!below.empty()) {
+            CWorldObject* node = below.back();
+            below.pop_back();
+            if (node->m_worldActor == nullptr)
+                node->m_worldActor = m_worldActor;
+            below.insert(below.end(), node->m_children.begin(), node->m_children.end());
+        }
+    }
     child->m_parent = this;
     if (attach)
         child->Attach();

@@ -63,8 +63,9 @@ public:
     // [SECTION] Tree
     // The child nodes, in order.
     const std::vector<CWorldObject*>& GetChildren() const { return m_children; }
-    // Appends the child, gives it this node's world actor (when known), becomes its parent,
-    // attaches it when attach is set and refreshes its kept transform. Returns 1.
+    // Appends the child, gives it this node's world actor (when known; also to the nodes below it
+    // that know none, built before it was added), becomes its parent, attaches it when attach is
+    // set and refreshes its kept transform. Returns 1.
     int AddChild(CWorldObject* child, int attach);
     // Takes the child out of the list (detaching it when detach is set); 1 when it was a child.
     // The child keeps its parent reference.

@@ -153,6 +153,40 @@ TEST_F(WorldObjectTest, TheReleaseHookSeesEachActorTreeBeforeItIsFreed)
     CWorldObject::SetActorTreeReleaseHook(nullptr);
 }
 
+TEST_F(WorldObjectTest, NodesBuiltBeforeTheirParentKnewTheWorldLeaveASharedModelRegistered)
+{
+    // An object in the scene whose wheel (two levels down) uses a model, and a second object of
+    // the same shape, built while it knew no world (as a load builds one), added and deleted.
+    ts_actor* world = Actor("World");
+    CWorldObject root("Objects", TS_ACTOR_NONE);
+    root.SetWorldActor(world);
+    root.SetFixedLink(1);
+    TsActorAdd(world, root.GetActor());
+    ts_model* wheelModel = Box("wheel");
+    auto makeCar = [&] {
+        ts_actor* car = Actor("car", world);
+        TsActorRemove(car);
+        ts_actor* pivot = Actor("pivot", car);
+        ts_actor* wheel = Actor("wheel", pivot);
+        wheel->type = TS_ACTOR_MODEL;
+        wheel->model = wheelModel;
+        return car;
+    };
+    auto* first = new CWorldObject(makeCar());
+    root.AddChild(first, 1);
+    auto* second = new CWorldObject(makeCar());
+    root.AddChild(second, 1);
+    const CWorldObject* secondWheel = second->GetChildren()[0]->GetChildren()[0];
+    EXPECT_EQ(secondWheel->GetWorldActor(), world);
+
+    root.RemoveChild(second, 1);
+    delete second;
+    EXPECT_TRUE(IsModelRegistered(wheelModel)) << "the first car's wheel still draws it";
+    root.RemoveChild(first, 1);
+    delete first;
+    EXPECT_FALSE(IsModelRegistered(wheelModel));
+}
+
 TEST_F(WorldObjectTest, ASharedModelStaysUntilItsLastUserGoes)
 {
     ts_actor* world = Actor("World");
