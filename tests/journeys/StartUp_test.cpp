@@ -1,7 +1,8 @@
 // Starting the editor as a user does: on the sample track named on the command line (what
 // `make run` does) every viewport shows the textured track; with no file the document is empty.
-// The picture of the main window over the track that the README shows is taken here: set
-// TRELLIK_SCREENSHOT to the file to write (`make screenshot` writes docs/screenshot.png).
+// The picture of the main window over the track that the README shows (a road section chosen in
+// the overview, the cameras aimed at it) is taken here: set TRELLIK_SCREENSHOT to the file to
+// write (`make screenshot` writes docs/screenshot.png).
 #include "EditorFixture.h"
 
 #include <QPainter>
@@ -56,6 +57,9 @@ TEST_F(EditorTest, StartsWithAnEmptyDocumentWithoutAFile)
 TEST_F(EditorTest, TheScreenshotShowsTheMainWindowOverTheSampleTrack)
 {
     Start({(Sample("track") / "TRACK.KDF").string()});
+    // A road section double-clicked in the overview: the cameras aim at it.
+    ClickInOverview("road03", true);
+    frame->UpdateCommandUI();
     QApplication::processEvents();
     const QImage window = frame->grab().toImage();
     ASSERT_EQ(window.size(), frame->size());
