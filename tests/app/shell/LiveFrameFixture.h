@@ -21,6 +21,7 @@
 #include "app/shell/MainFrm.h"
 #include "platform/ScriptedUi.h"
 #include "softrend.h"
+#include "support/ScratchFolders.h"
 #include "support/TempDir.h"
 #include "windev.h"
 
@@ -29,9 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,14 +109,7 @@ protected:
             return true;
         }();
         (void)registered;
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::create_directories(dir / "config");
-        std::filesystem::create_directories(dir / "work");
-        std::filesystem::current_path(dir / "work");
-        const char* old = std::getenv("TRELLIK_CONFIG_HOME");
-        m_hadConfig = old != nullptr;
-        m_oldConfig = old != nullptr ? old : "";
-        setenv("TRELLIK_CONFIG_HOME", (dir / "config").c_str(), 1);
+        m_folders.emplace(dir);
         ui.SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
 
         RenderEngine::ResetSharedState();
@@ -140,11 +132,7 @@ protected:
         ResetGlueState();
         RenderEngine::EndTessera();
         RenderEngine::ResetSharedState();
-        std::filesystem::current_path(m_oldFolder);
-        if (m_hadConfig)
-            setenv("TRELLIK_CONFIG_HOME", m_oldConfig.c_str(), 1);
-        else
-            unsetenv("TRELLIK_CONFIG_HOME");
+        m_folders.reset();
         m_app.reset();
     }
 
@@ -193,7 +181,5 @@ protected:
 
 private:
     std::optional<OffscreenApplication> m_app;
-    std::filesystem::path m_oldFolder;
-    std::string m_oldConfig;
-    bool m_hadConfig = false;
+    std::optional<ScratchFolders> m_folders;
 };
