@@ -80,7 +80,6 @@ TEST_F(PedJourney, ABipedBuiltSlicedSavedImportedAndExported)
     CWorldObject* ped = doc->GetRootWorldObject()->GetChildren().front();
     ts_model* mesh = ped->GetActor()->model;
     ASSERT_NE(mesh, nullptr);
-    const uint32_t meshFaces = mesh->nfaces;
 
     // Tools, Biped on or off: a biped under the selected ped.
     Trigger(kCmdToggleDefaultBody);

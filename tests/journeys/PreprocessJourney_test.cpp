@@ -186,8 +186,9 @@ TEST_F(PreprocessJourney, TheSampleTrackByBothMethods)
         ForEachActor(root, [&](ts_actor* actor, int depth) {
             ++actors;
             if (c.methodIndex == kMethodIndexStandard) {
-                if (depth == 0)
+                if (depth == 0) {
                     EXPECT_TRUE(IsColumnRoot(actor->identifier)) << actor->identifier;
+                }
                 return;
             }
             if (actor->identifier == nullptr || std::strcmp(actor->identifier, "OBJECTS") == 0 ||
