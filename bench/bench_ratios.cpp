@@ -10,13 +10,16 @@
 //   so both sides cover the same pixels: one layer's coverage is compared and printed
 //   (`cover_diff_pct`). A frame is clear and draw (GL: and glFinish).
 // - A binary model file of 65,000 faces loaded, against reading the same bytes through the
-//   engine's file system.
+//   engine's file system; also one of 10,000 faces, as the C library's default heap settings
+//   leave it and, at the end of the run, both under the heap settings the editor makes at
+//   start-up (which then stay for the rest of the process, so they come last).
 // - The prepared form of a model rebuilt (TsModelUpdate) at 10,000 and 65,000 faces, against its
 //   goal in milliseconds.
 // - A process importing a 1024 x 1024 24-bit BMP, against ImageMagick's convert turning the same
 //   file into raw RGB (both started as processes and waited for).
 #include "softrend_reference.h"
 
+#include "platform/HeapSettings.h"
 #include "tessera.h"
 
 #include <benchmark/benchmark.h>
@@ -308,10 +311,19 @@ std::string TempPath(const std::string& name)
         .string();
 }
 
-void BM_ModelFileLoad(benchmark::State& state)
+enum class Heap
 {
+    defaults, // as the C library starts
+    editor,   // as the editor's start-up sets it
+};
+
+void BM_ModelFileLoad(benchmark::State& state, int kCount, Heap heap)
+{
+    if (heap == Heap::editor && !platform::KeepLargeBlocksForReuse()) {
+        state.SkipWithError("the heap settings are not available");
+        return;
+    }
     Engine engine;
-    constexpr int kCount = 65000;
     const std::string path = TempPath("model.dat");
     ts_material* materials[4];
     const char* names[4] = {"road", "grass", "kerb", "wall"};
@@ -361,8 +373,18 @@ void BM_ModelFileLoad(benchmark::State& state)
         },
         0.5);
     std::filesystem::remove(path);
+    state.SetLabel(heap == Heap::editor ? "editor heap settings" : "default heap");
 }
-BENCHMARK(BM_ModelFileLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
+#define MODEL_FILE_LOAD(name, count, heap)                                                         \
+    BENCHMARK_CAPTURE(BM_ModelFileLoad, name, count, heap)                                         \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->UseManualTime()                                                                          \
+        ->Iterations(21)
+// The C library adapts its default limits to the largest mapped block freed so far, so a row
+// under the defaults depends on what ran before it in the process: the 10,000-face row runs
+// before the 65,000-face one, whose blocks would raise the limits above its own.
+MODEL_FILE_LOAD(faces_10k, 10000, Heap::defaults);
+MODEL_FILE_LOAD(faces_65k, 65000, Heap::defaults);
 
 // A grid of about nfaces triangles (two per cell) on a wave, faces in four material bands.
 ts_model* Grid(int nfaces, ts_material* const* materials)
@@ -506,5 +528,11 @@ void BM_ImportBmpProcess(benchmark::State& state)
     std::filesystem::remove(out);
 }
 BENCHMARK(BM_ImportBmpProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+
+// [SECTION] Under the editor's heap settings (last: they stay for the rest of the process)
+
+MODEL_FILE_LOAD(faces_10k_editor_heap, 10000, Heap::editor);
+MODEL_FILE_LOAD(faces_65k_editor_heap, 65000, Heap::editor);
 
 } // namespace

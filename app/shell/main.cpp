@@ -1,6 +1,7 @@
 // The editor's entry point.
 #include "app/render/RenderEngine.h"
 #include "app/shell/Trellik.h"
+#include "platform/HeapSettings.h"
 #include "softrend.h"
 #include "windev.h"
 
@@ -11,6 +12,8 @@
 
 int main(int argc, char** argv)
 {
+    // Models freed and loaded again reuse their memory instead of faulting in fresh pages.
+    platform::KeepLargeBlocksForReuse();
     CTrellikApp app(argc, argv);
     // Qt sets the user's locale; file code reads and writes numbers in the C locale.
     std::setlocale(LC_NUMERIC, "C");

@@ -24,6 +24,7 @@
 #include "app/shell/Trellik.h"
 #include "platform/ScriptedUi.h"
 #include "softrend.h"
+#include "support/ScratchFolders.h"
 #include "support/TempDir.h"
 #include "tessera.h"
 #include "windev.h"
@@ -150,14 +151,7 @@ protected:
             return true;
         }();
         (void)registered;
-        m_oldFolder = fs::current_path();
-        fs::create_directories(m_dir / "config");
-        fs::create_directories(m_dir / "work");
-        fs::current_path(m_dir / "work");
-        const char* old = std::getenv("TRELLIK_CONFIG_HOME");
-        m_hadConfig = old != nullptr;
-        m_oldConfig = old != nullptr ? old : "";
-        setenv("TRELLIK_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        m_folders.emplace(m_dir);
         const char* oldCache = std::getenv("XDG_CACHE_HOME");
         m_hadCache = oldCache != nullptr;
         m_oldCache = oldCache != nullptr ? oldCache : "";
@@ -169,11 +163,7 @@ protected:
     void TearDown() override
     {
         Stop();
-        fs::current_path(m_oldFolder);
-        if (m_hadConfig)
-            setenv("TRELLIK_CONFIG_HOME", m_oldConfig.c_str(), 1);
-        else
-            unsetenv("TRELLIK_CONFIG_HOME");
+        m_folders.reset();
         if (m_hadCache)
             setenv("XDG_CACHE_HOME", m_oldCache.c_str(), 1);
         else
@@ -439,9 +429,7 @@ protected:
 
 private:
     std::unique_ptr<Arguments> m_args;
-    fs::path m_oldFolder;
-    std::string m_oldConfig;
-    bool m_hadConfig = false;
+    std::optional<ScratchFolders> m_folders;
     std::string m_oldCache;
     bool m_hadCache = false;
 };

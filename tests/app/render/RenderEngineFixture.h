@@ -11,13 +11,14 @@
 #include "drivers/memdev.h"
 #include "drivers/softrend.h"
 #include "platform/ScriptedUi.h"
+#include "support/ScratchFolders.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,7 @@ protected:
     {
         ASSERT_EQ(MemoryDeviceRegister(), uint32_t(TS_RESULT_OK));
         ASSERT_EQ(SoftRendererRegister(), uint32_t(TS_RESULT_OK));
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::create_directories(m_dir / "config");
-        std::filesystem::create_directories(m_dir / "work");
-        std::filesystem::current_path(m_dir / "work");
-        const char* old = std::getenv("TRELLIK_CONFIG_HOME");
-        m_hadConfig = old != nullptr;
-        m_oldConfig = old != nullptr ? old : "";
-        setenv("TRELLIK_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        m_folders.emplace(m_dir);
         ui.SetUnexpectedCallHandler([](const std::string&) {});
         RenderEngine::ResetSharedState();
         RenderEngine::SetDeviceSetups("MEMORY", "MEMORY");
@@ -56,11 +50,7 @@ protected:
         ResetGlueState();
         RenderEngine::EndTessera();
         RenderEngine::ResetSharedState();
-        std::filesystem::current_path(m_oldFolder);
-        if (m_hadConfig)
-            setenv("TRELLIK_CONFIG_HOME", m_oldConfig.c_str(), 1);
-        else
-            unsetenv("TRELLIK_CONFIG_HOME");
+        m_folders.reset();
     }
 
     // A new engine started at width x height on the device set-up, with the world.
@@ -109,8 +99,6 @@ protected:
     inline static std::vector<int> s_quits;
 
 private:
-    std::filesystem::path m_oldFolder;
-    std::string m_oldConfig;
-    bool m_hadConfig = false;
+    std::optional<ScratchFolders> m_folders;
     int m_started = 0;
 };

@@ -34,7 +34,7 @@ TEST_F(ViewTest, GoingAwayTakesTheEngineFromTheDocumentAndSavesTheSettings)
     view = nullptr;
     EXPECT_EQ(doc->GetRenderEngine(), nullptr);
     EXPECT_EQ(C3DView::GetModuleRenderEngine(), nullptr);
-    EXPECT_FALSE(std::filesystem::is_empty(m_dir / "config"));
+    EXPECT_FALSE(std::filesystem::is_empty(dir / "config"));
 }
 
 TEST_F(ViewTest, GrabShowsTheBackBufferAfterPaintResizeAndEachLayout)

@@ -1,128 +1,43 @@
-// Fixture of the main frame's operation tests: a frame over a document of its own, with its panes,
-// its 3D view and that view's render engine (the window device, offscreen), scripted message boxes
-// and file dialogs that fail the test on an unexpected call, the undo stack, a current folder and a
-// settings folder of the test's own, and a recorder of the hints the document sends. Modal dialogs
-// and the material choice run through the game tools' runner and chooser, which a test replaces.
+// Fixture of the main frame's operation tests: the live frame (see LiveFrameFixture.h) made at the
+// start of each test over the document, with its panes and its 3D view, the MEMORY device
+// registered besides, the object level and translate mode set, and an answer queued for no box
+// failing the test at its end. Modal dialogs and the material choice run through the game tools'
+// runner and chooser, which fail the test unless a test replaces them.
 #pragma once
 
+#include "LiveFrameFixture.h"
+
 #include "app/dialogs/GameTools.h"
-#include "app/document/DocumentView.h"
 #include "app/document/TrellikDoc.h"
-#include "app/document/UndoStack.h"
 #include "app/document/WorldObject.h"
-#include "app/glue/GlueState.h"
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
-#include "app/render/SelectionHint.h"
-#include "app/shell/DragState.h"
 #include "app/shell/FrameOperations.h"
-#include "app/shell/MainFrm.h"
-#include "platform/ScriptedUi.h"
 #include "memdev.h"
-#include "softrend.h"
-#include "support/TempDir.h"
-#include "windev.h"
+#include "platform/ScriptedUi.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <memory>
-#include <string>
-#include <variant>
+#include <utility>
 #include <vector>
 
-// The hints the document sends, with a selection hint's kind and set kind and an object hint's
-// object.
-class FrameHintLog : public DocumentView
-{
-public:
-    struct Entry
-    {
-        Hint hint;
-        uint32_t selectionKind;
-        uint32_t setKind;
-        CWorldObject* object;
-    };
-    void OnUpdate(DocumentView*, Hint hint, const HintObject& object) override
-    {
-        Entry e{hint, 0, 0, nullptr};
-        if (auto* const* s = std::get_if<CSelectionHint*>(&object); s != nullptr && *s != nullptr) {
-            e.selectionKind = (*s)->GetKind();
-            if ((*s)->GetSelectionSet() != nullptr)
-                e.setKind = (*s)->GetSelectionSet()->kind & kSelectKindMask;
-        }
-        if (auto* const* o = std::get_if<CWorldObject*>(&object))
-            e.object = *o;
-        entries.push_back(e);
-    }
-    int Count(Hint hint) const
-    {
-        int n = 0;
-        for (const Entry& e : entries)
-            n += e.hint == hint;
-        return n;
-    }
-    std::vector<Hint> Hints() const
-    {
-        std::vector<Hint> hints;
-        for (const Entry& e : entries)
-            hints.push_back(e.hint);
-        return hints;
-    }
-    void Clear() { entries.clear(); }
-    std::vector<Entry> entries;
-};
-
-class FrameOperationsTest : public ::testing::Test
+class FrameOperationsTest : public LiveFrameTest
 {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (QApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "trellik";
-            static char* argv[] = {name, nullptr};
-            m_app = std::make_unique<QApplication>(argc, argv);
-        }
         static const bool registered = [] {
-            WindowDeviceRegister();
             MemoryDeviceRegister();
-            SoftRendererRegister();
             return true;
         }();
         (void)registered;
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::create_directories(m_dir / "config");
-        std::filesystem::create_directories(m_dir / "work");
-        std::filesystem::current_path(m_dir / "work");
-        const char* old = std::getenv("TRELLIK_CONFIG_HOME");
-        m_hadConfig = old != nullptr;
-        m_oldConfig = old != nullptr ? old : "";
-        setenv("TRELLIK_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-        ui.SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
-
-        RenderEngine::ResetSharedState();
-        RenderEngine::BeginTessera();
-        ResetGlueState();
-        InitUndoStack();
-        ClearDragActor();
-        doc = std::make_unique<CTrellikDoc>();
-        doc->AddView(&log);
-        frame = std::make_unique<CMainFrame>(doc.get());
-        frame->resize(800, 600);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        QApplication::processEvents();
-        engine = doc->GetRenderEngine();
-        ASSERT_NE(engine, nullptr);
+        // The tests compare the low byte of a selection hint's set kind.
+        log.setKindMask = kSelectKindMask;
+        LiveFrameTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MakeFrame());
         // The tests set the mode bits they need.
         RenderEngine::SetStateFlags(kStateObjectLevel | kStateTranslate);
         // A dialog or a material choice the test did not ask for fails it.
@@ -141,19 +56,7 @@ protected:
         SetModalDialogRunner({});
         SetMaterialChooser({});
         EXPECT_EQ(ui.MessageBox().PendingAnswers(), 0u) << "an answer queued for no box";
-        frame.reset();
-        doc->RemoveView(&log);
-        doc.reset();
-        ExitUndoStack();
-        ResetGlueState();
-        RenderEngine::EndTessera();
-        RenderEngine::ResetSharedState();
-        std::filesystem::current_path(m_oldFolder);
-        if (m_hadConfig)
-            setenv("TRELLIK_CONFIG_HOME", m_oldConfig.c_str(), 1);
-        else
-            unsetenv("TRELLIK_CONFIG_HOME");
-        m_app.reset();
+        LiveFrameTest::TearDown();
     }
 
     // [SECTION] Scene
@@ -270,17 +173,4 @@ protected:
     void Answer(int answer) { ui.MessageBox().QueueAnswer(answer); }
     const platform::MessageBoxCall& LastBox() { return ui.MessageBox().Calls().back(); }
     size_t Boxes() { return ui.MessageBox().Calls().size(); }
-
-    platform::ScriptedUi ui;
-    TempDir m_dir;
-    std::unique_ptr<CTrellikDoc> doc;
-    std::unique_ptr<CMainFrame> frame;
-    RenderEngine* engine = nullptr;
-    FrameHintLog log;
-
-private:
-    std::unique_ptr<QApplication> m_app;
-    std::filesystem::path m_oldFolder;
-    std::string m_oldConfig;
-    bool m_hadConfig = false;
 };

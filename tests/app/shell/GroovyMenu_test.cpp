@@ -2,6 +2,7 @@
 // thumbnail, its selection frame, and a menu of text items working as a plain popup menu.
 #include "app/shell/GroovyMenu.h"
 
+#include "OffscreenApplication.h"
 #include "app/document/MaterialObject.h"
 #include "app/glue/GlueState.h"
 #include "tessera.h"
@@ -15,7 +16,7 @@
 #include <QWidgetAction>
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <optional>
 
 namespace {
 
@@ -24,14 +25,7 @@ class GroovyMenuTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (QApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "trellik";
-            static char* argv[] = {name, nullptr};
-            m_app = std::make_unique<QApplication>(argc, argv);
-        }
+        m_app.emplace();
         ASSERT_EQ(TsBegin(), uint32_t(TS_RESULT_OK));
         ResetGlueState();
     }
@@ -53,7 +47,7 @@ protected:
         return material;
     }
 
-    std::unique_ptr<QApplication> m_app;
+    std::optional<OffscreenApplication> m_app;
 };
 
 TEST_F(GroovyMenuTest, MaterialItemsAre128By22)

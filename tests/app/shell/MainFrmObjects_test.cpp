@@ -48,7 +48,7 @@ protected:
     bool HintsInOrder(const std::vector<Hint>& wanted) const
     {
         size_t at = 0;
-        for (const CommandHintLog::Entry& e : log.entries)
+        for (const HintLog::Entry& e : log.entries)
             if (at < wanted.size() && e.hint == wanted[at])
                 at++;
         return at == wanted.size();
@@ -276,7 +276,7 @@ TEST_F(ObjectCommandTest, ANeverSavedObjectIsAskedForANameAndCancelWritesNothing
     // The faces went first, and the views heard of it.
     EXPECT_EQ(Counts(), (std::vector<uint32_t>{1, 0, 0, 0}));
     std::vector<uint32_t> cleared;
-    for (const CommandHintLog::Entry& e : log.entries)
+    for (const HintLog::Entry& e : log.entries)
         if (e.hint == Hint::SelectionChanged)
             cleared.push_back(e.setKind);
     EXPECT_EQ(cleared, (std::vector<uint32_t>{kSelectFaces, kSelectEdges, kSelectVertices}));

@@ -44,8 +44,8 @@ protected:
     {
         FrameOperationsTest::SetUp();
         work = fs::current_path();
-        source = m_dir / "source";
-        destination = m_dir / "destination";
+        source = dir / "source";
+        destination = dir / "destination";
         fs::create_directories(source);
         fs::create_directories(destination);
         // The template below the first folder of the search path: the folder current when the
@@ -108,10 +108,10 @@ TEST_F(PedExportTest, WritesThePedFromTheTemplateAndTheModelsNames)
 TEST_F(PedExportTest, TheBaseNameEndsAtTheLastDotOfTheFileName)
 {
     MakePed();
-    fs::create_directories(m_dir / "out.d");
-    ChooseDestination(m_dir / "out.d" / "walker.v2.txt");
+    fs::create_directories(dir / "out.d");
+    ChooseDestination(dir / "out.d" / "walker.v2.txt");
     frame->OnCommand(kCmdSavePed);
-    EXPECT_TRUE(fs::exists(m_dir / "out.d" / "walker.v2.kdf"));
+    EXPECT_TRUE(fs::exists(dir / "out.d" / "walker.v2.kdf"));
 }
 
 TEST_F(PedExportTest, RefusesTheObjectsOwnFolderAndANameWithoutFolder)
@@ -119,7 +119,7 @@ TEST_F(PedExportTest, RefusesTheObjectsOwnFolderAndANameWithoutFolder)
     CWorldObject* body = MakePed();
     // The same folder, also spelt another way.
     for (const std::string& chosen :
-         {(source / "walker.txt").string(), (m_dir / "source" / ".." / "source" / "w.txt").string()}) {
+         {(source / "walker.txt").string(), (dir / "source" / ".." / "source" / "w.txt").string()}) {
         SCOPED_TRACE(chosen);
         ui.FileDialog().QueueChoice(chosen);
         Answer(platform::kIdOk);
@@ -204,10 +204,10 @@ TEST_F(PedExportTest, TheWriterGetsItsCommentsBackWhenTheSaveFails)
 {
     MakePed();
     // A folder that is not there: the files cannot be written.
-    ChooseDestination(m_dir / "missing" / "walker.txt");
+    ChooseDestination(dir / "missing" / "walker.txt");
     ui.SetUnexpectedCallHandler([](const std::string&) {});
     frame->OnCommand(kCmdSavePed);
-    EXPECT_FALSE(fs::exists(m_dir / "missing" / "walker.kdf"));
+    EXPECT_FALSE(fs::exists(dir / "missing" / "walker.kdf"));
     EXPECT_EQ(g_bNoDataFileComments, 0);
 }
 

@@ -3,19 +3,12 @@
 // when it closes; the rename command renames the selected object and rebuilds the object tree.
 #include "app/shell/MainFrm.h"
 
+#include "LiveFrameFixture.h"
 #include "app/dialogs/LightProperties.h"
 #include "app/dialogs/ObjectRenameDialog.h"
 #include "app/document/LightObject.h"
 #include "app/document/TrellikDoc.h"
-#include "app/document/UndoStack.h"
 #include "app/document/WorldObject.h"
-#include "app/glue/GlueState.h"
-#include "app/render/RenderEngine.h"
-#include "app/shell/DragState.h"
-#include "platform/ScriptedUi.h"
-#include "softrend.h"
-#include "support/TempDir.h"
-#include "windev.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,81 +20,19 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <vector>
 
 namespace {
 
-// The hints the document sent.
-class HintLog : public DocumentView
-{
-public:
-    void OnUpdate(DocumentView*, Hint hint, const HintObject&) override
-    {
-        codes.push_back(int(hint));
-    }
-    std::vector<int> codes;
-};
-
-class FrameSheetsTest : public ::testing::Test
+// The live frame over the document, made at the start of each test.
+class FrameSheetsTest : public LiveFrameTest
 {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (QApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "trellik";
-            static char* argv[] = {name, nullptr};
-            m_app = std::make_unique<QApplication>(argc, argv);
-        }
-        static const bool registered = [] {
-            WindowDeviceRegister();
-            SoftRendererRegister();
-            return true;
-        }();
-        (void)registered;
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(m_dir.Path());
-        ui.SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
-        RenderEngine::ResetSharedState();
-        RenderEngine::BeginTessera();
-        ResetGlueState();
-        InitUndoStack();
-        ClearDragActor();
-        doc = std::make_unique<CTrellikDoc>();
-        frame = std::make_unique<CMainFrame>(doc.get());
-        frame->resize(800, 600);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        doc->AddView(&log);
+        LiveFrameTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MakeFrame());
     }
-
-    void TearDown() override
-    {
-        doc->RemoveView(&log);
-        frame.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        doc.reset();
-        ExitUndoStack();
-        ResetGlueState();
-        RenderEngine::EndTessera();
-        RenderEngine::ResetSharedState();
-        std::filesystem::current_path(m_oldFolder);
-        m_app.reset();
-    }
-
-    platform::ScriptedUi ui;
-    std::unique_ptr<CTrellikDoc> doc;
-    std::unique_ptr<CMainFrame> frame;
-    HintLog log;
-
-private:
-    std::unique_ptr<QApplication> m_app;
-    TempDir m_dir;
-    std::filesystem::path m_oldFolder;
 };
 
 TEST_F(FrameSheetsTest, NewLightOpensOneSheetOnTheFirstLight)
@@ -127,9 +58,9 @@ TEST_F(FrameSheetsTest, NewLightOpensOneSheetOnTheFirstLight)
     // Its edits reach the light and the document's views.
     auto* constant = sheet->findChild<QLineEdit*>(QStringLiteral("1077"));
     ASSERT_NE(constant, nullptr);
-    log.codes.clear();
+    log.Clear();
     QTest::keyClicks(constant, "5");
-    EXPECT_EQ(log.codes, std::vector<int>{111});
+    EXPECT_EQ(log.Codes(), std::vector<int>{111});
 
     // Closed, the frame forgets it; the next new light opens a sheet again.
     sheet->close();
@@ -148,7 +79,7 @@ TEST_F(FrameSheetsTest, RenameCommandRenamesTheSelectedObject)
     auto* object = new CWorldObject("wheel.dat", TS_ACTOR_MODEL);
     ASSERT_EQ(doc->AddWorldObject(nullptr, object), 1);
     ASSERT_EQ(doc->SelectWorldObject(object), 1);
-    log.codes.clear();
+    log.Clear();
     QTimer::singleShot(0, [] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr);
@@ -158,8 +89,8 @@ TEST_F(FrameSheetsTest, RenameCommandRenamesTheSelectedObject)
     });
     EXPECT_TRUE(frame->OnCommand(kCmdRenameObject));
     EXPECT_STREQ(object->GetIdentifier(), "wtyre.dat");
-    ASSERT_FALSE(log.codes.empty());
-    EXPECT_EQ(log.codes.back(), 321);
+    ASSERT_FALSE(log.entries.empty());
+    EXPECT_EQ(log.Codes().back(), 321);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 // FrameTest gives a frame over a document with its panes and 3D view.
 #include "app/shell/MainFrm.h"
 
+#include "LiveFrameFixture.h"
+#include "OffscreenApplication.h"
 #include "ViewFixture.h"
 #include "app/character/Body.h"
 #include "app/character/BodyCommands.h"
@@ -14,23 +16,16 @@
 #include "app/dialogs/MaterialSelectionDialog.h"
 #include "app/dialogs/ModalRun.h"
 #include "app/dialogs/SmoothingGroupsDialog.h"
-#include "app/document/DocumentView.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/RecentFileList.h"
 #include "app/document/TrellikDoc.h"
-#include "app/document/UndoStack.h"
 #include "app/document/WorldObject.h"
-#include "app/glue/GlueState.h"
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderEngine.h"
 #include "app/shell/3DView.h"
-#include "app/shell/DragState.h"
 #include "app/shell/MView.h"
 #include "app/shell/ProjectView.h"
 #include "platform/ScriptedUi.h"
-#include "softrend.h"
-#include "support/TempDir.h"
-#include "windev.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,28 +47,15 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-
-void EnsureApplication(std::unique_ptr<QApplication>& app)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (QApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "trellik";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-}
 
 // What a spy handler heard: the row's id and kind and the notification's arguments.
 struct Heard
@@ -118,7 +100,7 @@ class BareFrameTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EnsureApplication(m_app);
+        m_app.emplace();
         ui.SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
     }
 
@@ -146,7 +128,7 @@ protected:
     QWidget* centre = nullptr;
 
 private:
-    std::unique_ptr<QApplication> m_app;
+    std::optional<OffscreenApplication> m_app;
 };
 
 } // namespace
@@ -591,105 +573,8 @@ TEST_F(BareFrameTest, WithoutADocumentTheGridCommandDoesNothing)
 
 namespace {
 
-// The hints the document sends to a view of its own.
-class HintRecorder : public DocumentView
-{
-public:
-    void OnUpdate(DocumentView*, Hint hint, const HintObject&) override { hints.push_back(hint); }
-    int Count(Hint hint) const
-    {
-        int n = 0;
-        for (Hint h : hints)
-            n += h == hint;
-        return n;
-    }
-    std::vector<Hint> hints;
-};
-
-class FrameTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        EnsureApplication(m_app);
-        static const bool registered = [] {
-            WindowDeviceRegister();
-            SoftRendererRegister();
-            return true;
-        }();
-        (void)registered;
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::create_directories(m_dir / "config");
-        std::filesystem::create_directories(m_dir / "work");
-        std::filesystem::current_path(m_dir / "work");
-        const char* old = std::getenv("TRELLIK_CONFIG_HOME");
-        m_hadConfig = old != nullptr;
-        m_oldConfig = old != nullptr ? old : "";
-        setenv("TRELLIK_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-        ui.SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
-
-        RenderEngine::ResetSharedState();
-        RenderEngine::BeginTessera();
-        ResetGlueState();
-        InitUndoStack();
-        ClearDragActor();
-        doc = std::make_unique<CTrellikDoc>();
-        doc->AddView(&log);
-    }
-
-    void TearDown() override
-    {
-        frame.reset();
-        doc->RemoveView(&log);
-        doc.reset();
-        ExitUndoStack();
-        ResetGlueState();
-        RenderEngine::EndTessera();
-        RenderEngine::ResetSharedState();
-        std::filesystem::current_path(m_oldFolder);
-        if (m_hadConfig)
-            setenv("TRELLIK_CONFIG_HOME", m_oldConfig.c_str(), 1);
-        else
-            unsetenv("TRELLIK_CONFIG_HOME");
-        m_app.reset();
-    }
-
-    void MakeFrame(std::vector<FrameCommand> table = CMainFrame::CommandTable())
-    {
-        frame = std::make_unique<CMainFrame>(doc.get(), nullptr, std::move(table));
-        frame->resize(800, 600);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        QApplication::processEvents();
-        ASSERT_NE(doc->GetRenderEngine(), nullptr);
-    }
-
-    // Fills the back buffer's first row with a byte no render leaves there; BackBufferMarked is
-    // true while it is still there.
-    void MarkBackBuffer()
-    {
-        ts_pixelmap* back = doc->GetRenderEngine()->GetBackBuffer();
-        ASSERT_NE(back, nullptr);
-        std::memset(back->pixels, 0xA5, size_t(back->width) * 2);
-    }
-    bool BackBufferMarked() const
-    {
-        const ts_pixelmap* back = doc->GetRenderEngine()->GetBackBuffer();
-        return static_cast<const uint8_t*>(back->pixels)[0] == 0xA5;
-    }
-
-    platform::ScriptedUi ui;
-    TempDir m_dir;
-    std::unique_ptr<CTrellikDoc> doc;
-    std::unique_ptr<CMainFrame> frame;
-    HintRecorder log;
-
-private:
-    std::unique_ptr<QApplication> m_app;
-    std::filesystem::path m_oldFolder;
-    bool m_hadConfig = false;
-    std::string m_oldConfig;
-};
+// A frame over the document, made by the test (MakeFrame).
+using FrameTest = LiveFrameTest;
 
 } // namespace
 
@@ -801,12 +686,12 @@ TEST_F(FrameTest, TheMaterialBrowserShowsItsPickInTheStatusText)
 TEST_F(FrameTest, OnlyTheRedrawTimerAsksForARedraw)
 {
     MakeFrame();
-    log.hints.clear();
+    log.Clear();
     frame->OnTimer(333);
     frame->OnTimer(0);
-    EXPECT_TRUE(log.hints.empty());
+    EXPECT_TRUE(log.entries.empty());
     frame->OnTimer(kRedrawTimerId);
-    EXPECT_EQ(log.hints, std::vector<Hint>{Hint::Redraw});
+    EXPECT_EQ(log.Hints(), std::vector<Hint>{Hint::Redraw});
 
     // Started over a selected object with a model, it ticks by itself.
     ts_model* model = TsModelAllocate("tri", 3, 1);
@@ -818,14 +703,14 @@ TEST_F(FrameTest, OnlyTheRedrawTimerAsksForARedraw)
     actor->model = model;
     doc->AddActorObject(actor);
     doc->SelectActor(actor);
-    log.hints.clear();
+    log.Clear();
     frame->OnStartRedrawTimer();
     QTest::qWait(350);
     frame->OnStopRedrawTimer();
     EXPECT_GE(log.Count(Hint::Redraw), 2);
-    const size_t ticks = log.hints.size();
+    const size_t ticks = log.entries.size();
     QTest::qWait(250);
-    EXPECT_EQ(log.hints.size(), ticks);
+    EXPECT_EQ(log.entries.size(), ticks);
 }
 
 TEST_F(FrameTest, TheGridCommandRunsTheGridDialogOverTheDocument)
@@ -839,7 +724,7 @@ TEST_F(FrameTest, TheGridCommandRunsTheGridDialogOverTheDocument)
         grid->findChild<QSpinBox*>("1325")->setValue(4);
         grid->findChild<QPushButton*>("1")->click();
     });
-    log.hints.clear();
+    log.Clear();
     EXPECT_TRUE(frame->OnCommand(kCmdGridDialog));
     EXPECT_TRUE(shown);
     float width = 0, depth = 0;
@@ -852,12 +737,12 @@ TEST_F(FrameTest, TheGridCommandRunsTheGridDialogOverTheDocument)
 TEST_F(FrameTest, ToleranceSpinSendsTheToleranceHint)
 {
     MakeFrame();
-    log.hints.clear();
+    log.Clear();
     EXPECT_EQ(frame->OnSelectionToleranceSpin(25, -5), 0);
     EXPECT_EQ(frame->GetSelectionTolerance(), 20);
-    EXPECT_EQ(log.hints, std::vector<Hint>{Hint::SelectionToleranceChanged});
+    EXPECT_EQ(log.Hints(), std::vector<Hint>{Hint::SelectionToleranceChanged});
     frame->OnCommand(kCmdResetCameras);
-    EXPECT_EQ(log.hints.back(), Hint::AimCameras);
+    EXPECT_EQ(log.Hints().back(), Hint::AimCameras);
 }
 
 TEST_F(FrameTest, PaletteQueryReappliesTheEnginesPaletteOnlyForOtherWindows)
@@ -885,7 +770,7 @@ TEST_F(FrameTest, SaveProjectNeverWritesAFileOfAFixedNameButAsks)
     EXPECT_EQ(asked.defaultExtension, "qvp");
     EXPECT_TRUE(std::filesystem::is_empty(work));
 
-    const std::string first = (m_dir / "first.qvp").string();
+    const std::string first = (dir / "first.qvp").string();
     ui.FileDialog().QueueChoice(first);
     frame->OnCommand(kCmdSaveProject);
     EXPECT_TRUE(std::filesystem::exists(first));
@@ -896,7 +781,7 @@ TEST_F(FrameTest, SaveProjectNeverWritesAFileOfAFixedNameButAsks)
     EXPECT_EQ(ui.FileDialog().Calls().size(), 2u) << "without asking";
 
     // Opening another project makes it the one Save writes.
-    const std::string second = (m_dir / "second.qvp").string();
+    const std::string second = (dir / "second.qvp").string();
     ASSERT_TRUE(doc->StoreProject(second));
     ui.FileDialog().QueueChoice(second);
     frame->OnCommand(kCmdOpenProject);
@@ -912,7 +797,7 @@ TEST_F(FrameTest, SaveProjectNeverWritesAFileOfAFixedNameButAsks)
 TEST_F(FrameTest, AProjectFileThatCannotBeReadOrWrittenIsReportedAndChangesNothing)
 {
     MakeFrame();
-    const std::string missing = (m_dir / "missing.qvp").string();
+    const std::string missing = (dir / "missing.qvp").string();
     ui.FileDialog().QueueChoice(missing);
     ui.MessageBox().QueueAnswer(platform::kIdOk);
     frame->OnCommand(kCmdOpenProject);
@@ -920,7 +805,7 @@ TEST_F(FrameTest, AProjectFileThatCannotBeReadOrWrittenIsReportedAndChangesNothi
     EXPECT_NE(ui.MessageBox().Calls()[0].text.find(missing), std::string::npos);
     EXPECT_EQ(frame->GetProjectPath(), "");
 
-    const std::string unwritable = (m_dir / "no such folder" / "p.qvp").string();
+    const std::string unwritable = (dir / "no such folder" / "p.qvp").string();
     ui.FileDialog().QueueChoice(unwritable);
     ui.MessageBox().QueueAnswer(platform::kIdOk);
     frame->OnCommand(kCmdSaveProjectAs);
@@ -966,13 +851,13 @@ TEST_F(FrameTest, SettingsCommandsRunTheirDialogsOverTheDocument)
         title = window->windowTitle();
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
     });
-    log.hints.clear();
+    log.Clear();
     frame->OnCommand(kCmdEngineRegistry);
     EXPECT_EQ(title, "Tessera Registry");
     EXPECT_EQ(log.Count(Hint::HierarchyRebuilt), 1);
 
     // The working folder: a new folder becomes the document's.
-    const std::string folder = (m_dir / "config").string();
+    const std::string folder = (dir / "config").string();
     OnNextModal([&](QWidget* window) {
         window->findChild<QLineEdit*>(QStringLiteral("1287"))
             ->setText(QString::fromStdString(folder));

@@ -343,7 +343,7 @@ TEST_F(OverviewPageTest, ClickingAnObjectSelectsAndHighlightsItAndListsItsAuxili
     EXPECT_EQ(engine->GetSelectionHighlight(kSelectionObjects), kSelectionHighlightOn);
     ASSERT_EQ(log.entries.size(), 2u);
     EXPECT_EQ(log.entries[0].hint, Hint::SelectionChanged);
-    EXPECT_EQ(log.entries[0].kind, kHintSetGiven);
+    EXPECT_EQ(log.entries[0].selectionKind, kHintSetGiven);
     EXPECT_EQ(log.entries[0].setKind, kSelectActors);
     EXPECT_EQ(log.entries[1].hint, Hint::Redraw);
     EXPECT_EQ(page->GetListObject(), crate);

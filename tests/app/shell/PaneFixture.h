@@ -1,145 +1,37 @@
-// Fixture of the panes' window tests: a real document with the main frame over it (offscreen), so
-// the project pane, the 3D view with its render engine and the material pane exist and hear the
-// document's hints; scripted facades, a settings folder and a current folder of the test's own,
-// and helpers that build objects and materials and drive the mouse.
+// Fixture of the panes' window tests: the live frame (see LiveFrameFixture.h), made when a test
+// asks (MakeFrame), so the project pane, the 3D view with its render engine and the material pane
+// exist and hear the document's hints; and helpers that build objects and materials and drive
+// the mouse.
 #pragma once
 
-#include "app/document/DocumentView.h"
+#include "LiveFrameFixture.h"
+
 #include "app/document/MaterialObject.h"
 #include "app/document/PixelmapObject.h"
 #include "app/document/TrellikDoc.h"
-#include "app/document/UndoStack.h"
 #include "app/document/WorldObject.h"
-#include "app/glue/GlueState.h"
 #include "app/glue/InternalObject.h"
-#include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
-#include "app/render/RenderEngine.h"
-#include "app/render/SelectionHint.h"
-#include "app/shell/DragState.h"
 #include "app/shell/MainFrm.h"
 #include "app/shell/ProjectView.h"
-#include "platform/ScriptedUi.h"
-#include "softrend.h"
-#include "support/TempDir.h"
-#include "windev.h"
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pane_test {
 
-// The hints the document sends, with the selection hint's kind and set kind where there is one.
-class HintLog : public DocumentView
-{
-public:
-    struct Entry
-    {
-        Hint hint;
-        uint32_t kind;
-        uint32_t setKind;
-    };
-    void OnUpdate(DocumentView*, Hint hint, const HintObject& object) override
-    {
-        Entry entry{hint, 0, 0};
-        if (auto* const* s = std::get_if<CSelectionHint*>(&object); s != nullptr && *s != nullptr) {
-            entry.kind = (*s)->GetKind();
-            if ((*s)->GetSelectionSet() != nullptr)
-                entry.setKind = (*s)->GetSelectionSet()->kind;
-        }
-        entries.push_back(entry);
-    }
-    std::vector<Hint> Hints() const
-    {
-        std::vector<Hint> hints;
-        for (const Entry& e : entries)
-            hints.push_back(e.hint);
-        return hints;
-    }
-    int Count(Hint hint) const
-    {
-        int n = 0;
-        for (const Entry& e : entries)
-            n += e.hint == hint;
-        return n;
-    }
-    std::vector<Entry> entries;
-};
-
-class PaneTest : public ::testing::Test
+class PaneTest : public LiveFrameTest
 {
 protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (QApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "trellik";
-            static char* argv[] = {name, nullptr};
-            m_app = std::make_unique<QApplication>(argc, argv);
-        }
-        static const bool registered = [] {
-            WindowDeviceRegister();
-            SoftRendererRegister();
-            return true;
-        }();
-        (void)registered;
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::create_directories(m_dir / "config");
-        std::filesystem::create_directories(m_dir / "work");
-        std::filesystem::current_path(m_dir / "work");
-        const char* old = std::getenv("TRELLIK_CONFIG_HOME");
-        m_hadConfig = old != nullptr;
-        m_oldConfig = old != nullptr ? old : "";
-        setenv("TRELLIK_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-        ui.SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
-
-        RenderEngine::ResetSharedState();
-        RenderEngine::BeginTessera();
-        ResetGlueState();
-        InitUndoStack();
-        ClearDragActor();
-        doc = std::make_unique<CTrellikDoc>();
-        doc->AddView(&log);
-    }
-
-    void TearDown() override
-    {
-        frame.reset();
-        doc->RemoveView(&log);
-        doc.reset();
-        ExitUndoStack();
-        ResetGlueState();
-        RenderEngine::EndTessera();
-        RenderEngine::ResetSharedState();
-        std::filesystem::current_path(m_oldFolder);
-        if (m_hadConfig)
-            setenv("TRELLIK_CONFIG_HOME", m_oldConfig.c_str(), 1);
-        else
-            unsetenv("TRELLIK_CONFIG_HOME");
-        m_app.reset();
-    }
-
     // The main frame over the document, shown.
     void MakeFrame(std::vector<FrameCommand> table = CMainFrame::CommandTable())
     {
-        frame = std::make_unique<CMainFrame>(doc.get(), nullptr, std::move(table));
-        frame->resize(900, 700);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        QApplication::processEvents();
-        ASSERT_NE(doc->GetRenderEngine(), nullptr);
-        engine = doc->GetRenderEngine();
-        log.entries.clear();
+        LiveFrameTest::MakeFrame(std::move(table), 900, 700);
     }
 
     // [SECTION] Scene
@@ -227,19 +119,6 @@ protected:
         SendMouse(widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
         SendMouse(widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
-
-    platform::ScriptedUi ui;
-    TempDir m_dir;
-    std::unique_ptr<CTrellikDoc> doc;
-    std::unique_ptr<CMainFrame> frame;
-    RenderEngine* engine = nullptr;
-    HintLog log;
-
-private:
-    std::unique_ptr<QApplication> m_app;
-    std::filesystem::path m_oldFolder;
-    bool m_hadConfig = false;
-    std::string m_oldConfig;
 };
 
 } // namespace pane_test

@@ -3,6 +3,7 @@
 // while no window is up.
 #include "app/shell/ProgressDlg.h"
 
+#include "OffscreenApplication.h"
 #include "app/shell/QtProgress.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"
@@ -15,7 +16,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <optional>
 
 namespace {
 
@@ -24,14 +25,7 @@ class ProgressTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (QApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "trellik";
-            static char* argv[] = {name, nullptr};
-            m_app = std::make_unique<QApplication>(argc, argv);
-        }
+        m_app.emplace();
         m_previous = platform::Ui();
         platform::SetUi({m_previous.messageBox, m_previous.fileDialog, &progress});
         InitProgress();
@@ -58,7 +52,7 @@ protected:
     QtProgress progress;
 
 private:
-    std::unique_ptr<QApplication> m_app;
+    std::optional<OffscreenApplication> m_app;
     platform::UiFacades m_previous;
 };
 

@@ -1,34 +1,23 @@
-// Fixture of the 3D view's tests: the real widget, offscreen, in a main frame, over a document of
-// its own, with the window device and the software renderer, a settings folder and a current
-// folder of the test's own, the undo stack, scripted message boxes, and a recorder of the hints
-// the document sends to its other views. The view counts what it presents.
+// Fixture of the 3D view's tests: the real widget, offscreen, as the central widget of a main frame
+// of its own over the live frame's document (see LiveFrameFixture.h), with the quits the engine
+// asks for recorded; the view counts what it presents. A box or dialog nobody queued does not
+// fail these tests.
 #pragma once
 
-#include "app/document/DocumentView.h"
+#include "LiveFrameFixture.h"
+
 #include "app/document/TrellikDoc.h"
 #include "app/document/UndoStack.h"
 #include "app/document/WorldObject.h"
-#include "app/glue/GlueState.h"
-#include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
-#include "app/render/SelectionHint.h"
 #include "app/shell/3DView.h"
 #include "app/shell/MainFrm.h"
-#include "platform/ScriptedUi.h"
-#include "softrend.h"
-#include "support/TempDir.h"
-#include "windev.h"
 
-#include <QApplication>
 #include <QImage>
-#include <QTest>
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,34 +37,7 @@ protected:
     }
 };
 
-// The hints a view other than the 3D view hears.
-class HintLog : public DocumentView
-{
-public:
-    struct Entry
-    {
-        Hint hint;
-        DocumentView* sender;
-        uint32_t selectionKind;
-    };
-    void OnUpdate(DocumentView* sender, Hint hint, const HintObject& object) override
-    {
-        uint32_t kind = 0;
-        if (auto* const* s = std::get_if<CSelectionHint*>(&object); s != nullptr && *s != nullptr)
-            kind = (*s)->GetKind();
-        entries.push_back({hint, sender, kind});
-    }
-    int Count(Hint hint) const
-    {
-        int n = 0;
-        for (const Entry& e : entries)
-            n += e.hint == hint;
-        return n;
-    }
-    std::vector<Entry> entries;
-};
-
-class ViewTest : public ::testing::Test
+class ViewTest : public LiveFrameTest
 {
 protected:
     // The view's client size: four viewports of 320 x 240.
@@ -84,46 +46,17 @@ protected:
 
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (QApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "trellik";
-            static char* argv[] = {name, nullptr};
-            m_app = std::make_unique<QApplication>(argc, argv);
-        }
-        static const bool registered = [] {
-            WindowDeviceRegister();
-            SoftRendererRegister();
-            return true;
-        }();
-        (void)registered;
-        m_oldFolder = std::filesystem::current_path();
-        std::filesystem::create_directories(m_dir / "config");
-        std::filesystem::create_directories(m_dir / "work");
-        std::filesystem::current_path(m_dir / "work");
-        const char* old = std::getenv("TRELLIK_CONFIG_HOME");
-        m_hadConfig = old != nullptr;
-        m_oldConfig = old != nullptr ? old : "";
-        setenv("TRELLIK_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        LiveFrameTest::SetUp();
+        // A box or file dialog nobody queued passes: the box answered as a headless run answers
+        // it, the file dialog cancelled.
         ui.SetUnexpectedCallHandler([](const std::string&) {});
-
-        RenderEngine::ResetSharedState();
         RenderEngine::SetQuitRequestHandler(&RecordQuit);
-        RenderEngine::BeginTessera();
-        ResetGlueState();
-        InitUndoStack();
-        ClearDragActor();
-        doc = std::make_unique<CTrellikDoc>();
-        doc->AddView(&log);
         frame = std::make_unique<CMainFrame>();
         view = new CountingView(doc.get(), frame.get());
         frame->setCentralWidget(view);
         frame->SetActiveView(view);
         view->setFixedSize(kWidth, kHeight);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ShowFrame());
         engine = view->GetRenderEngine();
         ASSERT_NE(engine, nullptr);
         ASSERT_NE(engine->GetBackBuffer(), nullptr);
@@ -132,21 +65,8 @@ protected:
 
     void TearDown() override
     {
-        // As the editor ends: the windows (and the render engine) before the document.
-        frame.reset();
         view = nullptr;
-        doc->RemoveView(&log);
-        doc.reset();
-        ExitUndoStack();
-        ResetGlueState();
-        RenderEngine::EndTessera();
-        RenderEngine::ResetSharedState();
-        std::filesystem::current_path(m_oldFolder);
-        if (m_hadConfig)
-            setenv("TRELLIK_CONFIG_HOME", m_oldConfig.c_str(), 1);
-        else
-            unsetenv("TRELLIK_CONFIG_HOME");
-        m_app.reset();
+        LiveFrameTest::TearDown();
     }
 
     // [SECTION] Scene
@@ -266,18 +186,6 @@ protected:
 
     static void RecordQuit(int code) { s_quits.push_back(code); }
 
-    platform::ScriptedUi ui;
-    TempDir m_dir;
-    std::unique_ptr<CTrellikDoc> doc;
-    std::unique_ptr<CMainFrame> frame;
     CountingView* view = nullptr;
-    RenderEngine* engine = nullptr;
-    HintLog log;
     inline static std::vector<int> s_quits;
-
-private:
-    std::unique_ptr<QApplication> m_app;
-    std::filesystem::path m_oldFolder;
-    std::string m_oldConfig;
-    bool m_hadConfig = false;
 };
