@@ -41,7 +41,10 @@ CDataListCtrl::CDataListCtrl(QWidget* parent) : QTreeWidget(parent)
     header()->setStretchLastSection(false);
     m_textBackground = palette().color(QPalette::Base);
     m_background = palette().color(QPalette::Base);
+    connect(this, &QTreeView::clicked, this, &CDataListCtrl::OnClick);
 }
+
+void CDataListCtrl::OnClick(const QModelIndex&) {}
 
 bool CDataListCtrl::SetFullRowSelect(bool on)
 {

@@ -41,6 +41,10 @@ public:
 
     int ClientWidth() const { return m_clientWidth; }
 
+public slots:
+    // A click on the list: nothing beyond what the list itself does (the click selects its row).
+    void OnClick(const QModelIndex& index);
+
 signals:
     // A double click at pos (viewport coordinates).
     void rowDoubleClicked(const QPoint& pos);

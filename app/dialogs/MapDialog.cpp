@@ -67,6 +67,8 @@ CMapDialog::CMapDialog(QWidget* parent) : QDialog(parent)
     DoDataExchange(false);
 }
 
+CMapDialog::~CMapDialog() = default;
+
 void CMapDialog::DoDataExchange(bool save)
 {
     if (save) {

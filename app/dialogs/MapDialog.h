@@ -21,6 +21,8 @@ class CMapDialog : public QDialog
 
 public:
     explicit CMapDialog(QWidget* parent = nullptr);
+    // Releases the file name (with the options), then the dialog.
+    ~CMapDialog() override;
 
     MapOptions m_options;
 

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class Archive;
@@ -193,6 +194,19 @@ private:
     int CountModelUsers(const ts_model* model) const;
     int TakeLoadedActors(ts_actor** actors, uint32_t count, const std::string& groupName);
     int TakeLoadedModels(ts_model** models, uint32_t count, const char* path);
+    // The steps of CollectMaterials and SaveObjectModels. The callbacks are engine actor
+    // enumeration callbacks (TsActorEnum) whose argument is the node; each walks on into the
+    // children of the actor it is given and returns 0. A helper actor adds no materials and its
+    // subtree is skipped; it adds no model, but its descendants are still counted and collected.
+    static uint32_t CollectMaterialsCallback(ts_actor* actor, void* node);
+    static uint32_t CountModelsCallback(ts_actor* actor, void* node);
+    static uint32_t CollectModelsCallback(ts_actor* actor, void* node);
+    // The actor's material and its model's face materials, in face order.
+    void AddCollectedActor(const ts_actor* actor);
+    // Appends the material (after its colour map) unless it is null, a helper's or listed.
+    void AddCollectedMaterial(ts_material* material);
+    // Appends the map unless it is null or listed.
+    void AddCollectedMap(ts_pixelmap* map);
 
     ts_actor* m_worldActor = nullptr;
     ts_actor* m_actor = nullptr;
@@ -208,6 +222,13 @@ private:
     ts_transform m_savedTransform = {};
     ts_transform m_keptTransform = {};
     std::vector<CWorldObject*> m_children;
+    // Working lists, empty between calls: the models being saved (with their count), and the
+    // materials and maps being collected (with what is listed already, for a quick test).
+    std::vector<ts_model*> m_modelScratch;
+    uint32_t m_modelScratchCount = 0;
+    std::vector<ts_material*> m_collectedMaterials;
+    std::vector<ts_pixelmap*> m_collectedMaps;
+    std::unordered_set<const void*> m_collectedSeen;
 };
 
 // The base name of a file set from the path of any of its files: the path without the extension

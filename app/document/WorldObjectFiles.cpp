@@ -14,7 +14,6 @@
 
 #include <cstring>
 #include <sys/stat.h>
-#include <unordered_set>
 
 namespace {
 
@@ -60,55 +59,6 @@ bool IsInternalModelName(const ts_model* model)
     // A helper model's name starts "__INTERNAL" (a missing name is not one).
     return model->identifier != nullptr &&
            std::strncmp(model->identifier, kInternalPrefix, 10) == 0;
-}
-
-// The materials and maps met, in order, each once.
-struct Collected
-{
-    std::vector<ts_material*> materials;
-    std::vector<ts_pixelmap*> maps;
-    std::unordered_set<const void*> seen;
-
-    void AddMap(ts_pixelmap* map)
-    {
-        if (map != nullptr && seen.insert(map).second)
-            maps.push_back(map);
-    }
-    void AddMaterial(ts_material* material)
-    {
-        if (material == nullptr || IsInternalMaterial(material) || seen.count(material) != 0)
-            return;
-        seen.insert(material);
-        AddMap(material->colour_map);
-        materials.push_back(material);
-    }
-    void AddActor(const ts_actor* actor)
-    {
-        AddMaterial(actor->material);
-        if (const ts_model* model = actor->model)
-            for (int f = 0; f < model->nfaces; ++f)
-                AddMaterial(model->faces[f].material);
-    }
-    void Walk(const ts_actor* parent)
-    {
-        for (const ts_actor* child = parent->children; child != nullptr; child = child->next) {
-            if (IsInternalActor(child))
-                continue;
-            AddActor(child);
-            Walk(child);
-        }
-    }
-};
-
-// The models of the descendants (helper actors contribute none but are walked through), one per
-// actor, in depth-first child order.
-void CollectModels(const ts_actor* parent, std::vector<ts_model*>& models)
-{
-    for (const ts_actor* child = parent->children; child != nullptr; child = child->next) {
-        if (child->model != nullptr && !IsInternalActor(child))
-            models.push_back(child->model);
-        CollectModels(child, models);
-    }
 }
 
 template <class T> T** EngineArray(const std::vector<T*>& items)
@@ -329,16 +279,42 @@ int CWorldObject::SaveObjectModels(const char* name)
 {
     if (name == nullptr || name[0] == '\0' || m_actor == nullptr)
         return 0;
-    std::vector<ts_model*> models;
-    CollectModels(m_actor, models);
+    m_modelScratchCount = 0;
+    TsActorEnum(m_actor, CountModelsCallback, this);
     if (m_actor->model != nullptr)
-        models.push_back(m_actor->model);
-    if (models.empty())
-        return 1;
-    if (models.size() > UINT16_MAX)
-        return 0;
-    const int n = int(models.size());
-    return SaveModelFile(name, models.data(), uint16_t(n)) == n ? 1 : 0;
+        ++m_modelScratchCount;
+    m_modelScratch.reserve(m_modelScratchCount);
+    TsActorEnum(m_actor, CollectModelsCallback, this);
+    if (m_actor->model != nullptr)
+        m_modelScratch.push_back(m_actor->model);
+    int ok = 1;
+    if (m_modelScratch.size() > UINT16_MAX) {
+        ok = 0;
+    } else if (!m_modelScratch.empty()) {
+        const int n = int(m_modelScratch.size());
+        ok = SaveModelFile(name, m_modelScratch.data(), uint16_t(n)) == n ? 1 : 0;
+    }
+    std::vector<ts_model*>().swap(m_modelScratch);
+    m_modelScratchCount = 0;
+    return ok;
+}
+
+uint32_t CWorldObject::CountModelsCallback(ts_actor* actor, void* node)
+{
+    auto* self = static_cast<CWorldObject*>(node);
+    if (actor->model != nullptr && !IsInternalActor(actor))
+        ++self->m_modelScratchCount;
+    TsActorEnum(actor, CountModelsCallback, node);
+    return 0;
+}
+
+uint32_t CWorldObject::CollectModelsCallback(ts_actor* actor, void* node)
+{
+    auto* self = static_cast<CWorldObject*>(node);
+    if (actor->model != nullptr && !IsInternalActor(actor))
+        self->m_modelScratch.push_back(actor->model);
+    TsActorEnum(actor, CollectModelsCallback, node);
+    return 0;
 }
 
 int CWorldObject::SaveObjectActors(const char* name)
@@ -445,15 +421,53 @@ int CWorldObject::LoadAsciiFile(const char* path)
 void CWorldObject::CollectMaterials(ts_material*** materials, int* materialCount,
                                     ts_pixelmap*** maps, int* mapCount)
 {
-    Collected collected;
+    m_collectedMaterials.clear();
+    m_collectedMaps.clear();
+    m_collectedSeen.clear();
     if (m_actor != nullptr) {
-        collected.Walk(m_actor);
-        collected.AddActor(m_actor);
+        TsActorEnum(m_actor, CollectMaterialsCallback, this);
+        // The node's own actor is never a helper's: it is not tested.
+        AddCollectedActor(m_actor);
     }
-    *materials = EngineArray(collected.materials);
-    *materialCount = *materials != nullptr ? int(collected.materials.size()) : 0;
-    *maps = EngineArray(collected.maps);
-    *mapCount = *maps != nullptr ? int(collected.maps.size()) : 0;
+    *materials = EngineArray(m_collectedMaterials);
+    *materialCount = *materials != nullptr ? int(m_collectedMaterials.size()) : 0;
+    *maps = EngineArray(m_collectedMaps);
+    *mapCount = *maps != nullptr ? int(m_collectedMaps.size()) : 0;
+    std::vector<ts_material*>().swap(m_collectedMaterials);
+    std::vector<ts_pixelmap*>().swap(m_collectedMaps);
+    std::unordered_set<const void*>().swap(m_collectedSeen);
+}
+
+uint32_t CWorldObject::CollectMaterialsCallback(ts_actor* actor, void* node)
+{
+    if (IsInternalActor(actor))
+        return 0;
+    static_cast<CWorldObject*>(node)->AddCollectedActor(actor);
+    TsActorEnum(actor, CollectMaterialsCallback, node);
+    return 0;
+}
+
+void CWorldObject::AddCollectedActor(const ts_actor* actor)
+{
+    AddCollectedMaterial(actor->material);
+    if (const ts_model* model = actor->model)
+        for (int f = 0; f < model->nfaces; ++f)
+            AddCollectedMaterial(model->faces[f].material);
+}
+
+void CWorldObject::AddCollectedMaterial(ts_material* material)
+{
+    if (material == nullptr || IsInternalMaterial(material) || m_collectedSeen.count(material) != 0)
+        return;
+    m_collectedSeen.insert(material);
+    AddCollectedMap(material->colour_map);
+    m_collectedMaterials.push_back(material);
+}
+
+void CWorldObject::AddCollectedMap(ts_pixelmap* map)
+{
+    if (map != nullptr && m_collectedSeen.insert(map).second)
+        m_collectedMaps.push_back(map);
 }
 
 void CWorldObject::RemoveMaterials(int recursive)

@@ -540,26 +540,77 @@ public:
     void OnToggleDevice();
 
     // [SECTION] Axis buttons, pens and the Mapping tools bar (MainFrmMapping.cpp)
-    // Each edits the state flags word and brings the Tools bar in step.
+    // Each edits the state flags word and brings the Tools bar in step. X, Y, Z: that axis alone,
+    // or none when it was on alone. XY, XZ, YZ (Ctrl+6, 7, 8): those two axes.
     void OnAxisX();
     void OnAxisY();
     void OnAxisZ();
-    void OnAxesXY();
-    void OnAxesXZ();
-    void OnAxesYZ();
-    void OnPen1();
-    void OnPen2();
+    void OnAxisXY();
+    void OnAxisXZ();
+    void OnAxisYZ();
+    // The pens (K and L): the road-map pen, and the material pen that also sets face level.
+    void OnQuadPaintMode();
+    void OnMaterialPickMode();
     // The plane menu under the Tools bar's button 1042 and the projection menu under the Mapping
-    // tools bar's button 1868: popup menus owned by the frame. They return the menu shown (for
-    // tests; the frame deletes it when it closes).
+    // tools bar's button 1868 (none while no manual mapping dialog is open): popup menus owned by
+    // the frame. They return the menu shown (for tests; the frame deletes it when it closes).
     QMenu* OnPlaneMenu();
     QMenu* OnProjectionMenu();
-    // A control of the Mapping tools bar (or a projection command): forwarded to the open manual
-    // mapping dialog; nothing while none is open.
-    void OnMappingBarCommand(uint32_t id);
+    // Button 1042 and button 1868 (Alt+Keypad 5): the plane and the projection menu.
+    void OnAxisMulti();
+    void OnMappingSelect();
+    // The Mapping tools bar's controls and the projection commands: each runs its operation of
+    // the open manual mapping dialog, and does nothing while none is open. The mode buttons then
+    // enable the nudge buttons their mode moves by.
+    void OnMappingMirror();
+    void OnMappingFlip();
+    void OnMappingNudgeUp();
+    void OnMappingNudgeDown();
+    void OnMappingNudgeLeft();
+    void OnMappingNudgeRight();
+    void OnMappingNudgeUpLeft();
+    void OnMappingNudgeUpRight();
+    void OnMappingNudgeDownLeft();
+    void OnMappingNudgeDownRight();
+    void OnMappingSlideMode();
+    void OnMappingSpinMode();
+    void OnMappingScaleMode();
+    void OnMappingShearMode();
+    void OnMappingReset();
+    void OnMappingToggleLiveUpdate();
+    void OnMappingSnap();
+    void OnMappingAlignHoriz();
+    void OnMappingAlignVert();
+    void OnMappingCropKeepIn();
+    void OnMappingCropKeepOut();
+    void OnMappingSpin90();
+    void OnMappingSpin90Anti();
+    void OnMappingMaxFit();
+    void OnMappingIncreaseIncrement();
+    void OnMappingDecreaseIncrement();
+    // Buttons whose operations do nothing.
+    void OnMappingCommand1307();
+    void OnMappingCommand1308();
+    void OnMappingCommand1693();
+    // The projections: U from the first axis, V from the second, Neg for a negated axis.
+    void OnMappingProjectFromXY();
+    void OnMappingProjectFromXZ();
+    void OnMappingProjectFromYZ();
+    void OnMappingProjectFromXNegY();
+    void OnMappingProjectFromXNegZ();
+    void OnMappingProjectFromYNegZ();
+    void OnMappingProjectFromNegXY();
+    void OnMappingProjectFromNegXZ();
+    void OnMappingProjectFromNegYZ();
+    void OnMappingProjectFromNegXNegY();
+    void OnMappingProjectFromNegXNegZ();
+    void OnMappingProjectFromNegYNegZ();
     // A tile spin (1919 or 1183) moved by delta from position: 0 when the open dialog took it or
     // none is open; 1 when the dialog refused it, and the spin is put back at position.
     int OnMappingTileSpin(uint32_t id, int position, int delta);
+    // The U tiles spin (1919) and the V tiles spin (1183), as OnMappingTileSpin.
+    int OnMappingSpinUTiles(int position, int delta);
+    int OnMappingSpinVTiles(int position, int delta);
     // The positions of the U and V tile spins (the low 16 bits of each).
     void SetMappingSpinPositions(int uTiles, int vTiles);
     // The nudge buttons enabled as the mode button (1200 to 1203) asks.
@@ -569,7 +620,8 @@ public:
     void OnSwapDiagonal();
     void OnPreprocessTrack();
     void OnFlattenHierarchy();
-    void OnFlipTextures();
+    // Shift+K: v becomes 1 - v at every vertex of the selected object's model.
+    void OnFlipTexturesVertically();
     void OnAmalgamateModels();
     void OnOptimiseObject();
     void OnFitObjectMapping();
@@ -583,7 +635,10 @@ public:
     void SavePed();
 
     // [SECTION] Undo, redo, forwarders and the plug-in (MainFrmUndo.cpp)
-    // Undo and redo always redraw (hint 304), whether or not there was a step to take.
+    // Undo (Ctrl+Z) and redo (Ctrl+Y) always redraw (hint 304), whether or not there was a step
+    // to take. OnUndo and OnRedo are the same commands under the undo stack's own ids.
+    void OnEditUndo();
+    void OnEditRedo();
     void OnUndo();
     void OnRedo();
     void OnUndoList();

@@ -49,61 +49,16 @@ constexpr NudgeRow kNudgeRows[] = {
     {kMapShearMode, {true, true, true, true, false, false, false, false}},
 };
 
-// The manual mapping dialog's operation of each control of the bar and of each projection.
-using MappingOperation = void (CManualMappingDialog::*)();
-struct MappingRow
+// Runs operation on the frame's open manual mapping dialog; false (and nothing done) while none
+// is open.
+bool ForwardToManualMapping(const CMainFrame& frame, void (CManualMappingDialog::*operation)())
 {
-    uint32_t id;
-    MappingOperation operation;
-};
-constexpr MappingRow kMappingRows[] = {
-    {kMapMirror, &CManualMappingDialog::Mirror},
-    {kMapFlip, &CManualMappingDialog::Flip},
-    {kMapNudgeUp, &CManualMappingDialog::NudgeUp},
-    {kMapNudgeDown, &CManualMappingDialog::NudgeDown},
-    {kMapNudgeRight, &CManualMappingDialog::NudgeRight},
-    {kMapNudgeLeft, &CManualMappingDialog::NudgeLeft},
-    {kMapNudgeUpRight, &CManualMappingDialog::NudgeUpRight},
-    {kMapNudgeUpLeft, &CManualMappingDialog::NudgeUpLeft},
-    {kMapNudgeDownRight, &CManualMappingDialog::NudgeDownRight},
-    {kMapNudgeDownLeft, &CManualMappingDialog::NudgeDownLeft},
-    {kMapSlideMode, &CManualMappingDialog::SetSlideMode},
-    {kMapSpinMode, &CManualMappingDialog::SetSpinMode},
-    {kMapScaleMode, &CManualMappingDialog::SetScaleMode},
-    {kMapShearMode, &CManualMappingDialog::SetShearMode},
-    {kMapResetMapping, &CManualMappingDialog::ResetMapping},
-    {kMapLiveUpdate, &CManualMappingDialog::ToggleLiveUpdate},
-    {kMapSnap, &CManualMappingDialog::Snap},
-    {kMapAlignHoriz, &CManualMappingDialog::AlignHoriz},
-    {kMapAlignVert, &CManualMappingDialog::AlignVert},
-    {kMapCropKeepIn, &CManualMappingDialog::CropKeepIn},
-    {kMapCropKeepOut, &CManualMappingDialog::CropKeepOut},
-    {kMapSpin90, &CManualMappingDialog::Spin90},
-    {kMapSpin90Anti, &CManualMappingDialog::Spin90Anti},
-    {kMapMaxFit, &CManualMappingDialog::MaxFit},
-    {kMapDecreaseIncrement, &CManualMappingDialog::DecreaseIncrement},
-    {kMapIncreaseIncrement, &CManualMappingDialog::IncreaseIncrement},
-    {kMapUnused1307, &CManualMappingDialog::UnusedCommand1307},
-    {kMapUnused1308, &CManualMappingDialog::UnusedCommand1308},
-    {kMapUnusedPS, &CManualMappingDialog::UnusedCommandPS},
-    {kProjectXY, &CManualMappingDialog::ProjectFromXY},
-    {kProjectXZ, &CManualMappingDialog::ProjectFromXZ},
-    {kProjectYZ, &CManualMappingDialog::ProjectFromYZ},
-    {kProjectNegXNegY, &CManualMappingDialog::ProjectFromNegXNegY},
-    {kProjectNegXNegZ, &CManualMappingDialog::ProjectFromNegXNegZ},
-    {kProjectNegYNegZ, &CManualMappingDialog::ProjectFromNegYNegZ},
-    {kProjectXNegY, &CManualMappingDialog::ProjectFromXNegY},
-    {kProjectXNegZ, &CManualMappingDialog::ProjectFromXNegZ},
-    {kProjectYNegZ, &CManualMappingDialog::ProjectFromYNegZ},
-    {kProjectNegXY, &CManualMappingDialog::ProjectFromNegXY},
-    {kProjectNegXZ, &CManualMappingDialog::ProjectFromNegXZ},
-    {kProjectNegYZ, &CManualMappingDialog::ProjectFromNegYZ},
-};
-
-bool IsModeButton(uint32_t id)
-{
-    return id == kMapSlideMode || id == kMapSpinMode || id == kMapScaleMode ||
-           id == kMapShearMode;
+    auto* dialog =
+        qobject_cast<CManualMappingDialog*>(frame.GetToolDialog(ToolDialog::ManualMapping));
+    if (dialog == nullptr)
+        return false;
+    (dialog->*operation)();
+    return true;
 }
 
 // A popup menu of the rows owned by the frame, at the bottom-left corner of the button (or of the
@@ -153,22 +108,22 @@ void CMainFrame::OnAxisZ()
     ChangeStateFlags(*this, ToggleSingleAxis(RenderEngine::GetStateFlags(), kStateAxisZ));
 }
 
-void CMainFrame::OnAxesXY()
+void CMainFrame::OnAxisXY()
 {
     ChangeStateFlags(*this, (RenderEngine::GetStateFlags() & ~kAxes) | kStateAxisX | kStateAxisY);
 }
 
-void CMainFrame::OnAxesXZ()
+void CMainFrame::OnAxisXZ()
 {
     ChangeStateFlags(*this, (RenderEngine::GetStateFlags() & ~kAxes) | kStateAxisX | kStateAxisZ);
 }
 
-void CMainFrame::OnAxesYZ()
+void CMainFrame::OnAxisYZ()
 {
     ChangeStateFlags(*this, (RenderEngine::GetStateFlags() & ~kAxes) | kStateAxisY | kStateAxisZ);
 }
 
-void CMainFrame::OnPen1()
+void CMainFrame::OnQuadPaintMode()
 {
     uint32_t flags = RenderEngine::GetStateFlags();
     if ((flags & kStateRoadMapPen) != 0) {
@@ -180,7 +135,7 @@ void CMainFrame::OnPen1()
     ChangeStateFlags(*this, flags);
 }
 
-void CMainFrame::OnPen2()
+void CMainFrame::OnMaterialPickMode()
 {
     uint32_t flags = RenderEngine::GetStateFlags();
     if ((flags & kStateMaterialPen) != 0) {
@@ -198,6 +153,11 @@ QMenu* CMainFrame::OnPlaneMenu()
                           std::size(kPlaneMenu));
 }
 
+void CMainFrame::OnAxisMulti()
+{
+    OnPlaneMenu();
+}
+
 // [SECTION] Mapping tools bar
 
 QMenu* CMainFrame::OnProjectionMenu()
@@ -208,20 +168,223 @@ QMenu* CMainFrame::OnProjectionMenu()
                           kProjectionMenu, std::size(kProjectionMenu));
 }
 
-void CMainFrame::OnMappingBarCommand(uint32_t id)
+void CMainFrame::OnMappingSelect()
 {
-    auto* dialog =
-        qobject_cast<CManualMappingDialog*>(GetToolDialog(ToolDialog::ManualMapping));
-    if (dialog == nullptr)
-        return;
-    for (const MappingRow& row : kMappingRows)
-        if (row.id == id) {
-            (dialog->*row.operation)();
-            break;
-        }
-    if (IsModeButton(id))
-        EnableNudgeButtons(id);
+    OnProjectionMenu();
 }
+
+void CMainFrame::OnMappingMirror()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::Mirror);
+}
+
+void CMainFrame::OnMappingFlip()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::Flip);
+}
+
+void CMainFrame::OnMappingNudgeUp()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::NudgeUp);
+}
+
+void CMainFrame::OnMappingNudgeDown()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::NudgeDown);
+}
+
+void CMainFrame::OnMappingNudgeLeft()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::NudgeLeft);
+}
+
+void CMainFrame::OnMappingNudgeRight()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::NudgeRight);
+}
+
+void CMainFrame::OnMappingNudgeUpLeft()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::NudgeUpLeft);
+}
+
+void CMainFrame::OnMappingNudgeUpRight()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::NudgeUpRight);
+}
+
+void CMainFrame::OnMappingNudgeDownLeft()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::NudgeDownLeft);
+}
+
+void CMainFrame::OnMappingNudgeDownRight()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::NudgeDownRight);
+}
+
+void CMainFrame::OnMappingSlideMode()
+{
+    if (ForwardToManualMapping(*this, &CManualMappingDialog::SetSlideMode))
+        EnableNudgeButtons(kMapSlideMode);
+}
+
+void CMainFrame::OnMappingSpinMode()
+{
+    if (ForwardToManualMapping(*this, &CManualMappingDialog::SetSpinMode))
+        EnableNudgeButtons(kMapSpinMode);
+}
+
+void CMainFrame::OnMappingScaleMode()
+{
+    if (ForwardToManualMapping(*this, &CManualMappingDialog::SetScaleMode))
+        EnableNudgeButtons(kMapScaleMode);
+}
+
+void CMainFrame::OnMappingShearMode()
+{
+    if (ForwardToManualMapping(*this, &CManualMappingDialog::SetShearMode))
+        EnableNudgeButtons(kMapShearMode);
+}
+
+void CMainFrame::OnMappingReset()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::ResetMapping);
+}
+
+void CMainFrame::OnMappingToggleLiveUpdate()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::ToggleLiveUpdate);
+}
+
+void CMainFrame::OnMappingSnap()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::Snap);
+}
+
+void CMainFrame::OnMappingAlignHoriz()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::AlignHoriz);
+}
+
+void CMainFrame::OnMappingAlignVert()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::AlignVert);
+}
+
+void CMainFrame::OnMappingCropKeepIn()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::CropKeepIn);
+}
+
+void CMainFrame::OnMappingCropKeepOut()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::CropKeepOut);
+}
+
+void CMainFrame::OnMappingSpin90()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::Spin90);
+}
+
+void CMainFrame::OnMappingSpin90Anti()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::Spin90Anti);
+}
+
+void CMainFrame::OnMappingMaxFit()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::MaxFit);
+}
+
+void CMainFrame::OnMappingIncreaseIncrement()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::IncreaseIncrement);
+}
+
+void CMainFrame::OnMappingDecreaseIncrement()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::DecreaseIncrement);
+}
+
+void CMainFrame::OnMappingCommand1307()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::UnusedCommand1307);
+}
+
+void CMainFrame::OnMappingCommand1308()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::UnusedCommand1308);
+}
+
+void CMainFrame::OnMappingCommand1693()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::UnusedCommandPS);
+}
+
+// [SECTION] Projections
+
+void CMainFrame::OnMappingProjectFromXY()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::ProjectFromXY);
+}
+
+void CMainFrame::OnMappingProjectFromXZ()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::ProjectFromXZ);
+}
+
+void CMainFrame::OnMappingProjectFromYZ()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::ProjectFromYZ);
+}
+
+void CMainFrame::OnMappingProjectFromXNegY()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::ProjectFromXNegY);
+}
+
+void CMainFrame::OnMappingProjectFromXNegZ()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::ProjectFromXNegZ);
+}
+
+void CMainFrame::OnMappingProjectFromYNegZ()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::ProjectFromYNegZ);
+}
+
+void CMainFrame::OnMappingProjectFromNegXY()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::ProjectFromNegXY);
+}
+
+void CMainFrame::OnMappingProjectFromNegXZ()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::ProjectFromNegXZ);
+}
+
+void CMainFrame::OnMappingProjectFromNegYZ()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::ProjectFromNegYZ);
+}
+
+void CMainFrame::OnMappingProjectFromNegXNegY()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::ProjectFromNegXNegY);
+}
+
+void CMainFrame::OnMappingProjectFromNegXNegZ()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::ProjectFromNegXNegZ);
+}
+
+void CMainFrame::OnMappingProjectFromNegYNegZ()
+{
+    ForwardToManualMapping(*this, &CManualMappingDialog::ProjectFromNegYNegZ);
+}
+
+// [SECTION] Tile spins
 
 int CMainFrame::OnMappingTileSpin(uint32_t id, int position, int delta)
 {
@@ -240,6 +403,16 @@ int CMainFrame::OnMappingTileSpin(uint32_t id, int position, int delta)
         }
     }
     return result;
+}
+
+int CMainFrame::OnMappingSpinUTiles(int position, int delta)
+{
+    return OnMappingTileSpin(kMapSpinUTiles, position, delta);
+}
+
+int CMainFrame::OnMappingSpinVTiles(int position, int delta)
+{
+    return OnMappingTileSpin(kMapSpinVTiles, position, delta);
 }
 
 void CMainFrame::SetMappingSpinPositions(int uTiles, int vTiles)

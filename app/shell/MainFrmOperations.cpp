@@ -128,7 +128,7 @@ void CMainFrame::OnSwapDiagonal()
     m_document->UpdateAllViews(nullptr, Hint::Redraw);
 }
 
-void CMainFrame::OnFlipTextures()
+void CMainFrame::OnFlipTexturesVertically()
 {
     if (m_document == nullptr)
         return;

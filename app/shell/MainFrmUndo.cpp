@@ -33,7 +33,7 @@ int DoneSteps()
 
 // A step taken back or done again changes the scene as a drag does: the document is then changed
 // since it was saved, and the frame asks before it is cleared.
-void CMainFrame::OnUndo()
+void CMainFrame::OnEditUndo()
 {
     const int before = DoneSteps();
     UndoLastAction();
@@ -44,7 +44,7 @@ void CMainFrame::OnUndo()
     }
 }
 
-void CMainFrame::OnRedo()
+void CMainFrame::OnEditRedo()
 {
     const int before = DoneSteps();
     RedoLastAction();
@@ -53,6 +53,16 @@ void CMainFrame::OnRedo()
             m_document->SetModifiedFlag(1);
         m_document->UpdateAllViews(nullptr, Hint::Redraw);
     }
+}
+
+void CMainFrame::OnUndo()
+{
+    OnEditUndo();
+}
+
+void CMainFrame::OnRedo()
+{
+    OnEditRedo();
 }
 
 void CMainFrame::OnUndoList()

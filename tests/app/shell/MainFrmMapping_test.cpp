@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <iterator>
 #include <set>
 
@@ -266,4 +267,205 @@ TEST_F(FrameOperationsTest, TheBarDrivesTheOpenManualMappingView)
     for (size_t i = 0; i < back.size(); i++)
         EXPECT_NEAR(back[i], before[i], 1e-5f) << i;
     view->close();
+}
+
+// [SECTION] The named handlers of the bar
+
+namespace {
+
+using FrameHandler = void (CMainFrame::*)();
+using ViewOperation = void (CManualMappingDialog::*)();
+using UserStep = void (*)(ManualMappingModel&);
+
+// Selects every n-th point and no other (a projection deselects them all).
+void SelectEvery(ManualMappingModel& model, size_t n)
+{
+    for (size_t i = 0; i < model.Points().size(); i++)
+        model.Points()[i].selected = i % n == 0;
+}
+
+// Each handler of the bar and the view's operation it runs, after what the user did in the view
+// first (if anything). The order makes each step change what the one before left (but the three
+// buttons that do nothing): projections, turns and nudges in every mode, the increments, selected
+// points snapped and aligned, the fit, the reset and the crops by a rubber band.
+struct HandlerCase
+{
+    const char* name;
+    FrameHandler handler;
+    ViewOperation operation;
+    UserStep before = nullptr;
+    bool changesNothing = false;
+};
+const HandlerCase kHandlerCases[] = {
+    {"project X Y", &CMainFrame::OnMappingProjectFromXY, &CManualMappingDialog::ProjectFromXY},
+    {"project X Z", &CMainFrame::OnMappingProjectFromXZ, &CManualMappingDialog::ProjectFromXZ},
+    {"project Y Z", &CMainFrame::OnMappingProjectFromYZ, &CManualMappingDialog::ProjectFromYZ},
+    {"project X Y-", &CMainFrame::OnMappingProjectFromXNegY,
+     &CManualMappingDialog::ProjectFromXNegY},
+    {"project X Z-", &CMainFrame::OnMappingProjectFromXNegZ,
+     &CManualMappingDialog::ProjectFromXNegZ},
+    {"project Y Z-", &CMainFrame::OnMappingProjectFromYNegZ,
+     &CManualMappingDialog::ProjectFromYNegZ},
+    {"project X- Y", &CMainFrame::OnMappingProjectFromNegXY,
+     &CManualMappingDialog::ProjectFromNegXY},
+    {"project X- Z", &CMainFrame::OnMappingProjectFromNegXZ,
+     &CManualMappingDialog::ProjectFromNegXZ},
+    {"project Y- Z", &CMainFrame::OnMappingProjectFromNegYZ,
+     &CManualMappingDialog::ProjectFromNegYZ},
+    {"project X- Y-", &CMainFrame::OnMappingProjectFromNegXNegY,
+     &CManualMappingDialog::ProjectFromNegXNegY},
+    {"project X- Z-", &CMainFrame::OnMappingProjectFromNegXNegZ,
+     &CManualMappingDialog::ProjectFromNegXNegZ},
+    {"project Y- Z-", &CMainFrame::OnMappingProjectFromNegYNegZ,
+     &CManualMappingDialog::ProjectFromNegYNegZ},
+    {"mirror", &CMainFrame::OnMappingMirror, &CManualMappingDialog::Mirror},
+    {"flip", &CMainFrame::OnMappingFlip, &CManualMappingDialog::Flip},
+    {"turn", &CMainFrame::OnMappingSpin90, &CManualMappingDialog::Spin90},
+    {"1307", &CMainFrame::OnMappingCommand1307, &CManualMappingDialog::UnusedCommand1307,
+     [](ManualMappingModel& m) { SelectEvery(m, 4); }, true},
+    {"1308", &CMainFrame::OnMappingCommand1308, &CManualMappingDialog::UnusedCommand1308, nullptr,
+     true},
+    {"1693", &CMainFrame::OnMappingCommand1693, &CManualMappingDialog::UnusedCommandPS, nullptr,
+     true},
+    {"smaller steps", &CMainFrame::OnMappingDecreaseIncrement,
+     &CManualMappingDialog::DecreaseIncrement},
+    {"nudge up", &CMainFrame::OnMappingNudgeUp, &CManualMappingDialog::NudgeUp},
+    {"nudge down", &CMainFrame::OnMappingNudgeDown, &CManualMappingDialog::NudgeDown},
+    {"nudge left", &CMainFrame::OnMappingNudgeLeft, &CManualMappingDialog::NudgeLeft},
+    {"nudge right", &CMainFrame::OnMappingNudgeRight, &CManualMappingDialog::NudgeRight},
+    {"nudge up left", &CMainFrame::OnMappingNudgeUpLeft, &CManualMappingDialog::NudgeUpLeft},
+    {"nudge up right", &CMainFrame::OnMappingNudgeUpRight, &CManualMappingDialog::NudgeUpRight},
+    {"nudge down left", &CMainFrame::OnMappingNudgeDownLeft, &CManualMappingDialog::NudgeDownLeft},
+    {"nudge down right", &CMainFrame::OnMappingNudgeDownRight,
+     &CManualMappingDialog::NudgeDownRight},
+    {"spin mode", &CMainFrame::OnMappingSpinMode, &CManualMappingDialog::SetSpinMode},
+    {"spin left", &CMainFrame::OnMappingNudgeLeft, &CManualMappingDialog::NudgeLeft},
+    {"scale mode", &CMainFrame::OnMappingScaleMode, &CManualMappingDialog::SetScaleMode},
+    {"scale up", &CMainFrame::OnMappingNudgeUp, &CManualMappingDialog::NudgeUp},
+    {"shear mode", &CMainFrame::OnMappingShearMode, &CManualMappingDialog::SetShearMode},
+    {"shear right", &CMainFrame::OnMappingNudgeRight, &CManualMappingDialog::NudgeRight},
+    {"slide mode", &CMainFrame::OnMappingSlideMode, &CManualMappingDialog::SetSlideMode},
+    {"larger steps", &CMainFrame::OnMappingIncreaseIncrement,
+     &CManualMappingDialog::IncreaseIncrement},
+    {"turn back", &CMainFrame::OnMappingSpin90Anti, &CManualMappingDialog::Spin90Anti},
+    {"snap", &CMainFrame::OnMappingSnap, &CManualMappingDialog::Snap,
+     [](ManualMappingModel& m) { SelectEvery(m, 5); }},
+    {"align horizontally", &CMainFrame::OnMappingAlignHoriz, &CManualMappingDialog::AlignHoriz,
+     [](ManualMappingModel& m) { SelectEvery(m, 2); }},
+    {"align vertically", &CMainFrame::OnMappingAlignVert, &CManualMappingDialog::AlignVert,
+     [](ManualMappingModel& m) { SelectEvery(m, 3); }},
+    {"fit", &CMainFrame::OnMappingMaxFit, &CManualMappingDialog::MaxFit},
+    {"live update", &CMainFrame::OnMappingToggleLiveUpdate,
+     &CManualMappingDialog::ToggleLiveUpdate},
+    {"reset", &CMainFrame::OnMappingReset, &CManualMappingDialog::ResetMapping},
+    {"crop, keep inside", &CMainFrame::OnMappingCropKeepIn, &CManualMappingDialog::CropKeepIn,
+     [](ManualMappingModel& m) {
+         m.UpdateScreenPositions();
+         m.FinishBand(0, 0, m.GetClientWidth() / 2, m.GetClientHeight() / 2);
+     }},
+    {"crop, keep outside", &CMainFrame::OnMappingCropKeepOut, &CManualMappingDialog::CropKeepOut},
+};
+
+// What an operation of the view can change: the points' co-ordinates and flags, the tile window,
+// the mode, the step and live update.
+struct ViewState
+{
+    std::vector<float> maps;
+    std::vector<bool> flags;
+    int uTiles, vTiles;
+    float uOffset, vOffset;
+    int mode;
+    float increment;
+    bool live;
+    bool operator==(const ViewState&) const = default;
+};
+
+ViewState StateOf(CManualMappingDialog& view)
+{
+    ManualMappingModel& model = view.Model();
+    ViewState state{PointMaps(view),       {},
+                    model.GetUTiles(),     model.GetVTiles(),
+                    model.GetUOffset(),    model.GetVOffset(),
+                    model.GetActionMode(), model.GetIncrement(),
+                    model.IsLiveUpdate()};
+    for (const MappingPoint& point : model.Points()) {
+        state.flags.push_back(point.cropped);
+        state.flags.push_back(point.selected);
+    }
+    return state;
+}
+
+} // namespace
+
+TEST_F(FrameOperationsTest, EachNamedHandlerOfTheBarRunsItsOwnOperation)
+{
+    CWorldObject* box = AddObject("box", Box("boxmodel", 1, 2, 3));
+    CMaterialObject* red = doc->CreateMaterial("red", nullptr);
+    ASSERT_EQ(doc->SelectMaterial(red), 1);
+    SelectItems(kSelectionFaces, box->GetActor(), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+
+    // Without an open view none of them does anything.
+    log.Clear();
+    const uint32_t flags = RenderEngine::GetStateFlags();
+    for (const HandlerCase& c : kHandlerCases)
+        (frame.get()->*c.handler)();
+    EXPECT_EQ(frame->OnMappingSpinUTiles(1, 1), 0);
+    EXPECT_EQ(frame->OnMappingSpinVTiles(1, 1), 0);
+    EXPECT_FALSE(frame->IsManualMappingOpen());
+    EXPECT_TRUE(log.entries.empty());
+    EXPECT_EQ(RenderEngine::GetStateFlags(), flags);
+
+    // The same steps taken through the handlers and through the view's own operations, each run
+    // from a fresh layout of the same faces, leave the view the same after every step. The fresh
+    // layout is fitted to tiles fitted to the co-ordinates before: those are put back for the
+    // second run.
+    const ts_model* copy = engine->GetSelection(kSelectionFaces)->highlightModel;
+    ASSERT_NE(copy, nullptr);
+    const std::vector<ts_vertex> start(copy->vertices, copy->vertices + copy->nvertices);
+    std::vector<ViewState> byHandler, byOperation;
+    for (bool handlers : {true, false}) {
+        SCOPED_TRACE(handlers ? "handlers" : "operations");
+        ASSERT_EQ(engine->GetSelection(kSelectionFaces)->highlightModel, copy);
+        ASSERT_EQ(copy->nvertices, start.size());
+        std::copy(start.begin(), start.end(), copy->vertices);
+        frame->ManualMapSelection();
+        auto* view =
+            qobject_cast<CManualMappingDialog*>(frame->GetToolDialog(ToolDialog::ManualMapping));
+        ASSERT_NE(view, nullptr);
+        ASSERT_FALSE(view->Model().Points().empty());
+        std::vector<ViewState>& states = handlers ? byHandler : byOperation;
+        states.push_back(StateOf(*view));
+        for (const HandlerCase& c : kHandlerCases) {
+            SCOPED_TRACE(c.name);
+            if (c.before != nullptr)
+                c.before(view->Model());
+            const ViewState prepared = StateOf(*view);
+            if (handlers)
+                (frame.get()->*c.handler)();
+            else
+                (view->*c.operation)();
+            states.push_back(StateOf(*view));
+            // Each step shows: an operation run in its place would not go unseen.
+            EXPECT_EQ(states.back() == prepared, c.changesNothing);
+        }
+        // The tile spins reach the view too.
+        if (handlers) {
+            EXPECT_EQ(frame->OnMappingSpinUTiles(1, 2), 0);
+            EXPECT_EQ(frame->OnMappingSpinVTiles(1, 1), 0);
+        } else {
+            EXPECT_EQ(view->SpinUTiles(2), 0);
+            EXPECT_EQ(view->SpinVTiles(1), 0);
+        }
+        states.push_back(StateOf(*view));
+        QPointer<CManualMappingDialog> gone(view);
+        view->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(gone.isNull());
+    }
+    ASSERT_EQ(byHandler.size(), byOperation.size());
+    EXPECT_TRUE(byHandler[0] == byOperation[0]) << "both runs start from the same layout";
+    for (size_t i = 1; i < byHandler.size(); i++) {
+        const char* step = i <= std::size(kHandlerCases) ? kHandlerCases[i - 1].name : "tile spins";
+        EXPECT_TRUE(byHandler[i] == byOperation[i]) << step;
+    }
 }
