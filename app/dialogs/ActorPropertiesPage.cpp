@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 CActorPropertiesPage::CActorPropertiesPage(ts_actor* actor, CTrellikDoc* document, QWidget* parent)
-    : CBasePropertiesPage(kActorPageTemplate, QStringLiteral("Actor"), parent), m_actor(actor),
-      m_document(document)
+    : CBasePropertiesPage(kActorPageTemplate, QStringLiteral("Actor"), Refill::WhenStale, parent),
+      m_actor(actor), m_document(document)
 {
     const struct
     {
@@ -38,23 +38,10 @@ ts_actor* CActorPropertiesPage::World() const
     return m_document != nullptr ? m_document->GetWorldActor() : nullptr;
 }
 
-bool CActorPropertiesPage::OnSetActive()
-{
-    if (m_refreshPending) {
-        FillControls();
-        m_refreshPending = 0;
-    }
-    return CBasePropertiesPage::OnSetActive();
-}
-
 void CActorPropertiesPage::SetActor(ts_actor* actor)
 {
     m_actor = actor;
-    // A page not shown fills when it is shown next, never with another object's values.
-    if (IsActive())
-        FillControls();
-    else
-        m_refreshPending = 1;
+    Retarget();
 }
 
 void CActorPropertiesPage::ObjectToControls()

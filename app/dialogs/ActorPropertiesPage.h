@@ -20,8 +20,6 @@ public:
     // change (may be null: the actor's root space is shown then).
     CActorPropertiesPage(ts_actor* actor, CTrellikDoc* document, QWidget* parent = nullptr);
 
-    // Fills the page on its first activation, then activates it.
-    bool OnSetActive() override;
     // Shows another actor: filled at once while the page is active, else when it is
     // shown next.
     void SetActor(ts_actor* actor);
@@ -36,5 +34,4 @@ private:
 
     ts_actor* m_actor;
     CTrellikDoc* m_document;
-    int m_refreshPending = 1;
 };

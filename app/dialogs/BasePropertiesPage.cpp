@@ -17,14 +17,18 @@ QString Name(int id)
 
 } // namespace
 
-CBasePropertiesPage::CBasePropertiesPage(unsigned templateId, const QString& caption,
+CBasePropertiesPage::CBasePropertiesPage(unsigned templateId, const QString& caption, Refill refill,
                                          QWidget* parent)
-    : CPropertyPage(templateId, caption, parent)
+    : CPropertyPage(templateId, caption, parent), m_refill(refill)
 {
 }
 
 bool CBasePropertiesPage::OnSetActive()
 {
+    if (m_refill == Refill::Always || (m_refill == Refill::WhenStale && m_stale)) {
+        FillControls();
+        m_stale = false;
+    }
     m_active = 1;
     return CPropertyPage::OnSetActive();
 }
@@ -41,6 +45,14 @@ void CBasePropertiesPage::FillControls()
     m_filling = true;
     ObjectToControls();
     m_filling = wasFilling;
+}
+
+void CBasePropertiesPage::Retarget()
+{
+    if (IsActive())
+        FillControls();
+    else
+        m_stale = true;
 }
 
 void CBasePropertiesPage::WriteBack()

@@ -8,6 +8,10 @@
 // click on a check box or radio button. Filling the controls from the object (ObjectToControls,
 // through FillControls) changes nothing and sends nothing.
 //
+// When a page fills itself is its Refill: the light, actor and camera pages on their first
+// activation (and, retargeted while hidden, on the next one), the other pages on every activation.
+// Retargeted while shown, a page fills at once (Retarget).
+//
 // Controls are named by their ids (the object name is the number), and the helpers convert
 // between object fields and control texts as PropertyPageValues does (C locale, strict bounds,
 // refused values dropped silently).
@@ -30,10 +34,16 @@ class CBasePropertiesPage : public CPropertyPage
     Q_OBJECT
 
 public:
-    // templateId: the page's layout number; caption: its tab's title.
-    CBasePropertiesPage(unsigned templateId, const QString& caption, QWidget* parent = nullptr);
+    // When the page fills its controls as it becomes the shown page: never (a page with nothing
+    // to show), when its controls are stale (never filled, or retargeted while hidden), or always.
+    enum class Refill { Never, WhenStale, Always };
 
-    // The page becomes the sheet's shown page: active is 1, then the framework's activation.
+    // templateId: the page's layout number; caption: its tab's title.
+    CBasePropertiesPage(unsigned templateId, const QString& caption, Refill refill,
+                        QWidget* parent = nullptr);
+
+    // The page becomes the sheet's shown page: filled as its Refill says, active is 1, then the
+    // framework's activation.
     bool OnSetActive() override;
     // The page stops being shown: active is 0, then the framework's deactivation.
     bool OnKillActive() override;
@@ -73,6 +83,9 @@ protected:
 
     // ObjectToControls with the write-back held off (a page that fills itself calls this).
     void FillControls();
+    // The page was given another object: filled at once while it is shown, else its controls are
+    // stale until it is shown next.
+    void Retarget();
     // The live write-back: ControlsToObject, then NotifyDocument; nothing while filling.
     void WriteBack();
 
@@ -88,6 +101,8 @@ protected:
 private:
     QAbstractButton* Button(int id) const;
 
+    Refill m_refill;
     int m_active = 0;
+    bool m_stale = true;
     bool m_filling = false;
 };

@@ -13,8 +13,8 @@
 
 CCameraPropertiesPage::CCameraPropertiesPage(CCameraObject* camera, CTrellikDoc* document,
                                              QWidget* parent)
-    : CBasePropertiesPage(kCameraPageTemplate, QStringLiteral("Camera"), parent), m_camera(camera),
-      m_document(document)
+    : CBasePropertiesPage(kCameraPageTemplate, QStringLiteral("Camera"), Refill::WhenStale, parent),
+      m_camera(camera), m_document(document)
 {
     auto* kinds = new QGroupBox(QStringLiteral("Identifier / Type"), this);
     auto* kindColumn = new QVBoxLayout(kinds);
@@ -40,23 +40,10 @@ CCameraPropertiesPage::CCameraPropertiesPage(CCameraObject* camera, CTrellikDoc*
     layout->addStretch();
 }
 
-bool CCameraPropertiesPage::OnSetActive()
-{
-    if (m_refreshPending) {
-        FillControls();
-        m_refreshPending = 0;
-    }
-    return CBasePropertiesPage::OnSetActive();
-}
-
 void CCameraPropertiesPage::SetCamera(CCameraObject* camera)
 {
     m_camera = camera;
-    // A page not shown fills when it is shown next, never with another object's values.
-    if (IsActive())
-        FillControls();
-    else
-        m_refreshPending = 1;
+    Retarget();
 }
 
 void CCameraPropertiesPage::ObjectToControls()

@@ -19,8 +19,6 @@ public:
     // camera: not owned; document: told of every change (may be null).
     CCameraPropertiesPage(CCameraObject* camera, CTrellikDoc* document, QWidget* parent = nullptr);
 
-    // Fills the page on its first activation, then activates it.
-    bool OnSetActive() override;
     // Shows another camera: filled at once while the page is active, else when it is
     // shown next.
     void SetCamera(CCameraObject* camera);
@@ -33,5 +31,4 @@ public:
 private:
     CCameraObject* m_camera;
     CTrellikDoc* m_document;
-    int m_refreshPending = 1;
 };

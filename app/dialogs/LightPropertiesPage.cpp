@@ -17,8 +17,8 @@
 
 CLightPropertiesPage::CLightPropertiesPage(CLightObject* light, CTrellikDoc* document,
                                            QWidget* parent)
-    : CBasePropertiesPage(kLightPageTemplate, QStringLiteral("Light"), parent), m_light(light),
-      m_document(document)
+    : CBasePropertiesPage(kLightPageTemplate, QStringLiteral("Light"), Refill::WhenStale, parent),
+      m_light(light), m_document(document)
 {
     assert(light != nullptr && "the light page needs a light");
 
@@ -68,23 +68,10 @@ CLightPropertiesPage::CLightPropertiesPage(CLightObject* light, CTrellikDoc* doc
     layout->addStretch();
 }
 
-bool CLightPropertiesPage::OnSetActive()
-{
-    if (m_refreshPending) {
-        FillControls();
-        m_refreshPending = 0;
-    }
-    return CBasePropertiesPage::OnSetActive();
-}
-
 void CLightPropertiesPage::SetLight(CLightObject* light)
 {
     m_light = light;
-    // A page not shown fills when it is shown next, never with another object's values.
-    if (IsActive())
-        FillControls();
-    else
-        m_refreshPending = 1;
+    Retarget();
 }
 
 void CLightPropertiesPage::ObjectToControls()

@@ -19,8 +19,6 @@ public:
     // light: required, not owned; document: told of every change (may be null).
     CLightPropertiesPage(CLightObject* light, CTrellikDoc* document, QWidget* parent = nullptr);
 
-    // Fills the page on its first activation, then activates it.
-    bool OnSetActive() override;
     // Shows another light: filled at once while the page is active, else when it is
     // shown next.
     void SetLight(CLightObject* light);
@@ -33,5 +31,4 @@ public:
 private:
     CLightObject* m_light;
     CTrellikDoc* m_document;
-    int m_refreshPending = 1;
 };

@@ -31,7 +31,8 @@ constexpr int kSixteenBits = 16;
 
 CMaterialPropertiesColourPage::CMaterialPropertiesColourPage(CMaterialObject* material,
                                                              CTrellikDoc* document, QWidget* parent)
-    : CBasePropertiesPage(kMaterialColourPageTemplate, QStringLiteral("Colour"), parent),
+    : CBasePropertiesPage(kMaterialColourPageTemplate, QStringLiteral("Colour"), Refill::Always,
+                          parent),
       m_material(material), m_document(document)
 {
     auto* colour = new QGroupBox(QStringLiteral("True colour"), this);
@@ -85,18 +86,10 @@ CMaterialPropertiesColourPage::CMaterialPropertiesColourPage(CMaterialObject* ma
     layout->addStretch();
 }
 
-bool CMaterialPropertiesColourPage::OnSetActive()
-{
-    const bool result = CBasePropertiesPage::OnSetActive();
-    FillControls();
-    return result;
-}
-
 void CMaterialPropertiesColourPage::SetMaterial(CMaterialObject* material)
 {
     m_material = material;
-    if (IsActive())
-        FillControls();
+    Retarget();
 }
 
 ts_pixelmap** CMaterialPropertiesColourPage::Table(bool blend) const

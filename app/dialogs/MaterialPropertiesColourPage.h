@@ -32,7 +32,6 @@ public:
     CMaterialPropertiesColourPage(CMaterialObject* material, CTrellikDoc* document,
                                   QWidget* parent = nullptr);
 
-    bool OnSetActive() override;
     void SetMaterial(CMaterialObject* material);
 
     void ObjectToControls() override;

@@ -15,7 +15,8 @@ constexpr int kRows = 11;
 
 CMaterialPropertiesFlagsPage::CMaterialPropertiesFlagsPage(CMaterialObject* material,
                                                            CTrellikDoc* document, QWidget* parent)
-    : CBasePropertiesPage(kMaterialFlagsPageTemplate, QStringLiteral("Flags"), parent),
+    : CBasePropertiesPage(kMaterialFlagsPageTemplate, QStringLiteral("Flags"), Refill::Always,
+                          parent),
       m_material(material), m_document(document)
 {
     auto* grid = new QGridLayout(this);
@@ -27,18 +28,10 @@ CMaterialPropertiesFlagsPage::CMaterialPropertiesFlagsPage(CMaterialObject* mate
     grid->setRowStretch(kRows, 1);
 }
 
-bool CMaterialPropertiesFlagsPage::OnSetActive()
-{
-    const bool result = CBasePropertiesPage::OnSetActive();
-    FillControls();
-    return result;
-}
-
 void CMaterialPropertiesFlagsPage::SetMaterial(CMaterialObject* material)
 {
     m_material = material;
-    if (IsActive())
-        FillControls();
+    Retarget();
 }
 
 void CMaterialPropertiesFlagsPage::ObjectToControls()

@@ -18,7 +18,6 @@ public:
     CMaterialPropertiesFlagsPage(CMaterialObject* material, CTrellikDoc* document,
                                  QWidget* parent = nullptr);
 
-    bool OnSetActive() override;
     void SetMaterial(CMaterialObject* material);
 
     void ObjectToControls() override;

@@ -23,7 +23,8 @@ constexpr double kSliderScale = 100.0;
 CMaterialPropertiesLightingPage::CMaterialPropertiesLightingPage(CMaterialObject* material,
                                                                  CTrellikDoc* document,
                                                                  QWidget* parent)
-    : CBasePropertiesPage(kMaterialLightingPageTemplate, QStringLiteral("Lighting"), parent),
+    : CBasePropertiesPage(kMaterialLightingPageTemplate, QStringLiteral("Lighting"), Refill::Always,
+                          parent),
       m_material(material), m_document(document)
 {
     auto* grid = new QGridLayout;
@@ -65,9 +66,7 @@ bool CMaterialPropertiesLightingPage::OnSetActive()
             }
         m_rangesSet = true;
     }
-    const bool result = CBasePropertiesPage::OnSetActive();
-    FillControls();
-    return result;
+    return CBasePropertiesPage::OnSetActive();
 }
 
 void CMaterialPropertiesLightingPage::SetMaterial(CMaterialObject* material)

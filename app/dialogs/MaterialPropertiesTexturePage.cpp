@@ -33,7 +33,8 @@ void Tell(const char* text)
 CMaterialPropertiesTexturePage::CMaterialPropertiesTexturePage(CMaterialObject* material,
                                                                CTrellikDoc* document,
                                                                QWidget* parent)
-    : CBasePropertiesPage(kMaterialTexturePageTemplate, QStringLiteral("Texture"), parent),
+    : CBasePropertiesPage(kMaterialTexturePageTemplate, QStringLiteral("Texture"), Refill::Always,
+                          parent),
       m_material(material), m_document(document)
 {
     auto* form = new QFormLayout;
@@ -78,18 +79,10 @@ CMaterialPropertiesTexturePage::CMaterialPropertiesTexturePage(CMaterialObject* 
     layout->addStretch();
 }
 
-bool CMaterialPropertiesTexturePage::OnSetActive()
-{
-    const bool result = CBasePropertiesPage::OnSetActive();
-    FillControls();
-    return result;
-}
-
 void CMaterialPropertiesTexturePage::SetMaterial(CMaterialObject* material)
 {
     m_material = material;
-    if (IsActive())
-        FillControls();
+    Retarget();
 }
 
 void CMaterialPropertiesTexturePage::ObjectToControls()

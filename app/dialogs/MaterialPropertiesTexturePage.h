@@ -30,7 +30,6 @@ public:
     CMaterialPropertiesTexturePage(CMaterialObject* material, CTrellikDoc* document,
                                    QWidget* parent = nullptr);
 
-    bool OnSetActive() override;
     // Another material, filled at once while the page is shown.
     void SetMaterial(CMaterialObject* material);
 

@@ -13,7 +13,8 @@
 CObjectPropertiesBoundingBoxPage::CObjectPropertiesBoundingBoxPage(CWorldObject* object,
                                                                    CTrellikDoc* document,
                                                                    QWidget* parent)
-    : CBasePropertiesPage(kObjectBoundsPageTemplate, QStringLiteral("Bounding Box"), parent),
+    : CBasePropertiesPage(kObjectBoundsPageTemplate, QStringLiteral("Bounding Box"), Refill::Always,
+                          parent),
       m_object(object), m_document(document)
 {
     const struct
@@ -40,18 +41,10 @@ CObjectPropertiesBoundingBoxPage::CObjectPropertiesBoundingBoxPage(CWorldObject*
     layout->addStretch();
 }
 
-bool CObjectPropertiesBoundingBoxPage::OnSetActive()
-{
-    const bool result = CBasePropertiesPage::OnSetActive();
-    FillControls();
-    return result;
-}
-
 void CObjectPropertiesBoundingBoxPage::SetWorldObject(CWorldObject* object)
 {
     m_object = object;
-    if (IsActive())
-        FillControls();
+    Retarget();
 }
 
 void CObjectPropertiesBoundingBoxPage::ObjectToControls()

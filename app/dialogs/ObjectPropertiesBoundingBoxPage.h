@@ -24,7 +24,6 @@ public:
     CObjectPropertiesBoundingBoxPage(CWorldObject* object, CTrellikDoc* document,
                                      QWidget* parent = nullptr);
 
-    bool OnSetActive() override;
     void SetWorldObject(CWorldObject* object);
     CWorldObject* GetWorldObject() const { return m_object; }
 

@@ -14,7 +14,8 @@
 CObjectPropertiesGeneralInfoPage::CObjectPropertiesGeneralInfoPage(CWorldObject* object,
                                                                    CTrellikDoc* document,
                                                                    QWidget* parent)
-    : CBasePropertiesPage(kObjectGeneralPageTemplate, QStringLiteral("General"), parent),
+    : CBasePropertiesPage(kObjectGeneralPageTemplate, QStringLiteral("General"), Refill::Always,
+                          parent),
       m_object(object), m_document(document)
 {
     m_model =
@@ -39,20 +40,12 @@ CObjectPropertiesGeneralInfoPage::CObjectPropertiesGeneralInfoPage(CWorldObject*
     layout->addStretch();
 }
 
-bool CObjectPropertiesGeneralInfoPage::OnSetActive()
-{
-    const bool result = CBasePropertiesPage::OnSetActive();
-    FillControls();
-    return result;
-}
-
 void CObjectPropertiesGeneralInfoPage::SetWorldObject(CWorldObject* object)
 {
     m_object = object;
     m_model =
         object != nullptr && object->GetActor() != nullptr ? object->GetActor()->model : nullptr;
-    if (IsActive())
-        FillControls();
+    Retarget();
 }
 
 CWorldObject* CObjectPropertiesGeneralInfoPage::LiveObject() const

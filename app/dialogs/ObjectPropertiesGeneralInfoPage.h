@@ -25,7 +25,6 @@ public:
     CObjectPropertiesGeneralInfoPage(CWorldObject* object, CTrellikDoc* document,
                                      QWidget* parent = nullptr);
 
-    bool OnSetActive() override;
     // Shows another object; its actor's model becomes the chosen model.
     void SetWorldObject(CWorldObject* object);
     CWorldObject* GetWorldObject() const { return m_object; }

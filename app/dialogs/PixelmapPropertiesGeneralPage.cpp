@@ -9,7 +9,8 @@
 CPixelmapPropertiesGeneralPage::CPixelmapPropertiesGeneralPage(CPixelmapObject* item,
                                                                CTrellikDoc* document,
                                                                QWidget* parent)
-    : CBasePropertiesPage(kPixelmapGeneralPageTemplate, QStringLiteral("General"), parent),
+    : CBasePropertiesPage(kPixelmapGeneralPageTemplate, QStringLiteral("General"), Refill::Never,
+                          parent),
       m_item(item), m_document(document)
 {
     auto* palette = new QGroupBox(QStringLiteral("Palette"), this);

@@ -17,8 +17,9 @@
 CPixelmapPropertiesPixelmapPage::CPixelmapPropertiesPixelmapPage(CPixelmapObject* item,
                                                                  CTrellikDoc* document,
                                                                  QWidget* parent)
-    : CBasePropertiesPage(kPixelmapPageTemplate, QStringLiteral("Pixelmap"), parent), m_item(item),
-      m_document(document)
+    : CBasePropertiesPage(kPixelmapPageTemplate, QStringLiteral("Pixelmap"), Refill::Always,
+                          parent),
+      m_item(item), m_document(document)
 {
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Identifier"), MakeEdit(kPixelmapIdentifierBox, Live::No));
@@ -41,18 +42,10 @@ CPixelmapPropertiesPixelmapPage::CPixelmapPropertiesPixelmapPage(CPixelmapObject
     layout->addStretch();
 }
 
-bool CPixelmapPropertiesPixelmapPage::OnSetActive()
-{
-    const bool result = CBasePropertiesPage::OnSetActive();
-    FillControls();
-    return result;
-}
-
 void CPixelmapPropertiesPixelmapPage::SetPixelmap(CPixelmapObject* item)
 {
     m_item = item;
-    if (IsActive())
-        FillControls();
+    Retarget();
 }
 
 void CPixelmapPropertiesPixelmapPage::ObjectToControls()

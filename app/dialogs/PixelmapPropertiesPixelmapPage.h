@@ -27,7 +27,6 @@ public:
     CPixelmapPropertiesPixelmapPage(CPixelmapObject* item, CTrellikDoc* document,
                                     QWidget* parent = nullptr);
 
-    bool OnSetActive() override;
     void SetPixelmap(CPixelmapObject* item);
     CPixelmapObject* GetPixelmap() const { return m_item; }
 

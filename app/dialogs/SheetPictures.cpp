@@ -1,5 +1,6 @@
 #include "app/dialogs/SheetPictures.h"
 
+#include "app/dialogs/BitmapQImage.h"
 #include "app/document/ScreenDepth.h"
 #include "app/glue/Previews.h"
 
@@ -15,25 +16,6 @@ constexpr int kPointLight = 174;
 constexpr int kSpotLight = 175;
 constexpr int kParallelCamera = 179;
 constexpr int kPerspectiveCamera = 180;
-
-QImage ImageOf(const BitmapImage& bitmap)
-{
-    const int w = bitmap.width, h = bitmap.height;
-    if (w == 0 || h == 0)
-        return QImage();
-    if (bitmap.bits == 16 && bitmap.rows.size() >= size_t(w) * h * 2)
-        return QImage(bitmap.rows.data(), w, h, w * 2, QImage::Format_RGB16).copy();
-    if (bitmap.bits == 8 && bitmap.rows.size() >= size_t(w) * h) {
-        QImage image(bitmap.rows.data(), w, h, w, QImage::Format_Indexed8);
-        QList<QRgb> table(256);
-        for (int i = 0; i < 256; i++)
-            table[i] = size_t(i) < bitmap.palette.size() ? 0xFF000000u | bitmap.palette[size_t(i)]
-                                                         : qRgb(i, i, i);
-        image.setColorTable(table);
-        return image.copy();
-    }
-    return QImage();
-}
 
 // The picture is drawn in the 16 colours of a 4-bit bitmap, the standard ones.
 QImage SixteenColours(const QImage& image)
@@ -121,12 +103,12 @@ QPixmap PixmapOfPixelmap(ts_pixelmap* pixelmap, int width, int height)
         bitmap = CreateBitmapFromPixelmap(pixelmap, uint16_t(width), uint16_t(height), 8, 0);
     if (bitmap == nullptr)
         return QPixmap();
-    return QPixmap::fromImage(ImageOf(*bitmap));
+    return QPixmap::fromImage(QImageFromBitmap(*bitmap));
 }
 
 QPixmap PixmapOfBitmap(const BitmapImage& bitmap)
 {
-    return QPixmap::fromImage(ImageOf(bitmap));
+    return QPixmap::fromImage(QImageFromBitmap(bitmap));
 }
 
 QPixmap SheetBitmap(int resource)

@@ -9,8 +9,9 @@
 struct BitmapImage;
 
 // The pixelmap resampled to width x height at the screen's depth (CreateBitmapFromPixelmap); an
-// indexed pixelmap without a palette is shown in greys. A null pixmap for a null pixelmap or one
-// of a type that cannot be shown.
+// indexed pixelmap without a palette of its own is shown through the editor's current palette, in
+// greys without one (QImageFromBitmap). A null pixmap for a null pixelmap or one of a type that
+// cannot be shown.
 QPixmap PixmapOfPixelmap(ts_pixelmap* pixelmap, int width, int height);
 
 // A plain image of the glue (a material's thumbnail) as a pixmap; null for an empty one.

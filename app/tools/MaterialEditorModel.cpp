@@ -63,22 +63,6 @@ constexpr uint32_t kParameterBits = 0xF;
 // The number of characters of a path that give its image kind.
 constexpr size_t kKindLength = 3;
 
-// A text as the data exchange reads a float: optional blanks, a number, optional blanks.
-bool ParseFloat(const std::string& text, float* out)
-{
-    const char* s = text.c_str();
-    char* end = nullptr;
-    const double value = platform::StrtodC(s, &end);
-    if (end == s)
-        return false;
-    while (*end != '\0' && std::isspace(static_cast<unsigned char>(*end)))
-        ++end;
-    if (*end != '\0' || !std::isfinite(value) || std::fabs(value) > 3.4e38)
-        return false;
-    *out = float(value);
-    return true;
-}
-
 // A text as the data exchange reads a whole number.
 bool ParseInt(const std::string& text, int* out)
 {
@@ -109,6 +93,21 @@ const char* PixelmapIdentifier(const ts_pixelmap* pixelmap)
 } // namespace
 
 // [SECTION] Helpers
+
+bool ParseMaterialFloat(const std::string& text, float* out)
+{
+    const char* s = text.c_str();
+    char* end = nullptr;
+    const double value = platform::StrtodC(s, &end);
+    if (end == s)
+        return false;
+    while (*end != '\0' && std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (*end != '\0' || !std::isfinite(value) || std::fabs(value) > 3.4e38)
+        return false;
+    *out = float(value);
+    return true;
+}
 
 int MaterialTypeOfGameData(uint32_t word)
 {
@@ -249,7 +248,7 @@ bool MaterialEditorModel::ReadControls()
     };
     for (const auto& f : floats) {
         float value = 0;
-        if (ParseFloat(*f.text, &value)) {
+        if (ParseMaterialFloat(*f.text, &value)) {
             *f.member = value;
         } else {
             refuse(kEnterNumber);

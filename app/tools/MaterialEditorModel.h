@@ -94,6 +94,9 @@ uint16_t MaterialSwatchColour(uint32_t colour);
 int MaterialSliderPosition(float factor);
 // A float as the data exchange writes it ("%.6g" in the C locale).
 std::string MaterialFactorText(float value);
+// A text as the data exchange reads a float, in the C locale: optional blanks, a number, optional
+// blanks. False, *out untouched, for anything else or a value beyond a float's range.
+bool ParseMaterialFloat(const std::string& text, float* out);
 // The image kind of a texture file by the last three characters of its path, compared without
 // regard to case: "pix" 1, "tga" 2, "gif" 3, "bmp" 4, "iff" 5, "tif" 7; 0 for anything else.
 int TextureFileKind(const std::string& path);

@@ -5,32 +5,12 @@
 #include "app/document/PixelmapObject.h"
 #include "app/document/TrellikDoc.h"
 #include "app/tools/MaterialEditorModel.h"
-#include "platform/Numbers.h"
 #include "platform/Ui.h"
-
-#include <cctype>
-#include <cmath>
 
 namespace {
 
 constexpr float kFactorMin = 0.0f;
 constexpr float kFactorMax = 1.0f;
-
-// A whole text as a number: optional blanks, the number, optional blanks.
-bool ParseNumber(const std::string& text, float* out)
-{
-    const char* s = text.c_str();
-    char* end = nullptr;
-    const double value = platform::StrtodC(s, &end);
-    if (end == s)
-        return false;
-    while (*end != '\0' && std::isspace(static_cast<unsigned char>(*end)))
-        ++end;
-    if (*end != '\0' || !std::isfinite(value) || std::fabs(value) > 3.4e38)
-        return false;
-    *out = float(value);
-    return true;
-}
 
 void Refuse(const char* message)
 {
@@ -98,7 +78,7 @@ bool ApplyMaterialLighting(CMaterialObject* material, const MaterialLightingText
     float factors[3] = {};
     const std::string* factorTexts[3] = {&texts.ambient, &texts.directional, &texts.specular};
     for (int i = 0; i < 3; i++) {
-        if (!ParseNumber(*factorTexts[i], &factors[i])) {
+        if (!ParseMaterialFloat(*factorTexts[i], &factors[i])) {
             Refuse(kEnterNumber);
             return false;
         }
@@ -108,7 +88,7 @@ bool ApplyMaterialLighting(CMaterialObject* material, const MaterialLightingText
         }
     }
     float power = 0;
-    if (!ParseNumber(texts.power, &power)) {
+    if (!ParseMaterialFloat(texts.power, &power)) {
         Refuse(kEnterNumber);
         return false;
     }
