@@ -26,6 +26,7 @@
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/SelectionHint.h"
+#include "app/shell/FrameCommandHelpers.h"
 #include "app/shell/FrameOperations.h"
 #include "app/tools/ObjectTransforms.h"
 #include "platform/Ui.h"
@@ -35,6 +36,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using frame_helpers::Tell;
 
 namespace {
 
@@ -233,7 +236,7 @@ void CMainFrame::OnResetObjectMatrix()
     CWorldObject* object = m_document->GetSelectedWorldObject(0);
     if (object == nullptr || object->GetActor() == nullptr)
         return;
-    if (AskUser(kResetMatrixQuestion, kWarningDots, kYesNoQuestion) != platform::kIdYes)
+    if (Tell(kResetMatrixQuestion, kWarningDots, kYesNoQuestion) != platform::kIdYes)
         return;
     // The identity in the transform's own kind: a matrix written over a rotation kind would be
     // read back as a turn.
@@ -268,7 +271,7 @@ void CMainFrame::OnFlip3dStudioAxis()
     CWorldObject* object = m_document->GetSelectedWorldObject(0);
     if (object == nullptr)
         return;
-    if (AskUser(kPerformQuestion, kWarningDots, kYesNoQuestion) != platform::kIdYes)
+    if (Tell(kPerformQuestion, kWarningDots, kYesNoQuestion) != platform::kIdYes)
         return;
     object->Flip3dStudioAxis();
     m_document->SetModifiedFlag();
@@ -286,7 +289,7 @@ void CMainFrame::OnExplodeObjectView()
     if (object == nullptr)
         return;
     if (GetToolDialog(ToolDialog::ExplodeView) != nullptr) {
-        AskUser(kAlreadyExploding, kSorryDots, kOkExclamation);
+        Tell(kAlreadyExploding, kSorryDots, kOkExclamation);
         return;
     }
     auto* view = new CExplodeObjectDialog(object, m_document, this);
@@ -305,7 +308,7 @@ void CMainFrame::OnChangeObjectDataType()
         return;
     if (CDataObject* old = object->GetDataObject()) {
         const std::string text = kReplaceDataStart + old->GetName() + kReplaceDataEnd;
-        if (AskUser(text.c_str(), kWarningBang, kYesNoQuestion) != platform::kIdYes)
+        if (Tell(text.c_str(), kWarningBang, kYesNoQuestion) != platform::kIdYes)
             return;
     }
     CDataTypeDialog dialog(this);
@@ -323,7 +326,7 @@ void CMainFrame::OnChangeObjectDataType()
         record = std::make_unique<CCharacterBoneData>();
         break;
     default:
-        AskUser(kDataTypeNotSupported, kSorry, kOkInformation);
+        Tell(kDataTypeNotSupported, kSorry, kOkInformation);
         return;
     }
     // The object frees the record it replaces: the user was told it is destroyed.
@@ -341,8 +344,8 @@ void CMainFrame::OnRemoveMaterials()
         return;
     int recursive = 0;
     if (!object->GetChildren().empty()) {
-        const int answer = AskUser(kRemoveMaterialsQuestion, kWarningDots,
-                                   platform::kMbYesNoCancel | platform::kMbIconQuestion);
+        const int answer = Tell(kRemoveMaterialsQuestion, kWarningDots,
+                                platform::kMbYesNoCancel | platform::kMbIconQuestion);
         if (answer == platform::kIdCancel)
             return;
         recursive = answer == platform::kIdYes ? 1 : 0;
@@ -358,7 +361,7 @@ void CMainFrame::OnDeleteObjects()
     if (m_document == nullptr || m_document->GetSelectedWorldObject(0) == nullptr)
         return;
     // The question stays; deleting the selected object is the Delete command's.
-    AskUser(kDeleteObjectsQuestion, kDeleteObjectsCaption, kYesNoQuestion);
+    Tell(kDeleteObjectsQuestion, kDeleteObjectsCaption, kYesNoQuestion);
 }
 
 void CMainFrame::OnModifyGeometry()
@@ -424,7 +427,7 @@ void CMainFrame::OnDeleteSelectedFaces(int)
 {
     if (m_document == nullptr)
         return;
-    if (AskUser(kDeleteItemsQuestion, kWarningBang, kYesNoQuestion) != platform::kIdYes)
+    if (Tell(kDeleteItemsQuestion, kWarningBang, kYesNoQuestion) != platform::kIdYes)
         return;
     SelectionSet* set = Selection(m_document, kSelectionFaces);
     if (set == nullptr || set->count == 0 || set->model == nullptr)
@@ -448,13 +451,13 @@ void CMainFrame::OnDetachSelection(int)
         return;
     const Counts counts = SelectionCounts(m_document);
     if (counts.faces == 0 && counts.vertices == 0) {
-        AskUser(kNothingToDetach, kSorry, kOkInformation);
+        Tell(kNothingToDetach, kSorry, kOkInformation);
         return;
     }
     const bool byVertex = (RenderEngine::GetStateFlags() & kStateVertexLevel) != 0;
     SelectionSet* set = Selection(m_document, byVertex ? kSelectionVertices : kSelectionFaces);
     if (set == nullptr || set->count == 0 || set->actor == nullptr || set->model == nullptr) {
-        AskUser(kNothingToDetach, kSorry, kOkInformation);
+        Tell(kNothingToDetach, kSorry, kOkInformation);
         return;
     }
     CTextInputDialog dialog(this);
@@ -474,20 +477,20 @@ void CMainFrame::OnDetachSelection(int)
                                     : TsModelDetachByVertex(source, uint16_t(vertices.size()),
                                                             vertices.data(), source, 1);
         if (detached == nullptr) {
-            AskUser(kDetachByVertexFailed, kErrorBang, kOkExclamation);
+            Tell(kDetachByVertexFailed, kErrorBang, kOkExclamation);
             return;
         }
     } else {
         const std::vector<uint16_t> faces = ValidIndices(set, model->nfaces);
         if (faces.size() >= model->nfaces) {
-            AskUser(kDetachAllFaces, kWarningBang, kOkInformation);
+            Tell(kDetachAllFaces, kWarningBang, kOkInformation);
             return;
         }
         detached = faces.empty() ? nullptr
                                  : TsModelDetachByFace(source, uint16_t(faces.size()),
                                                        faces.data(), source, 1);
         if (detached == nullptr) {
-            AskUser(kDetachByFaceFailed, kErrorBang, kOkExclamation);
+            Tell(kDetachByFaceFailed, kErrorBang, kOkExclamation);
             return;
         }
         EngineOf(m_document)->EditSelection(kSelectionFaces | kSelectionClear, nullptr);
@@ -529,7 +532,7 @@ void CMainFrame::OnFlipFacesOfSelection()
     }
     if (counts.objects == 0)
         return;
-    if (AskUser(kFlipAllQuestion, kWarningDot, kYesNoQuestion) != platform::kIdYes)
+    if (Tell(kFlipAllQuestion, kWarningDot, kYesNoQuestion) != platform::kIdYes)
         return;
     SelectionSet* set = Selection(m_document, kSelectionObjects);
     if (set == nullptr)
@@ -558,14 +561,14 @@ void CMainFrame::OnFlipSelectedFaces()
     if (counts.faces == 0) {
         CWorldObject* object = m_document->GetSelectedWorldObject(0);
         if (object == nullptr) {
-            AskUser(kNothingSelected, kErrorBang, kOkInformation);
+            Tell(kNothingSelected, kErrorBang, kOkInformation);
             return;
         }
-        if (AskUser(kInvertModelQuestion, kInvertModelCaption, kYesNoQuestion) != platform::kIdYes)
+        if (Tell(kInvertModelQuestion, kInvertModelCaption, kYesNoQuestion) != platform::kIdYes)
             return;
         ts_model* model = ModelOf(object->GetActor());
         if (model == nullptr) {
-            AskUser(kNoModelInObject, kErrorDot, kOkInformation);
+            Tell(kNoModelInObject, kErrorDot, kOkInformation);
             return;
         }
         FlipModelFaces(model);
@@ -591,11 +594,11 @@ void CMainFrame::OnBuildFaceFromVertices()
     const Counts counts = SelectionCounts(m_document);
     SelectionSet* set = Selection(m_document, kSelectionVertices);
     if (counts.vertices != 3 || set == nullptr || set->count != 3 || set->model == nullptr) {
-        AskUser(kNeedThreeVertices, kErrorDot, kOkInformation);
+        Tell(kNeedThreeVertices, kErrorDot, kOkInformation);
         return;
     }
     if (IsInternalActor(set->actor)) {
-        AskUser(kInternalFace, kError, kOkInformation);
+        Tell(kInternalFace, kError, kOkInformation);
         return;
     }
     ts_face face = {};
@@ -623,13 +626,13 @@ void CMainFrame::OnAlignWithVirtualAxis()
         return;
     ts_actor* actor = object->GetActor();
     if (actor->model == nullptr) {
-        AskUser(kNoModelData, kErrorDot, kOkInformation);
+        Tell(kNoModelData, kErrorDot, kOkInformation);
         return;
     }
     ts_actor* start = FindStartMarker(actor);
     ts_actor* end = FindEndMarker(actor);
     if (start == nullptr || end == nullptr) {
-        AskUser(kMissingMarkers, kErrorDot, kOkInformation);
+        Tell(kMissingMarkers, kErrorDot, kOkInformation);
         return;
     }
     CModelAlignmentDialog dialog(this);
@@ -691,7 +694,7 @@ void CMainFrame::OnRemoveVirtualAxisMarkers()
     ts_actor* start = FindStartMarker(object->GetActor());
     ts_actor* end = FindEndMarker(object->GetActor());
     if (start == nullptr || end == nullptr)
-        AskUser(kMarkersNotPresent, kWarning, kOkInformation);
+        Tell(kMarkersNotPresent, kWarning, kOkInformation);
     RemoveInternalActor(*m_document, start);
     RemoveInternalActor(*m_document, end);
     m_document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);

@@ -22,6 +22,7 @@
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/SelectionHint.h"
+#include "app/shell/FrameCommandHelpers.h"
 #include "app/shell/FrameOperations.h"
 #include "app/tools/ObjectDialogValues.h"
 #include "platform/Ui.h"
@@ -29,6 +30,8 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+
+using frame_helpers::Tell;
 
 namespace {
 
@@ -114,7 +117,7 @@ void CMainFrame::OnSwapDiagonal()
     if (set == nullptr)
         return;
     if (set->count != 2 || set->model == nullptr) {
-        AskUser(kNeedTwoFaces, kErrorBang, kOkInformation);
+        Tell(kNeedTwoFaces, kErrorBang, kOkInformation);
         return;
     }
     // The set forgets its model and faces as it is cleared.
@@ -157,7 +160,7 @@ void CMainFrame::OnSelectAllFaces()
     ts_actor* actor = object->GetActor();
     ts_model* model = actor->model;
     if (model == nullptr) {
-        AskUser(kNoModelData, kErrorBang, kOkInformation);
+        Tell(kNoModelData, kErrorBang, kOkInformation);
         return;
     }
     RenderEngine* engine = EngineOf(m_document);
@@ -208,14 +211,14 @@ void CMainFrame::OnCheckObject()
         return;
     ts_model* model = object->GetActor()->model;
     if (model == nullptr) {
-        AskUser(kObjectHasNoModel, "", platform::kMbOk);
+        Tell(kObjectHasNoModel, "", platform::kMbOk);
         return;
     }
     if (!ModelHasDegenerateFaces(model)) {
-        AskUser(kModelOk, kNotice, platform::kMbOk);
+        Tell(kModelOk, kNotice, platform::kMbOk);
         return;
     }
-    if (AskUser(kDegenerateFound, kErrorBang, platform::kMbYesNo | platform::kMbIconExclamation) ==
+    if (Tell(kDegenerateFound, kErrorBang, platform::kMbYesNo | platform::kMbIconExclamation) ==
         platform::kIdYes) {
         // The faces that go must leave no selection naming them.
         ReleaseSelections(*m_document, {model}, {}, {},
@@ -223,9 +226,9 @@ void CMainFrame::OnCheckObject()
         RemoveDegenerateFaces(model);
         m_document->SetModifiedFlag();
         if (ModelHasDegenerateFaces(model))
-            AskUser(kRepairFailed, kWarningBang, kOkInformation);
+            Tell(kRepairFailed, kWarningBang, kOkInformation);
         else
-            AskUser(kRepaired, kNotice, kOkInformation);
+            Tell(kRepaired, kNotice, kOkInformation);
     }
     TsModelUpdate(model, kUpdateAll);
     m_document->UpdateAllViews(nullptr, Hint::Redraw);
@@ -240,7 +243,7 @@ void CMainFrame::OnFlattenHierarchy()
     CWorldObject* object = m_document->GetSelectedWorldObject(0);
     if (object == nullptr || object->GetActor() == nullptr)
         return;
-    if (AskUser(kPerformQuestion, kWarningBang, platform::kMbYesNo | platform::kMbIconQuestion) !=
+    if (Tell(kPerformQuestion, kWarningBang, platform::kMbYesNo | platform::kMbIconQuestion) !=
         platform::kIdYes)
         return;
     CTextInputDialog dialog(this);
@@ -278,7 +281,7 @@ void CMainFrame::OnAmalgamateModels()
     if (set == nullptr)
         return;
     if (set->count < 2) {
-        AskUser(kNeedTwoObjects, kErrorBang, kOkInformation);
+        Tell(kNeedTwoObjects, kErrorBang, kOkInformation);
         return;
     }
     std::vector<ts_actor*> actors;
@@ -291,7 +294,7 @@ void CMainFrame::OnAmalgamateModels()
         // merged away.
         for (const ts_actor* child = actor->children; child != nullptr; child = child->next)
             if (!IsInternalActor(child)) {
-                AskUser(kChildObjects, kErrorBang, kOkInformation);
+                Tell(kChildObjects, kErrorBang, kOkInformation);
                 return;
             }
         if (actor->model != nullptr) {
@@ -300,7 +303,7 @@ void CMainFrame::OnAmalgamateModels()
         }
     }
     if (actors.size() < 2) {
-        AskUser(kTooFewModels, kErrorBang, kOkInformation);
+        Tell(kTooFewModels, kErrorBang, kOkInformation);
         return;
     }
     CTextInputDialog dialog(this);
@@ -362,7 +365,7 @@ void CMainFrame::OnOptimiseObject()
     if (dialog.m_values.scope == kOptimiseSingleObject) {
         ts_model* model = actor->model;
         if (model == nullptr) {
-            AskUser(kNoModelInSelection, kErrorBang, kOkInformation);
+            Tell(kNoModelInSelection, kErrorBang, kOkInformation);
             return;
         }
         const int faces = model->nfaces, vertices = model->nvertices;
