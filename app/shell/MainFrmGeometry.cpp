@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+using frame_helpers::EngineOf;
 using frame_helpers::Tell;
 
 namespace {
@@ -142,11 +143,6 @@ constexpr AuxiliaryRow kAuxiliaryRows[] = {
 };
 
 // [SECTION] Helpers
-
-RenderEngine* EngineOf(CTrellikDoc* document)
-{
-    return document != nullptr ? document->GetRenderEngine() : nullptr;
-}
 
 // The engine's selection set of the kind, or null.
 SelectionSet* Selection(CTrellikDoc* document, uint32_t kind)

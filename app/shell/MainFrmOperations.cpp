@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+using frame_helpers::EngineOf;
 using frame_helpers::Tell;
 
 namespace {
@@ -68,11 +69,6 @@ constexpr uint16_t kUpdateMaps = 0x40;
 constexpr float kTextureMiddle = 0.5f;
 // The option word the optimise passes get.
 constexpr int kOptimiseOptions = 7;
-
-RenderEngine* EngineOf(CTrellikDoc* document)
-{
-    return document != nullptr ? document->GetRenderEngine() : nullptr;
-}
 
 // The actors a collapse of root frees: every descendant but the internal direct children of root
 // and what hangs under them.
