@@ -98,8 +98,6 @@ constexpr const char* kAxisEndMarkerName = "Axis end marker";
 
 // [SECTION] Numbers
 
-// TsModelUpdate: every part of the prepared form.
-constexpr uint16_t kUpdateAll = 0x7FFF;
 // Render styles of the auxiliary actors: edges, faces.
 constexpr uint8_t kStyleEdges = 3;
 constexpr uint8_t kStyleFaces = 4;
@@ -414,7 +412,7 @@ void CMainFrame::OnApplyMaterial(int)
         return;
     SetSelectionMaterial(target, 0, target->count, material->GetMaterial());
     if (faces && target->model != nullptr)
-        TsModelUpdate(target->model, kUpdateAll);
+        TsModelUpdate(target->model, TS_MODU_ALL);
     m_document->SetModifiedFlag();
     m_document->UpdateAllViews(nullptr, Hint::Redraw);
 }
@@ -436,7 +434,7 @@ void CMainFrame::OnDeleteSelectedFaces(int)
     ReleaseSelections(*m_document, {model}, {}, {}, kSelectionEdges);
     if (!faces.empty())
         RemoveModelFaces(model, uint16_t(faces.size()), faces.data());
-    TsModelUpdate(model, kUpdateAll);
+    TsModelUpdate(model, TS_MODU_ALL);
     m_document->SetModifiedFlag();
     m_document->UpdateAllViews(nullptr, Hint::Redraw);
 }
@@ -492,7 +490,7 @@ void CMainFrame::OnDetachSelection(int)
         EngineOf(m_document)->EditSelection(kSelectionFaces | kSelectionClear, nullptr);
         ReleaseSelections(*m_document, {model}, {}, {}, kSelectionEdges);
         RemoveModelFaces(model, uint16_t(faces.size()), faces.data());
-        TsModelUpdate(model, kUpdateAll);
+        TsModelUpdate(model, TS_MODU_ALL);
     }
 
     if (detached->model != nullptr) {
@@ -521,7 +519,7 @@ void CMainFrame::OnFlipFacesOfSelection()
             return;
         for (uint32_t i = 0; i < set->count; i++)
             FlipModelFace(set->model, set->indices[i]);
-        TsModelUpdate(set->model, kUpdateAll);
+        TsModelUpdate(set->model, TS_MODU_ALL);
         m_document->SetModifiedFlag();
         m_document->UpdateAllViews(nullptr, Hint::Redraw);
         return;
@@ -542,7 +540,7 @@ void CMainFrame::OnFlipFacesOfSelection()
     }
     for (ts_model* model : models) {
         FlipModelFaces(model);
-        TsModelUpdate(model, kUpdateAll);
+        TsModelUpdate(model, TS_MODU_ALL);
     }
     if (!models.empty())
         m_document->SetModifiedFlag();
@@ -568,7 +566,7 @@ void CMainFrame::OnFlipSelectedFaces()
             return;
         }
         FlipModelFaces(model);
-        TsModelUpdate(model, kUpdateAll);
+        TsModelUpdate(model, TS_MODU_ALL);
         m_document->SetModifiedFlag();
         m_document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
         return;
@@ -578,7 +576,7 @@ void CMainFrame::OnFlipSelectedFaces()
         return;
     for (uint32_t i = 0; i < set->count; i++)
         FlipModelFace(set->model, set->indices[i]);
-    TsModelUpdate(set->model, kUpdateAll);
+    TsModelUpdate(set->model, TS_MODU_ALL);
     m_document->SetModifiedFlag();
     AnnounceObjectChange(*m_document, set->actor);
 }
@@ -606,7 +604,7 @@ void CMainFrame::OnBuildFaceFromVertices()
         return;
     // The append copies the named fields only.
     set->model->faces[at]._reserved[0] = kNewFaceMark;
-    TsModelUpdate(set->model, kUpdateAll);
+    TsModelUpdate(set->model, TS_MODU_ALL);
     m_document->SetModifiedFlag();
     AnnounceObjectChange(*m_document, set->actor);
 }
@@ -644,7 +642,7 @@ void CMainFrame::OnAlignWithVirtualAxis()
         const ts_vector3 axis{{to.v[0] - from.v[0], to.v[1] - from.v[1], to.v[2] - from.v[2]}};
         const ts_vector3 direction = ModelAlignmentDirection(dialog.m_choice);
         RotateModelOntoVector(actor->model, &from, &axis, &from, &direction);
-        TsModelUpdate(actor->model, kUpdateAll);
+        TsModelUpdate(actor->model, TS_MODU_ALL);
         m_document->SetModifiedFlag();
     }
     // Whatever the answer, the markers have done their work.

@@ -62,9 +62,6 @@ constexpr const char* kModelOk = "Model seemed OK.";
 
 // [SECTION] Numbers
 
-constexpr uint16_t kUpdateAll = 0x7FFF;
-// TsModelUpdate: the map co-ordinates only.
-constexpr uint16_t kUpdateMaps = 0x40;
 // The flip of a map co-ordinate is about the middle of the texture.
 constexpr float kTextureMiddle = 0.5f;
 // The option word the optimise passes get.
@@ -123,7 +120,7 @@ void CMainFrame::OnSwapDiagonal()
     engine->EditSelection(kSelectionFaces | kSelectionClear, nullptr);
     if (SwapFaceDiagonal(model, a, b) == 0)
         m_document->SetModifiedFlag();
-    TsModelUpdate(model, kUpdateAll);
+    TsModelUpdate(model, TS_MODU_ALL);
     m_document->UpdateAllViews(nullptr, Hint::Redraw);
 }
 
@@ -141,7 +138,8 @@ void CMainFrame::OnFlipTexturesVertically()
         float& v = model->vertices[i].map.v[1];
         v = -(v - kTextureMiddle) + kTextureMiddle;
     }
-    TsModelUpdate(model, kUpdateMaps);
+    // The vertices changed (their maps): the prepared form is built again.
+    TsModelUpdate(model, TS_MODU_VERTICES);
     m_document->SetModifiedFlag();
     m_document->UpdateAllViews(nullptr, Hint::Redraw);
 }
@@ -171,7 +169,7 @@ void CMainFrame::OnSelectAllFaces()
         ts_model* previous = faces->model;
         if (engine->EditSelection(kSelectionFaces | kSelectionClear, nullptr) != 0 &&
             previous != nullptr)
-            TsModelUpdate(previous, kUpdateAll);
+            TsModelUpdate(previous, TS_MODU_ALL);
     }
     // The objects: an object set has no faces to write back and no model.
     engine->EditSelection(kSelectionObjects | kSelectionClear, nullptr);
@@ -226,7 +224,7 @@ void CMainFrame::OnCheckObject()
         else
             Tell(kRepaired, kNotice, kOkInformation);
     }
-    TsModelUpdate(model, kUpdateAll);
+    TsModelUpdate(model, TS_MODU_ALL);
     m_document->UpdateAllViews(nullptr, Hint::Redraw);
 }
 
@@ -369,7 +367,7 @@ void CMainFrame::OnOptimiseObject()
         ReleaseSelections(*m_document, {model}, {}, {},
                           kSelectionFaces | kSelectionVertices | kSelectionEdges);
         OptimiseModel(model);
-        TsModelUpdate(model, kUpdateAll);
+        TsModelUpdate(model, TS_MODU_ALL);
         removed.facesRemoved = faces - model->nfaces;
         removed.verticesRemoved = vertices - model->nvertices;
     } else {
@@ -378,7 +376,7 @@ void CMainFrame::OnOptimiseObject()
         ReleaseSelections(*m_document, ModelsOfTree(actor), {}, {},
                           kSelectionFaces | kSelectionVertices | kSelectionEdges);
         OptimiseActorTree(actor, kOptimiseOptions);
-        UpdateActorTreeModels(actor, kUpdateAll);
+        UpdateActorTreeModels(actor, TS_MODU_ALL);
         uint32_t modelsAfter = 0, facesAfter = 0, verticesAfter = 0;
         CountActorTreeGeometry(actor, &modelsAfter, &facesAfter, &verticesAfter);
         removed.facesRemoved = int(faces) - int(facesAfter);
