@@ -17,6 +17,7 @@
 #include "app/gamedata/CarData.h"
 #include "app/gamedata/CharacterBoneData.h"
 #include "app/gamedata/TrackData.h"
+#include "app/glue/FlagSet.h"
 #include "app/glue/InternalObject.h"
 #include "app/glue/MeshEditing.h"
 #include "app/glue/ModelCuts.h"
@@ -169,10 +170,14 @@ std::vector<uint16_t> ValidIndices(const SelectionSet* set, uint32_t count)
     std::vector<uint16_t> out;
     if (set == nullptr || set->indices == nullptr)
         return out;
+    // A flag per item, not a search of what was kept: a set may hold every face of a model.
+    CFlagSet seen(count);
     for (uint32_t i = 0; i < set->count; i++) {
         const uint16_t index = set->indices[i];
-        if (index < count && std::find(out.begin(), out.end(), index) == out.end())
+        if (index < count && !seen.IsSet(index)) {
+            seen.Set(index);
             out.push_back(index);
+        }
     }
     return out;
 }
