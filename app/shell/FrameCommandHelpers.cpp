@@ -40,10 +40,14 @@ CTrellikDoc* ActiveDocument(const CMainFrame& frame)
     return nullptr;
 }
 
+RenderEngine* EngineOf(CTrellikDoc* document)
+{
+    return document != nullptr ? document->GetRenderEngine() : nullptr;
+}
+
 RenderEngine* ActiveEngine(const CMainFrame& frame)
 {
-    CTrellikDoc* document = ActiveDocument(frame);
-    return document != nullptr ? document->GetRenderEngine() : nullptr;
+    return EngineOf(ActiveDocument(frame));
 }
 
 int Tell(const std::string& text, const std::string& caption, unsigned type)

@@ -16,6 +16,8 @@ namespace frame_helpers {
 
 // The frame's document, else the document of its active 3D view; null without either.
 CTrellikDoc* ActiveDocument(const CMainFrame& frame);
+// The document's render engine; null without a document.
+RenderEngine* EngineOf(CTrellikDoc* document);
 // The active document's render engine, or null.
 RenderEngine* ActiveEngine(const CMainFrame& frame);
 

@@ -10,7 +10,6 @@
 #include "app/render/RenderEngine.h"
 #include "app/render/SelectionHint.h"
 #include "app/shell/MainFrm.h"
-#include "platform/Ui.h"
 
 #include <algorithm>
 
@@ -43,12 +42,7 @@ uint32_t SetKindOf(uint32_t selectionKind)
 
 } // namespace
 
-// [SECTION] Messages and hints
-
-int AskUser(const char* text, const char* caption, unsigned type)
-{
-    return platform::Ui().messageBox->Show(text, caption, type);
-}
+// [SECTION] Hints
 
 void AimOrRedraw(CTrellikDoc& document)
 {

@@ -199,8 +199,6 @@ PluginResult RunPluginLibrary(const std::string& folder);
 
 // [SECTION] Shared steps
 
-// Shows a message box through the facade; the answer.
-int AskUser(const char* text, const char* caption, unsigned type);
 // After an object operation: hint 269 (the cameras aim at the selection) while the road-map pen
 // bit asks for it, else hint 304.
 void AimOrRedraw(CTrellikDoc& document);

@@ -17,6 +17,7 @@
 #include "app/gamedata/CarData.h"
 #include "app/gamedata/CharacterBoneData.h"
 #include "app/gamedata/TrackData.h"
+#include "app/glue/FlagSet.h"
 #include "app/glue/InternalObject.h"
 #include "app/glue/MeshEditing.h"
 #include "app/glue/ModelCuts.h"
@@ -26,6 +27,7 @@
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/SelectionHint.h"
+#include "app/shell/FrameCommandHelpers.h"
 #include "app/shell/FrameOperations.h"
 #include "app/tools/ObjectTransforms.h"
 #include "platform/Ui.h"
@@ -35,6 +37,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using frame_helpers::EngineOf;
+using frame_helpers::Tell;
 
 namespace {
 
@@ -94,8 +99,6 @@ constexpr const char* kAxisEndMarkerName = "Axis end marker";
 
 // [SECTION] Numbers
 
-// TsModelUpdate: every part of the prepared form.
-constexpr uint16_t kUpdateAll = 0x7FFF;
 // Render styles of the auxiliary actors: edges, faces.
 constexpr uint8_t kStyleEdges = 3;
 constexpr uint8_t kStyleFaces = 4;
@@ -140,11 +143,6 @@ constexpr AuxiliaryRow kAuxiliaryRows[] = {
 
 // [SECTION] Helpers
 
-RenderEngine* EngineOf(CTrellikDoc* document)
-{
-    return document != nullptr ? document->GetRenderEngine() : nullptr;
-}
-
 // The engine's selection set of the kind, or null.
 SelectionSet* Selection(CTrellikDoc* document, uint32_t kind)
 {
@@ -172,10 +170,14 @@ std::vector<uint16_t> ValidIndices(const SelectionSet* set, uint32_t count)
     std::vector<uint16_t> out;
     if (set == nullptr || set->indices == nullptr)
         return out;
+    // A flag per item, not a search of what was kept: a set may hold every face of a model.
+    CFlagSet seen(count);
     for (uint32_t i = 0; i < set->count; i++) {
         const uint16_t index = set->indices[i];
-        if (index < count && std::find(out.begin(), out.end(), index) == out.end())
+        if (index < count && !seen.IsSet(index)) {
+            seen.Set(index);
             out.push_back(index);
+        }
     }
     return out;
 }
@@ -233,7 +235,7 @@ void CMainFrame::OnResetObjectMatrix()
     CWorldObject* object = m_document->GetSelectedWorldObject(0);
     if (object == nullptr || object->GetActor() == nullptr)
         return;
-    if (AskUser(kResetMatrixQuestion, kWarningDots, kYesNoQuestion) != platform::kIdYes)
+    if (Tell(kResetMatrixQuestion, kWarningDots, kYesNoQuestion) != platform::kIdYes)
         return;
     // The identity in the transform's own kind: a matrix written over a rotation kind would be
     // read back as a turn.
@@ -268,7 +270,7 @@ void CMainFrame::OnFlip3dStudioAxis()
     CWorldObject* object = m_document->GetSelectedWorldObject(0);
     if (object == nullptr)
         return;
-    if (AskUser(kPerformQuestion, kWarningDots, kYesNoQuestion) != platform::kIdYes)
+    if (Tell(kPerformQuestion, kWarningDots, kYesNoQuestion) != platform::kIdYes)
         return;
     object->Flip3dStudioAxis();
     m_document->SetModifiedFlag();
@@ -286,7 +288,7 @@ void CMainFrame::OnExplodeObjectView()
     if (object == nullptr)
         return;
     if (GetToolDialog(ToolDialog::ExplodeView) != nullptr) {
-        AskUser(kAlreadyExploding, kSorryDots, kOkExclamation);
+        Tell(kAlreadyExploding, kSorryDots, kOkExclamation);
         return;
     }
     auto* view = new CExplodeObjectDialog(object, m_document, this);
@@ -305,7 +307,7 @@ void CMainFrame::OnChangeObjectDataType()
         return;
     if (CDataObject* old = object->GetDataObject()) {
         const std::string text = kReplaceDataStart + old->GetName() + kReplaceDataEnd;
-        if (AskUser(text.c_str(), kWarningBang, kYesNoQuestion) != platform::kIdYes)
+        if (Tell(text.c_str(), kWarningBang, kYesNoQuestion) != platform::kIdYes)
             return;
     }
     CDataTypeDialog dialog(this);
@@ -323,7 +325,7 @@ void CMainFrame::OnChangeObjectDataType()
         record = std::make_unique<CCharacterBoneData>();
         break;
     default:
-        AskUser(kDataTypeNotSupported, kSorry, kOkInformation);
+        Tell(kDataTypeNotSupported, kSorry, kOkInformation);
         return;
     }
     // The object frees the record it replaces: the user was told it is destroyed.
@@ -341,8 +343,8 @@ void CMainFrame::OnRemoveMaterials()
         return;
     int recursive = 0;
     if (!object->GetChildren().empty()) {
-        const int answer = AskUser(kRemoveMaterialsQuestion, kWarningDots,
-                                   platform::kMbYesNoCancel | platform::kMbIconQuestion);
+        const int answer = Tell(kRemoveMaterialsQuestion, kWarningDots,
+                                platform::kMbYesNoCancel | platform::kMbIconQuestion);
         if (answer == platform::kIdCancel)
             return;
         recursive = answer == platform::kIdYes ? 1 : 0;
@@ -358,7 +360,7 @@ void CMainFrame::OnDeleteObjects()
     if (m_document == nullptr || m_document->GetSelectedWorldObject(0) == nullptr)
         return;
     // The question stays; deleting the selected object is the Delete command's.
-    AskUser(kDeleteObjectsQuestion, kDeleteObjectsCaption, kYesNoQuestion);
+    Tell(kDeleteObjectsQuestion, kDeleteObjectsCaption, kYesNoQuestion);
 }
 
 void CMainFrame::OnModifyGeometry()
@@ -415,7 +417,7 @@ void CMainFrame::OnApplyMaterial(int)
         return;
     SetSelectionMaterial(target, 0, target->count, material->GetMaterial());
     if (faces && target->model != nullptr)
-        TsModelUpdate(target->model, kUpdateAll);
+        TsModelUpdate(target->model, TS_MODU_ALL);
     m_document->SetModifiedFlag();
     m_document->UpdateAllViews(nullptr, Hint::Redraw);
 }
@@ -424,7 +426,7 @@ void CMainFrame::OnDeleteSelectedFaces(int)
 {
     if (m_document == nullptr)
         return;
-    if (AskUser(kDeleteItemsQuestion, kWarningBang, kYesNoQuestion) != platform::kIdYes)
+    if (Tell(kDeleteItemsQuestion, kWarningBang, kYesNoQuestion) != platform::kIdYes)
         return;
     SelectionSet* set = Selection(m_document, kSelectionFaces);
     if (set == nullptr || set->count == 0 || set->model == nullptr)
@@ -437,7 +439,7 @@ void CMainFrame::OnDeleteSelectedFaces(int)
     ReleaseSelections(*m_document, {model}, {}, {}, kSelectionEdges);
     if (!faces.empty())
         RemoveModelFaces(model, uint16_t(faces.size()), faces.data());
-    TsModelUpdate(model, kUpdateAll);
+    TsModelUpdate(model, TS_MODU_ALL);
     m_document->SetModifiedFlag();
     m_document->UpdateAllViews(nullptr, Hint::Redraw);
 }
@@ -448,13 +450,13 @@ void CMainFrame::OnDetachSelection(int)
         return;
     const Counts counts = SelectionCounts(m_document);
     if (counts.faces == 0 && counts.vertices == 0) {
-        AskUser(kNothingToDetach, kSorry, kOkInformation);
+        Tell(kNothingToDetach, kSorry, kOkInformation);
         return;
     }
     const bool byVertex = (RenderEngine::GetStateFlags() & kStateVertexLevel) != 0;
     SelectionSet* set = Selection(m_document, byVertex ? kSelectionVertices : kSelectionFaces);
     if (set == nullptr || set->count == 0 || set->actor == nullptr || set->model == nullptr) {
-        AskUser(kNothingToDetach, kSorry, kOkInformation);
+        Tell(kNothingToDetach, kSorry, kOkInformation);
         return;
     }
     CTextInputDialog dialog(this);
@@ -474,26 +476,26 @@ void CMainFrame::OnDetachSelection(int)
                                     : TsModelDetachByVertex(source, uint16_t(vertices.size()),
                                                             vertices.data(), source, 1);
         if (detached == nullptr) {
-            AskUser(kDetachByVertexFailed, kErrorBang, kOkExclamation);
+            Tell(kDetachByVertexFailed, kErrorBang, kOkExclamation);
             return;
         }
     } else {
         const std::vector<uint16_t> faces = ValidIndices(set, model->nfaces);
         if (faces.size() >= model->nfaces) {
-            AskUser(kDetachAllFaces, kWarningBang, kOkInformation);
+            Tell(kDetachAllFaces, kWarningBang, kOkInformation);
             return;
         }
         detached = faces.empty() ? nullptr
                                  : TsModelDetachByFace(source, uint16_t(faces.size()),
                                                        faces.data(), source, 1);
         if (detached == nullptr) {
-            AskUser(kDetachByFaceFailed, kErrorBang, kOkExclamation);
+            Tell(kDetachByFaceFailed, kErrorBang, kOkExclamation);
             return;
         }
         EngineOf(m_document)->EditSelection(kSelectionFaces | kSelectionClear, nullptr);
         ReleaseSelections(*m_document, {model}, {}, {}, kSelectionEdges);
         RemoveModelFaces(model, uint16_t(faces.size()), faces.data());
-        TsModelUpdate(model, kUpdateAll);
+        TsModelUpdate(model, TS_MODU_ALL);
     }
 
     if (detached->model != nullptr) {
@@ -522,14 +524,14 @@ void CMainFrame::OnFlipFacesOfSelection()
             return;
         for (uint32_t i = 0; i < set->count; i++)
             FlipModelFace(set->model, set->indices[i]);
-        TsModelUpdate(set->model, kUpdateAll);
+        TsModelUpdate(set->model, TS_MODU_ALL);
         m_document->SetModifiedFlag();
         m_document->UpdateAllViews(nullptr, Hint::Redraw);
         return;
     }
     if (counts.objects == 0)
         return;
-    if (AskUser(kFlipAllQuestion, kWarningDot, kYesNoQuestion) != platform::kIdYes)
+    if (Tell(kFlipAllQuestion, kWarningDot, kYesNoQuestion) != platform::kIdYes)
         return;
     SelectionSet* set = Selection(m_document, kSelectionObjects);
     if (set == nullptr)
@@ -543,7 +545,7 @@ void CMainFrame::OnFlipFacesOfSelection()
     }
     for (ts_model* model : models) {
         FlipModelFaces(model);
-        TsModelUpdate(model, kUpdateAll);
+        TsModelUpdate(model, TS_MODU_ALL);
     }
     if (!models.empty())
         m_document->SetModifiedFlag();
@@ -558,18 +560,18 @@ void CMainFrame::OnFlipSelectedFaces()
     if (counts.faces == 0) {
         CWorldObject* object = m_document->GetSelectedWorldObject(0);
         if (object == nullptr) {
-            AskUser(kNothingSelected, kErrorBang, kOkInformation);
+            Tell(kNothingSelected, kErrorBang, kOkInformation);
             return;
         }
-        if (AskUser(kInvertModelQuestion, kInvertModelCaption, kYesNoQuestion) != platform::kIdYes)
+        if (Tell(kInvertModelQuestion, kInvertModelCaption, kYesNoQuestion) != platform::kIdYes)
             return;
         ts_model* model = ModelOf(object->GetActor());
         if (model == nullptr) {
-            AskUser(kNoModelInObject, kErrorDot, kOkInformation);
+            Tell(kNoModelInObject, kErrorDot, kOkInformation);
             return;
         }
         FlipModelFaces(model);
-        TsModelUpdate(model, kUpdateAll);
+        TsModelUpdate(model, TS_MODU_ALL);
         m_document->SetModifiedFlag();
         m_document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
         return;
@@ -579,7 +581,7 @@ void CMainFrame::OnFlipSelectedFaces()
         return;
     for (uint32_t i = 0; i < set->count; i++)
         FlipModelFace(set->model, set->indices[i]);
-    TsModelUpdate(set->model, kUpdateAll);
+    TsModelUpdate(set->model, TS_MODU_ALL);
     m_document->SetModifiedFlag();
     AnnounceObjectChange(*m_document, set->actor);
 }
@@ -591,11 +593,11 @@ void CMainFrame::OnBuildFaceFromVertices()
     const Counts counts = SelectionCounts(m_document);
     SelectionSet* set = Selection(m_document, kSelectionVertices);
     if (counts.vertices != 3 || set == nullptr || set->count != 3 || set->model == nullptr) {
-        AskUser(kNeedThreeVertices, kErrorDot, kOkInformation);
+        Tell(kNeedThreeVertices, kErrorDot, kOkInformation);
         return;
     }
     if (IsInternalActor(set->actor)) {
-        AskUser(kInternalFace, kError, kOkInformation);
+        Tell(kInternalFace, kError, kOkInformation);
         return;
     }
     ts_face face = {};
@@ -607,7 +609,7 @@ void CMainFrame::OnBuildFaceFromVertices()
         return;
     // The append copies the named fields only.
     set->model->faces[at]._reserved[0] = kNewFaceMark;
-    TsModelUpdate(set->model, kUpdateAll);
+    TsModelUpdate(set->model, TS_MODU_ALL);
     m_document->SetModifiedFlag();
     AnnounceObjectChange(*m_document, set->actor);
 }
@@ -623,13 +625,13 @@ void CMainFrame::OnAlignWithVirtualAxis()
         return;
     ts_actor* actor = object->GetActor();
     if (actor->model == nullptr) {
-        AskUser(kNoModelData, kErrorDot, kOkInformation);
+        Tell(kNoModelData, kErrorDot, kOkInformation);
         return;
     }
     ts_actor* start = FindStartMarker(actor);
     ts_actor* end = FindEndMarker(actor);
     if (start == nullptr || end == nullptr) {
-        AskUser(kMissingMarkers, kErrorDot, kOkInformation);
+        Tell(kMissingMarkers, kErrorDot, kOkInformation);
         return;
     }
     CModelAlignmentDialog dialog(this);
@@ -645,7 +647,7 @@ void CMainFrame::OnAlignWithVirtualAxis()
         const ts_vector3 axis{{to.v[0] - from.v[0], to.v[1] - from.v[1], to.v[2] - from.v[2]}};
         const ts_vector3 direction = ModelAlignmentDirection(dialog.m_choice);
         RotateModelOntoVector(actor->model, &from, &axis, &from, &direction);
-        TsModelUpdate(actor->model, kUpdateAll);
+        TsModelUpdate(actor->model, TS_MODU_ALL);
         m_document->SetModifiedFlag();
     }
     // Whatever the answer, the markers have done their work.
@@ -691,7 +693,7 @@ void CMainFrame::OnRemoveVirtualAxisMarkers()
     ts_actor* start = FindStartMarker(object->GetActor());
     ts_actor* end = FindEndMarker(object->GetActor());
     if (start == nullptr || end == nullptr)
-        AskUser(kMarkersNotPresent, kWarning, kOkInformation);
+        Tell(kMarkersNotPresent, kWarning, kOkInformation);
     RemoveInternalActor(*m_document, start);
     RemoveInternalActor(*m_document, end);
     m_document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);

@@ -19,12 +19,13 @@
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
-#include "app/render/SelectionHint.h"
 #include "app/shell/FrameCommandHelpers.h"
+#include "app/shell/FrameOperations.h"
 #include "platform/Ui.h"
 
 #include <optional>
 #include <string>
+#include <utility>
 
 using frame_helpers::ActiveDocument;
 using frame_helpers::ChooseFile;
@@ -149,12 +150,13 @@ CWorldObject* ObjectToSave(CMainFrame& frame, CTrellikDoc& document)
     if (faces != 0 || vertices != 0 || edges != 0) {
         // The highlight copies of selected faces are the editor's own: they stay out of files.
         // The views hear of each cleared selection so that none lists what is gone.
-        for (uint32_t kind : {kSelectionFaces, kSelectionEdges, kSelectionVertices}) {
+        constexpr std::pair<uint32_t, uint32_t> kCleared[] = {
+            {kSelectionFaces, kSelectFaces},
+            {kSelectionEdges, kSelectEdges},
+            {kSelectionVertices, kSelectVertices}};
+        for (const auto& [kind, setKind] : kCleared) {
             engine->EditSelection(kind | kSelectionClear, nullptr);
-            CSelectionHint hint;
-            hint.SetKind(kHintSetGiven);
-            hint.SetSelectionSet(AllocSelectionSet(kind, 0), 0);
-            document.UpdateAllViews(nullptr, Hint::SelectionChanged, &hint);
+            AnnounceEmptySelection(document, setKind);
         }
         engine->RenderViews(kViewportsAll);
     }

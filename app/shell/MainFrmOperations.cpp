@@ -22,6 +22,7 @@
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/SelectionHint.h"
+#include "app/shell/FrameCommandHelpers.h"
 #include "app/shell/FrameOperations.h"
 #include "app/tools/ObjectDialogValues.h"
 #include "platform/Ui.h"
@@ -29,6 +30,9 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+
+using frame_helpers::EngineOf;
+using frame_helpers::Tell;
 
 namespace {
 
@@ -58,18 +62,10 @@ constexpr const char* kModelOk = "Model seemed OK.";
 
 // [SECTION] Numbers
 
-constexpr uint16_t kUpdateAll = 0x7FFF;
-// TsModelUpdate: the map co-ordinates only.
-constexpr uint16_t kUpdateMaps = 0x40;
 // The flip of a map co-ordinate is about the middle of the texture.
 constexpr float kTextureMiddle = 0.5f;
 // The option word the optimise passes get.
 constexpr int kOptimiseOptions = 7;
-
-RenderEngine* EngineOf(CTrellikDoc* document)
-{
-    return document != nullptr ? document->GetRenderEngine() : nullptr;
-}
 
 // The actors a collapse of root frees: every descendant but the internal direct children of root
 // and what hangs under them.
@@ -114,7 +110,7 @@ void CMainFrame::OnSwapDiagonal()
     if (set == nullptr)
         return;
     if (set->count != 2 || set->model == nullptr) {
-        AskUser(kNeedTwoFaces, kErrorBang, kOkInformation);
+        Tell(kNeedTwoFaces, kErrorBang, kOkInformation);
         return;
     }
     // The set forgets its model and faces as it is cleared.
@@ -124,7 +120,7 @@ void CMainFrame::OnSwapDiagonal()
     engine->EditSelection(kSelectionFaces | kSelectionClear, nullptr);
     if (SwapFaceDiagonal(model, a, b) == 0)
         m_document->SetModifiedFlag();
-    TsModelUpdate(model, kUpdateAll);
+    TsModelUpdate(model, TS_MODU_ALL);
     m_document->UpdateAllViews(nullptr, Hint::Redraw);
 }
 
@@ -142,7 +138,8 @@ void CMainFrame::OnFlipTexturesVertically()
         float& v = model->vertices[i].map.v[1];
         v = -(v - kTextureMiddle) + kTextureMiddle;
     }
-    TsModelUpdate(model, kUpdateMaps);
+    // The vertices changed (their maps): the prepared form is built again.
+    TsModelUpdate(model, TS_MODU_VERTICES);
     m_document->SetModifiedFlag();
     m_document->UpdateAllViews(nullptr, Hint::Redraw);
 }
@@ -157,7 +154,7 @@ void CMainFrame::OnSelectAllFaces()
     ts_actor* actor = object->GetActor();
     ts_model* model = actor->model;
     if (model == nullptr) {
-        AskUser(kNoModelData, kErrorBang, kOkInformation);
+        Tell(kNoModelData, kErrorBang, kOkInformation);
         return;
     }
     RenderEngine* engine = EngineOf(m_document);
@@ -172,7 +169,7 @@ void CMainFrame::OnSelectAllFaces()
         ts_model* previous = faces->model;
         if (engine->EditSelection(kSelectionFaces | kSelectionClear, nullptr) != 0 &&
             previous != nullptr)
-            TsModelUpdate(previous, kUpdateAll);
+            TsModelUpdate(previous, TS_MODU_ALL);
     }
     // The objects: an object set has no faces to write back and no model.
     engine->EditSelection(kSelectionObjects | kSelectionClear, nullptr);
@@ -208,14 +205,14 @@ void CMainFrame::OnCheckObject()
         return;
     ts_model* model = object->GetActor()->model;
     if (model == nullptr) {
-        AskUser(kObjectHasNoModel, "", platform::kMbOk);
+        Tell(kObjectHasNoModel, "", platform::kMbOk);
         return;
     }
     if (!ModelHasDegenerateFaces(model)) {
-        AskUser(kModelOk, kNotice, platform::kMbOk);
+        Tell(kModelOk, kNotice, platform::kMbOk);
         return;
     }
-    if (AskUser(kDegenerateFound, kErrorBang, platform::kMbYesNo | platform::kMbIconExclamation) ==
+    if (Tell(kDegenerateFound, kErrorBang, platform::kMbYesNo | platform::kMbIconExclamation) ==
         platform::kIdYes) {
         // The faces that go must leave no selection naming them.
         ReleaseSelections(*m_document, {model}, {}, {},
@@ -223,11 +220,11 @@ void CMainFrame::OnCheckObject()
         RemoveDegenerateFaces(model);
         m_document->SetModifiedFlag();
         if (ModelHasDegenerateFaces(model))
-            AskUser(kRepairFailed, kWarningBang, kOkInformation);
+            Tell(kRepairFailed, kWarningBang, kOkInformation);
         else
-            AskUser(kRepaired, kNotice, kOkInformation);
+            Tell(kRepaired, kNotice, kOkInformation);
     }
-    TsModelUpdate(model, kUpdateAll);
+    TsModelUpdate(model, TS_MODU_ALL);
     m_document->UpdateAllViews(nullptr, Hint::Redraw);
 }
 
@@ -240,7 +237,7 @@ void CMainFrame::OnFlattenHierarchy()
     CWorldObject* object = m_document->GetSelectedWorldObject(0);
     if (object == nullptr || object->GetActor() == nullptr)
         return;
-    if (AskUser(kPerformQuestion, kWarningBang, platform::kMbYesNo | platform::kMbIconQuestion) !=
+    if (Tell(kPerformQuestion, kWarningBang, platform::kMbYesNo | platform::kMbIconQuestion) !=
         platform::kIdYes)
         return;
     CTextInputDialog dialog(this);
@@ -278,7 +275,7 @@ void CMainFrame::OnAmalgamateModels()
     if (set == nullptr)
         return;
     if (set->count < 2) {
-        AskUser(kNeedTwoObjects, kErrorBang, kOkInformation);
+        Tell(kNeedTwoObjects, kErrorBang, kOkInformation);
         return;
     }
     std::vector<ts_actor*> actors;
@@ -291,7 +288,7 @@ void CMainFrame::OnAmalgamateModels()
         // merged away.
         for (const ts_actor* child = actor->children; child != nullptr; child = child->next)
             if (!IsInternalActor(child)) {
-                AskUser(kChildObjects, kErrorBang, kOkInformation);
+                Tell(kChildObjects, kErrorBang, kOkInformation);
                 return;
             }
         if (actor->model != nullptr) {
@@ -300,7 +297,7 @@ void CMainFrame::OnAmalgamateModels()
         }
     }
     if (actors.size() < 2) {
-        AskUser(kTooFewModels, kErrorBang, kOkInformation);
+        Tell(kTooFewModels, kErrorBang, kOkInformation);
         return;
     }
     CTextInputDialog dialog(this);
@@ -362,7 +359,7 @@ void CMainFrame::OnOptimiseObject()
     if (dialog.m_values.scope == kOptimiseSingleObject) {
         ts_model* model = actor->model;
         if (model == nullptr) {
-            AskUser(kNoModelInSelection, kErrorBang, kOkInformation);
+            Tell(kNoModelInSelection, kErrorBang, kOkInformation);
             return;
         }
         const int faces = model->nfaces, vertices = model->nvertices;
@@ -370,7 +367,7 @@ void CMainFrame::OnOptimiseObject()
         ReleaseSelections(*m_document, {model}, {}, {},
                           kSelectionFaces | kSelectionVertices | kSelectionEdges);
         OptimiseModel(model);
-        TsModelUpdate(model, kUpdateAll);
+        TsModelUpdate(model, TS_MODU_ALL);
         removed.facesRemoved = faces - model->nfaces;
         removed.verticesRemoved = vertices - model->nvertices;
     } else {
@@ -379,7 +376,7 @@ void CMainFrame::OnOptimiseObject()
         ReleaseSelections(*m_document, ModelsOfTree(actor), {}, {},
                           kSelectionFaces | kSelectionVertices | kSelectionEdges);
         OptimiseActorTree(actor, kOptimiseOptions);
-        UpdateActorTreeModels(actor, kUpdateAll);
+        UpdateActorTreeModels(actor, TS_MODU_ALL);
         uint32_t modelsAfter = 0, facesAfter = 0, verticesAfter = 0;
         CountActorTreeGeometry(actor, &modelsAfter, &facesAfter, &verticesAfter);
         removed.facesRemoved = int(faces) - int(facesAfter);

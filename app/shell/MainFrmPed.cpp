@@ -13,6 +13,7 @@
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
+#include "app/shell/FrameCommandHelpers.h"
 #include "app/shell/FrameOperations.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
@@ -24,6 +25,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+using frame_helpers::Tell;
 
 namespace {
 
@@ -264,7 +267,7 @@ void CMainFrame::SavePed()
     CWorldObject* root = m_document->GetRootWorldObject();
     CWorldObject* object = root->GetChildren().empty() ? nullptr : root->GetChildren().front();
     if (object == nullptr) {
-        if (AskUser(kNoObjects, kErrorBang, platform::kMbYesNo | platform::kMbIconQuestion) !=
+        if (Tell(kNoObjects, kErrorBang, platform::kMbYesNo | platform::kMbIconQuestion) !=
             platform::kIdYes)
             return;
         object = root;
@@ -275,11 +278,11 @@ void CMainFrame::SavePed()
         return;
     const std::string sourceFolder = FolderWithSeparator(object->GetBaseName());
     if (sourceFolder.empty()) {
-        AskUser(kCannotStrip, kError, platform::kMbOk);
+        Tell(kCannotStrip, kError, platform::kMbOk);
         return;
     }
     if (SameFolder(sourceFolder, destinationFolder)) {
-        AskUser(kSameFolders, kError, platform::kMbOk | platform::kMbIconInformation);
+        Tell(kSameFolders, kError, platform::kMbOk | platform::kMbIconInformation);
         return;
     }
 
@@ -287,7 +290,7 @@ void CMainFrame::SavePed()
 
     CDataFile file;
     if (!file.OpenRead(TemplatePath())) {
-        AskUser(kNoTemplate, "", platform::kMbOk);
+        Tell(kNoTemplate, "", platform::kMbOk);
         return;
     }
     // The object frees the record it had: from now on it is a ped.
