@@ -104,8 +104,10 @@ void ReleaseSelections(CTrellikDoc& document, const std::vector<const ts_model*>
                 if (Contains(removed, actor))
                     going.push_back(actor);
             }
-            if (!going.empty()) {
-                SelectionSet* items = AllocSelectionSet(kSelectActors, uint32_t(going.size()));
+            // Without room for the list the selection stays as it is; the undo records still go.
+            SelectionSet* items =
+                going.empty() ? nullptr : AllocSelectionSet(kSelectActors, uint32_t(going.size()));
+            if (items != nullptr) {
                 for (ts_actor* actor : going) {
                     SelectionItem item = {};
                     item.value = actor;

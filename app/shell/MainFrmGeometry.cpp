@@ -600,9 +600,16 @@ void CMainFrame::OnBuildFaceFromVertices()
         Tell(kInternalFace, kError, kOkInformation);
         return;
     }
+    // Three different vertices of the model, or no face: an index the model no longer has would
+    // be saved as it stands.
+    const std::vector<uint16_t> corners = ValidIndices(set, set->model->nvertices);
+    if (corners.size() != 3) {
+        Tell(kNeedThreeVertices, kErrorDot, kOkInformation);
+        return;
+    }
     ts_face face = {};
     for (int k = 0; k < 3; k++)
-        face.vertices[k] = set->indices[k];
+        face.vertices[k] = corners[k];
     face._reserved[0] = kNewFaceMark;
     const int32_t at = AppendModelFace(set->model, &face);
     if (at < 0)

@@ -314,6 +314,11 @@ void CMainFrame::OnAmalgamateModels()
     std::vector<ts_model*> placed;
     for (ts_actor* actor : actors) {
         ts_model* copy = DuplicateModel(actor->model);
+        if (copy == nullptr) {
+            for (ts_model* done : placed)
+                TsModelFree(done);
+            return;
+        }
         ts_matrix34 m;
         TsActorToActorMatrix34(&m, actor, space);
         TransformModelVertices(copy, &m);

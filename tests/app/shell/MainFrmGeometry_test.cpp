@@ -410,6 +410,18 @@ TEST_F(FrameOperationsTest, AFaceIsBuiltFromExactlyThreeVerticesOfAUserObject)
     ASSERT_EQ(log.Count(Hint::ObjectChanged), 1);
     EXPECT_EQ(log.entries.back().object, box);
 
+    // A selected vertex the model no longer has makes no face.
+    SelectItems(kSelectionVertices, actor, {6, 1, 3});
+    SelectionSet* stale = engine->GetSelection(kSelectionVertices);
+    ASSERT_NE(stale, nullptr);
+    ASSERT_EQ(stale->count, 3u);
+    stale->indices[2] = actor->model->nvertices;
+    Answer(platform::kIdOk);
+    frame->OnCommand(kCmdBuildFaceFromVertices);
+    EXPECT_EQ(LastBox().text,
+              "You must have exactly three vertices selected to perform this operation.");
+    EXPECT_EQ(actor->model->nfaces, 13);
+
     // A marker is internal: no faces on it.
     Select(box);
     frame->OnCommand(kCmdShowVirtualAxisMarkers);
