@@ -6,28 +6,19 @@
 //   128 x 128 preview rendered, as every notification of a drag does. Aim: under 5 ms, so the
 //   slider never lags.
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM names another.
+#include "MaterialBench.h"
 #include "app/dialogs/MaterialSelectionDialog.h"
-#include "app/document/MaterialObject.h"
-#include "app/document/PixelmapObject.h"
-#include "app/document/TrellikDoc.h"
 #include "app/render/RenderEngine.h"
 #include "app/tools/MaterialEditorModel.h"
-#include "memdev.h"
-#include "softrend.h"
-#include "tessera.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
 
 constexpr int kMaterials = 500;
 constexpr int kFolders = 4;
-constexpr uint16_t kMapSize = 64;
 
 struct Setup
 {
@@ -37,23 +28,10 @@ struct Setup
 
     Setup()
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "bench_material_dialogs";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        const std::filesystem::path config =
-            std::filesystem::temp_directory_path() / "trellik-bench-material-dialogs";
-        std::filesystem::create_directories(config);
-        setenv("TRELLIK_CONFIG_HOME", config.c_str(), 1);
-        MemoryDeviceRegister();
-        SoftRendererRegister();
-        if (TsBegin() != TS_RESULT_OK ||
-            TsDevBegin(&screen, "MEMORY,w=64,h=64,b=16") != TS_RESULT_OK) {
-            error = "the engine did not start";
+        error = StartMaterialBench("bench_material_dialogs", "trellik-bench-material-dialogs",
+                                   &screen);
+        if (!error.empty())
             return;
-        }
-        TsZbBegin();
         doc = new CTrellikDoc();
         CMaterialObject* folders[kFolders + 1] = {nullptr};
         for (int f = 1; f <= kFolders; f++) {
@@ -62,20 +40,8 @@ struct Setup
             folders[f]->SetName(("folder" + std::to_string(f)).c_str());
             doc->AddMaterial(nullptr, folders[f]);
         }
-        for (int i = 0; i < kMaterials; i++) {
-            const std::string name = "material" + std::to_string(i);
-            CMaterialObject* item = doc->CreateMaterial(name.c_str(), folders[i % (kFolders + 1)]);
-            item->GetMaterial()->colour = uint32_t(i) * 0x010305u;
-            if (i % 2 == 0) {
-                ts_pixelmap* map =
-                    TsPixelmapAllocate(TS_PMT_RGB_565, kMapSize, kMapSize, nullptr, 0);
-                map->identifier = TsResStrDup(map, ("map" + std::to_string(i)).c_str());
-                TsPixelmapFill(map, uint32_t(i * 97));
-                auto* texture = new CPixelmapObject(map, kPixelmapKindTexture);
-                doc->AddPixelmap(nullptr, texture);
-                item->SetColourMap(texture);
-            }
-        }
+        for (int i = 0; i < kMaterials; i++)
+            AddBenchMaterial(doc, i, folders[i % (kFolders + 1)]);
     }
 };
 

@@ -7,32 +7,23 @@
 // - hint 321 over 5,000 objects (1,000 top-level objects with four children each): the overview
 //   tree rebuilt whole. Aim: under 200 ms.
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM names another.
+#include "MaterialBench.h"
 #include "app/dialogs/MaterialListBox.h"
-#include "app/document/MaterialObject.h"
-#include "app/document/PixelmapObject.h"
-#include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
 #include "app/glue/Previews.h"
 #include "app/shell/MView.h"
 #include "app/shell/OverviewPage.h"
 #include "app/shell/ProjectView.h"
-#include "memdev.h"
-#include "softrend.h"
-#include "tessera.h"
 
-#include <QApplication>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
 constexpr int kMaterials = 1000;
-constexpr uint16_t kMapSize = 64;
 constexpr int kTopObjects = 1000;
 constexpr int kChildrenEach = 4;
 
@@ -41,26 +32,7 @@ struct Setup
     std::string error;
     ts_pixelmap* screen = nullptr;
 
-    Setup()
-    {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "bench_panes";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        const std::filesystem::path config =
-            std::filesystem::temp_directory_path() / "trellik-bench-panes";
-        std::filesystem::create_directories(config);
-        setenv("TRELLIK_CONFIG_HOME", config.c_str(), 1);
-        MemoryDeviceRegister();
-        SoftRendererRegister();
-        if (TsBegin() != TS_RESULT_OK ||
-            TsDevBegin(&screen, "MEMORY,w=64,h=64,b=16") != TS_RESULT_OK) {
-            error = "the engine did not start";
-            return;
-        }
-        TsZbBegin();
-    }
+    Setup() { error = StartMaterialBench("bench_panes", "trellik-bench-panes", &screen); }
 };
 
 Setup& TheSetup()
@@ -73,19 +45,8 @@ Setup& TheSetup()
 std::unique_ptr<CTrellikDoc> MaterialDocument()
 {
     auto doc = std::make_unique<CTrellikDoc>();
-    for (int i = 0; i < kMaterials; i++) {
-        const std::string name = "material" + std::to_string(i);
-        CMaterialObject* item = doc->CreateMaterial(name.c_str(), nullptr);
-        item->GetMaterial()->colour = uint32_t(i) * 0x010305u;
-        if (i % 2 == 0) {
-            ts_pixelmap* map = TsPixelmapAllocate(TS_PMT_RGB_565, kMapSize, kMapSize, nullptr, 0);
-            map->identifier = TsResStrDup(map, ("map" + std::to_string(i)).c_str());
-            TsPixelmapFill(map, uint32_t(i * 97));
-            auto* texture = new CPixelmapObject(map, kPixelmapKindTexture);
-            doc->AddPixelmap(nullptr, texture);
-            item->SetColourMap(texture);
-        }
-    }
+    for (int i = 0; i < kMaterials; i++)
+        AddBenchMaterial(doc.get(), i, nullptr);
     return doc;
 }
 

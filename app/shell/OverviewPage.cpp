@@ -389,9 +389,12 @@ void COverviewPage::OnSelChanged(QTreeWidgetItem* item)
         FillAuxiliaryList(nullptr);
         return;
     }
+    // The item's object is read only once the document is known to keep it.
+    if (!m_document->HoldsWorldObject(object))
+        return;
     ts_actor* actor = object->GetActor();
     assert(actor != nullptr && "OnSelChanged: an object without an actor");
-    if (actor == nullptr || !m_document->HoldsWorldObject(object))
+    if (actor == nullptr)
         return;
     SelectionSet* set = AllocSelectionSet(kSelectActors, 1);
     if (set == nullptr)
@@ -453,7 +456,9 @@ void COverviewPage::OnAuxiliaryRowSelected(QTreeWidgetItem* row)
 QMenu* COverviewPage::OnContextMenu(const QPoint& point)
 {
     QTreeWidgetItem* item = m_tree->itemAt(point);
-    m_contextObject = ObjectOfItem(item);
+    CWorldObject* object = ObjectOfItem(item);
+    m_contextObject =
+        m_document != nullptr && m_document->HoldsWorldObject(object) ? object : nullptr;
     if (m_contextObject == nullptr)
         return nullptr;
     auto* menu = new QMenu(this);

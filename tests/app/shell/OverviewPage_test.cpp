@@ -221,6 +221,22 @@ TEST_F(OverviewPageTest, NoMenuOnTheRootOrEmptySpace)
     EXPECT_EQ(page->GetContextObject(), nullptr);
 }
 
+TEST_F(OverviewPageTest, AnItemWhoseObjectIsGoneIsNeitherSelectedNorGivenAMenu)
+{
+    // An item left behind by an object freed without the page hearing of it.
+    auto* gone = new CWorldObject("gone", TS_ACTOR_NONE);
+    auto* item = new QTreeWidgetItem(QStringList(QStringLiteral("gone")));
+    item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(gone)));
+    page->GetRootItem()->addChild(item);
+    delete gone;
+    log.entries.clear();
+
+    page->OnSelChanged(item);
+    EXPECT_TRUE(log.entries.empty());
+    EXPECT_EQ(page->OnContextMenu(Centre(item)), nullptr);
+    EXPECT_EQ(page->GetContextObject(), nullptr);
+}
+
 TEST_F(OverviewPageTest, LockingFromTheMenuChangesOnlyThatItemsImage)
 {
     CWorldObject* parent = AddObject("parent");
