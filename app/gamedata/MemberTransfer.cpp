@@ -28,6 +28,21 @@ static std::string SubRecordComment(const char* key)
     return std::string("Sub member: ") + key;
 }
 
+// The count line of a list or an array. Each entry of a written list has at least its comment
+// line and each element of a written array a line of its own: a count beyond the lines left, or
+// below 0, is damage, and is cut to what the file can hold.
+static int ReadEntryCount(CDataFile* file)
+{
+    int count = 0;
+    if (file->ReadInt(&count) == 0)
+        count = 0;
+    if (count > file->LinesLeft() || count < 0) {
+        file->NoteDamage();
+        count = count < 0 ? 0 : file->LinesLeft();
+    }
+    return count;
+}
+
 MemberTransfer::MemberTransfer(CDataObject& record, TransferMode mode, void* argument)
     : m_record(record), m_mode(mode)
 {
@@ -182,15 +197,7 @@ void MemberTransfer::List(const char* key, DataList& list)
         if (m_file == nullptr)
             break;
         m_record.CreateListEntry(ListOperation::Clear, key, nullptr);
-        int count = 0;
-        if (m_file->ReadInt(&count) == 0)
-            count = 0;
-        // Each entry of a written list has at least its comment line: a count beyond that, or
-        // below 0, is damage.
-        if (count > m_file->LinesLeft() || count < 0) {
-            m_file->NoteDamage();
-            count = count < 0 ? 0 : m_file->LinesLeft();
-        }
+        const int count = ReadEntryCount(m_file);
         if (count == 0)
             break;
         if (!m_file->EnterNesting()) {
@@ -320,15 +327,7 @@ void MemberTransfer::Array(const char* key, DataArray& array, uint32_t type)
     case TransferMode::Read: {
         if (m_file == nullptr)
             break;
-        int count = 0;
-        if (m_file->ReadInt(&count) == 0)
-            count = 0;
-        // Every element of a written array has a line of its own: a count beyond that, or below
-        // 0, is damage.
-        if (count > m_file->LinesLeft() || count < 0) {
-            m_file->NoteDamage();
-            count = count < 0 ? 0 : m_file->LinesLeft();
-        }
+        const int count = ReadEntryCount(m_file);
         if (count <= 0 || !IsArrayElementKind(DataKind(array.elementType)) ||
             CDataObject::ResizeArray(&array, count) == 0) {
             array.Release();

@@ -23,11 +23,10 @@
 #include "app/shell/ProjectView.h"
 #include "app/shell/Trellik.h"
 #include "platform/ScriptedUi.h"
-#include "softrend.h"
+#include "support/BuiltInDevices.h"
 #include "support/ScratchFolders.h"
 #include "support/TempDir.h"
 #include "tessera.h"
-#include "windev.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -145,12 +144,7 @@ protected:
     {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        static const bool registered = [] {
-            WindowDeviceRegister();
-            SoftRendererRegister();
-            return true;
-        }();
-        (void)registered;
+        RegisterBuiltInDevices();
         m_folders.emplace(m_dir);
         const char* oldCache = std::getenv("XDG_CACHE_HOME");
         m_hadCache = oldCache != nullptr;

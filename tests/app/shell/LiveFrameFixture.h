@@ -20,10 +20,9 @@
 #include "app/shell/DragState.h"
 #include "app/shell/MainFrm.h"
 #include "platform/ScriptedUi.h"
-#include "softrend.h"
+#include "support/BuiltInDevices.h"
 #include "support/ScratchFolders.h"
 #include "support/TempDir.h"
-#include "windev.h"
 
 #include <QApplication>
 #include <QTest>
@@ -103,12 +102,7 @@ protected:
     void SetUp() override
     {
         m_app.emplace();
-        static const bool registered = [] {
-            WindowDeviceRegister();
-            SoftRendererRegister();
-            return true;
-        }();
-        (void)registered;
+        RegisterBuiltInDevices();
         m_folders.emplace(dir);
         ui.SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
 
