@@ -2,6 +2,7 @@
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
+TSAN_DIR := build/tsan
 BENCH_DIR := build/bench
 
 .PHONY: all deps build run test bench samples screenshot clean
@@ -24,6 +25,11 @@ test: deps
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
+	@# The software renderer's tests once more under the thread sanitizer: its workers share no
+	@# data unsynchronised. A small build of the renderer and its tests only.
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTRELLIK_TSAN=ON -DTRELLIK_GUI=OFF
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_drivers
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_DIR)/tests/test_drivers --gtest_filter='Soft*'
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELLIK_TESTS=OFF -DTRELLIK_BENCH=ON

@@ -497,6 +497,9 @@ struct draw_setup
     ptrdiff_t depth_row;
     bool depth32;          // a DEPTH_32 buffer: the whole value is stored
     int32_t width, height; // drawn area
+    // The rows written: all (strip_rows 0), or strips of strip_rows rows every strip_stride rows
+    // from strip_first (a worker's share of a draw).
+    int32_t strip_first, strip_rows, strip_stride;
     float hw, hh;
     bounds_part* bounds;
     const state* s;
@@ -983,6 +986,47 @@ bool block_fits(const triangle_walk& w, int64_t ex, int64_t ey)
 {
     return blocks_allowed && ex <= kBlockExtentX && ey <= kBlockExtentY &&
            w.i1 - w.i0 < kBlockColumns;
+}
+
+// The walk w cut to rows a .. b (within its own): the edge values move down to row a. Depth and
+// attributes are planes about the origin pixel, which stays.
+triangle_walk walk_rows(const triangle_walk& w, int64_t a, int64_t b)
+{
+    triangle_walk c = w;
+    const int64_t dj = a - w.j0;
+    c.j0 = a;
+    c.j1 = b;
+    c.r0 += w.sy0 * dj;
+    c.r1 += w.sy1 * dj;
+    c.r2 += w.sy2 * dj;
+    return c;
+}
+
+// Calls draw(walk) for the parts of walk w in the rows d writes: w itself when d writes every row.
+template <typename Draw>
+inline void for_each_strip(const draw_setup& d, const triangle_walk& w, Draw&& draw)
+{
+    if (d.strip_rows == 0) {
+        draw(w);
+        return;
+    }
+    int64_t top = d.strip_first;
+    if (w.j0 > top)
+        top += (w.j0 - top) / d.strip_stride * d.strip_stride;
+    for (; top <= w.j1; top += d.strip_stride) {
+        const int64_t a = std::max(top, w.j0), b = std::min<int64_t>(top + d.strip_rows - 1, w.j1);
+        if (a <= b)
+            draw(walk_rows(w, a, b));
+    }
+}
+
+// Whether d writes row j.
+inline bool row_drawn(const draw_setup& d, int64_t j)
+{
+    if (d.strip_rows == 0)
+        return true;
+    const int64_t k = j - d.strip_first;
+    return k >= 0 && k % d.strip_stride < d.strip_rows;
 }
 
 // [SECTION] Spans over a 16-bit depth buffer
@@ -1934,76 +1978,10 @@ bool triangle_setup(const draw_setup& d, const V*& pa, const V*& pb, const V*& p
     return true;
 }
 
-// flat, when not NULL, holds the colour attributes (kR ... kLevel) of all three corners, and the
-// corners' own are not read.
-void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
-                     const screen_vertex* pc, const float* flat = NULL)
+// The pixels of a triangle that is not plain, through the loop of its mode.
+void fragment_triangle(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap,
+                       fragment_in& f, float* at)
 {
-    triangle_walk w;
-    plane_frame pf;
-    bool swapped;
-    if (!triangle_setup(d, pa, pb, pc, &w, &pf, &swapped))
-        return;
-    const screen_vertex &a = *pa, &b = *pb, &c = *pc;
-    auto plane = [&pf](double va, double vb, double vc, double* gx, double* gy) {
-        return pf.plane(va, vb, vc, gx, gy);
-    };
-    // Only the attributes the fragments read and that vary are stepped.
-    attribute_planes ap;
-    ap.count = 0;
-    float at[kAttrs] = {};
-    for (int k = 0; k < kAttrs; k++) {
-        if (!(d.need & (1u << k)))
-            continue;
-        const bool shared = flat != NULL && k <= kLevel;
-        const float va = shared ? flat[k] : a.a[k], vb = shared ? flat[k] : b.a[k],
-                    vc = shared ? flat[k] : c.a[k];
-        if (va == vb && va == vc) {
-            at[k] = ap.start[k] = va; // constant, as the plane would give
-            ap.dx[k] = ap.dy[k] = 0;
-            continue;
-        }
-        double gx, gy;
-        ap.start[k] = (float)plane(va, vb, vc, &gx, &gy);
-        ap.dx[k] = (float)gx;
-        ap.dy[k] = (float)gy;
-        if (gx == 0 && gy == 0)
-            at[k] = ap.start[k];
-        else
-            ap.active[ap.count++] = k;
-    }
-    if (d.plain) {
-        const uint16_t value = plain_value(d, at, a.index);
-        if (ap.count == 0)
-            plain_triangle<plain_kind::constant>(d, value, ap, at, a.index, w);
-        else if (d.how == paint::colour)
-            plain_triangle<plain_kind::rgb>(d, value, ap, at, a.index, w);
-        else
-            plain_triangle<plain_kind::varying>(d, value, ap, at, a.index, w);
-        return;
-    }
-    const int nactive = ap.count;
-    const int* active = ap.active;
-    fragment_in f;
-    f.a = at;
-    f.index = a.index;
-    f.texel_as_is = true;
-    for (int n = 0; n < nactive; n++)
-        if (active[n] <= kSB)
-            f.texel_as_is = false; // the colour or the highlight varies
-    f.texel_fixed = f.texel_as_is;
-    for (int k = kR; k <= kSB; k++)
-        if ((d.need & (1u << k)) && at[k] != (k < kSR ? 1.0f : 0.0f))
-            f.texel_as_is = false;
-    if (f.texel_fixed) {
-        // channel8(t / 255 x c + s) = floor(t x c + 255 s + 0.5), with c and s held in 8.8.
-        for (int k = 0; k < 3; k++) {
-            const float c = at[kR + k] < 0 ? 0 : at[kR + k] > 16 ? 16 : at[kR + k];
-            const float h = at[kSR + k] < 0 ? 0 : at[kSR + k] > 1 ? 1 : at[kSR + k];
-            f.mul[k] = (int)(c * 256.0f + 0.5f);
-            f.add[k] = (int)(h * 65280.0f + 0.5f) + 128;
-        }
-    }
     if (d.table_565) {
         const bool table565 = d.shade.type == TS_PMT_RGB_565;
         if (d.perspective_tex) {
@@ -2048,6 +2026,81 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
     }
 }
 
+// flat, when not NULL, holds the colour attributes (kR ... kLevel) of all three corners, and the
+// corners' own are not read.
+void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
+                     const screen_vertex* pc, const float* flat = NULL)
+{
+    triangle_walk w;
+    plane_frame pf;
+    bool swapped;
+    if (!triangle_setup(d, pa, pb, pc, &w, &pf, &swapped))
+        return;
+    const screen_vertex &a = *pa, &b = *pb, &c = *pc;
+    auto plane = [&pf](double va, double vb, double vc, double* gx, double* gy) {
+        return pf.plane(va, vb, vc, gx, gy);
+    };
+    // Only the attributes the fragments read and that vary are stepped.
+    attribute_planes ap;
+    ap.count = 0;
+    float at[kAttrs] = {};
+    for (int k = 0; k < kAttrs; k++) {
+        if (!(d.need & (1u << k)))
+            continue;
+        const bool shared = flat != NULL && k <= kLevel;
+        const float va = shared ? flat[k] : a.a[k], vb = shared ? flat[k] : b.a[k],
+                    vc = shared ? flat[k] : c.a[k];
+        if (va == vb && va == vc) {
+            at[k] = ap.start[k] = va; // constant, as the plane would give
+            ap.dx[k] = ap.dy[k] = 0;
+            continue;
+        }
+        double gx, gy;
+        ap.start[k] = (float)plane(va, vb, vc, &gx, &gy);
+        ap.dx[k] = (float)gx;
+        ap.dy[k] = (float)gy;
+        if (gx == 0 && gy == 0)
+            at[k] = ap.start[k];
+        else
+            ap.active[ap.count++] = k;
+    }
+    if (d.plain) {
+        const uint16_t value = plain_value(d, at, a.index);
+        for_each_strip(d, w, [&](const triangle_walk& ws) {
+            if (ap.count == 0)
+                plain_triangle<plain_kind::constant>(d, value, ap, at, a.index, ws);
+            else if (d.how == paint::colour)
+                plain_triangle<plain_kind::rgb>(d, value, ap, at, a.index, ws);
+            else
+                plain_triangle<plain_kind::varying>(d, value, ap, at, a.index, ws);
+        });
+        return;
+    }
+    const int nactive = ap.count;
+    const int* active = ap.active;
+    fragment_in f;
+    f.a = at;
+    f.index = a.index;
+    f.texel_as_is = true;
+    for (int n = 0; n < nactive; n++)
+        if (active[n] <= kSB)
+            f.texel_as_is = false; // the colour or the highlight varies
+    f.texel_fixed = f.texel_as_is;
+    for (int k = kR; k <= kSB; k++)
+        if ((d.need & (1u << k)) && at[k] != (k < kSR ? 1.0f : 0.0f))
+            f.texel_as_is = false;
+    if (f.texel_fixed) {
+        // channel8(t / 255 x c + s) = floor(t x c + 255 s + 0.5), with c and s held in 8.8.
+        for (int k = 0; k < 3; k++) {
+            const float c = at[kR + k] < 0 ? 0 : at[kR + k] > 16 ? 16 : at[kR + k];
+            const float h = at[kSR + k] < 0 ? 0 : at[kSR + k] > 1 ? 1 : at[kSR + k];
+            f.mul[k] = (int)(c * 256.0f + 0.5f);
+            f.add[k] = (int)(h * 65280.0f + 0.5f) + 128;
+        }
+    }
+    for_each_strip(d, w, [&](const triangle_walk& ws) { fragment_triangle(d, ws, ap, f, at); });
+}
+
 #if defined(__SSE2__)
 // Whether raster_rgb_565 draws the group's triangles: plain, coloured from the corners' RGB, into
 // RGB 565 over DEPTH_16.
@@ -2059,8 +2112,9 @@ bool rgb_565_fits(const draw_setup& d)
 
 // raster_triangle's result for a triangle of rgb_565_fits whose corners are inside the clip
 // volume, from the projected corners and their colours (kR .. kB), without screen vertices.
-void raster_rgb_565(const draw_setup& d, const projected_vertex* pa, const projected_vertex* pb,
-                    const projected_vertex* pc, const float* ca, const float* cb, const float* cc)
+template <typename V>
+void raster_rgb_565(const draw_setup& d, const V* pa, const V* pb, const V* pc, const float* ca,
+                    const float* cb, const float* cc)
 {
     triangle_walk w;
     plane_frame pf;
@@ -2090,9 +2144,14 @@ void raster_rgb_565(const draw_setup& d, const projected_vertex* pa, const proje
     }
     if (ap.count == 0) {
         int rgb[3] = {channel8(at[kR]), channel8(at[kG]), channel8(at[kB])};
-        plain_565_triangle<plain_kind::constant>(d, pack565(rgb), ap, w);
+        const uint16_t value = pack565(rgb);
+        for_each_strip(d, w, [&](const triangle_walk& ws) {
+            plain_565_triangle<plain_kind::constant>(d, value, ap, ws);
+        });
     } else {
-        plain_565_triangle<plain_kind::rgb>(d, 0, ap, w);
+        for_each_strip(d, w, [&](const triangle_walk& ws) {
+            plain_565_triangle<plain_kind::rgb>(d, 0, ap, ws);
+        });
     }
 }
 #endif
@@ -2156,6 +2215,8 @@ void raster_line(const draw_setup& d, const clip_vertex& va, const clip_vertex& 
     f.texel_as_is = false;
     f.texel_fixed = false;
     pm_double_step_line(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
+        if (!row_drawn(d, y))
+            return;
         const float t = m1 == m0 ? 0.0f : (float)((major_x ? x : y) - m0) / (float)(m1 - m0);
         for (int k = 0; k < kAttrs; k++)
             at[k] = va.a[k] + t * (vb.a[k] - va.a[k]);
@@ -2172,7 +2233,7 @@ void raster_point(const draw_setup& d, const clip_vertex& v)
     const double w = v.h[3];
     const double sx = std::floor(d.hw * v.h[0] / w + d.hw + 0.5);
     const double sy = std::floor(-d.hh * v.h[1] / w + d.hh + 0.5);
-    if (!(sx >= 0 && sx < d.width && sy >= 0 && sy < d.height))
+    if (!(sx >= 0 && sx < d.width && sy >= 0 && sy < d.height) || !row_drawn(d, (int64_t)sy))
         return;
     fragment_in f;
     f.a = v.a;
@@ -2789,6 +2850,222 @@ void keep_point(renderer* rr, const draw_setup& d, const kept_group** kg, const 
     zsort_insert(rr, p, TS_TOKEN_POINT, z);
 }
 
+// [SECTION] Shared drawing
+//
+// A draw that shares its rasterisation among the workers (softrend_workers.cpp) hands each
+// rasteriser call over as a command: the call's arguments, copied, and the draw set-up of its
+// group, copied once per group into the job with the state it draws with. A worker draws a command
+// with its own copy of that set-up, whose rows are its strips and whose drawn rectangle is its
+// own; the calls are those the calling thread would have made, so the pixels are the same.
+
+enum class command_kind : uint8_t {
+    triangle_565, // raster_rgb_565
+    triangle,     // raster_triangle
+    line,         // raster_line
+    point,        // raster_point
+};
+
+struct command_head
+{
+    const draw_setup* d;
+    command_kind kind;
+};
+
+// What raster_rgb_565 reads of a projected corner.
+struct corner
+{
+    int32_t x, y;
+    double z;
+};
+
+struct triangle_565_command
+{
+    command_head h;
+    corner v[3];
+    float c[3][3];
+};
+
+struct triangle_command
+{
+    command_head h;
+    screen_vertex v[3];
+    float flat[kLevel + 1];
+    bool has_flat;
+};
+
+struct line_command
+{
+    command_head h;
+    clip_vertex a, b;
+};
+
+struct point_command
+{
+    command_head h;
+    clip_vertex v;
+};
+
+// A group's draw set-up as the workers see it.
+struct setup_copy
+{
+    draw_setup d;
+    state s;
+};
+
+// Where a draw's primitives go: rasterised at once, or handed to the workers (shared).
+struct draw_sink
+{
+    bool shared = false;
+    const draw_setup* copy = NULL; // the current set-up's copy in the job, NULL when not made
+    uint32_t epoch = 0;            // the job's epoch when it was made
+};
+
+// A new command of type T drawn with set-up d, the set-up copied into the job first when it is
+// not there yet. NULL when memory runs out, once everything handed over so far is drawn: the
+// caller then draws on the calling thread.
+template <typename T>
+T* command_new(draw_sink& sink, const draw_setup* d, command_kind kind)
+{
+    for (int attempt = 0; attempt < 2; attempt++) {
+        if (sink.copy == NULL || sink.epoch != job_epoch()) {
+            sink.copy = NULL;
+            if (void* mem = job_allocate(sizeof(setup_copy))) {
+                setup_copy* c = new (mem) setup_copy;
+                c->d = *d;
+                c->s = *d->s;
+                c->d.s = &c->s;
+                sink.copy = &c->d;
+                sink.epoch = job_epoch();
+            }
+        }
+        void* mem = sink.copy != NULL ? job_allocate(sizeof(T)) : NULL;
+        if (mem != NULL) {
+            T* t = new (mem) T;
+            t->h.d = sink.copy;
+            t->h.kind = kind;
+            return t;
+        }
+        job_flush(); // the arena is full: drawn, emptied, and the set-up copied again
+    }
+    return NULL;
+}
+
+// Hands command c (rows lo .. hi) over; false when it could not be, after everything handed over
+// before it is drawn.
+bool command_hand(const void* c, int64_t lo, int64_t hi)
+{
+    if (c != NULL && job_hand(c, (int32_t)lo, (int32_t)hi))
+        return true;
+    job_flush();
+    return false;
+}
+
+// The rows rasterisation may cover for vertices spanning miny .. maxy (1/16 pixel), as
+// triangle_setup finds them; lo > hi when none.
+void triangle_rows(const draw_setup& d, int64_t miny, int64_t maxy, int64_t* lo, int64_t* hi)
+{
+    *lo = std::max<int64_t>(0, (miny + 7) >> 4);
+    *hi = std::min<int64_t>(d.height - 1, (maxy - 8) >> 4);
+}
+
+#if defined(__SSE2__)
+template <typename V>
+void sink_triangle_565(draw_sink& sink, const draw_setup& d, const V& p0, const V& p1, const V& p2,
+                       const float* c0, const float* c1, const float* c2)
+{
+    if (sink.shared) {
+        int64_t lo, hi;
+        triangle_rows(d, std::min(p0.y, std::min(p1.y, p2.y)),
+                      std::max(p0.y, std::max(p1.y, p2.y)), &lo, &hi);
+        if (lo > hi)
+            return; // covers no row: nothing drawn
+        triangle_565_command* t =
+            command_new<triangle_565_command>(sink, &d, command_kind::triangle_565);
+        if (t != NULL) {
+            const V* p[3] = {&p0, &p1, &p2};
+            const float* c[3] = {c0, c1, c2};
+            for (int k = 0; k < 3; k++) {
+                t->v[k] = corner{p[k]->x, p[k]->y, p[k]->z};
+                std::memcpy(t->c[k], c[k], sizeof t->c[k]);
+            }
+        }
+        if (command_hand(t, lo, hi))
+            return;
+    }
+    raster_rgb_565(d, &p0, &p1, &p2, c0, c1, c2);
+}
+#endif
+
+void sink_triangle(draw_sink& sink, const draw_setup& d, const screen_vertex& a,
+                   const screen_vertex& b, const screen_vertex& c, const float* flat = NULL)
+{
+    if (sink.shared) {
+        int64_t lo, hi;
+        triangle_rows(d, std::min(a.y, std::min(b.y, c.y)), std::max(a.y, std::max(b.y, c.y)), &lo,
+                      &hi);
+        if (lo > hi)
+            return;
+        triangle_command* t = command_new<triangle_command>(sink, &d, command_kind::triangle);
+        if (t != NULL) {
+            t->v[0] = a;
+            t->v[1] = b;
+            t->v[2] = c;
+            t->has_flat = flat != NULL;
+            if (flat != NULL)
+                std::memcpy(t->flat, flat, sizeof t->flat);
+        }
+        if (command_hand(t, lo, hi))
+            return;
+    }
+    raster_triangle(d, &a, &b, &c, flat);
+}
+
+void sink_line(draw_sink& sink, const draw_setup& d, const clip_vertex& a, const clip_vertex& b)
+{
+    if (sink.shared) {
+        int64_t i0, j0, i1, j1;
+        pixel_of(d, a, &i0, &j0);
+        pixel_of(d, b, &i1, &j1);
+        line_command* l = command_new<line_command>(sink, &d, command_kind::line);
+        if (l != NULL) {
+            l->a = a;
+            l->b = b;
+        }
+        if (command_hand(l, std::min(j0, j1), std::max(j0, j1)))
+            return;
+    }
+    raster_line(d, a, b);
+}
+
+void sink_point(draw_sink& sink, const draw_setup& d, const clip_vertex& v)
+{
+    if (sink.shared) {
+        const double w = v.h[3];
+        const double sx = std::floor(d.hw * v.h[0] / w + d.hw + 0.5);
+        const double sy = std::floor(-d.hh * v.h[1] / w + d.hh + 0.5);
+        if (!(sx >= 0 && sx < d.width && sy >= 0 && sy < d.height))
+            return; // off the drawn area: nothing drawn
+        point_command* p = command_new<point_command>(sink, &d, command_kind::point);
+        if (p != NULL)
+            p->v = v;
+        if (command_hand(p, (int64_t)sy, (int64_t)sy))
+            return;
+    }
+    raster_point(d, v);
+}
+
+// What a worker keeps from one command to the next within a job: its copy of the set-up it draws
+// with (writing its own strips and its own drawn rectangle), made from the set-up `from`.
+struct alignas(64) band_state
+{
+    const draw_setup* from;
+    draw_setup d;
+    bounds_part drawn;
+    band_rows rows;
+};
+
+band_state g_bands[kMaxWorkers];
+
 } // namespace
 
 void kept_primitive_draw(const void* primitive)
@@ -2811,6 +3088,59 @@ void kept_primitive_draw(const void* primitive)
     default:
         break;
     }
+}
+
+void band_start(int worker, const band_rows& rows)
+{
+    band_state& b = g_bands[worker];
+    b.from = NULL;
+    b.rows = rows;
+    b.drawn.min[0] = b.drawn.min[1] = 65535;
+    b.drawn.max[0] = b.drawn.max[1] = -1;
+}
+
+void band_draw(int worker, const void* command)
+{
+    band_state& b = g_bands[worker];
+    const command_head& h = *(const command_head*)command;
+    if (h.d != b.from) {
+        b.d = *h.d;
+        b.d.bounds = &b.drawn;
+        b.d.strip_first = b.rows.first;
+        b.d.strip_rows = b.rows.strip;
+        b.d.strip_stride = b.rows.stride;
+        b.from = h.d;
+    }
+    const draw_setup& d = b.d;
+    switch (h.kind) {
+#if defined(__SSE2__)
+    case command_kind::triangle_565: {
+        const triangle_565_command& t = *(const triangle_565_command*)command;
+        raster_rgb_565(d, &t.v[0], &t.v[1], &t.v[2], t.c[0], t.c[1], t.c[2]);
+        break;
+    }
+#endif
+    case command_kind::triangle: {
+        const triangle_command& t = *(const triangle_command*)command;
+        raster_triangle(d, &t.v[0], &t.v[1], &t.v[2], t.has_flat ? t.flat : NULL);
+        break;
+    }
+    case command_kind::line: {
+        const line_command& l = *(const line_command*)command;
+        raster_line(d, l.a, l.b);
+        break;
+    }
+    case command_kind::point:
+        raster_point(d, ((const point_command*)command)->v);
+        break;
+    default:
+        break;
+    }
+}
+
+void band_finish(int worker, bounds_part* drawn)
+{
+    *drawn = g_bands[worker].drawn;
 }
 
 uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts_token type)
@@ -2847,6 +3177,7 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         d.width = std::min<int32_t>(d.width, db->width);
         d.height = std::min<int32_t>(d.height, db->height);
     }
+    d.strip_first = d.strip_rows = d.strip_stride = 0;
     d.hw = (float)hw;
     d.hh = (float)hh;
     d.bounds = &cur->bounds;
@@ -2876,6 +3207,17 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         for (int c = 0; c < 3; c++)
             mv.nm[r][c] = inv.m[c][r];
 
+    // Rasterisation is shared among the workers when the draw is large enough to gain by it;
+    // primitives kept for an order table are not rasterised here.
+    draw_sink sink;
+    if (!keep) {
+        size_t work = 0;
+        for (uint16_t gi = 0; gi < model->ngroups; gi++)
+            work += type == TS_TOKEN_POINT ? model->groups[gi].nvertices : model->groups[gi].nfaces;
+        const int workers = workers_for(work);
+        sink.shared = workers > 1 && job_begin(workers, d.height, d.bounds);
+    }
+
     for (uint16_t gi = 0; gi < model->ngroups; gi++) {
         const v11group& grp = model->groups[gi];
         if (grp.vertices == NULL || grp.nvertices == 0)
@@ -2889,6 +3231,7 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         vertex_rules r;
         r.g = &grp;
         setup_group(&d, &r, &draw, mv, type == TS_TOKEN_TRIANGLE);
+        sink.copy = NULL; // a new set-up
         const kept_group* kg = NULL;
         if (r.lit) {
             for (std::vector<vertex_lighting>& side : rr->lit)
@@ -2921,7 +3264,7 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                     if (keep)
                         keep_point(rr, d, &kg, cv);
                     else
-                        raster_point(d, cv);
+                        sink_point(sink, d, cv);
                 }
             }
             continue;
@@ -2954,7 +3297,7 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                     colour_of(grp.face_colours != NULL ? grp.face_colours[fi] : 0, vc[0]);
                     c0 = c1 = c2 = vc[0];
                 }
-                raster_rgb_565(d, &p0, &p1, &p2, c0, c1, c2);
+                sink_triangle_565(sink, d, p0, p1, p2, c0, c1, c2);
                 continue;
             }
 #endif
@@ -3014,7 +3357,7 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                 if (keep)
                     keep_triangle(rr, d, &kg, sv[0], sv[1], sv[2]);
                 else
-                    raster_triangle(d, &sv[0], &sv[1], &sv[2], shared ? col[0] : NULL);
+                    sink_triangle(sink, d, sv[0], sv[1], sv[2], shared ? col[0] : NULL);
                 continue;
             }
             clip_vertex poly[kMaxPolygon];
@@ -3035,7 +3378,7 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                         if (keep)
                             keep_line(rr, d, &kg, a, b);
                         else
-                            raster_line(d, a, b);
+                            sink_line(sink, d, a, b);
                     }
                 }
                 continue;
@@ -3053,10 +3396,12 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                 if (keep)
                     keep_triangle(rr, d, &kg, sv[0], sv[k], sv[k + 1]);
                 else
-                    raster_triangle(d, &sv[0], &sv[k], &sv[k + 1]);
+                    sink_triangle(sink, d, sv[0], sv[k], sv[k + 1]);
             }
         }
     }
+    if (sink.shared)
+        job_end();
     return TS_RESULT_OK;
 }
 

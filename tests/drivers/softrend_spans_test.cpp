@@ -2,7 +2,7 @@
 // outputs and both depth formats, and their colour and depth buffers and drawn rectangle summed
 // up as one fingerprint per mode. The fingerprints were taken from the renderer's per-pixel
 // drawing; the span loops that replace it for speed must give the same pixels, bit for bit, with
-// the processor's wide lanes and without them.
+// the processor's wide lanes and without them, on one thread and shared among workers.
 //
 // Each scene mixes what the span loops treat separately: large and tiny triangles, slivers,
 // triangles crossing the screen's edges and the clip planes, surfaces tilted so that depth steps
@@ -241,18 +241,24 @@ TEST_F(SoftSpansTest, EveryModeDrawsTheSamePixelsAsThePerPixelPath)
          },
          0xd3a4c64079714d9a},
     };
-    // With the 256-bit lanes where the processor has them, and with the 128-bit lanes only.
-    for (bool wide : {true, false}) {
-        softrend::wide_lanes_allow(wide);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (wide ? "" : ", 128-bit lanes"));
-            const uint64_t h = Run(c.bits, c.depth32, c.mode);
-            EXPECT_EQ(h, c.fingerprint) << std::hex << "0x" << h;
-            TearDown();
-            SetUp();
+    // With the 256-bit lanes where the processor has them, and with the 128-bit lanes only; on
+    // one thread, and shared among 2 and 8 workers.
+    for (int threads : {1, 2, 8}) {
+        softrend::workers_force(threads);
+        for (bool wide : {true, false}) {
+            softrend::wide_lanes_allow(wide);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (wide ? "" : ", 128-bit lanes") + ", " +
+                             std::to_string(threads) + " threads");
+                const uint64_t h = Run(c.bits, c.depth32, c.mode);
+                EXPECT_EQ(h, c.fingerprint) << std::hex << "0x" << h;
+                TearDown();
+                SetUp();
+            }
         }
     }
     softrend::wide_lanes_allow(true);
+    softrend::workers_force(0);
 }
 
 // Small triangles are walked as blocks where the 256-bit lanes are taken: thousands of them, of
