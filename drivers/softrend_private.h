@@ -4,6 +4,7 @@
 
 #include "softrend.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -178,6 +179,16 @@ struct projected_vertex
     bool inside; // inside every clip plane with W > 0: its faces need no clipping
 };
 
+// A group of a draw shared with the workers: its own projected vertices and lit values, which
+// the workers read while the calling thread goes on to the next group.
+struct shared_group
+{
+    std::vector<projected_vertex> projected;
+    std::vector<vertex_lighting> lit[2];
+    std::unique_ptr<std::atomic<uint8_t>[]> lit_state; // per vertex and side: 0 unlit, 1 being lit, 2 lit
+    size_t lit_states = 0;
+};
+
 struct renderer
 {
     ts_object object;
@@ -193,6 +204,7 @@ struct renderer
     std::vector<uint8_t> edge_done;
     zsort_state zsort;
     std::vector<projected_vertex> projected;
+    std::vector<shared_group> shared; // by group index
 };
 
 // Draws a prepared model: each group with its material's stored state, else with state (may be

@@ -21,6 +21,12 @@
 // write depth eight pixels at a time (see the section on spans), and small plain triangles are
 // walked as blocks (see the section on blocks). Everything per pixel is plain data: no virtual
 // calls and no allocation below model_render.
+//
+// A large draw shares this among worker threads (softrend_workers.cpp) by strips of rows: the
+// calling thread sets the groups up, projects their vertices and culls the faces; each face then
+// goes to the workers whose strips its rows meet, and each draws it (face_draw: lighting, clipping,
+// set-up, pixels) clipped to its own strips (for_each_strip), in the order the faces came. The
+// pixels are those of one thread.
 #include "softrend_private.h"
 
 #include "pixelmap/pm_line.h"
@@ -2479,12 +2485,12 @@ __attribute__((target("avx2"))) void project4(const draw_setup& d, const model_v
 
 // What every face of the group shares about each prepared vertex: clip position, view distance,
 // mapped (u, v), and for a vertex inside the clip volume its screen position.
-void project_vertices(renderer* rr, const vertex_rules& r, const draw_setup& d,
-                      const model_view& mv)
+void project_vertices(std::vector<projected_vertex>& projected, const vertex_rules& r,
+                      const draw_setup& d, const model_view& mv)
 {
     const v11group& g = *r.g;
-    if (rr->projected.size() < g.nvertices) // kept from group to group: every vertex is written
-        rr->projected.resize(g.nvertices);
+    if (projected.size() < g.nvertices) // kept from group to group: every vertex is written
+        projected.resize(g.nvertices);
     uint16_t first = 0;
 #if SOFTREND_WIDE
     bool user_planes = false;
@@ -2492,7 +2498,7 @@ void project_vertices(renderer* rr, const vertex_rules& r, const draw_setup& d,
         user_planes = user_planes || c.type == TS_TOKEN_PLANE;
     if (!user_planes && !(r.textured && r.env) && wide_lanes()) {
         for (; first + 4 <= g.nvertices; first += 4) {
-            projected_vertex* o = &rr->projected[first];
+            projected_vertex* o = &projected[first];
             project4(d, mv, &g.vertices[first], o);
             for (int k = 0; k < 4; k++) {
                 o[k].u = o[k].v = 0;
@@ -2509,7 +2515,7 @@ void project_vertices(renderer* rr, const vertex_rules& r, const draw_setup& d,
 #endif
     for (uint16_t vi = first; vi < g.nvertices; vi++) {
         const v11vertex& v = g.vertices[vi];
-        projected_vertex& o = rr->projected[vi];
+        projected_vertex& o = projected[vi];
         to_view(mv, v.p, o.view);
         o.u = o.v = 0;
         if (r.textured) {
@@ -2582,6 +2588,17 @@ void screen_vertex_of(const draw_setup& d, const projected_vertex& pv, const flo
 }
 
 // The lit values of vertex vi on one side (1: normal reversed), computed once per group.
+// The lit values of vertex vi (at view position view) on one side (1: normal reversed).
+void light_vertex(const vertex_rules& r, const model_view& mv, uint16_t vi, const float* view,
+                  int side, vertex_lighting* out)
+{
+    const v11vertex& v = r.g->vertices[vi];
+    float n[3];
+    normal_to_view(mv, v.n.v, side != 0, n);
+    light_at(r.light, view, n, out);
+}
+
+// The lit values of vertex vi on one side, computed once per group.
 const vertex_lighting* vertex_lit(renderer* rr, const vertex_rules& r, const model_view& mv,
                                   uint16_t vi, int side)
 {
@@ -2589,10 +2606,7 @@ const vertex_lighting* vertex_lit(renderer* rr, const vertex_rules& r, const mod
     uint8_t bit = (uint8_t)(1 << side);
     if (rr->lit_done[vi] & bit)
         return &out;
-    const v11vertex& v = r.g->vertices[vi];
-    float n[3];
-    normal_to_view(mv, v.n.v, side != 0, n);
-    light_at(r.light, rr->projected[vi].view, n, &out);
+    light_vertex(r, mv, vi, rr->projected[vi].view, side, &out);
     rr->lit_done[vi] |= bit;
     return &out;
 }
@@ -2850,19 +2864,232 @@ void keep_point(renderer* rr, const draw_setup& d, const kept_group** kg, const 
     zsort_insert(rr, p, TS_TOKEN_POINT, z);
 }
 
+// [SECTION] Faces
+//
+// A face is drawn by face_draw, on the calling thread or, in a draw shared with the workers, by
+// each worker whose strips its rows meet. Everything it reads is in a group_faces: the group, the
+// state, rules and view the group draws with, and its projected vertices. Lit vertex values come
+// from a lighting source: on the calling thread the renderer's scratch (lit once per vertex and
+// side), in a shared draw the group's own values, lit by the first worker that needs them (a
+// worker finding a vertex being lit by another lights its own copy: the values are the same).
+
+struct group_faces
+{
+    const v11group* g;
+    const model_view* mv;
+    const state* s; // what the group draws with
+    const vertex_rules* r;
+    const projected_vertex* pv;
+    ts_token type;
+    bool keep;        // kept for an order table (the calling thread only)
+    bool force_front; // back faces drawn as front faces
+    bool rgb_fast;    // see model_render
+    // A shared draw's lit values per side, and their states (0: not lit, 1: being lit, 2: lit),
+    // two per vertex.
+    vertex_lighting* lit[2];
+    std::atomic<uint8_t>* lit_state;
+};
+
+// Lit values in a shared draw.
+const vertex_lighting* shared_lit(const group_faces& gf, uint16_t vi, int side,
+                                  vertex_lighting* scratch)
+{
+    std::atomic<uint8_t>& state = gf.lit_state[2 * vi + side];
+    uint8_t now = state.load(std::memory_order_acquire);
+    if (now == 2)
+        return &gf.lit[side][vi];
+    vertex_lighting* out = scratch;
+    if (now == 0 && state.compare_exchange_strong(now, 1, std::memory_order_relaxed))
+        out = &gf.lit[side][vi];
+    light_vertex(*gf.r, *gf.mv, vi, gf.pv[vi].view, side, out);
+    if (out != scratch)
+        state.store(2, std::memory_order_release);
+    return out;
+}
+
+// Where face_draw's primitives go on the calling thread: rasterised at once, or kept for an order
+// table.
+struct direct_emit
+{
+    renderer* rr;
+    const kept_group** kg;
+
+#if defined(__SSE2__)
+    void triangle_565(const draw_setup& d, const projected_vertex& p0, const projected_vertex& p1,
+                      const projected_vertex& p2, const float* c0, const float* c1,
+                      const float* c2) const
+    {
+        raster_rgb_565(d, &p0, &p1, &p2, c0, c1, c2);
+    }
+#endif
+    void triangle(const draw_setup& d, bool keep, const screen_vertex& a, const screen_vertex& b,
+                  const screen_vertex& c, const float* flat) const
+    {
+        if (keep)
+            keep_triangle(rr, d, kg, a, b, c);
+        else
+            raster_triangle(d, &a, &b, &c, flat);
+    }
+    void line(const draw_setup& d, bool keep, const clip_vertex& a, const clip_vertex& b) const
+    {
+        if (keep)
+            keep_line(rr, d, kg, a, b);
+        else
+            raster_line(d, a, b);
+    }
+};
+
+// Face fi of the group (its corners valid, not culled), drawn with set-up d: as a triangle, or its
+// edges in mask `edges` (bit k: the edge from corner k) as lines. lit(vi, side, scratch) gives
+// the lit values of a vertex.
+template <typename Lit, typename Emit>
+inline void face_draw(const group_faces& gf, const draw_setup& d, uint16_t fi, bool front,
+                      uint8_t edges, Lit&& lit, const Emit& emit)
+{
+    const v11group& grp = *gf.g;
+    const vertex_rules& r = *gf.r;
+    const model_view& mv = *gf.mv;
+    const projected_vertex* pv = gf.pv;
+    const ts_token type = gf.type;
+    const bool keep = gf.keep;
+    const v11face& f = grp.faces[fi];
+    const projected_vertex& p0 = pv[f.vertices[0]];
+    const projected_vertex& p1 = pv[f.vertices[1]];
+    const projected_vertex& p2 = pv[f.vertices[2]];
+#if defined(__SSE2__)
+    if (gf.rgb_fast && p0.inside && p1.inside && p2.inside) {
+        // Unlit: the corners' colours as colour_attributes gives them.
+        float vc[3][3];
+        const float *c0 = r.base, *c1 = r.base, *c2 = r.base;
+        if (r.prelit && r.smooth && grp.vertex_colours != NULL) {
+            colour_of(grp.vertex_colours[f.vertices[0]], vc[0]);
+            colour_of(grp.vertex_colours[f.vertices[1]], vc[1]);
+            colour_of(grp.vertex_colours[f.vertices[2]], vc[2]);
+            c0 = vc[0], c1 = vc[1], c2 = vc[2];
+        } else if (r.prelit) {
+            colour_of(grp.face_colours != NULL ? grp.face_colours[fi] : 0, vc[0]);
+            c0 = c1 = c2 = vc[0];
+        }
+        emit.triangle_565(d, p0, p1, p2, c0, c1, c2);
+        return;
+    }
+#endif
+    const int side = !front && gf.force_front ? 1 : 0;
+    const uint32_t face_colour = grp.face_colours != NULL ? grp.face_colours[fi] : 0;
+    float face_rgb[3];
+    colour_of(face_colour, face_rgb);
+
+    // Flat lighting: once, at the centroid with the plane normal.
+    vertex_lighting flat_lit;
+    const bool smooth_lit = r.lit && (r.smooth || type == TS_TOKEN_LINE);
+    if (r.lit && !smooth_lit) {
+        // The lanes divide and add exactly as scalars would.
+        typedef float quad __attribute__((vector_size(16)));
+        quad p = {0, 0, 0, 0};
+        for (int k = 0; k < 3; k++) {
+            const float* vp = pv[f.vertices[k]].view;
+            p += (quad){vp[0], vp[1], vp[2], 0} / 3.0f;
+        }
+        const float centroid[3] = {p[0], p[1], p[2]};
+        float n[3];
+        normal_to_view(mv, f.eqn.v, side != 0, n);
+        light_at(r.light, centroid, n, &flat_lit);
+    }
+    // Colour attributes per corner; flat triangles carry the first corner's on all three.
+    float col[3][kLevel + 1];
+    uint8_t index = (uint8_t)(face_colour >> 24);
+    const int coloured = r.smooth || type == TS_TOKEN_LINE ? 3 : 1;
+    for (int k = 0; k < coloured; k++) {
+        uint16_t vi = f.vertices[k];
+        const vertex_lighting* vl = NULL;
+        vertex_lighting scratch;
+        if (smooth_lit)
+            vl = lit(vi, side, &scratch);
+        else if (r.lit)
+            vl = &flat_lit;
+        float vc[3];
+        const float* pc = face_rgb;
+        if (r.smooth && grp.vertex_colours != NULL) {
+            colour_of(grp.vertex_colours[vi], vc);
+            pc = vc;
+            if (k == 0)
+                index = (uint8_t)(grp.vertex_colours[vi] >> 24);
+        }
+        colour_attributes(r, vl, pc, col[k]);
+    }
+    const float* c1 = coloured == 3 ? col[1] : col[0];
+    const float* c2 = coloured == 3 ? col[2] : col[0];
+    if (type == TS_TOKEN_TRIANGLE && p0.inside && p1.inside && p2.inside) {
+        // Wholly inside: clipping would keep the triangle as it is.
+        // A flat face hands its one colour over as it is, unless the triangle is kept
+        // for an order table, where each corner carries its own.
+        const bool shared = coloured == 1 && !keep;
+        screen_vertex sv[3];
+        screen_vertex_of(d, p0, shared ? NULL : col[0], index, &sv[0]);
+        screen_vertex_of(d, p1, shared ? NULL : c1, index, &sv[1]);
+        screen_vertex_of(d, p2, shared ? NULL : c2, index, &sv[2]);
+        emit.triangle(d, keep, sv[0], sv[1], sv[2], shared ? col[0] : NULL);
+        return;
+    }
+    clip_vertex poly[kMaxPolygon];
+    clip_vertex_of(p0, col[0], index, &poly[0]);
+    clip_vertex_of(p1, c1, index, &poly[1]);
+    clip_vertex_of(p2, c2, index, &poly[2]);
+    if (type == TS_TOKEN_LINE) {
+        for (int k = 0; k < 3; k++) {
+            if (!((edges >> k) & 1))
+                continue;
+            clip_vertex a = poly[k], b = poly[(k + 1) % 3];
+            if (!r.smooth)
+                std::memcpy(b.a, a.a, sizeof b.a); // flat: the first vertex's colour
+            std::memcpy(b.a + kFog, poly[(k + 1) % 3].a + kFog, sizeof(float));
+            if (clip_segment(&a, &b, gf.s) && a.h[3] > 0 && b.h[3] > 0)
+                emit.line(d, keep, a, b);
+        }
+        return;
+    }
+    int n = clip_polygon(poly, 3, gf.s);
+    bool projectable = n >= 3;
+    for (int k = 0; k < n && projectable; k++)
+        projectable = poly[k].h[3] > 0; // W = 0 survives clipping only at the eye
+    if (!projectable)
+        return;
+    screen_vertex sv[kMaxPolygon];
+    for (int k = 0; k < n; k++)
+        sv[k] = to_screen(d, poly[k]);
+    for (int k = 1; k + 1 < n; k++)
+        emit.triangle(d, keep, sv[0], sv[k], sv[k + 1], NULL);
+}
+
+// The edges face f draws as lines (bit k: the edge from corner k), each edge drawn by the first
+// face that has it; edge_done notes them.
+uint8_t face_edges(const v11group& grp, const v11face& f, std::vector<uint8_t>& edge_done)
+{
+    uint8_t edges = 0;
+    for (int k = 0; k < 3; k++) {
+        const uint16_t e = f.edges[k];
+        if (e == 0 || e > grp.nedges || edge_done[e])
+            continue;
+        edge_done[e] = 1;
+        edges |= (uint8_t)(1 << k);
+    }
+    return edges;
+}
+
 // [SECTION] Shared drawing
 //
-// A draw that shares its rasterisation among the workers (softrend_workers.cpp) hands each
-// rasteriser call over as a command: the call's arguments, copied, and the draw set-up of its
-// group, copied once per group into the job with the state it draws with. A worker draws a command
-// with its own copy of that set-up, whose rows are its strips and whose drawn rectangle is its
-// own; the calls are those the calling thread would have made, so the pixels are the same.
+// A draw that shares its rasterisation among the workers (softrend_workers.cpp) hands each face
+// over as a command naming the face and its group's record in the job: copies of the group's draw
+// set-up, state, rules and view, and where its projected vertices and lit values are (the
+// renderer's per-group scratch, which stays until the job ends). The calling thread projects the
+// vertices, culls the faces and finds the rows each face may cover; a worker draws the face with
+// face_draw and its own copy of the set-up, whose rows are its strips and whose drawn rectangle is
+// its own. The calls are those the calling thread would make, so the pixels are the same. Points
+// are handed over as the clip vertices the calling thread makes.
 
 enum class command_kind : uint8_t {
-    triangle_565, // raster_rgb_565
-    triangle,     // raster_triangle
-    line,         // raster_line
-    point,        // raster_point
+    face,  // face_draw
+    point, // raster_point
 };
 
 struct command_head
@@ -2871,32 +3098,24 @@ struct command_head
     command_kind kind;
 };
 
-// What raster_rgb_565 reads of a projected corner.
-struct corner
+// A group as the workers see it.
+struct group_record
 {
-    int32_t x, y;
-    double z;
+    draw_setup d;
+    state s;
+    vertex_rules r;
+    model_view mv;
+    ts_matrix34 m2v;
+    group_faces gf;
 };
 
-struct triangle_565_command
+struct face_command
 {
     command_head h;
-    corner v[3];
-    float c[3][3];
-};
-
-struct triangle_command
-{
-    command_head h;
-    screen_vertex v[3];
-    float flat[kLevel + 1];
-    bool has_flat;
-};
-
-struct line_command
-{
-    command_head h;
-    clip_vertex a, b;
+    const group_faces* gf;
+    uint16_t fi;
+    bool front;
+    uint8_t edges;
 };
 
 struct point_command
@@ -2905,47 +3124,61 @@ struct point_command
     clip_vertex v;
 };
 
-// A group's draw set-up as the workers see it.
-struct setup_copy
-{
-    draw_setup d;
-    state s;
-};
-
-// Where a draw's primitives go: rasterised at once, or handed to the workers (shared).
+// Where a draw's primitives go: drawn on the calling thread, or handed to the workers (shared).
 struct draw_sink
 {
     bool shared = false;
-    const draw_setup* copy = NULL; // the current set-up's copy in the job, NULL when not made
-    uint32_t epoch = 0;            // the job's epoch when it was made
+    // The current group's record in the job (NULL when not made) and the job's epoch then.
+    const group_record* record = NULL;
+    uint32_t epoch = 0;
 };
 
-// A new command of type T drawn with set-up d, the set-up copied into the job first when it is
-// not there yet. NULL when memory runs out, once everything handed over so far is drawn: the
-// caller then draws on the calling thread.
+// The group's record, copied into the job when it is not there yet (or was flushed); NULL when
+// memory runs out.
+const group_record* record_of(draw_sink& sink, const draw_setup& d, const vertex_rules& r,
+                              const model_view& mv, const group_faces& gf)
+{
+    if (sink.record != NULL && sink.epoch == job_epoch())
+        return sink.record;
+    sink.record = NULL;
+    void* mem = job_allocate(sizeof(group_record));
+    if (mem == NULL)
+        return NULL;
+    group_record* g = new (mem) group_record;
+    g->s = *d.s;
+    g->d = d;
+    g->d.s = &g->s;
+    g->r = r;
+    g->r.s = &g->s;
+    g->m2v = *mv.m2v;
+    g->mv = mv;
+    g->mv.m2v = &g->m2v;
+    g->gf = gf;
+    g->gf.s = &g->s;
+    g->gf.r = &g->r;
+    g->gf.mv = &g->mv;
+    sink.record = g;
+    sink.epoch = job_epoch();
+    return g;
+}
+
+// A new command of type T for the current group, its record made first when needed. NULL when
+// memory runs out, once everything handed over so far is drawn: the caller then draws on the
+// calling thread.
 template <typename T>
-T* command_new(draw_sink& sink, const draw_setup* d, command_kind kind)
+T* command_new(draw_sink& sink, const draw_setup& d, const vertex_rules& r, const model_view& mv,
+               const group_faces& gf, command_kind kind)
 {
     for (int attempt = 0; attempt < 2; attempt++) {
-        if (sink.copy == NULL || sink.epoch != job_epoch()) {
-            sink.copy = NULL;
-            if (void* mem = job_allocate(sizeof(setup_copy))) {
-                setup_copy* c = new (mem) setup_copy;
-                c->d = *d;
-                c->s = *d->s;
-                c->d.s = &c->s;
-                sink.copy = &c->d;
-                sink.epoch = job_epoch();
-            }
-        }
-        void* mem = sink.copy != NULL ? job_allocate(sizeof(T)) : NULL;
+        const group_record* g = record_of(sink, d, r, mv, gf);
+        void* mem = g != NULL ? job_allocate(sizeof(T)) : NULL;
         if (mem != NULL) {
             T* t = new (mem) T;
-            t->h.d = sink.copy;
+            t->h.d = &g->d;
             t->h.kind = kind;
             return t;
         }
-        job_flush(); // the arena is full: drawn, emptied, and the set-up copied again
+        job_flush(); // the arena is full: drawn, emptied, and the record copied again
     }
     return NULL;
 }
@@ -2968,76 +3201,44 @@ void triangle_rows(const draw_setup& d, int64_t miny, int64_t maxy, int64_t* lo,
     *hi = std::min<int64_t>(d.height - 1, (maxy - 8) >> 4);
 }
 
-#if defined(__SSE2__)
-template <typename V>
-void sink_triangle_565(draw_sink& sink, const draw_setup& d, const V& p0, const V& p1, const V& p2,
-                       const float* c0, const float* c1, const float* c2)
+// Hands face fi over to the workers whose strips it may cover (all of them when a corner is
+// outside the clip volume); false when memory ran out, once everything handed over before it is
+// drawn.
+bool hand_face(draw_sink& sink, const draw_setup& d, const vertex_rules& r, const model_view& mv,
+               const group_faces& gf, uint16_t fi, bool front, uint8_t edges)
 {
-    if (sink.shared) {
-        int64_t lo, hi;
-        triangle_rows(d, std::min(p0.y, std::min(p1.y, p2.y)),
-                      std::max(p0.y, std::max(p1.y, p2.y)), &lo, &hi);
-        if (lo > hi)
-            return; // covers no row: nothing drawn
-        triangle_565_command* t =
-            command_new<triangle_565_command>(sink, &d, command_kind::triangle_565);
-        if (t != NULL) {
-            const V* p[3] = {&p0, &p1, &p2};
-            const float* c[3] = {c0, c1, c2};
-            for (int k = 0; k < 3; k++) {
-                t->v[k] = corner{p[k]->x, p[k]->y, p[k]->z};
-                std::memcpy(t->c[k], c[k], sizeof t->c[k]);
-            }
+    if (gf.type == TS_TOKEN_LINE && edges == 0)
+        return true; // no edge of its own: nothing drawn
+    const v11face& f = gf.g->faces[fi];
+    const projected_vertex& p0 = gf.pv[f.vertices[0]];
+    const projected_vertex& p1 = gf.pv[f.vertices[1]];
+    const projected_vertex& p2 = gf.pv[f.vertices[2]];
+    int64_t lo = 0, hi = d.height - 1;
+    if (p0.inside && p1.inside && p2.inside) {
+        const int64_t miny = std::min(p0.y, std::min(p1.y, p2.y));
+        const int64_t maxy = std::max(p0.y, std::max(p1.y, p2.y));
+        if (gf.type == TS_TOKEN_TRIANGLE) {
+            triangle_rows(d, miny, maxy, &lo, &hi);
+            if (lo > hi)
+                return true; // covers no row: nothing drawn
+        } else {
+            // A line's end pixels lie within a row of its snapped ends.
+            lo = std::max<int64_t>(0, (miny >> 4) - 1);
+            hi = std::min<int64_t>(d.height - 1, (maxy >> 4) + 1);
         }
-        if (command_hand(t, lo, hi))
-            return;
     }
-    raster_rgb_565(d, &p0, &p1, &p2, c0, c1, c2);
-}
-#endif
-
-void sink_triangle(draw_sink& sink, const draw_setup& d, const screen_vertex& a,
-                   const screen_vertex& b, const screen_vertex& c, const float* flat = NULL)
-{
-    if (sink.shared) {
-        int64_t lo, hi;
-        triangle_rows(d, std::min(a.y, std::min(b.y, c.y)), std::max(a.y, std::max(b.y, c.y)), &lo,
-                      &hi);
-        if (lo > hi)
-            return;
-        triangle_command* t = command_new<triangle_command>(sink, &d, command_kind::triangle);
-        if (t != NULL) {
-            t->v[0] = a;
-            t->v[1] = b;
-            t->v[2] = c;
-            t->has_flat = flat != NULL;
-            if (flat != NULL)
-                std::memcpy(t->flat, flat, sizeof t->flat);
-        }
-        if (command_hand(t, lo, hi))
-            return;
+    face_command* c = command_new<face_command>(sink, d, r, mv, gf, command_kind::face);
+    if (c != NULL) {
+        c->gf = &sink.record->gf;
+        c->fi = fi;
+        c->front = front;
+        c->edges = edges;
     }
-    raster_triangle(d, &a, &b, &c, flat);
+    return command_hand(c, lo, hi);
 }
 
-void sink_line(draw_sink& sink, const draw_setup& d, const clip_vertex& a, const clip_vertex& b)
-{
-    if (sink.shared) {
-        int64_t i0, j0, i1, j1;
-        pixel_of(d, a, &i0, &j0);
-        pixel_of(d, b, &i1, &j1);
-        line_command* l = command_new<line_command>(sink, &d, command_kind::line);
-        if (l != NULL) {
-            l->a = a;
-            l->b = b;
-        }
-        if (command_hand(l, std::min(j0, j1), std::max(j0, j1)))
-            return;
-    }
-    raster_line(d, a, b);
-}
-
-void sink_point(draw_sink& sink, const draw_setup& d, const clip_vertex& v)
+void sink_point(draw_sink& sink, const draw_setup& d, const vertex_rules& r, const model_view& mv,
+                const group_faces& gf, const clip_vertex& v)
 {
     if (sink.shared) {
         const double w = v.h[3];
@@ -3045,13 +3246,40 @@ void sink_point(draw_sink& sink, const draw_setup& d, const clip_vertex& v)
         const double sy = std::floor(-d.hh * v.h[1] / w + d.hh + 0.5);
         if (!(sx >= 0 && sx < d.width && sy >= 0 && sy < d.height))
             return; // off the drawn area: nothing drawn
-        point_command* p = command_new<point_command>(sink, &d, command_kind::point);
-        if (p != NULL)
-            p->v = v;
-        if (command_hand(p, (int64_t)sy, (int64_t)sy))
+        point_command* c = command_new<point_command>(sink, d, r, mv, gf, command_kind::point);
+        if (c != NULL)
+            c->v = v;
+        if (command_hand(c, (int64_t)sy, (int64_t)sy))
             return;
     }
     raster_point(d, v);
+}
+
+// The group's own projected vertices and lit values in a shared draw; NULL when memory runs out.
+shared_group* shared_scratch(renderer* rr, uint16_t gi, uint16_t nvertices, bool lit)
+{
+    try {
+        if (rr->shared.size() <= gi)
+            rr->shared.resize((size_t)gi + 1);
+        shared_group& sg = rr->shared[gi];
+        if (sg.projected.size() < nvertices)
+            sg.projected.resize(nvertices);
+        if (lit) {
+            for (std::vector<vertex_lighting>& side : sg.lit)
+                if (side.size() < nvertices)
+                    side.resize(nvertices);
+            const size_t states = 2 * (size_t)nvertices;
+            if (sg.lit_states < states) {
+                sg.lit_state.reset(new std::atomic<uint8_t>[states]);
+                sg.lit_states = states;
+            }
+            for (size_t k = 0; k < states; k++)
+                sg.lit_state[k].store(0, std::memory_order_relaxed);
+        }
+        return &sg;
+    } catch (const std::bad_alloc&) {
+        return NULL;
+    }
 }
 
 // What a worker keeps from one command to the next within a job: its copy of the set-up it draws
@@ -3065,6 +3293,28 @@ struct alignas(64) band_state
 };
 
 band_state g_bands[kMaxWorkers];
+
+// Where a worker's faces go: rasterised at once (nothing is kept in a shared draw).
+struct band_emit
+{
+#if defined(__SSE2__)
+    void triangle_565(const draw_setup& d, const projected_vertex& p0, const projected_vertex& p1,
+                      const projected_vertex& p2, const float* c0, const float* c1,
+                      const float* c2) const
+    {
+        raster_rgb_565(d, &p0, &p1, &p2, c0, c1, c2);
+    }
+#endif
+    void triangle(const draw_setup& d, bool, const screen_vertex& a, const screen_vertex& b,
+                  const screen_vertex& c, const float* flat) const
+    {
+        raster_triangle(d, &a, &b, &c, flat);
+    }
+    void line(const draw_setup& d, bool, const clip_vertex& a, const clip_vertex& b) const
+    {
+        raster_line(d, a, b);
+    }
+};
 
 } // namespace
 
@@ -3113,21 +3363,15 @@ void band_draw(int worker, const void* command)
     }
     const draw_setup& d = b.d;
     switch (h.kind) {
-#if defined(__SSE2__)
-    case command_kind::triangle_565: {
-        const triangle_565_command& t = *(const triangle_565_command*)command;
-        raster_rgb_565(d, &t.v[0], &t.v[1], &t.v[2], t.c[0], t.c[1], t.c[2]);
-        break;
-    }
-#endif
-    case command_kind::triangle: {
-        const triangle_command& t = *(const triangle_command*)command;
-        raster_triangle(d, &t.v[0], &t.v[1], &t.v[2], t.has_flat ? t.flat : NULL);
-        break;
-    }
-    case command_kind::line: {
-        const line_command& l = *(const line_command*)command;
-        raster_line(d, l.a, l.b);
+    case command_kind::face: {
+        const face_command& c = *(const face_command*)command;
+        const group_faces& gf = *c.gf;
+        face_draw(
+            gf, d, c.fi, c.front, c.edges,
+            [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
+                return shared_lit(gf, vi, side, scratch);
+            },
+            band_emit{});
         break;
     }
     case command_kind::point:
@@ -3231,21 +3475,49 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         vertex_rules r;
         r.g = &grp;
         setup_group(&d, &r, &draw, mv, type == TS_TOKEN_TRIANGLE);
-        sink.copy = NULL; // a new set-up
+        sink.record = NULL; // a new group
+        // A group whose faces go to the workers has projected vertices and lit values of its own;
+        // without the memory for them it is drawn here, after what was handed over before it.
+        shared_group* sg = NULL;
+        if (sink.shared && type != TS_TOKEN_POINT) {
+            sg = shared_scratch(rr, gi, grp.nvertices, r.lit);
+            if (sg == NULL)
+                job_flush();
+        }
         const kept_group* kg = NULL;
-        if (r.lit) {
+        if (r.lit && sg == NULL) {
             for (std::vector<vertex_lighting>& side : rr->lit)
                 if (side.size() < grp.nvertices) // written before read (see lit_done)
                     side.resize(grp.nvertices);
             rr->lit_done.assign(grp.nvertices, 0);
         }
         const bool force_front = draw.surface.force_front || draw.cull == TS_TOKEN_TWO_SIDED;
-        project_vertices(rr, r, d, mv);
-        const projected_vertex* pv = rr->projected.data();
-#if defined(__SSE2__)
+        std::vector<projected_vertex>& projected = sg != NULL ? sg->projected : rr->projected;
+        project_vertices(projected, r, d, mv);
+        const projected_vertex* pv = projected.data();
+
+        group_faces gf;
+        gf.g = &grp;
+        gf.mv = &mv;
+        gf.s = &draw;
+        gf.r = &r;
+        gf.pv = pv;
+        gf.type = type;
+        gf.keep = keep;
+        gf.force_front = force_front;
         // Plain unlit triangles into RGB 565 go the short way when their corners are inside.
-        const bool rgb_fast = type == TS_TOKEN_TRIANGLE && !keep && !r.lit && rgb_565_fits(d);
+#if defined(__SSE2__)
+        gf.rgb_fast = type == TS_TOKEN_TRIANGLE && !keep && !r.lit && rgb_565_fits(d);
+#else
+        gf.rgb_fast = false;
 #endif
+        gf.lit[0] = gf.lit[1] = NULL;
+        gf.lit_state = NULL;
+        if (sg != NULL && r.lit) {
+            gf.lit[0] = sg->lit[0].data();
+            gf.lit[1] = sg->lit[1].data();
+            gf.lit_state = sg->lit_state.get();
+        }
 
         if (type == TS_TOKEN_POINT) {
             for (uint16_t vi = 0; vi < grp.nvertices; vi++) {
@@ -3264,7 +3536,7 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
                     if (keep)
                         keep_point(rr, d, &kg, cv);
                     else
-                        sink_point(sink, d, cv);
+                        sink_point(sink, d, r, mv, gf, cv);
                 }
             }
             continue;
@@ -3272,6 +3544,7 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         if (type == TS_TOKEN_LINE)
             rr->edge_done.assign((size_t)grp.nedges + 1, 0);
 
+        const direct_emit direct{rr, &kg};
         for (uint16_t fi = 0; fi < grp.nfaces; fi++) {
             const v11face& f = grp.faces[fi];
             if (f.vertices[0] >= grp.nvertices || f.vertices[1] >= grp.nvertices ||
@@ -3280,123 +3553,22 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
             const bool front = front_facing(f, mv.eye);
             if (type == TS_TOKEN_TRIANGLE && !front && draw.cull == TS_TOKEN_ONE_SIDED)
                 continue;
-            const projected_vertex& p0 = pv[f.vertices[0]];
-            const projected_vertex& p1 = pv[f.vertices[1]];
-            const projected_vertex& p2 = pv[f.vertices[2]];
-#if defined(__SSE2__)
-            if (rgb_fast && p0.inside && p1.inside && p2.inside) {
-                // Unlit: the corners' colours as colour_attributes gives them.
-                float vc[3][3];
-                const float *c0 = r.base, *c1 = r.base, *c2 = r.base;
-                if (r.prelit && r.smooth && grp.vertex_colours != NULL) {
-                    colour_of(grp.vertex_colours[f.vertices[0]], vc[0]);
-                    colour_of(grp.vertex_colours[f.vertices[1]], vc[1]);
-                    colour_of(grp.vertex_colours[f.vertices[2]], vc[2]);
-                    c0 = vc[0], c1 = vc[1], c2 = vc[2];
-                } else if (r.prelit) {
-                    colour_of(grp.face_colours != NULL ? grp.face_colours[fi] : 0, vc[0]);
-                    c0 = c1 = c2 = vc[0];
-                }
-                sink_triangle_565(sink, d, p0, p1, p2, c0, c1, c2);
-                continue;
-            }
-#endif
-            const int side = !front && force_front ? 1 : 0;
-            const uint32_t face_colour = grp.face_colours != NULL ? grp.face_colours[fi] : 0;
-            float face_rgb[3];
-            colour_of(face_colour, face_rgb);
-
-            // Flat lighting: once, at the centroid with the plane normal.
-            vertex_lighting flat_lit;
-            const bool smooth_lit = r.lit && (r.smooth || type == TS_TOKEN_LINE);
-            if (r.lit && !smooth_lit) {
-                // The lanes divide and add exactly as scalars would.
-                typedef float quad __attribute__((vector_size(16)));
-                quad p = {0, 0, 0, 0};
-                for (int k = 0; k < 3; k++) {
-                    const float* vp = pv[f.vertices[k]].view;
-                    p += (quad){vp[0], vp[1], vp[2], 0} / 3.0f;
-                }
-                const float centroid[3] = {p[0], p[1], p[2]};
-                float n[3];
-                normal_to_view(mv, f.eqn.v, side != 0, n);
-                light_at(r.light, centroid, n, &flat_lit);
-            }
-            // Colour attributes per corner; flat triangles carry the first corner's on all three.
-            float col[3][kLevel + 1];
-            uint8_t index = (uint8_t)(face_colour >> 24);
-            const int coloured = r.smooth || type == TS_TOKEN_LINE ? 3 : 1;
-            for (int k = 0; k < coloured; k++) {
-                uint16_t vi = f.vertices[k];
-                const vertex_lighting* lit = NULL;
-                if (smooth_lit)
-                    lit = vertex_lit(rr, r, mv, vi, side);
-                else if (r.lit)
-                    lit = &flat_lit;
-                float vc[3];
-                const float* pc = face_rgb;
-                if (r.smooth && grp.vertex_colours != NULL) {
-                    colour_of(grp.vertex_colours[vi], vc);
-                    pc = vc;
-                    if (k == 0)
-                        index = (uint8_t)(grp.vertex_colours[vi] >> 24);
-                }
-                colour_attributes(r, lit, pc, col[k]);
-            }
-            const float* c1 = coloured == 3 ? col[1] : col[0];
-            const float* c2 = coloured == 3 ? col[2] : col[0];
-            if (type == TS_TOKEN_TRIANGLE && p0.inside && p1.inside && p2.inside) {
-                // Wholly inside: clipping would keep the triangle as it is.
-                // A flat face hands its one colour over as it is, unless the triangle is kept
-                // for an order table, where each corner carries its own.
-                const bool shared = coloured == 1 && !keep;
-                screen_vertex sv[3];
-                screen_vertex_of(d, p0, shared ? NULL : col[0], index, &sv[0]);
-                screen_vertex_of(d, p1, shared ? NULL : c1, index, &sv[1]);
-                screen_vertex_of(d, p2, shared ? NULL : c2, index, &sv[2]);
-                if (keep)
-                    keep_triangle(rr, d, &kg, sv[0], sv[1], sv[2]);
-                else
-                    sink_triangle(sink, d, sv[0], sv[1], sv[2], shared ? col[0] : NULL);
-                continue;
-            }
-            clip_vertex poly[kMaxPolygon];
-            clip_vertex_of(p0, col[0], index, &poly[0]);
-            clip_vertex_of(p1, c1, index, &poly[1]);
-            clip_vertex_of(p2, c2, index, &poly[2]);
-            if (type == TS_TOKEN_LINE) {
-                for (int k = 0; k < 3; k++) {
-                    uint16_t e = f.edges[k];
-                    if (e == 0 || e > grp.nedges || rr->edge_done[e])
-                        continue;
-                    rr->edge_done[e] = 1;
-                    clip_vertex a = poly[k], b = poly[(k + 1) % 3];
-                    if (!r.smooth)
-                        std::memcpy(b.a, a.a, sizeof b.a); // flat: the first vertex's colour
-                    std::memcpy(b.a + kFog, poly[(k + 1) % 3].a + kFog, sizeof(float));
-                    if (clip_segment(&a, &b, &draw) && a.h[3] > 0 && b.h[3] > 0) {
-                        if (keep)
-                            keep_line(rr, d, &kg, a, b);
-                        else
-                            sink_line(sink, d, a, b);
-                    }
-                }
-                continue;
-            }
-            int n = clip_polygon(poly, 3, &draw);
-            bool projectable = n >= 3;
-            for (int k = 0; k < n && projectable; k++)
-                projectable = poly[k].h[3] > 0; // W = 0 survives clipping only at the eye
-            if (!projectable)
-                continue;
-            screen_vertex sv[kMaxPolygon];
-            for (int k = 0; k < n; k++)
-                sv[k] = to_screen(d, poly[k]);
-            for (int k = 1; k + 1 < n; k++) {
-                if (keep)
-                    keep_triangle(rr, d, &kg, sv[0], sv[k], sv[k + 1]);
-                else
-                    sink_triangle(sink, d, sv[0], sv[k], sv[k + 1]);
+            const uint8_t edges = type == TS_TOKEN_LINE ? face_edges(grp, f, rr->edge_done) : 0;
+            if (sg == NULL) {
+                face_draw(
+                    gf, d, fi, front, edges,
+                    [&](uint16_t vi, int side, vertex_lighting*) {
+                        return vertex_lit(rr, r, mv, vi, side);
+                    },
+                    direct);
+            } else if (!hand_face(sink, d, r, mv, gf, fi, front, edges)) {
+                // Out of memory: drawn here, with the group's own lit values.
+                face_draw(
+                    gf, d, fi, front, edges,
+                    [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
+                        return shared_lit(gf, vi, side, scratch);
+                    },
+                    direct);
             }
         }
     }

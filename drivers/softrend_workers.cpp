@@ -126,8 +126,10 @@ constexpr size_t kChunkBytes = 1u << 20;
 constexpr size_t kArenaBytes = 32u << 20;
 constexpr uint32_t kBlockEntries = 1023;
 constexpr uint32_t kFinished = 0x80000000u;
-// Commands handed over between two publications of the lists.
+// Commands handed over between two publications of the lists, and the commands a sleeping
+// worker is left to gather before it is woken.
 constexpr uint32_t kPublishEvery = 32;
+constexpr uint32_t kWakeBatch = 256;
 
 struct entry_block
 {
@@ -139,6 +141,8 @@ struct alignas(64) worker_slot
 {
     // The commands handed to the worker, with kFinished when no more will come.
     std::atomic<uint32_t> signal{0};
+    // Set while the worker sleeps on its signal (see wait_work).
+    std::atomic<uint32_t> sleeping{0};
     // Written by the calling thread before the job starts.
     entry_block* first = nullptr;
     band_rows rows = {};
@@ -149,6 +153,7 @@ struct alignas(64) worker_slot
     entry_block* last = nullptr;
     uint32_t fill = 0; // entries in last
     uint32_t count = 0, published = 0;
+    uint32_t woken = 0; // the count when the worker was last woken
 };
 
 class worker_pool
@@ -317,8 +322,13 @@ private:
             if (s.count == s.published && !finished)
                 continue;
             s.published = s.count;
-            s.signal.store(s.count | (finished ? kFinished : 0), std::memory_order_release);
-            s.signal.notify_one();
+            s.signal.store(s.count | (finished ? kFinished : 0), std::memory_order_seq_cst);
+            // A sleeping worker is woken for a batch of commands or the end, not for each few.
+            if ((finished || s.count - s.woken >= kWakeBatch) &&
+                s.sleeping.load(std::memory_order_seq_cst) != 0) {
+                s.woken = s.count;
+                s.signal.notify_one();
+            }
         }
     }
 
@@ -341,7 +351,7 @@ private:
             worker_slot& s = slots_[k];
             s.first = s.last = s.head.get();
             s.fill = 0;
-            s.count = s.published = 0;
+            s.count = s.published = s.woken = 0;
             s.signal.store(0, std::memory_order_relaxed);
             s.rows = band_rows{k * strip_, strip_, workers_ * strip_};
         }
@@ -380,6 +390,27 @@ private:
         }
     }
 
+    // Waits until the calling thread hands worker slot s more than `signal` says: spinning, then
+    // sleeping with its flag set, so that the calling thread knows to wake it (both sides store,
+    // then look at the other's word: one of them sees the other's store).
+    static uint32_t wait_work(worker_slot& s, uint32_t signal)
+    {
+        const steady::time_point start = steady::now();
+        for (uint32_t k = 1;; k++) {
+            const uint32_t v = s.signal.load(std::memory_order_acquire);
+            if (v != signal)
+                return v;
+            if (k % 64 != 0 || steady::now() - start < kSpinInJob) {
+                cpu_relax();
+                continue;
+            }
+            s.sleeping.store(1, std::memory_order_seq_cst);
+            if (s.signal.load(std::memory_order_seq_cst) == signal)
+                s.signal.wait(signal, std::memory_order_acquire);
+            s.sleeping.store(0, std::memory_order_relaxed);
+        }
+    }
+
     // Worker k's part of the job: its commands in order, until the last.
     void draw(int k)
     {
@@ -397,7 +428,7 @@ private:
             }
             if (signal & kFinished)
                 break;
-            signal = wait_change(s.signal, signal, kSpinInJob);
+            signal = wait_work(s, signal);
         }
         band_finish(k, &s.drawn);
     }

@@ -172,7 +172,7 @@ TEST_F(SoftWorkersTest, AJobThatFillsItsMemoryIsFlushedAndGoesOn)
     const std::function<void()> modes[] = {[&]() { Blended(); }, [&]() { Textured(); }};
     for (const auto& mode : modes) {
         const std::vector<uint8_t> one = Picture(1, 16, TS_TOKEN_TRIANGLE, mode, 1500);
-        softrend::job_arena_limit(32768); // a hundred commands or so per flush
+        softrend::job_arena_limit(8192); // a hundred commands or so per flush
         const uint32_t flushes = softrend::job_epoch();
         EXPECT_TRUE(Picture(4, 16, TS_TOKEN_TRIANGLE, mode, 1500) == one);
         EXPECT_GT(softrend::job_epoch(), flushes + 10);
