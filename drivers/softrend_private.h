@@ -236,51 +236,59 @@ void kept_primitive_draw(const void* primitive);
 // [SECTION] Workers (softrend_workers.cpp)
 //
 // A draw may share its rasterisation among worker threads by rows of the screen: the rows are cut
-// into strips, dealt to the workers in turn, and each worker draws the commands handed to it, in
-// the order they were handed over, clipped to its own strips. The calling thread keeps the scene,
-// the state and everything before rasterisation; see softrend_workers.cpp.
+// into strips, dealt to bands in turn (band k of n: strips k, k + n, k + 2n, ...), and each band
+// draws the commands handed to it, in the order they were handed over, clipped to its strips. A
+// band is drawn by its worker, or by the calling thread when the worker has not got to it. The
+// calling thread keeps the scene, the state and everything before rasterisation; see
+// softrend_workers.cpp.
 
 constexpr int kMaxWorkers = 64;
 
-// The rows a worker draws in a job: strips of `strip` rows starting at rows first,
-// first + stride, first + 2 stride, ... A strip of 0 rows means every row (the calling thread's
-// own drawing).
+// How a job's rows are dealt: strips of `strip` rows, to `bands` bands in turn.
 struct band_rows
 {
-    int32_t first, strip, stride;
+    int32_t strip, bands;
 };
 
 // How many workers a draw of `work` primitives shares its rasterisation among now; 1 when it
 // draws on the calling thread alone.
 int workers_for(size_t work);
-// Begins a job of `workers` workers (2 .. kMaxWorkers) over rows 0 .. height - 1, whose drawn
-// rectangles are merged into *target when it ends; false when no job can run (the pool is busy
-// on another thread or has no threads): the draw then rasterises on the calling thread.
+// Begins a job of `workers` bands and workers (2 .. kMaxWorkers) over rows 0 .. height - 1, whose
+// drawn rectangles are merged into *target when it ends; false when no job can run (the pool is
+// busy on another thread, has no threads, or its workers have lately not kept up): the draw then
+// rasterises on the calling thread.
 bool job_begin(int workers, int32_t height, bounds_part* target);
 // Bytes (16-aligned) for a command or what it refers to, valid until the job ends or is flushed;
 // NULL when the job's arena is full or memory runs out (flush, then ask again).
 void* job_allocate(size_t bytes);
-// Hands a command to the workers whose strips meet rows row_lo .. row_hi; false when memory runs
+// Hands a command to the bands whose strips meet rows row_lo .. row_hi; false when memory runs
 // out (the command is then not handed to anyone).
 bool job_hand(const void* command, int32_t row_lo, int32_t row_hi);
 // Counts flushes: memory from job_allocate made before the last flush is gone.
 uint32_t job_epoch();
 // Waits until every command handed over is drawn and empties the arena; the job goes on.
 void job_flush();
-// Waits until every command is drawn, merges the workers' drawn rectangles and ends the job.
+// Waits until every command is drawn, merges the drawn rectangles and ends the job.
 void job_end();
-// Sets the number of workers exactly, for every draw whatever its size, the setting and the
-// processors (tests); 0 gives the setting back.
+// Sets the number of workers exactly, for every draw whatever its size, the setting, the
+// processors and how the workers kept up lately (tests); 0 gives the setting back.
 void workers_force(int count);
 // Makes the arena of the jobs begun from now on hold at most `bytes` (tests: a job that fills it
 // is flushed); 0 gives the default.
 void job_arena_limit(size_t bytes);
+// With true, the workers leave their bands alone, and the calling thread draws every band at the
+// end of each job (tests).
+void workers_hold(bool hold);
 
-// Run by worker k on its own thread (softrend_raster.cpp): at the start of each job, for each of
-// its commands in order, and at the end, when its drawn rectangle is handed back.
-void band_start(int worker, const band_rows& rows);
-void band_draw(int worker, const void* command);
-void band_finish(int worker, bounds_part* drawn);
+// The drawing side (softrend_raster.cpp). A drawer is a worker (0 .. kMaxWorkers - 1, its own
+// band's) or the calling thread (kMaxWorkers); it keeps its copy of the set-up of the commands it
+// draws and its drawn rectangle. band_start readies drawer k for a job's bands; band_draw draws a
+// command for the bands in `bands` (bit k: band k); band_finish hands back what the drawer drew
+// since band_start.
+constexpr int kCallingDrawer = kMaxWorkers;
+void band_start(int drawer, const band_rows& rows);
+void band_draw(int drawer, const void* command, uint64_t bands);
+void band_finish(int drawer, bounds_part* drawn);
 
 // Whether spans may use 256-bit lanes where the processor has them (the default); with false,
 // they take the 128-bit lanes every x86-64 processor has. The pixels are the same either way.

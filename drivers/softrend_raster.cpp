@@ -503,9 +503,10 @@ struct draw_setup
     ptrdiff_t depth_row;
     bool depth32;          // a DEPTH_32 buffer: the whole value is stored
     int32_t width, height; // drawn area
-    // The rows written: all (strip_rows 0), or strips of strip_rows rows every strip_stride rows
-    // from strip_first (a worker's share of a draw).
-    int32_t strip_first, strip_rows, strip_stride;
+    // The rows written: all (strip_rows 0), or those of the bands in strip_mask, the rows being
+    // cut into strips of strip_rows rows dealt to strip_bands bands in turn (see band_rows).
+    int32_t strip_rows, strip_bands;
+    uint64_t strip_mask;
     float hw, hh;
     bounds_part* bounds;
     const state* s;
@@ -1008,7 +1009,13 @@ triangle_walk walk_rows(const triangle_walk& w, int64_t a, int64_t b)
     return c;
 }
 
-// Calls draw(walk) for the parts of walk w in the rows d writes: w itself when d writes every row.
+// Whether d writes the rows of strip s.
+inline bool strip_drawn(const draw_setup& d, int64_t s)
+{
+    return (d.strip_mask >> (s % d.strip_bands)) & 1;
+}
+
+// Calls draw(walk) for the runs of rows of walk w that d writes: w itself when d writes every row.
 template <typename Draw>
 inline void for_each_strip(const draw_setup& d, const triangle_walk& w, Draw&& draw)
 {
@@ -1016,23 +1023,25 @@ inline void for_each_strip(const draw_setup& d, const triangle_walk& w, Draw&& d
         draw(w);
         return;
     }
-    int64_t top = d.strip_first;
-    if (w.j0 > top)
-        top += (w.j0 - top) / d.strip_stride * d.strip_stride;
-    for (; top <= w.j1; top += d.strip_stride) {
-        const int64_t a = std::max(top, w.j0), b = std::min<int64_t>(top + d.strip_rows - 1, w.j1);
-        if (a <= b)
-            draw(walk_rows(w, a, b));
+    int64_t run = -1; // the first row of the run being gathered
+    for (int64_t s = w.j0 / d.strip_rows, top = s * d.strip_rows; top <= w.j1;
+         s++, top += d.strip_rows) {
+        if (strip_drawn(d, s)) {
+            if (run < 0)
+                run = std::max(top, w.j0);
+        } else if (run >= 0) {
+            draw(walk_rows(w, run, top - 1));
+            run = -1;
+        }
     }
+    if (run >= 0)
+        draw(walk_rows(w, run, w.j1));
 }
 
 // Whether d writes row j.
 inline bool row_drawn(const draw_setup& d, int64_t j)
 {
-    if (d.strip_rows == 0)
-        return true;
-    const int64_t k = j - d.strip_first;
-    return k >= 0 && k % d.strip_stride < d.strip_rows;
+    return d.strip_rows == 0 || strip_drawn(d, j / d.strip_rows);
 }
 
 // [SECTION] Spans over a 16-bit depth buffer
@@ -3282,8 +3291,8 @@ shared_group* shared_scratch(renderer* rr, uint16_t gi, uint16_t nvertices, bool
     }
 }
 
-// What a worker keeps from one command to the next within a job: its copy of the set-up it draws
-// with (writing its own strips and its own drawn rectangle), made from the set-up `from`.
+// What a drawer keeps from one command to the next within a job: its copy of the set-up it draws
+// with (writing the rows of its bands and its own drawn rectangle), made from the set-up `from`.
 struct alignas(64) band_state
 {
     const draw_setup* from;
@@ -3292,7 +3301,7 @@ struct alignas(64) band_state
     band_rows rows;
 };
 
-band_state g_bands[kMaxWorkers];
+band_state g_bands[kMaxWorkers + 1]; // the workers', then the calling thread's
 
 // Where a worker's faces go: rasterised at once (nothing is kept in a shared draw).
 struct band_emit
@@ -3340,27 +3349,27 @@ void kept_primitive_draw(const void* primitive)
     }
 }
 
-void band_start(int worker, const band_rows& rows)
+void band_start(int drawer, const band_rows& rows)
 {
-    band_state& b = g_bands[worker];
+    band_state& b = g_bands[drawer];
     b.from = NULL;
     b.rows = rows;
     b.drawn.min[0] = b.drawn.min[1] = 65535;
     b.drawn.max[0] = b.drawn.max[1] = -1;
 }
 
-void band_draw(int worker, const void* command)
+void band_draw(int drawer, const void* command, uint64_t bands)
 {
-    band_state& b = g_bands[worker];
+    band_state& b = g_bands[drawer];
     const command_head& h = *(const command_head*)command;
     if (h.d != b.from) {
         b.d = *h.d;
         b.d.bounds = &b.drawn;
-        b.d.strip_first = b.rows.first;
         b.d.strip_rows = b.rows.strip;
-        b.d.strip_stride = b.rows.stride;
+        b.d.strip_bands = b.rows.bands;
         b.from = h.d;
     }
+    b.d.strip_mask = bands;
     const draw_setup& d = b.d;
     switch (h.kind) {
     case command_kind::face: {
@@ -3382,9 +3391,9 @@ void band_draw(int worker, const void* command)
     }
 }
 
-void band_finish(int worker, bounds_part* drawn)
+void band_finish(int drawer, bounds_part* drawn)
 {
-    *drawn = g_bands[worker].drawn;
+    *drawn = g_bands[drawer].drawn;
 }
 
 uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts_token type)
@@ -3421,7 +3430,8 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         d.width = std::min<int32_t>(d.width, db->width);
         d.height = std::min<int32_t>(d.height, db->height);
     }
-    d.strip_first = d.strip_rows = d.strip_stride = 0;
+    d.strip_rows = d.strip_bands = 0;
+    d.strip_mask = 0;
     d.hw = (float)hw;
     d.hh = (float)hh;
     d.bounds = &cur->bounds;

@@ -55,9 +55,10 @@ const char* const kThreadsVariable = "TRELLIK_RENDER_THREADS";
 // it saves.
 constexpr size_t kSharedWork = 256;
 
-std::atomic<uint32_t> g_setting{0};   // SoftRendererThreadsSet
-std::atomic<int> g_forced{0};         // workers_force
-std::atomic<size_t> g_arena_limit{0}; // job_arena_limit
+std::atomic<uint32_t> g_setting{0};      // SoftRendererThreadsSet
+std::atomic<int> g_forced{0};            // workers_force
+std::atomic<size_t> g_arena_limit{0};    // job_arena_limit
+std::atomic<bool> g_workers_held{false}; // workers_hold
 
 // The processors this process may run on.
 int processors()
@@ -91,9 +92,9 @@ int environment_count()
 
 using steady = std::chrono::steady_clock;
 
-// Between jobs, within a job, and for the end of a job.
-constexpr auto kSpinBetweenJobs = std::chrono::microseconds(300);
-constexpr auto kSpinInJob = std::chrono::microseconds(100);
+// How long a worker out of work, and the calling thread waiting for the end of a job, spin
+// before they sleep: a frame's draws follow one another closely.
+constexpr auto kSpinForWork = std::chrono::microseconds(500);
 constexpr auto kSpinForEnd = std::chrono::microseconds(2000);
 
 inline void cpu_relax()
@@ -103,57 +104,70 @@ inline void cpu_relax()
 #endif
 }
 
-// Waits until a no longer holds old and gives what it holds: spinning for about `spin`, then
-// sleeping.
-uint32_t wait_change(const std::atomic<uint32_t>& a, uint32_t old, steady::duration spin)
-{
-    const steady::time_point start = steady::now();
-    for (uint32_t k = 1;; k++) {
-        const uint32_t v = a.load(std::memory_order_acquire);
-        if (v != old)
-            return v;
-        if (k % 64 != 0 || steady::now() - start < spin)
-            cpu_relax();
-        else
-            a.wait(old, std::memory_order_acquire);
-    }
-}
-
 // [SECTION] The pool
 
 constexpr size_t kChunkBytes = 1u << 20;
 // The arena stops here and the job is flushed: a draw's memory stays bounded.
 constexpr size_t kArenaBytes = 32u << 20;
-constexpr uint32_t kBlockEntries = 1023;
-constexpr uint32_t kFinished = 0x80000000u;
+constexpr uint32_t kBlockEntries = 511;
+// A worker's signal: the entries ever handed to it (modulo 2^31), and kQuit when it is to end.
+constexpr uint32_t kCountMask = 0x7FFFFFFFu;
+constexpr uint32_t kQuit = 0x80000000u;
 // Commands handed over between two publications of the lists, and the commands a sleeping
-// worker is left to gather before it is woken.
+// worker is left to gather before it is woken again within a job.
 constexpr uint32_t kPublishEvery = 32;
 constexpr uint32_t kWakeBatch = 256;
+// Draws left unshared after a job the workers could not keep up with: at least, at most (the
+// count doubles while it keeps happening).
+constexpr uint32_t kSkipLeast = 8;
+constexpr uint32_t kSkipMost = 512;
+// Only jobs of fewer entries than this lead to skipping: in a larger one, what the calling thread
+// takes over costs about what it would have cost it alone.
+constexpr uint32_t kSkipBelow = 4096;
+
+// A command handed to a band, with its place in the job's order (the end of a job: NULL, after
+// every command).
+struct entry
+{
+    const void* command;
+    uint32_t seq;
+};
 
 struct entry_block
 {
     entry_block* next;
-    const void* entry[kBlockEntries];
+    entry entries[kBlockEntries];
 };
 
+// A band's stream: the commands handed to it, job after job, each job's ended by a NULL entry.
+// Its worker draws it, or, at the end of a job, the calling thread when the worker has not got to
+// it: whoever holds `owner` reads the stream from where the last reader stopped.
 struct alignas(64) worker_slot
 {
-    // The commands handed to the worker, with kFinished when no more will come.
     std::atomic<uint32_t> signal{0};
     // Set while the worker sleeps on its signal (see wait_work).
     std::atomic<uint32_t> sleeping{0};
-    // Written by the calling thread before the job starts.
-    entry_block* first = nullptr;
+    // The entries read so far; written by the owner.
+    std::atomic<uint32_t> consumed{0};
+    std::atomic<uint32_t> owner{0};
+    // The owner's: where the reading stands, and whether a job has begun for the band.
+    const entry_block* reading = nullptr;
+    uint32_t at = 0;
+    bool started = false;
+    // Written by the calling thread before the job's first entry for the band is published.
     band_rows rows = {};
-    // Written by the worker before it counts itself done.
+    // Written by the owner before it counts the band done with a job.
     bounds_part drawn = {};
-    // The calling thread's own.
-    std::unique_ptr<entry_block> head; // the first block of every job
+    // The calling thread's own: the blocks from the oldest that may still be read to the one
+    // being filled, and the counts.
+    entry_block* oldest = nullptr;
     entry_block* last = nullptr;
-    uint32_t fill = 0; // entries in last
-    uint32_t count = 0, published = 0;
-    uint32_t woken = 0; // the count when the worker was last woken
+    uint32_t fill = 0;      // entries in last
+    uint32_t handed = 0;    // entries ever handed over
+    uint32_t published = 0; // entries ever published
+    uint32_t woken = 0;     // entries published when the worker was last woken
+    uint32_t job_first = 0; // entries handed over before the job
+    bool in_job = false;    // has entries in the current job
 };
 
 class worker_pool
@@ -161,9 +175,10 @@ class worker_pool
 public:
     ~worker_pool()
     {
-        quit_.store(true, std::memory_order_relaxed);
-        generation_.fetch_add(1, std::memory_order_release);
-        generation_.notify_all();
+        for (size_t k = 0; k < threads_.size(); k++) {
+            slots_[k].signal.fetch_or(kQuit, std::memory_order_release);
+            slots_[k].signal.notify_one();
+        }
         for (std::thread& t : threads_)
             t.join();
     }
@@ -172,6 +187,11 @@ public:
     {
         if (!busy_.try_lock())
             return false;
+        if (skip_ > 0 && g_forced.load(std::memory_order_relaxed) == 0) {
+            skip_--;
+            busy_.unlock();
+            return false;
+        }
         grow(workers);
         workers = std::min<int>(workers, (int)threads_.size());
         if (workers < 2) {
@@ -201,7 +221,7 @@ public:
         if (next >= chunks_.size()) {
             if ((chunks_.size() + 1) * chunk_bytes_ > arena_bytes_)
                 return NULL;
-            std::unique_ptr<unsigned char[]> c(new (std::nothrow) unsigned char[kChunkBytes]);
+            std::unique_ptr<unsigned char[]> c(new (std::nothrow) unsigned char[chunk_bytes_]);
             if (!c || !keep(chunks_, std::move(c)))
                 return NULL;
             next = chunks_.size() - 1;
@@ -219,22 +239,23 @@ public:
             return true;
         const int32_t s0 = lo / strip_, s1 = hi / strip_;
         const bool all = s1 - s0 + 1 >= workers_;
-        // Room in every list first, so that a command goes to all its workers or to none.
+        // Room in every list first, so that a command goes to all its bands or to none.
         if (all) {
             for (int k = 0; k < workers_; k++)
                 if (!room(slots_[k]))
                     return false;
             for (int k = 0; k < workers_; k++)
-                append(slots_[k], command);
+                append(slots_[k], command, seq_);
         } else {
             for (int32_t s = s0; s <= s1; s++)
                 if (!room(slots_[s % workers_]))
                     return false;
             for (int32_t s = s0; s <= s1; s++)
-                append(slots_[s % workers_], command);
+                append(slots_[s % workers_], command, seq_);
         }
+        seq_++;
         if (++since_publish_ >= kPublishEvery)
-            publish(false);
+            publish();
         return true;
     }
 
@@ -269,16 +290,17 @@ private:
     {
         while ((int)threads_.size() < workers) {
             worker_slot& s = slots_[threads_.size()];
-            if (!s.head) {
-                s.head.reset(new (std::nothrow) entry_block);
-                if (!s.head)
+            if (s.last == nullptr) {
+                entry_block* b = block_new();
+                if (b == NULL)
                     return;
+                s.oldest = s.last = b;
+                s.reading = b;
             }
             const int k = (int)threads_.size();
-            const uint32_t seen = generation_.load(std::memory_order_relaxed);
             try {
                 threads_.reserve(threads_.size() + 1);
-                threads_.emplace_back([this, k, seen] { run(k, seen); });
+                threads_.emplace_back([this, k] { run(k); });
             } catch (...) {
                 return;
             }
@@ -287,53 +309,77 @@ private:
 
     entry_block* block_new()
     {
-        if (blocks_used_ == blocks_.size()) {
-            std::unique_ptr<entry_block> b(new (std::nothrow) entry_block);
-            if (!b || !keep(blocks_, std::move(b)))
+        entry_block* b = free_;
+        if (b != NULL) {
+            free_ = b->next;
+        } else {
+            std::unique_ptr<entry_block> made(new (std::nothrow) entry_block);
+            if (!made)
+                return NULL;
+            b = made.get();
+            if (!keep(blocks_, std::move(made)))
                 return NULL;
         }
-        return blocks_[blocks_used_++].get();
+        b->next = NULL;
+        return b;
     }
 
     bool room(worker_slot& s)
     {
-        if (s.fill < kBlockEntries)
+        // One entry for the command and one for the end of the job.
+        if (s.fill + 2 <= kBlockEntries)
             return true;
-        entry_block* b = block_new();
-        if (b == NULL)
-            return false;
-        s.last->next = b;
-        s.last = b;
-        s.fill = 0;
+        if (s.fill < kBlockEntries && s.last->next != NULL)
+            return true;
+        if (s.last->next == NULL) {
+            entry_block* b = block_new();
+            if (b == NULL)
+                return false;
+            s.last->next = b; // published with the entries that go into it
+        }
         return true;
     }
 
-    static void append(worker_slot& s, const void* command)
+    // Appends an entry (room made for it); a command, or NULL for the end of the job.
+    static void append(worker_slot& s, const void* command, uint32_t seq)
     {
-        s.last->entry[s.fill++] = command;
-        s.count++;
+        if (s.fill == kBlockEntries) {
+            s.last = s.last->next;
+            s.fill = 0;
+        }
+        s.last->entries[s.fill++] = entry{command, seq};
+        s.handed++;
     }
 
-    void publish(bool finished)
+    void publish()
     {
         since_publish_ = 0;
         for (int k = 0; k < workers_; k++) {
             worker_slot& s = slots_[k];
-            if (s.count == s.published && !finished)
+            if (s.handed == s.published)
                 continue;
-            s.published = s.count;
-            s.signal.store(s.count | (finished ? kFinished : 0), std::memory_order_seq_cst);
-            // A sleeping worker is woken for a batch of commands or the end, not for each few.
-            if ((finished || s.count - s.woken >= kWakeBatch) &&
-                s.sleeping.load(std::memory_order_seq_cst) != 0) {
-                s.woken = s.count;
-                s.signal.notify_one();
+            if (!s.in_job) {
+                s.in_job = true;
+                remaining_.fetch_add(1, std::memory_order_relaxed);
             }
+            wake(s, s.handed - s.woken >= kWakeBatch || s.woken == s.published);
+            s.published = s.handed;
         }
     }
 
-    // Empties the arena and the lists and wakes every thread for the next job (those past the
-    // job's workers only count themselves done).
+    // Publishes the slot's entries, and wakes its worker when it sleeps and `now` says so (the
+    // first entries of a job, a batch, or the end): both sides store, then look at the other's
+    // word, so one of them sees the other's store.
+    static void wake(worker_slot& s, bool now)
+    {
+        s.signal.store(s.handed & kCountMask, std::memory_order_seq_cst);
+        if (now && s.sleeping.load(std::memory_order_seq_cst) != 0) {
+            s.woken = s.handed;
+            s.signal.notify_one();
+        }
+    }
+
+    // Starts a job: the arena emptied, and each slot's rows.
     void start()
     {
         const size_t limit = g_arena_limit.load(std::memory_order_relaxed);
@@ -345,100 +391,267 @@ private:
         }
         chunk_ = 0;
         used_ = 0;
-        blocks_used_ = 0;
         since_publish_ = 0;
+        seq_ = 0;
+        rows_ = band_rows{strip_, workers_};
+        band_start(kCallingDrawer, rows_);
         for (int k = 0; k < workers_; k++) {
             worker_slot& s = slots_[k];
-            s.first = s.last = s.head.get();
-            s.fill = 0;
-            s.count = s.published = s.woken = 0;
-            s.signal.store(0, std::memory_order_relaxed);
-            s.rows = band_rows{k * strip_, strip_, workers_ * strip_};
+            s.rows = rows_;
+            s.woken = s.published;
+            s.job_first = s.handed;
         }
-        remaining_.store((uint32_t)threads_.size(), std::memory_order_relaxed);
-        generation_.fetch_add(1, std::memory_order_release);
-        generation_.notify_all();
     }
 
-    // Waits for every worker and merges their drawn rectangles.
+    // Ends the job: an end entry for every worker that had entries, then waits for them and
+    // merges their drawn rectangles; the blocks they are done with go back to the free list.
     void finish()
     {
-        publish(true);
-        for (uint32_t left = remaining_.load(std::memory_order_acquire); left != 0;)
-            left = wait_change(remaining_, left, kSpinForEnd);
+        // The room for the end entry was made with the last command.
+        for (int k = 0; k < workers_; k++)
+            if (slots_[k].in_job || slots_[k].handed != slots_[k].published)
+                append(slots_[k], NULL, seq_);
         for (int k = 0; k < workers_; k++) {
-            const bounds_part& b = slots_[k].drawn;
-            if (target_ == NULL || b.min[0] > b.max[0])
-                continue; // nothing drawn
-            for (int a = 0; a < 2; a++) {
-                target_->min[a] = std::min(target_->min[a], b.min[a]);
-                target_->max[a] = std::max(target_->max[a], b.max[a]);
+            worker_slot& s = slots_[k];
+            if (s.handed == s.published)
+                continue;
+            if (!s.in_job) {
+                s.in_job = true;
+                remaining_.fetch_add(1, std::memory_order_relaxed);
+            }
+            wake(s, true);
+            s.published = s.handed;
+        }
+        since_publish_ = 0;
+        // Bands whose workers have not got to them (asleep, or waiting for a processor) are read
+        // here; then what the workers still draw is waited for.
+        const steady::time_point started = steady::now();
+        uint32_t read_here = 0;
+        for (uint32_t k = 1;; k++) {
+            const uint32_t left = remaining_.load(std::memory_order_acquire);
+            if (left == 0)
+                break;
+            uint64_t taken = 0;
+            for (int w = 0; w < workers_; w++) {
+                worker_slot& s = slots_[w];
+                uint32_t free = 0;
+                if ((s.signal.load(std::memory_order_acquire) & kCountMask) !=
+                        s.consumed.load(std::memory_order_acquire) &&
+                    s.owner.compare_exchange_strong(free, 1, std::memory_order_acquire))
+                    taken |= (uint64_t)1 << w;
+            }
+            if (taken != 0) {
+                read_here += read_merged(taken);
+                for (int w = 0; w < workers_; w++)
+                    if ((taken >> w) & 1)
+                        slots_[w].owner.store(0, std::memory_order_release);
+            }
+            if (taken != 0 || k % 64 != 0 || steady::now() - started < kSpinForEnd)
+                cpu_relax();
+            else
+                remaining_.wait(left, std::memory_order_acquire);
+        }
+        // When the workers could not keep up (busy with other work, or the machine with other
+        // programs), the next draws are not shared: handing them over would only cost.
+        uint32_t handed = 0;
+        for (int k = 0; k < workers_; k++)
+            handed += slots_[k].handed - slots_[k].job_first;
+        if (handed < kSkipBelow && 2 * read_here > handed) {
+            skip_run_ = std::clamp<uint32_t>(2 * skip_run_, kSkipLeast, kSkipMost);
+            skip_ = skip_run_;
+        } else {
+            skip_run_ = 0;
+        }
+        for (int k = 0; k < workers_; k++) {
+            worker_slot& s = slots_[k];
+            if (!s.in_job)
+                continue;
+            s.in_job = false;
+            merge(s.drawn);
+            while (s.oldest != s.last) {
+                entry_block* b = s.oldest;
+                s.oldest = b->next;
+                b->next = free_;
+                free_ = b;
             }
         }
+        bounds_part drawn;
+        band_finish(kCallingDrawer, &drawn);
+        merge(drawn);
     }
 
-    void run(int k, uint32_t seen)
+    // Adds a drawn rectangle to the job's.
+    void merge(const bounds_part& b)
     {
-        for (;;) {
-            seen = wait_change(generation_, seen, kSpinBetweenJobs);
-            if (quit_.load(std::memory_order_relaxed))
-                return;
-            if (k < workers_)
-                draw(k);
-            if (remaining_.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                remaining_.notify_one();
+        if (target_ == NULL || b.min[0] > b.max[0])
+            return; // nothing drawn
+        for (int a = 0; a < 2; a++) {
+            target_->min[a] = std::min(target_->min[a], b.min[a]);
+            target_->max[a] = std::max(target_->max[a], b.max[a]);
         }
     }
 
-    // Waits until the calling thread hands worker slot s more than `signal` says: spinning, then
-    // sleeping with its flag set, so that the calling thread knows to wake it (both sides store,
-    // then look at the other's word: one of them sees the other's store).
-    static uint32_t wait_work(worker_slot& s, uint32_t signal)
+    // Waits until worker slot s holds more than `consumed` entries: spinning, then sleeping with
+    // its flag set (see wake). The signal as it then is.
+    static uint32_t wait_work(worker_slot& s, uint32_t consumed)
     {
         const steady::time_point start = steady::now();
         for (uint32_t k = 1;; k++) {
             const uint32_t v = s.signal.load(std::memory_order_acquire);
-            if (v != signal)
+            if (v != consumed)
                 return v;
-            if (k % 64 != 0 || steady::now() - start < kSpinInJob) {
+            if (k % 64 != 0 || steady::now() - start < kSpinForWork) {
                 cpu_relax();
                 continue;
             }
             s.sleeping.store(1, std::memory_order_seq_cst);
-            if (s.signal.load(std::memory_order_seq_cst) == signal)
-                s.signal.wait(signal, std::memory_order_acquire);
+            if (s.signal.load(std::memory_order_seq_cst) == consumed)
+                s.signal.wait(consumed, std::memory_order_acquire);
             s.sleeping.store(0, std::memory_order_relaxed);
         }
     }
 
-    // Worker k's part of the job: its commands in order, until the last.
-    void draw(int k)
+    // Reads band k's stream when it has entries nobody reads: the entries read.
+    uint32_t take_and_read(int k)
     {
         worker_slot& s = slots_[k];
-        band_start(k, s.rows);
-        const entry_block* b = s.first;
-        uint32_t at = 0, drawn = 0;
-        for (uint32_t signal = s.signal.load(std::memory_order_acquire);;) {
-            for (const uint32_t n = signal & ~kFinished; drawn < n; drawn++) {
-                if (at == kBlockEntries) {
-                    b = b->next;
-                    at = 0;
-                }
-                band_draw(k, b->entry[at++]);
+        if ((s.signal.load(std::memory_order_acquire) & kCountMask) ==
+            s.consumed.load(std::memory_order_acquire))
+            return 0;
+        uint32_t free = 0;
+        if (!s.owner.compare_exchange_strong(free, 1, std::memory_order_acquire))
+            return 0;
+        const uint32_t read = read_band(k);
+        s.owner.store(0, std::memory_order_release);
+        return read;
+    }
+
+    // The owner of band k reads its stream up to what is published, entry by entry: commands
+    // drawn, the end of a job handed back. The entries read.
+    uint32_t read_band(int k)
+    {
+        worker_slot& s = slots_[k];
+        uint32_t consumed = s.consumed.load(std::memory_order_relaxed);
+        const uint32_t until = s.signal.load(std::memory_order_acquire) & kCountMask;
+        const uint32_t read = (until - consumed) & kCountMask;
+        if (read == 0)
+            return 0;
+        for (; consumed != until; consumed = (consumed + 1) & kCountMask) {
+            if (s.at == kBlockEntries) {
+                s.reading = s.reading->next;
+                s.at = 0;
             }
-            if (signal & kFinished)
-                break;
-            signal = wait_work(s, signal);
+            const void* command = s.reading->entries[s.at++].command;
+            if (command == NULL) { // the end of a job
+                band_finish(k, &s.drawn);
+                s.started = false;
+                s.consumed.store((consumed + 1) & kCountMask, std::memory_order_release);
+                if (remaining_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                    remaining_.notify_one();
+                continue;
+            }
+            if (!s.started) {
+                band_start(k, s.rows);
+                s.started = true;
+            }
+            band_draw(k, command, (uint64_t)1 << k);
         }
-        band_finish(k, &s.drawn);
+        s.consumed.store(consumed, std::memory_order_release);
+        return read;
+    }
+
+    // The calling thread reads the streams of the bands in `taken` (whose owner it is) to the end
+    // of the job, in the job's order, drawing each command once for all the bands that have it:
+    // as much as one thread's drawing, whatever it takes over. The entries read.
+    uint32_t read_merged(uint64_t taken)
+    {
+        struct cursor
+        {
+            const entry_block* b;
+            uint32_t at, consumed, until;
+        };
+        cursor c[kMaxWorkers];
+        for (int k = 0; k < workers_; k++)
+            if ((taken >> k) & 1) {
+                worker_slot& s = slots_[k];
+                c[k] = cursor{s.reading, s.at, s.consumed.load(std::memory_order_relaxed),
+                              s.signal.load(std::memory_order_acquire) & kCountMask};
+            }
+        uint32_t read = 0;
+        for (;;) {
+            // The first entry in the job's order among the bands' next ones, and the bands that
+            // have it next.
+            uint64_t bands = 0;
+            const entry* next = NULL;
+            for (int k = 0; k < workers_; k++) {
+                if (!((taken >> k) & 1) || c[k].consumed == c[k].until)
+                    continue;
+                if (c[k].at == kBlockEntries) {
+                    c[k].b = c[k].b->next;
+                    c[k].at = 0;
+                }
+                const entry& e = c[k].b->entries[c[k].at];
+                if (next == NULL || e.seq < next->seq) {
+                    next = &e;
+                    bands = (uint64_t)1 << k;
+                } else if (e.seq == next->seq) {
+                    bands |= (uint64_t)1 << k;
+                }
+            }
+            if (next == NULL)
+                break;
+            const void* command = next->command;
+            for (int k = 0; k < workers_; k++)
+                if ((bands >> k) & 1) {
+                    c[k].at++;
+                    c[k].consumed = (c[k].consumed + 1) & kCountMask;
+                    read++;
+                }
+            if (command == NULL) { // the end of the job for these bands
+                for (int k = 0; k < workers_; k++)
+                    if ((bands >> k) & 1) {
+                        worker_slot& s = slots_[k];
+                        band_finish(k, &s.drawn);
+                        s.started = false;
+                        if (remaining_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                            remaining_.notify_one();
+                    }
+                continue;
+            }
+            for (int k = 0; k < workers_; k++)
+                if (((bands >> k) & 1) && !slots_[k].started) {
+                    band_start(k, slots_[k].rows);
+                    slots_[k].started = true;
+                }
+            band_draw(kCallingDrawer, command, bands);
+        }
+        for (int k = 0; k < workers_; k++)
+            if ((taken >> k) & 1) {
+                worker_slot& s = slots_[k];
+                s.reading = c[k].b;
+                s.at = c[k].at;
+                s.consumed.store(c[k].consumed, std::memory_order_release);
+            }
+        return read;
+    }
+
+    // Worker k: its band's stream, job after job.
+    void run(int k)
+    {
+        worker_slot& s = slots_[k];
+        for (;;) {
+            const uint32_t signal = wait_work(s, s.consumed.load(std::memory_order_acquire));
+            if (signal & kQuit)
+                return;
+            if (g_workers_held.load(std::memory_order_relaxed) || take_and_read(k) == 0)
+                cpu_relax(); // read by the calling thread meanwhile, or being read
+        }
     }
 
     std::mutex busy_; // one job at a time
     std::vector<std::thread> threads_;
     worker_slot slots_[kMaxWorkers];
-    alignas(64) std::atomic<uint32_t> generation_{0};
-    alignas(64) std::atomic<uint32_t> remaining_{0};
-    std::atomic<bool> quit_{false};
+    alignas(64) std::atomic<uint32_t> remaining_{0}; // workers of the job not yet done
     // The job's, written by the calling thread between jobs.
     int workers_ = 0;
     int32_t height_ = 0, strip_ = 16;
@@ -448,9 +661,13 @@ private:
     size_t chunk_ = 0, used_ = 0;
     size_t arena_bytes_ = kArenaBytes, chunk_bytes_ = kChunkBytes;
     std::vector<std::unique_ptr<entry_block>> blocks_;
-    size_t blocks_used_ = 0;
+    entry_block* free_ = nullptr;
     uint32_t since_publish_ = 0;
+    uint32_t seq_ = 0; // commands handed over in the job
+    band_rows rows_ = {};
     uint32_t epoch_ = 0;
+    // Draws left to draw on the calling thread, and how many were skipped last time.
+    uint32_t skip_ = 0, skip_run_ = 0;
 };
 
 worker_pool& pool()
@@ -507,6 +724,11 @@ void job_end()
 void workers_force(int count)
 {
     g_forced.store(std::clamp(count, 0, kMaxWorkers), std::memory_order_relaxed);
+}
+
+void workers_hold(bool hold)
+{
+    g_workers_held.store(hold, std::memory_order_relaxed);
 }
 
 void job_arena_limit(size_t bytes)

@@ -22,6 +22,7 @@ protected:
     {
         softrend::workers_force(0);
         softrend::job_arena_limit(0);
+        softrend::workers_hold(false);
         SoftDrawTest::TearDown();
     }
 
@@ -162,6 +163,34 @@ TEST_F(SoftWorkersTest, EveryKindOfPrimitiveDrawsTheSamePixelsOnAnyNumberOfThrea
             SCOPED_TRACE(std::to_string(threads) + " threads");
             EXPECT_TRUE(Picture(threads, c.bits, c.type, c.mode) == one);
         }
+    }
+}
+
+// Bands whose workers have not got to them at the end of a job are drawn by the calling thread,
+// each command once for all the bands it takes over: the same pixels.
+TEST_F(SoftWorkersTest, BandsTheCallingThreadTakesOverDrawTheSamePixels)
+{
+    const struct
+    {
+        const char* name;
+        ts_token type;
+        std::function<void()> mode;
+    } cases[] = {
+        {"blended", TS_TOKEN_TRIANGLE, [&]() { Blended(); }},
+        {"lit smooth", TS_TOKEN_TRIANGLE, [&]() { Lit(true); }},
+        {"textured", TS_TOKEN_TRIANGLE, [&]() { Textured(); }},
+        {"edges", TS_TOKEN_LINE, [&]() { Prelit(true); }},
+        {"points", TS_TOKEN_POINT, [&]() { Lit(true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> one = Picture(1, 16, c.type, c.mode);
+        softrend::workers_hold(true);
+        for (int threads : {2, 5, 8}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            EXPECT_TRUE(Picture(threads, 16, c.type, c.mode) == one);
+        }
+        softrend::workers_hold(false);
     }
 }
 
