@@ -92,10 +92,11 @@ int environment_count()
 
 using steady = std::chrono::steady_clock;
 
-// How long a worker out of work, and the calling thread waiting for the end of a job, spin
-// before they sleep: a frame's draws follow one another closely.
+// How long a worker out of work spins before it sleeps: a frame's draws follow one another
+// closely.
 constexpr auto kSpinForWork = std::chrono::microseconds(500);
-constexpr auto kSpinForEnd = std::chrono::microseconds(2000);
+// How long a band may be left alone at the end of a job before the calling thread takes it over.
+constexpr auto kGrace = std::chrono::microseconds(50);
 
 inline void cpu_relax()
 {
@@ -423,33 +424,51 @@ private:
             s.published = s.handed;
         }
         since_publish_ = 0;
-        // Bands whose workers have not got to them (asleep, or waiting for a processor) are read
-        // here; then what the workers still draw is waited for.
-        const steady::time_point started = steady::now();
+        // A band left alone with entries to draw (its worker asleep, or waiting for a processor)
+        // over two looks kGrace apart is taken over and drawn here; bands being drawn are waited
+        // for.
         uint32_t read_here = 0;
+        uint64_t idle = 0; // bands seen left alone at the last look
+        uint32_t seen[kMaxWorkers];
+        steady::time_point look = steady::now() + kGrace;
         for (uint32_t k = 1;; k++) {
-            const uint32_t left = remaining_.load(std::memory_order_acquire);
-            if (left == 0)
+            if (remaining_.load(std::memory_order_acquire) == 0)
                 break;
+            if (k % 16 != 0) {
+                cpu_relax();
+                continue;
+            }
+            const steady::time_point now = steady::now();
+            if (now < look) {
+                if (k % 1024 == 0)
+                    std::this_thread::yield(); // a busy machine: let the workers run
+                continue;
+            }
+            look = now + kGrace;
             uint64_t taken = 0;
             for (int w = 0; w < workers_; w++) {
                 worker_slot& s = slots_[w];
+                const uint64_t bit = (uint64_t)1 << w;
+                const uint32_t consumed = s.consumed.load(std::memory_order_acquire);
+                const bool alone =
+                    (s.signal.load(std::memory_order_acquire) & kCountMask) != consumed &&
+                    s.owner.load(std::memory_order_relaxed) == 0;
                 uint32_t free = 0;
-                if ((s.signal.load(std::memory_order_acquire) & kCountMask) !=
-                        s.consumed.load(std::memory_order_acquire) &&
+                if (alone && (idle & bit) && seen[w] == consumed &&
                     s.owner.compare_exchange_strong(free, 1, std::memory_order_acquire))
-                    taken |= (uint64_t)1 << w;
+                    taken |= bit;
+                idle = alone ? idle | bit : idle & ~bit;
+                seen[w] = consumed;
             }
             if (taken != 0) {
                 read_here += read_merged(taken);
                 for (int w = 0; w < workers_; w++)
-                    if ((taken >> w) & 1)
+                    if ((taken >> w) & 1) {
                         slots_[w].owner.store(0, std::memory_order_release);
+                        slots_[w].owner.notify_one();
+                    }
+                idle &= ~taken;
             }
-            if (taken != 0 || k % 64 != 0 || steady::now() - started < kSpinForEnd)
-                cpu_relax();
-            else
-                remaining_.wait(left, std::memory_order_acquire);
         }
         // When the workers could not keep up (busy with other work, or the machine with other
         // programs), the next draws are not shared: handing them over would only cost.
@@ -546,8 +565,7 @@ private:
                 band_finish(k, &s.drawn);
                 s.started = false;
                 s.consumed.store((consumed + 1) & kCountMask, std::memory_order_release);
-                if (remaining_.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                    remaining_.notify_one();
+                remaining_.fetch_sub(1, std::memory_order_acq_rel);
                 continue;
             }
             if (!s.started) {
@@ -613,8 +631,7 @@ private:
                         worker_slot& s = slots_[k];
                         band_finish(k, &s.drawn);
                         s.started = false;
-                        if (remaining_.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                            remaining_.notify_one();
+                        remaining_.fetch_sub(1, std::memory_order_acq_rel);
                     }
                 continue;
             }
@@ -643,8 +660,19 @@ private:
             const uint32_t signal = wait_work(s, s.consumed.load(std::memory_order_acquire));
             if (signal & kQuit)
                 return;
-            if (g_workers_held.load(std::memory_order_relaxed) || take_and_read(k) == 0)
-                cpu_relax(); // read by the calling thread meanwhile, or being read
+            if (g_workers_held.load(std::memory_order_relaxed)) {
+                cpu_relax();
+                continue;
+            }
+            if (take_and_read(k) != 0)
+                continue;
+            // Being read by the calling thread: wait until it lets go.
+            for (uint32_t n = 1; s.owner.load(std::memory_order_acquire) != 0; n++) {
+                if (n % 256 != 0)
+                    cpu_relax();
+                else
+                    s.owner.wait(1, std::memory_order_acquire);
+            }
         }
     }
 
