@@ -261,13 +261,16 @@ bool job_begin(int workers, int32_t height, bounds_part* target);
 // Bytes (16-aligned) for a command or what it refers to, valid until the job ends or is flushed;
 // NULL when the job's arena is full or memory runs out (flush, then ask again).
 void* job_allocate(size_t bytes);
-// Hands a command to the bands whose strips meet rows row_lo .. row_hi; false when memory runs
-// out (the command is then not handed to anyone).
-bool job_hand(const void* command, int32_t row_lo, int32_t row_hi);
+// Hands a command, with a word of its own, to the bands whose strips meet rows row_lo .. row_hi;
+// false when memory runs out (the command is then not handed to anyone).
+bool job_hand(const void* command, uint32_t extra, int32_t row_lo, int32_t row_hi);
 // Counts flushes: memory from job_allocate made before the last flush is gone.
 uint32_t job_epoch();
 // Waits until every command handed over is drawn and empties the arena; the job goes on.
 void job_flush();
+// Runs run(context, part) for parts 0 .. count - 1, on the calling thread and on the workers that
+// are out of work, and returns when every part is done (work that commands depend on).
+void job_tasks(uint32_t count, void (*run)(void* context, uint32_t part), void* context);
 // Waits until every command is drawn, merges the drawn rectangles and ends the job.
 void job_end();
 // Sets the number of workers exactly, for every draw whatever its size, the setting, the
@@ -283,11 +286,11 @@ void workers_hold(bool hold);
 // The drawing side (softrend_raster.cpp). A drawer is a worker (0 .. kMaxWorkers - 1, its own
 // band's) or the calling thread (kMaxWorkers); it keeps its copy of the set-up of the commands it
 // draws and its drawn rectangle. band_start readies drawer k for a job's bands; band_draw draws a
-// command for the bands in `bands` (bit k: band k); band_finish hands back what the drawer drew
-// since band_start.
+// command (with its word) for the bands in `bands` (bit k: band k); band_finish hands back what
+// the drawer drew since band_start.
 constexpr int kCallingDrawer = kMaxWorkers;
 void band_start(int drawer, const band_rows& rows);
-void band_draw(int drawer, const void* command, uint64_t bands);
+void band_draw(int drawer, const void* command, uint32_t extra, uint64_t bands);
 void band_finish(int drawer, bounds_part* drawn);
 
 // Whether spans may use 256-bit lanes where the processor has them (the default); with false,

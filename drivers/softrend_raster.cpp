@@ -2494,19 +2494,18 @@ __attribute__((target("avx2"))) void project4(const draw_setup& d, const model_v
 
 // What every face of the group shares about each prepared vertex: clip position, view distance,
 // mapped (u, v), and for a vertex inside the clip volume its screen position.
-void project_vertices(std::vector<projected_vertex>& projected, const vertex_rules& r,
-                      const draw_setup& d, const model_view& mv)
+// project_vertices for vertices first .. last - 1 (first a multiple of four: the vertices
+// projected four at a time are the same whatever the parts).
+void project_range(projected_vertex* projected, const vertex_rules& r, const draw_setup& d,
+                   const model_view& mv, uint32_t first, uint32_t last)
 {
     const v11group& g = *r.g;
-    if (projected.size() < g.nvertices) // kept from group to group: every vertex is written
-        projected.resize(g.nvertices);
-    uint16_t first = 0;
 #if SOFTREND_WIDE
     bool user_planes = false;
     for (const clip_slot& c : r.s->clips)
         user_planes = user_planes || c.type == TS_TOKEN_PLANE;
     if (!user_planes && !(r.textured && r.env) && wide_lanes()) {
-        for (; first + 4 <= g.nvertices; first += 4) {
+        for (; first + 4 <= last; first += 4) {
             projected_vertex* o = &projected[first];
             project4(d, mv, &g.vertices[first], o);
             for (int k = 0; k < 4; k++) {
@@ -2522,7 +2521,7 @@ void project_vertices(std::vector<projected_vertex>& projected, const vertex_rul
         }
     }
 #endif
-    for (uint16_t vi = first; vi < g.nvertices; vi++) {
+    for (uint32_t vi = first; vi < last; vi++) {
         const v11vertex& v = g.vertices[vi];
         projected_vertex& o = projected[vi];
         to_view(mv, v.p, o.view);
@@ -2560,6 +2559,14 @@ void project_vertices(std::vector<projected_vertex>& projected, const vertex_rul
             o.y = (int32_t)y;
         }
     }
+}
+
+void project_vertices(std::vector<projected_vertex>& projected, const vertex_rules& r,
+                      const draw_setup& d, const model_view& mv)
+{
+    if (projected.size() < r.g->nvertices) // kept from group to group: every vertex is written
+        projected.resize(r.g->nvertices);
+    project_range(projected.data(), r, d, mv, 0, r.g->nvertices);
 }
 
 // A clip vertex of projected vertex pv with the colour attributes col (kR ... kLevel).
@@ -3107,9 +3114,11 @@ struct command_head
     command_kind kind;
 };
 
-// A group as the workers see it.
+// A group as the workers see it; its faces are handed over as `faces` with the face's number,
+// edges and facing in the entry's word (face_word).
 struct group_record
 {
+    command_head faces;
     draw_setup d;
     state s;
     vertex_rules r;
@@ -3118,14 +3127,10 @@ struct group_record
     group_faces gf;
 };
 
-struct face_command
+inline uint32_t face_word(uint16_t fi, uint8_t edges, bool front)
 {
-    command_head h;
-    const group_faces* gf;
-    uint16_t fi;
-    bool front;
-    uint8_t edges;
-};
+    return fi | (uint32_t)edges << 16 | (uint32_t)front << 24;
+}
 
 struct point_command
 {
@@ -3154,6 +3159,8 @@ const group_record* record_of(draw_sink& sink, const draw_setup& d, const vertex
     if (mem == NULL)
         return NULL;
     group_record* g = new (mem) group_record;
+    g->faces.d = &g->d;
+    g->faces.kind = command_kind::face;
     g->s = *d.s;
     g->d = d;
     g->d.s = &g->s;
@@ -3194,9 +3201,9 @@ T* command_new(draw_sink& sink, const draw_setup& d, const vertex_rules& r, cons
 
 // Hands command c (rows lo .. hi) over; false when it could not be, after everything handed over
 // before it is drawn.
-bool command_hand(const void* c, int64_t lo, int64_t hi)
+bool command_hand(const void* c, uint32_t extra, int64_t lo, int64_t hi)
 {
-    if (c != NULL && job_hand(c, (int32_t)lo, (int32_t)hi))
+    if (c != NULL && job_hand(c, extra, (int32_t)lo, (int32_t)hi))
         return true;
     job_flush();
     return false;
@@ -3236,14 +3243,12 @@ bool hand_face(draw_sink& sink, const draw_setup& d, const vertex_rules& r, cons
             hi = std::min<int64_t>(d.height - 1, (maxy >> 4) + 1);
         }
     }
-    face_command* c = command_new<face_command>(sink, d, r, mv, gf, command_kind::face);
-    if (c != NULL) {
-        c->gf = &sink.record->gf;
-        c->fi = fi;
-        c->front = front;
-        c->edges = edges;
+    const group_record* g = record_of(sink, d, r, mv, gf);
+    if (g == NULL) {
+        job_flush(); // the arena is full: drawn, emptied, and the record copied again
+        g = record_of(sink, d, r, mv, gf);
     }
-    return command_hand(c, lo, hi);
+    return command_hand(g != NULL ? &g->faces : NULL, face_word(fi, edges, front), lo, hi);
 }
 
 void sink_point(draw_sink& sink, const draw_setup& d, const vertex_rules& r, const model_view& mv,
@@ -3258,7 +3263,7 @@ void sink_point(draw_sink& sink, const draw_setup& d, const vertex_rules& r, con
         point_command* c = command_new<point_command>(sink, d, r, mv, gf, command_kind::point);
         if (c != NULL)
             c->v = v;
-        if (command_hand(c, (int64_t)sy, (int64_t)sy))
+        if (command_hand(c, 0, (int64_t)sy, (int64_t)sy))
             return;
     }
     raster_point(d, v);
@@ -3325,6 +3330,232 @@ struct band_emit
     }
 };
 
+// [SECTION] Drawing a model's groups
+
+// The state a group draws with (its material's stored state, else stored, over the current
+// parts), its draw set-up (d holds the draw's output) and vertex rules.
+void group_setup(const state* cur, const v11group& grp, ts_object* stored, const model_view& mv,
+                 ts_token type, draw_setup* d, state* draw, vertex_rules* r)
+{
+    ts_object* so = grp.material != NULL && grp.material->stored_state != NULL
+                        ? grp.material->stored_state
+                        : stored;
+    *draw = *cur;
+    if (const stored_state* ss = stored_state_of(so))
+        state_copy(draw, &ss->s, ss->mask & (kPartSurface | kPartPrimitive | kPartCull));
+    r->g = &grp;
+    setup_group(d, r, draw, mv, type == TS_TOKEN_TRIANGLE);
+}
+
+group_faces faces_of(const v11group& grp, const draw_setup& d, const vertex_rules& r,
+                     const state& draw, const model_view& mv, const projected_vertex* pv,
+                     ts_token type, bool keep)
+{
+    group_faces gf;
+    gf.g = &grp;
+    gf.mv = &mv;
+    gf.s = &draw;
+    gf.r = &r;
+    gf.pv = pv;
+    gf.type = type;
+    gf.keep = keep;
+    gf.force_front = draw.surface.force_front || draw.cull == TS_TOKEN_TWO_SIDED;
+    // Plain unlit triangles into RGB 565 go the short way when their corners are inside.
+#if defined(__SSE2__)
+    gf.rgb_fast = type == TS_TOKEN_TRIANGLE && !keep && !r.lit && rgb_565_fits(d);
+#else
+    gf.rgb_fast = false;
+#endif
+    gf.lit[0] = gf.lit[1] = NULL;
+    gf.lit_state = NULL;
+    return gf;
+}
+
+// Whether face f is drawn at all (its corners valid, and not culled); front says how it faces.
+inline bool face_shown(const v11group& grp, const v11face& f, const model_view& mv,
+                       const state& draw, ts_token type, bool* front)
+{
+    if (f.vertices[0] >= grp.nvertices || f.vertices[1] >= grp.nvertices ||
+        f.vertices[2] >= grp.nvertices)
+        return false;
+    *front = front_facing(f, mv.eye);
+    return !(type == TS_TOKEN_TRIANGLE && !*front && draw.cull == TS_TOKEN_ONE_SIDED);
+}
+
+// The faces of a group drawn on the calling thread (rasterised at once or kept): its vertices
+// projected into the renderer's scratch, lit once each as they are needed.
+void faces_here(renderer* rr, const v11group& grp, const draw_setup& d, const vertex_rules& r,
+                const state& draw, const model_view& mv, ts_token type, bool keep,
+                const kept_group** kg)
+{
+    if (r.lit) {
+        for (std::vector<vertex_lighting>& side : rr->lit)
+            if (side.size() < grp.nvertices) // written before read (see lit_done)
+                side.resize(grp.nvertices);
+        rr->lit_done.assign(grp.nvertices, 0);
+    }
+    project_vertices(rr->projected, r, d, mv);
+    const group_faces gf = faces_of(grp, d, r, draw, mv, rr->projected.data(), type, keep);
+    if (type == TS_TOKEN_LINE)
+        rr->edge_done.assign((size_t)grp.nedges + 1, 0);
+    const direct_emit direct{rr, kg};
+    for (uint16_t fi = 0; fi < grp.nfaces; fi++) {
+        const v11face& f = grp.faces[fi];
+        bool front;
+        if (!face_shown(grp, f, mv, draw, type, &front))
+            continue;
+        const uint8_t edges = type == TS_TOKEN_LINE ? face_edges(grp, f, rr->edge_done) : 0;
+        face_draw(
+            gf, d, fi, front, edges,
+            [&](uint16_t vi, int side, vertex_lighting*) { return vertex_lit(rr, r, mv, vi, side); },
+            direct);
+    }
+}
+
+// A group of a shared draw as the calling thread prepares it.
+struct group_plan
+{
+    state draw;
+    vertex_rules r;
+    draw_setup d;
+    shared_group* sg; // its own projected vertices and lit values; NULL: drawn here
+};
+
+// The vertices of a plan's group, first .. last - 1.
+struct projection_part
+{
+    uint16_t group;
+    uint32_t first, last;
+};
+
+// Shared draws run one at a time (see job_begin): their plans and parts are kept here.
+std::vector<group_plan> g_plans;
+std::vector<projection_part> g_parts;
+
+// Room for the plans of a draw of ngroups groups (false when memory runs out).
+bool plans_ready(uint16_t ngroups)
+{
+    try {
+        if (g_plans.size() < ngroups)
+            g_plans.resize(ngroups);
+        g_parts.reserve((size_t)ngroups + 64);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Vertices per projection part: a multiple of four (see project_range).
+constexpr uint32_t kProjectionPart = 4096;
+// Draws with fewer vertices than this project them on the calling thread.
+constexpr size_t kSharedProjection = 16384;
+
+struct projection_work
+{
+    const model_view* mv;
+    group_plan* plans;
+    const projection_part* parts;
+};
+
+void project_part(void* context, uint32_t part)
+{
+    const projection_work& w = *(const projection_work*)context;
+    const projection_part& p = w.parts[part];
+    group_plan& plan = w.plans[p.group];
+    project_range(plan.sg->projected.data(), plan.r, plan.d, *w.mv, p.first, p.last);
+}
+
+// A draw of triangles or lines whose faces go to the workers (a job begun for it, ended here):
+// every group set up first, its vertices projected by any thread out of work, then its faces
+// culled and handed over in order. A group without the memory for its own vertices is drawn here,
+// once everything before it is drawn.
+void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_token type,
+                 const draw_setup& base, const model_view& mv)
+{
+    state* cur = &rr->current;
+    try {
+        if (rr->shared.size() < model->ngroups)
+            rr->shared.resize(model->ngroups);
+    } catch (const std::bad_alloc&) {
+    }
+    g_parts.clear();
+    size_t vertices = 0;
+    for (uint16_t gi = 0; gi < model->ngroups; gi++) {
+        const v11group& grp = model->groups[gi];
+        group_plan& plan = g_plans[gi];
+        plan.sg = NULL;
+        if (grp.vertices == NULL || grp.nvertices == 0)
+            continue;
+        plan.d = base;
+        group_setup(cur, grp, stored, mv, type, &plan.d, &plan.draw, &plan.r);
+        if (gi < rr->shared.size())
+            plan.sg = shared_scratch(rr, gi, grp.nvertices, plan.r.lit);
+        if (plan.sg == NULL)
+            continue;
+        for (uint32_t first = 0; first < grp.nvertices; first += kProjectionPart) {
+            try {
+                g_parts.push_back(projection_part{
+                    gi, first, std::min<uint32_t>(first + kProjectionPart, grp.nvertices)});
+            } catch (const std::bad_alloc&) {
+                plan.sg = NULL; // its parts so far are projected for nothing
+                break;
+            }
+        }
+        if (plan.sg != NULL)
+            vertices += grp.nvertices;
+    }
+    projection_work work{&mv, g_plans.data(), g_parts.data()};
+    if (vertices >= kSharedProjection && g_parts.size() > 1) {
+        job_tasks((uint32_t)g_parts.size(), project_part, &work);
+    } else {
+        for (uint32_t p = 0; p < g_parts.size(); p++)
+            project_part(&work, p);
+    }
+
+    draw_sink sink;
+    sink.shared = true;
+    for (uint16_t gi = 0; gi < model->ngroups; gi++) {
+        const v11group& grp = model->groups[gi];
+        if (grp.vertices == NULL || grp.nvertices == 0)
+            continue;
+        group_plan& plan = g_plans[gi];
+        const draw_setup& d = plan.d;
+        if (plan.sg == NULL) {
+            job_flush();
+            faces_here(rr, grp, d, plan.r, plan.draw, mv, type, false, NULL);
+            continue;
+        }
+        group_faces gf =
+            faces_of(grp, d, plan.r, plan.draw, mv, plan.sg->projected.data(), type, false);
+        if (plan.r.lit) {
+            gf.lit[0] = plan.sg->lit[0].data();
+            gf.lit[1] = plan.sg->lit[1].data();
+            gf.lit_state = plan.sg->lit_state.get();
+        }
+        sink.record = NULL; // a new group
+        if (type == TS_TOKEN_LINE)
+            rr->edge_done.assign((size_t)grp.nedges + 1, 0);
+        const direct_emit direct{rr, NULL};
+        for (uint16_t fi = 0; fi < grp.nfaces; fi++) {
+            const v11face& f = grp.faces[fi];
+            bool front;
+            if (!face_shown(grp, f, mv, plan.draw, type, &front))
+                continue;
+            const uint8_t edges = type == TS_TOKEN_LINE ? face_edges(grp, f, rr->edge_done) : 0;
+            if (!hand_face(sink, d, plan.r, mv, gf, fi, front, edges)) {
+                // Out of memory: drawn here, with the group's own lit values.
+                face_draw(
+                    gf, d, fi, front, edges,
+                    [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
+                        return shared_lit(gf, vi, side, scratch);
+                    },
+                    direct);
+            }
+        }
+    }
+    job_end();
+}
+
 } // namespace
 
 void kept_primitive_draw(const void* primitive)
@@ -3358,7 +3589,7 @@ void band_start(int drawer, const band_rows& rows)
     b.drawn.max[0] = b.drawn.max[1] = -1;
 }
 
-void band_draw(int drawer, const void* command, uint64_t bands)
+void band_draw(int drawer, const void* command, uint32_t extra, uint64_t bands)
 {
     band_state& b = g_bands[drawer];
     const command_head& h = *(const command_head*)command;
@@ -3373,10 +3604,9 @@ void band_draw(int drawer, const void* command, uint64_t bands)
     const draw_setup& d = b.d;
     switch (h.kind) {
     case command_kind::face: {
-        const face_command& c = *(const face_command*)command;
-        const group_faces& gf = *c.gf;
+        const group_faces& gf = ((const group_record*)command)->gf;
         face_draw(
-            gf, d, c.fi, c.front, c.edges,
+            gf, d, (uint16_t)extra, (extra >> 24) & 1, (uint8_t)(extra >> 16),
             [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
                 return shared_lit(gf, vi, side, scratch);
             },
@@ -3469,116 +3699,55 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         for (uint16_t gi = 0; gi < model->ngroups; gi++)
             work += type == TS_TOKEN_POINT ? model->groups[gi].nvertices : model->groups[gi].nfaces;
         const int workers = workers_for(work);
-        sink.shared = workers > 1 && job_begin(workers, d.height, d.bounds);
+        if (workers > 1 && (type == TS_TOKEN_POINT || plans_ready(model->ngroups)) &&
+            job_begin(workers, d.height, d.bounds)) {
+            if (type != TS_TOKEN_POINT) {
+                draw_shared(rr, model, stored, type, d, mv);
+                return TS_RESULT_OK;
+            }
+            sink.shared = true;
+        }
     }
 
     for (uint16_t gi = 0; gi < model->ngroups; gi++) {
         const v11group& grp = model->groups[gi];
         if (grp.vertices == NULL || grp.nvertices == 0)
             continue;
-        ts_object* so = grp.material != NULL && grp.material->stored_state != NULL
-                            ? grp.material->stored_state
-                            : stored;
-        state draw = *cur;
-        if (const stored_state* ss = stored_state_of(so))
-            state_copy(&draw, &ss->s, ss->mask & (kPartSurface | kPartPrimitive | kPartCull));
+        state draw;
         vertex_rules r;
-        r.g = &grp;
-        setup_group(&d, &r, &draw, mv, type == TS_TOKEN_TRIANGLE);
-        sink.record = NULL; // a new group
-        // A group whose faces go to the workers has projected vertices and lit values of its own;
-        // without the memory for them it is drawn here, after what was handed over before it.
-        shared_group* sg = NULL;
-        if (sink.shared && type != TS_TOKEN_POINT) {
-            sg = shared_scratch(rr, gi, grp.nvertices, r.lit);
-            if (sg == NULL)
-                job_flush();
-        }
+        group_setup(cur, grp, stored, mv, type, &d, &draw, &r);
         const kept_group* kg = NULL;
-        if (r.lit && sg == NULL) {
+        if (type != TS_TOKEN_POINT) {
+            faces_here(rr, grp, d, r, draw, mv, type, keep, &kg);
+            continue;
+        }
+        if (r.lit) {
             for (std::vector<vertex_lighting>& side : rr->lit)
                 if (side.size() < grp.nvertices) // written before read (see lit_done)
                     side.resize(grp.nvertices);
             rr->lit_done.assign(grp.nvertices, 0);
         }
-        const bool force_front = draw.surface.force_front || draw.cull == TS_TOKEN_TWO_SIDED;
-        std::vector<projected_vertex>& projected = sg != NULL ? sg->projected : rr->projected;
-        project_vertices(projected, r, d, mv);
-        const projected_vertex* pv = projected.data();
-
-        group_faces gf;
-        gf.g = &grp;
-        gf.mv = &mv;
-        gf.s = &draw;
-        gf.r = &r;
-        gf.pv = pv;
-        gf.type = type;
-        gf.keep = keep;
-        gf.force_front = force_front;
-        // Plain unlit triangles into RGB 565 go the short way when their corners are inside.
-#if defined(__SSE2__)
-        gf.rgb_fast = type == TS_TOKEN_TRIANGLE && !keep && !r.lit && rgb_565_fits(d);
-#else
-        gf.rgb_fast = false;
-#endif
-        gf.lit[0] = gf.lit[1] = NULL;
-        gf.lit_state = NULL;
-        if (sg != NULL && r.lit) {
-            gf.lit[0] = sg->lit[0].data();
-            gf.lit[1] = sg->lit[1].data();
-            gf.lit_state = sg->lit_state.get();
-        }
-
-        if (type == TS_TOKEN_POINT) {
-            for (uint16_t vi = 0; vi < grp.nvertices; vi++) {
-                clip_vertex cv;
-                float pc[3] = {1, 1, 1};
-                uint32_t vc = grp.vertex_colours != NULL ? grp.vertex_colours[vi] : 0;
-                colour_of(vc, pc);
-                cv.index = (uint8_t)(vc >> 24);
-                const vertex_lighting* lit = r.lit ? vertex_lit(rr, r, mv, vi, 0) : NULL;
-                float col[kLevel + 1];
-                colour_attributes(r, lit, pc, col);
-                clip_vertex_of(pv[vi], col, cv.index, &cv);
-                ts_vector4 h;
-                std::memcpy(h.v, cv.h, sizeof h.v);
-                if ((outcode(&draw, h) & 0xFFF) == 0) {
-                    if (keep)
-                        keep_point(rr, d, &kg, cv);
-                    else
-                        sink_point(sink, d, r, mv, gf, cv);
-                }
-            }
-            continue;
-        }
-        if (type == TS_TOKEN_LINE)
-            rr->edge_done.assign((size_t)grp.nedges + 1, 0);
-
-        const direct_emit direct{rr, &kg};
-        for (uint16_t fi = 0; fi < grp.nfaces; fi++) {
-            const v11face& f = grp.faces[fi];
-            if (f.vertices[0] >= grp.nvertices || f.vertices[1] >= grp.nvertices ||
-                f.vertices[2] >= grp.nvertices)
-                continue;
-            const bool front = front_facing(f, mv.eye);
-            if (type == TS_TOKEN_TRIANGLE && !front && draw.cull == TS_TOKEN_ONE_SIDED)
-                continue;
-            const uint8_t edges = type == TS_TOKEN_LINE ? face_edges(grp, f, rr->edge_done) : 0;
-            if (sg == NULL) {
-                face_draw(
-                    gf, d, fi, front, edges,
-                    [&](uint16_t vi, int side, vertex_lighting*) {
-                        return vertex_lit(rr, r, mv, vi, side);
-                    },
-                    direct);
-            } else if (!hand_face(sink, d, r, mv, gf, fi, front, edges)) {
-                // Out of memory: drawn here, with the group's own lit values.
-                face_draw(
-                    gf, d, fi, front, edges,
-                    [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
-                        return shared_lit(gf, vi, side, scratch);
-                    },
-                    direct);
+        project_vertices(rr->projected, r, d, mv);
+        const projected_vertex* pv = rr->projected.data();
+        group_faces gf = faces_of(grp, d, r, draw, mv, pv, type, keep);
+        sink.record = NULL; // a new group
+        for (uint16_t vi = 0; vi < grp.nvertices; vi++) {
+            clip_vertex cv;
+            float pc[3] = {1, 1, 1};
+            uint32_t vc = grp.vertex_colours != NULL ? grp.vertex_colours[vi] : 0;
+            colour_of(vc, pc);
+            cv.index = (uint8_t)(vc >> 24);
+            const vertex_lighting* lit = r.lit ? vertex_lit(rr, r, mv, vi, 0) : NULL;
+            float col[kLevel + 1];
+            colour_attributes(r, lit, pc, col);
+            clip_vertex_of(pv[vi], col, cv.index, &cv);
+            ts_vector4 h;
+            std::memcpy(h.v, cv.h, sizeof h.v);
+            if ((outcode(&draw, h) & 0xFFF) == 0) {
+                if (keep)
+                    keep_point(rr, d, &kg, cv);
+                else
+                    sink_point(sink, d, r, mv, gf, cv);
             }
         }
     }

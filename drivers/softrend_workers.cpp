@@ -132,6 +132,7 @@ struct entry
 {
     const void* command;
     uint32_t seq;
+    uint32_t extra; // the command's own word
 };
 
 struct entry_block
@@ -146,7 +147,7 @@ struct entry_block
 struct alignas(64) worker_slot
 {
     std::atomic<uint32_t> signal{0};
-    // Set while the worker sleeps on its signal (see wait_work).
+    // Set while the worker sleeps (see wait_work).
     std::atomic<uint32_t> sleeping{0};
     // The entries read so far; written by the owner.
     std::atomic<uint32_t> consumed{0};
@@ -176,12 +177,32 @@ class worker_pool
 public:
     ~worker_pool()
     {
-        for (size_t k = 0; k < threads_.size(); k++) {
-            slots_[k].signal.fetch_or(kQuit, std::memory_order_release);
-            slots_[k].signal.notify_one();
-        }
+        for (size_t k = 0; k < threads_.size(); k++)
+            slots_[k].signal.fetch_or(kQuit, std::memory_order_seq_cst);
+        ring();
         for (std::thread& t : threads_)
             t.join();
+    }
+
+    // Runs run(context, part) for parts 0 .. count - 1 here and on the workers that are out of
+    // work, and returns when every part is done.
+    void tasks(uint32_t count, void (*run)(void*, uint32_t), void* context)
+    {
+        const uint32_t gen = ++task_gen_;
+        task_run_.store(run, std::memory_order_relaxed);
+        task_context_.store(context, std::memory_order_relaxed);
+        task_count_.store(count, std::memory_order_relaxed);
+        task_done_.store(0, std::memory_order_relaxed);
+        task_next_.store((uint64_t)gen << 32, std::memory_order_release);
+        task_posted_.store(gen, std::memory_order_seq_cst);
+        if (sleepers_.load(std::memory_order_seq_cst) != 0)
+            ring();
+        do_tasks(gen);
+        for (uint32_t k = 1; task_done_.load(std::memory_order_acquire) != count; k++)
+            if (k % 1024 != 0)
+                cpu_relax();
+            else
+                std::this_thread::yield();
     }
 
     bool begin(int workers, int32_t height, bounds_part* target)
@@ -232,7 +253,7 @@ public:
         return chunks_[chunk_].get();
     }
 
-    bool hand(const void* command, int32_t lo, int32_t hi)
+    bool hand(const void* command, uint32_t extra, int32_t lo, int32_t hi)
     {
         lo = std::max<int32_t>(lo, 0);
         hi = std::min<int32_t>(hi, height_ - 1);
@@ -246,13 +267,13 @@ public:
                 if (!room(slots_[k]))
                     return false;
             for (int k = 0; k < workers_; k++)
-                append(slots_[k], command, seq_);
+                append(slots_[k], command, extra, seq_);
         } else {
             for (int32_t s = s0; s <= s1; s++)
                 if (!room(slots_[s % workers_]))
                     return false;
             for (int32_t s = s0; s <= s1; s++)
-                append(slots_[s % workers_], command, seq_);
+                append(slots_[s % workers_], command, extra, seq_);
         }
         seq_++;
         if (++since_publish_ >= kPublishEvery)
@@ -292,7 +313,7 @@ private:
         while ((int)threads_.size() < workers) {
             worker_slot& s = slots_[threads_.size()];
             if (s.last == nullptr) {
-                entry_block* b = block_new();
+                entry_block* b = block_new(false);
                 if (b == NULL)
                     return;
                 s.oldest = s.last = b;
@@ -308,18 +329,23 @@ private:
         }
     }
 
-    entry_block* block_new()
+    // A block for a band's stream; NULL when the job has as many as its memory allows (flush) or
+    // memory runs out. The first block of each band is its own and not counted.
+    entry_block* block_new(bool counted = true)
     {
+        if (counted && blocks_used_ >= blocks_allowed_)
+            return NULL;
+        blocks_used_ += counted;
         entry_block* b = free_;
         if (b != NULL) {
             free_ = b->next;
         } else {
             std::unique_ptr<entry_block> made(new (std::nothrow) entry_block);
-            if (!made)
-                return NULL;
             b = made.get();
-            if (!keep(blocks_, std::move(made)))
+            if (!made || !keep(blocks_, std::move(made))) {
+                blocks_used_ -= counted;
                 return NULL;
+            }
         }
         b->next = NULL;
         return b;
@@ -342,13 +368,13 @@ private:
     }
 
     // Appends an entry (room made for it); a command, or NULL for the end of the job.
-    static void append(worker_slot& s, const void* command, uint32_t seq)
+    static void append(worker_slot& s, const void* command, uint32_t extra, uint32_t seq)
     {
         if (s.fill == kBlockEntries) {
             s.last = s.last->next;
             s.fill = 0;
         }
-        s.last->entries[s.fill++] = entry{command, seq};
+        s.last->entries[s.fill++] = entry{command, seq, extra};
         s.handed++;
     }
 
@@ -371,12 +397,37 @@ private:
     // Publishes the slot's entries, and wakes its worker when it sleeps and `now` says so (the
     // first entries of a job, a batch, or the end): both sides store, then look at the other's
     // word, so one of them sees the other's store.
-    static void wake(worker_slot& s, bool now)
+    void wake(worker_slot& s, bool now)
     {
         s.signal.store(s.handed & kCountMask, std::memory_order_seq_cst);
         if (now && s.sleeping.load(std::memory_order_seq_cst) != 0) {
             s.woken = s.handed;
-            s.signal.notify_one();
+            ring();
+        }
+    }
+
+    // Wakes the sleeping workers (they look for work, and sleep again when there is none).
+    void ring()
+    {
+        bell_.fetch_add(1, std::memory_order_seq_cst);
+        bell_.notify_all();
+    }
+
+    // The parts of task set `gen` this thread can take, done.
+    void do_tasks(uint32_t gen)
+    {
+        void (*run)(void*, uint32_t) = task_run_.load(std::memory_order_relaxed);
+        void* context = task_context_.load(std::memory_order_relaxed);
+        const uint32_t count = task_count_.load(std::memory_order_relaxed);
+        for (uint64_t v = task_next_.load(std::memory_order_acquire);;) {
+            // A part is taken with the set it belongs to: one of a later set is left alone.
+            if ((uint32_t)(v >> 32) != gen || (uint32_t)v >= count)
+                return;
+            if (!task_next_.compare_exchange_weak(v, v + 1, std::memory_order_acquire))
+                continue;
+            run(context, (uint32_t)v);
+            task_done_.fetch_add(1, std::memory_order_release);
+            v = task_next_.load(std::memory_order_acquire);
         }
     }
 
@@ -390,6 +441,8 @@ private:
             arena_bytes_ = arena;
             chunk_bytes_ = std::min(kChunkBytes, arena);
         }
+        // The bands' streams may take as much again.
+        blocks_allowed_ = arena / sizeof(entry_block);
         chunk_ = 0;
         used_ = 0;
         since_publish_ = 0;
@@ -411,7 +464,7 @@ private:
         // The room for the end entry was made with the last command.
         for (int k = 0; k < workers_; k++)
             if (slots_[k].in_job || slots_[k].handed != slots_[k].published)
-                append(slots_[k], NULL, seq_);
+                append(slots_[k], NULL, 0, seq_);
         for (int k = 0; k < workers_; k++) {
             worker_slot& s = slots_[k];
             if (s.handed == s.published)
@@ -492,6 +545,7 @@ private:
                 s.oldest = b->next;
                 b->next = free_;
                 free_ = b;
+                blocks_used_--;
             }
         }
         bounds_part drawn;
@@ -510,23 +564,30 @@ private:
         }
     }
 
-    // Waits until worker slot s holds more than `consumed` entries: spinning, then sleeping with
-    // its flag set (see wake). The signal as it then is.
-    static uint32_t wait_work(worker_slot& s, uint32_t consumed)
+    // Waits until worker slot s holds more than `consumed` entries, or tasks later than `task`
+    // are posted: spinning, then sleeping on the bell with its flags set (see wake and tasks:
+    // both sides store, then look at the other's word, so one of them sees the other's store).
+    void wait_work(worker_slot& s, uint32_t consumed, uint32_t task)
     {
+        auto ready = [&] {
+            return s.signal.load(std::memory_order_seq_cst) != consumed ||
+                   task_posted_.load(std::memory_order_seq_cst) != task;
+        };
         const steady::time_point start = steady::now();
         for (uint32_t k = 1;; k++) {
-            const uint32_t v = s.signal.load(std::memory_order_acquire);
-            if (v != consumed)
-                return v;
+            if (ready())
+                return;
             if (k % 64 != 0 || steady::now() - start < kSpinForWork) {
                 cpu_relax();
                 continue;
             }
+            sleepers_.fetch_add(1, std::memory_order_seq_cst);
             s.sleeping.store(1, std::memory_order_seq_cst);
-            if (s.signal.load(std::memory_order_seq_cst) == consumed)
-                s.signal.wait(consumed, std::memory_order_acquire);
+            const uint32_t bell = bell_.load(std::memory_order_seq_cst);
+            if (!ready())
+                bell_.wait(bell, std::memory_order_acquire);
             s.sleeping.store(0, std::memory_order_relaxed);
+            sleepers_.fetch_sub(1, std::memory_order_relaxed);
         }
     }
 
@@ -560,7 +621,8 @@ private:
                 s.reading = s.reading->next;
                 s.at = 0;
             }
-            const void* command = s.reading->entries[s.at++].command;
+            const entry& e = s.reading->entries[s.at++];
+            const void* command = e.command;
             if (command == NULL) { // the end of a job
                 band_finish(k, &s.drawn);
                 s.started = false;
@@ -572,7 +634,7 @@ private:
                 band_start(k, s.rows);
                 s.started = true;
             }
-            band_draw(k, command, (uint64_t)1 << k);
+            band_draw(k, command, e.extra, (uint64_t)1 << k);
         }
         s.consumed.store(consumed, std::memory_order_release);
         return read;
@@ -619,6 +681,7 @@ private:
             if (next == NULL)
                 break;
             const void* command = next->command;
+            const uint32_t extra = next->extra;
             for (int k = 0; k < workers_; k++)
                 if ((bands >> k) & 1) {
                     c[k].at++;
@@ -640,7 +703,7 @@ private:
                     band_start(k, slots_[k].rows);
                     slots_[k].started = true;
                 }
-            band_draw(kCallingDrawer, command, bands);
+            band_draw(kCallingDrawer, command, extra, bands);
         }
         for (int k = 0; k < workers_; k++)
             if ((taken >> k) & 1) {
@@ -656,10 +719,17 @@ private:
     void run(int k)
     {
         worker_slot& s = slots_[k];
+        uint32_t task = task_posted_.load(std::memory_order_acquire);
         for (;;) {
-            const uint32_t signal = wait_work(s, s.consumed.load(std::memory_order_acquire));
-            if (signal & kQuit)
+            wait_work(s, s.consumed.load(std::memory_order_acquire), task);
+            if (s.signal.load(std::memory_order_acquire) & kQuit)
                 return;
+            const uint32_t posted = task_posted_.load(std::memory_order_acquire);
+            if (posted != task) {
+                task = posted;
+                do_tasks(posted);
+                continue;
+            }
             if (g_workers_held.load(std::memory_order_relaxed)) {
                 cpu_relax();
                 continue;
@@ -680,6 +750,16 @@ private:
     std::vector<std::thread> threads_;
     worker_slot slots_[kMaxWorkers];
     alignas(64) std::atomic<uint32_t> remaining_{0}; // workers of the job not yet done
+    // Sleeping workers wait on the bell; sleepers counts them.
+    alignas(64) std::atomic<uint32_t> bell_{0};
+    std::atomic<uint32_t> sleepers_{0};
+    // The task set last posted (its number; parts taken as the number and the next part).
+    alignas(64) std::atomic<uint32_t> task_posted_{0};
+    std::atomic<uint64_t> task_next_{0};
+    std::atomic<uint32_t> task_done_{0}, task_count_{0};
+    std::atomic<void (*)(void*, uint32_t)> task_run_{nullptr};
+    std::atomic<void*> task_context_{nullptr};
+    uint32_t task_gen_ = 0;
     // The job's, written by the calling thread between jobs.
     int workers_ = 0;
     int32_t height_ = 0, strip_ = 16;
@@ -690,6 +770,7 @@ private:
     size_t arena_bytes_ = kArenaBytes, chunk_bytes_ = kChunkBytes;
     std::vector<std::unique_ptr<entry_block>> blocks_;
     entry_block* free_ = nullptr;
+    size_t blocks_used_ = 0, blocks_allowed_ = 0; // beyond each band's first
     uint32_t since_publish_ = 0;
     uint32_t seq_ = 0; // commands handed over in the job
     band_rows rows_ = {};
@@ -729,9 +810,9 @@ void* job_allocate(size_t bytes)
     return pool().allocate(bytes);
 }
 
-bool job_hand(const void* command, int32_t row_lo, int32_t row_hi)
+bool job_hand(const void* command, uint32_t extra, int32_t row_lo, int32_t row_hi)
 {
-    return pool().hand(command, row_lo, row_hi);
+    return pool().hand(command, extra, row_lo, row_hi);
 }
 
 uint32_t job_epoch()
@@ -742,6 +823,11 @@ uint32_t job_epoch()
 void job_flush()
 {
     pool().flush();
+}
+
+void job_tasks(uint32_t count, void (*run)(void* context, uint32_t part), void* context)
+{
+    pool().tasks(count, run, context);
 }
 
 void job_end()

@@ -194,17 +194,29 @@ TEST_F(SoftWorkersTest, BandsTheCallingThreadTakesOverDrawTheSamePixels)
     }
 }
 
+// A draw of many vertices has them projected by every thread out of work, in parts: the same
+// pixels (the parts' ends fall inside the groups of four vertices projected together).
+TEST_F(SoftWorkersTest, ALargeDrawProjectsItsVerticesOnEveryThread)
+{
+    const std::function<void()> modes[] = {[&]() { Prelit(true); }, [&]() { Lit(true); }};
+    for (const auto& mode : modes) {
+        const std::vector<uint8_t> one = Picture(1, 16, TS_TOKEN_TRIANGLE, mode, 7000);
+        for (int threads : {3, 8})
+            EXPECT_TRUE(Picture(threads, 16, TS_TOKEN_TRIANGLE, mode, 7000) == one);
+    }
+}
+
 // A job whose arena fills up is flushed (everything handed over drawn, the arena emptied) and goes
 // on with the group's set-up copied again: the pixels are still those of one thread.
 TEST_F(SoftWorkersTest, AJobThatFillsItsMemoryIsFlushedAndGoesOn)
 {
     const std::function<void()> modes[] = {[&]() { Blended(); }, [&]() { Textured(); }};
     for (const auto& mode : modes) {
-        const std::vector<uint8_t> one = Picture(1, 16, TS_TOKEN_TRIANGLE, mode, 1500);
-        softrend::job_arena_limit(8192); // a hundred commands or so per flush
+        const std::vector<uint8_t> one = Picture(1, 16, TS_TOKEN_TRIANGLE, mode, 3000);
+        softrend::job_arena_limit(4096); // a group's copy, and a few hundred faces per band
         const uint32_t flushes = softrend::job_epoch();
-        EXPECT_TRUE(Picture(4, 16, TS_TOKEN_TRIANGLE, mode, 1500) == one);
-        EXPECT_GT(softrend::job_epoch(), flushes + 10);
+        EXPECT_TRUE(Picture(4, 16, TS_TOKEN_TRIANGLE, mode, 3000) == one);
+        EXPECT_GT(softrend::job_epoch(), flushes + 3);
         softrend::job_arena_limit(0);
     }
 }
