@@ -23,10 +23,10 @@
 // calls and no allocation below model_render.
 //
 // A large draw shares this among worker threads (softrend_workers.cpp) by strips of rows: the
-// calling thread sets the groups up, projects their vertices and culls the faces; each face then
-// goes to the workers whose strips its rows meet, and each draws it (face_draw: lighting, clipping,
-// set-up, pixels) clipped to its own strips (for_each_strip), in the order the faces came. The
-// pixels are those of one thread.
+// calling thread sets the groups up and culls the faces (the vertices of a large draw projected by
+// every thread out of work); each face then goes to the bands whose strips its rows meet, and each
+// band draws it (face_draw: lighting, clipping, set-up, pixels) clipped to its strips
+// (for_each_strip), in the order the faces came. The pixels are those of one thread.
 #include "softrend_private.h"
 
 #include "pixelmap/pm_line.h"
@@ -3095,13 +3095,14 @@ uint8_t face_edges(const v11group& grp, const v11face& f, std::vector<uint8_t>& 
 // [SECTION] Shared drawing
 //
 // A draw that shares its rasterisation among the workers (softrend_workers.cpp) hands each face
-// over as a command naming the face and its group's record in the job: copies of the group's draw
-// set-up, state, rules and view, and where its projected vertices and lit values are (the
-// renderer's per-group scratch, which stays until the job ends). The calling thread projects the
-// vertices, culls the faces and finds the rows each face may cover; a worker draws the face with
-// face_draw and its own copy of the set-up, whose rows are its strips and whose drawn rectangle is
-// its own. The calls are those the calling thread would make, so the pixels are the same. Points
-// are handed over as the clip vertices the calling thread makes.
+// over as an entry naming its group's record in the job (copies of the group's draw set-up, state,
+// rules and view, and where its projected vertices and lit values are: the renderer's per-group
+// scratch, which stays until the job ends) with the face's number, edges and facing in the entry's
+// word. The calling thread sets the groups up, has their vertices projected, culls the faces and
+// finds the rows each face may cover; a band's reader draws the face with face_draw and its own
+// copy of the set-up, whose rows are its bands' and whose drawn rectangle is its own. The calls are
+// those the calling thread would make, so the pixels are the same. Points are handed over as the
+// clip vertices the calling thread makes.
 
 enum class command_kind : uint8_t {
     face,  // face_draw

@@ -2,29 +2,38 @@
 // a draw by rows of the screen.
 //
 // How a job runs. A draw that shares its rasterisation (see model_render) begins a job on the
-// calling thread. The rows are cut into strips of a few dozen rows, dealt to the workers in turn
-// (of n workers, worker k draws strips k, k + n, k + 2n, ...). The calling thread goes on with
-// everything before rasterisation as before (state, projection, lighting, clipping), but where it
-// would rasterise a primitive it writes a command (the rasteriser call's arguments, copied) and
-// hands it to the workers whose strips the primitive's rows meet. Each worker draws its commands
-// in the order they were handed over, clipped to its own strips. Every pixel is thus written by
-// one worker, by the same primitives in the same order as one thread writes it, and the pixels
-// are those of one thread. The job ends before the draw returns: the calling thread waits until
-// every worker is done and merges their drawn rectangles, so nothing of a draw is left running
-// when the engine (or anyone) looks at the buffers.
+// calling thread. The rows are cut into strips of 16 to 64 rows, dealt to bands in turn (of n
+// bands, band k has strips k, k + n, k + 2n, ...), one band per worker. The calling thread goes on
+// with everything up to rasterisation (state, set-up of the groups, culling), and hands each face
+// (or point) over as a command to the bands whose strips its rows meet. A band's commands form a
+// stream, read in the order they were handed over, each command drawn clipped to the band's
+// strips. Every pixel is thus written by the band that has its row, by the same primitives in the
+// same order as one thread writes it, and the pixels are those of one thread. The job ends before
+// the draw returns: the calling thread waits until every band has read its stream to the end of
+// the job and merges the drawn rectangles, so nothing of a draw is left running when the engine
+// (or anyone) looks at the buffers. Work the commands depend on (projecting a large draw's
+// vertices) is cut into tasks, done by the calling thread and any worker out of work before the
+// commands are handed over.
 //
-// Sharing. The calling thread writes commands into the job's arena, then appends their addresses
-// to the workers' lists (chains of blocks) and publishes each list's length in the worker's signal
-// word (release); a worker reads up to that length (acquire) and never writes anything the calling
-// thread reads before the job ends, but its drawn rectangle, handed back with the count of workers
-// still at work (release, read with acquire). The job's parameters are written before the job's
-// generation word moves on (release), which is what wakes the workers. When the arena or the lists
-// run out, the calling thread flushes: it waits for everything handed over, empties the arena and
-// goes on with the same job.
+// Who reads a band. Its worker, normally; but a band whose worker has not got to it at the end of
+// a job (asleep, or waiting for a processor on a busy machine) is taken over by the calling
+// thread, which reads all the bands it takes over at once, in the job's order, drawing each
+// command once for all of them. Whoever holds a band's owner word reads it, from where the last
+// reader stopped. When the calling thread had to take over most of a small job, the next draws are
+// not shared for a while: handing them over only costs when nobody is there to draw them.
 //
-// Waiting. A worker spins for a short while before it sleeps (on the word it waits for), and so
-// does the calling thread at the end of a job: a frame's draws follow one another closely, and a
-// thread woken from sleep can take long to run on a busy machine.
+// Sharing. A band's stream is a chain of blocks of entries, appended to by the calling thread
+// only; the count of entries is published in the band's signal word (release) and read by the
+// band's reader (acquire). Commands and what they refer to are written before they are handed
+// over and not changed until the job ends. A reader writes nothing the calling thread reads before
+// the job ends but the band's drawn rectangle, handed back with the count of bands still at work
+// (release, read with acquire). When the job's memory runs out, the calling thread flushes: it
+// waits for everything handed over, empties the arena and goes on with the same job.
+//
+// Waiting. A worker out of work spins for a short while, then sleeps on a bell the calling thread
+// rings when it hands a sleeping worker work (the first of a job, a batch, or the end) or posts
+// tasks: a frame's draws follow one another closely, and a thread woken from sleep can take long
+// to run on a busy machine. The calling thread spins (giving way now and then) at the end of a job.
 #include "softrend_private.h"
 
 #include <algorithm>
