@@ -3429,7 +3429,8 @@ struct projection_part
     uint32_t first, last;
 };
 
-// Shared draws run one at a time (see job_begin): their plans and parts are kept here.
+// Shared draws run one at a time (see job_begin): their plans and parts are kept here, touched
+// only by the thread whose job runs.
 std::vector<group_plan> g_plans;
 std::vector<projection_part> g_parts;
 
@@ -3700,13 +3701,15 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         for (uint16_t gi = 0; gi < model->ngroups; gi++)
             work += type == TS_TOKEN_POINT ? model->groups[gi].nvertices : model->groups[gi].nfaces;
         const int workers = workers_for(work);
-        if (workers > 1 && (type == TS_TOKEN_POINT || plans_ready(model->ngroups)) &&
-            job_begin(workers, d.height, d.bounds)) {
-            if (type != TS_TOKEN_POINT) {
+        if (workers > 1 && job_begin(workers, d.height, d.bounds)) {
+            if (type == TS_TOKEN_POINT) {
+                sink.shared = true;
+            } else if (plans_ready(model->ngroups)) {
                 draw_shared(rr, model, stored, type, d, mv);
                 return TS_RESULT_OK;
+            } else {
+                job_end(); // no memory for the groups' plans: drawn here
             }
-            sink.shared = true;
         }
     }
 
