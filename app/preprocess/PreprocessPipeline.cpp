@@ -18,6 +18,7 @@
 #include "app/preprocess/SubdivisionTree.h"
 #include "app/preprocess/TrackMapImage.h"
 #include "app/preprocess/TreeEncoding.h"
+#include "app/render/FindHookAnswers.h"
 #include "app/tools/SmoothingGroups.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -349,6 +350,8 @@ PreprocessOutcome PreprocessRun::Run()
     CurrentFolderKeeper folder;
     m_start = folder.Folder();
     ProgressWindow progress;
+    // Everything the run loads is one operation: a missing item is asked for once.
+    const FindHookAnswers::Operation lookups;
     SetProgressText("Loading track...");
     LogProgressMessage("Testing 1...2...3...");
 
