@@ -155,6 +155,7 @@ int CMView::ShowMaterialFolder(CMaterialObject* folder)
     if (folder == m_currentGroup)
         return 1;
     m_currentGroup = folder;
+    HighlightGroupRow(folder);
     m_materialList->setUpdatesEnabled(false);
     m_materialList->ResetContent();
     if (folder != nullptr)
@@ -163,6 +164,26 @@ int CMView::ShowMaterialFolder(CMaterialObject* folder)
                 m_materialList->AddMaterial(child);
     m_materialList->setUpdatesEnabled(true);
     return 1;
+}
+
+void CMView::HighlightGroupRow(const CMaterialObject* folder)
+{
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < m_groupList->topLevelItemCount() && row == nullptr; i++)
+        if (FolderOfRow(m_groupList->topLevelItem(i)) == folder)
+            row = m_groupList->topLevelItem(i);
+    const QList<QTreeWidgetItem*> selected = m_groupList->selectedItems();
+    if (row != nullptr && selected.size() == 1 && selected.front() == row)
+        return;
+    // The pane's own choice of row is no user's: the group is being shown already.
+    const bool blocked = m_groupList->blockSignals(true);
+    if (row != nullptr) {
+        m_groupList->setCurrentItem(row);
+    } else {
+        m_groupList->clearSelection();
+        m_groupList->setCurrentItem(nullptr);
+    }
+    m_groupList->blockSignals(blocked);
 }
 
 void CMView::OnItemChangedGroupList()
