@@ -80,9 +80,8 @@ constexpr int kUpperRowHeight = 400;
 constexpr int kMaterialPaneHeight = 76;
 constexpr int kPaneMinimum = 32;
 
-// Where the floating bars first stand.
+// Where the floating bars stand while hidden, before they are first shown (ShowFloatingBar).
 constexpr QPoint kHiddenBarsAt(10, 10);
-constexpr QPoint kSelectionBarAt(100, 100);
 
 // The pause between two update passes while the window is idle.
 constexpr int kUpdatePassMs = 200;
@@ -165,6 +164,10 @@ CMainFrame::CMainFrame(CTrellikDoc* document, QWidget* parent, std::vector<Frame
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
+    // The bars hide as the window goes: where they stand was kept as the window closed.
+    for (QDockWidget* bar : {m_mappingBar, m_characterBar})
+        if (bar != nullptr)
+            disconnect(bar, nullptr, this, nullptr);
     DestroySelectionBar();
     // The 3D view goes first: it stops its device and leaves the document while the frame's
     // status texts it may set still exist.
@@ -239,6 +242,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    StoreFloatingBarPlaces();
     QMainWindow::closeEvent(event);
 }
 
@@ -572,6 +576,10 @@ void CMainFrame::CreateMappingBar()
     m_mappingBar->setFloating(true);
     m_mappingBar->move(kHiddenBarsAt);
     m_mappingBar->hide();
+    connect(m_mappingBar, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible)
+            StoreFloatingBarPlace(m_mappingBar);
+    });
 }
 
 void CMainFrame::CreateCharacterBar()
@@ -633,6 +641,10 @@ void CMainFrame::CreateCharacterBar()
     m_characterBar->setFloating(true);
     m_characterBar->move(kHiddenBarsAt);
     m_characterBar->hide();
+    connect(m_characterBar, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible)
+            StoreFloatingBarPlace(m_characterBar);
+    });
 }
 
 void CMainFrame::ToggleControlBar(uint32_t barId)
@@ -679,9 +691,7 @@ void CMainFrame::ShowSelectionBar()
     bar->setWidget(body);
     m_selectionBar = bar;
     addDockWidget(Qt::LeftDockWidgetArea, bar);
-    bar->setFloating(true);
-    bar->move(kSelectionBarAt);
-    bar->show();
+    ShowFloatingBar(bar);
 }
 
 void CMainFrame::DestroySelectionBar()
@@ -689,6 +699,8 @@ void CMainFrame::DestroySelectionBar()
     if (m_selectionBar == nullptr)
         return;
     QDockWidget* bar = m_selectionBar;
+    if (bar->isVisible())
+        StoreFloatingBarPlace(bar);
     m_selectionBar = nullptr;
     removeDockWidget(bar);
     delete bar;
@@ -960,7 +972,7 @@ void OpenManualMapping(CMainFrame& frame, CManualMappingDialog* view)
                      });
     frame.SetToolDialog(ToolDialog::ManualMapping, view);
     view->Create();
-    frame.GetMappingBar()->show();
+    frame.ShowFloatingBar(frame.GetMappingBar());
 }
 
 } // namespace
@@ -1090,10 +1102,7 @@ void CMainFrame::OnBodyModeBit4()
 
 void CMainFrame::OnShowCharacterTools()
 {
-    if (m_characterBar == nullptr)
-        return;
-    m_characterBar->show();
-    m_characterBar->raise();
+    ShowFloatingBar(m_characterBar);
 }
 
 // [SECTION] Files
