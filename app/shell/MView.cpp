@@ -102,6 +102,11 @@ void CMView::OnInitialUpdate()
     m_materialList->SetColumnWidth(kMaterialTileWidth);
     m_groupList->setColumnCount(1);
     m_groupList->setHeaderLabels(QStringList(QString::fromLatin1(kGroupColumn)));
+    // The list is as wide as its column's title needs at the user's font, and no narrower than
+    // laid out.
+    const int title = m_groupList->header()->sectionSizeHint(0) + 2 * m_groupList->frameWidth();
+    m_groupList->resize(std::max(m_groupList->width(), title), m_groupList->height());
+    OnSize(width(), height());
     if (m_document != nullptr)
         AddGroupRow(m_document->GetMaterialRoot(), true);
     m_initialised = 1;

@@ -216,7 +216,10 @@ bool CMainFrame::OnCreateClient()
     m_outerSplitter->addWidget(m_materialPane);
     m_materialPane->OnInitialUpdate();
 
-    m_nestedSplitter->setSizes({kProjectPaneWidth, k3DViewWidth});
+    // The project pane is as wide as its tabs and controls need at the user's font, and no
+    // narrower than its laid-out width.
+    m_nestedSplitter->setSizes(
+        {std::max(kProjectPaneWidth, m_projectView->sizeHint().width()), k3DViewWidth});
     m_nestedSplitter->setStretchFactor(0, 0);
     m_nestedSplitter->setStretchFactor(1, 1);
     m_outerSplitter->setSizes({kUpperRowHeight, kMaterialPaneHeight});
