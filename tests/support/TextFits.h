@@ -1,10 +1,14 @@
 // Whether the texts of a window's controls show whole at the font in force: a button, check box,
 // radio button or one-line label narrower than its text cuts it off. Window tests use it on the
-// editor's windows as they stand.
+// editor's windows as they stand, and a test program that installs the watch at the end of this
+// file has every dialog it shows looked over as it comes up.
 #pragma once
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +17,8 @@
 #include <QStyleOptionButton>
 #include <QToolButton>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
@@ -106,6 +112,34 @@ inline std::vector<std::string> CutTexts(const QWidget* root)
         }
     }
     return cut;
+}
+
+// Looks over each dialog as it is shown: a cut text fails the test that showed it.
+class CutTextWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (dialog != nullptr && dialog->isWindow())
+                for (const std::string& cut : CutTexts(dialog))
+                    ADD_FAILURE() << dialog->metaObject()->className() << " \""
+                                  << dialog->windowTitle().toStdString() << "\" cuts " << cut;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Installs the watch on the application being made. A test program has it called for every
+// application it makes by one of its files: "using text_fits::WatchDialogs;
+// Q_COREAPP_STARTUP_FUNCTION(WatchDialogs)".
+inline void WatchDialogs()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    app->installEventFilter(new CutTextWatch(app));
 }
 
 } // namespace text_fits

@@ -4,44 +4,14 @@
 #include "DialogApplication.h"
 #include "support/TextFits.h"
 
-#include <QCoreApplication>
 #include <QDialog>
-#include <QEvent>
 #include <QGridLayout>
 #include <QPushButton>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-namespace {
-
-// Looks over each dialog as it is shown.
-class CutTextWatch : public QObject
-{
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show) {
-            auto* dialog = qobject_cast<QDialog*>(watched);
-            if (dialog != nullptr && dialog->isWindow())
-                for (const std::string& cut : text_fits::CutTexts(dialog))
-                    ADD_FAILURE() << dialog->metaObject()->className() << " \""
-                                  << dialog->windowTitle().toStdString() << "\" cuts " << cut;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-void WatchForCutTexts()
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    app->installEventFilter(new CutTextWatch(app));
-}
-
-} // namespace
-
-Q_COREAPP_STARTUP_FUNCTION(WatchForCutTexts)
+using text_fits::WatchDialogs;
+Q_COREAPP_STARTUP_FUNCTION(WatchDialogs)
 
 TEST(TextFitsTest, ANarrowButtonOrLabelIsFoundAndALaidOutOneIsNot)
 {
