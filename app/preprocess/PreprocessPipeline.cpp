@@ -18,6 +18,7 @@
 #include "app/preprocess/SubdivisionTree.h"
 #include "app/preprocess/TrackMapImage.h"
 #include "app/preprocess/TreeEncoding.h"
+#include "app/render/FindHookAnswers.h"
 #include "app/tools/SmoothingGroups.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -158,7 +159,8 @@ uint32_t SortAccessory(ts_actor* actor, void* arg)
 
 // [SECTION] The run's guards
 
-// The progress window, open for the run's life.
+// The progress window, open for the run's life; what the run tells the user and goes on after is
+// written into its log meanwhile.
 class ProgressWindow
 {
 public:
@@ -170,6 +172,9 @@ public:
     ~ProgressWindow() { EndProgress(); }
     ProgressWindow(const ProgressWindow&) = delete;
     ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+private:
+    PreprocessLogShown m_logShown;
 };
 
 // The process's current folder, put back when the run ends.
@@ -349,6 +354,8 @@ PreprocessOutcome PreprocessRun::Run()
     CurrentFolderKeeper folder;
     m_start = folder.Folder();
     ProgressWindow progress;
+    // Everything the run loads is one operation: a missing item is asked for once.
+    const FindHookAnswers::Operation lookups;
     SetProgressText("Loading track...");
     LogProgressMessage("Testing 1...2...3...");
 
@@ -383,7 +390,7 @@ PreprocessOutcome PreprocessRun::Run()
     if (!m_settings.gameTrackDir.empty()) {
         const std::string raceDir = SettingPath(m_settings.gameTrackDir, m_start);
         if (chdir(raceDir.c_str()) != 0)
-            platform::Ui().messageBox->Show(kRaceDirMissing, "Error", platform::kMbOk);
+            PreprocessNotice(kRaceDirMissing, "Error", platform::kMbOk);
         else
             LoadRaceDirectoryExtras(raceDir);
     }
@@ -604,8 +611,8 @@ void PreprocessRun::LoadExtraActors()
 void PreprocessRun::ResolveSpecialMaterials()
 {
     if ((m_settings.flags & kPreprocessWorrySmash) == 0 || m_settings.smashMaterials.empty()) {
-        platform::Ui().messageBox->Show(kNoSmashMaterials, kNoSmashMaterialsCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+        PreprocessNotice(kNoSmashMaterials, kNoSmashMaterialsCaption,
+                         platform::kMbOk | platform::kMbIconInformation);
     } else {
         for (const std::string& name : m_settings.smashMaterials)
             m_smash.push_back(FindFirstMaterial(name.c_str()));

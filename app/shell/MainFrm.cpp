@@ -80,9 +80,8 @@ constexpr int kUpperRowHeight = 400;
 constexpr int kMaterialPaneHeight = 76;
 constexpr int kPaneMinimum = 32;
 
-// Where the floating bars first stand.
+// Where the floating bars stand while hidden, before they are first shown (ShowFloatingBar).
 constexpr QPoint kHiddenBarsAt(10, 10);
-constexpr QPoint kSelectionBarAt(100, 100);
 
 // The pause between two update passes while the window is idle.
 constexpr int kUpdatePassMs = 200;
@@ -165,6 +164,10 @@ CMainFrame::CMainFrame(CTrellikDoc* document, QWidget* parent, std::vector<Frame
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
+    // The bars hide as the window goes: where they stand was kept as the window closed.
+    for (QDockWidget* bar : {m_mappingBar, m_characterBar})
+        if (bar != nullptr)
+            disconnect(bar, nullptr, this, nullptr);
     DestroySelectionBar();
     // The 3D view goes first: it stops its device and leaves the document while the frame's
     // status texts it may set still exist.
@@ -213,7 +216,10 @@ bool CMainFrame::OnCreateClient()
     m_outerSplitter->addWidget(m_materialPane);
     m_materialPane->OnInitialUpdate();
 
-    m_nestedSplitter->setSizes({kProjectPaneWidth, k3DViewWidth});
+    // The project pane is as wide as its tabs and controls need at the user's font, and no
+    // narrower than its laid-out width.
+    m_nestedSplitter->setSizes(
+        {std::max(kProjectPaneWidth, m_projectView->sizeHint().width()), k3DViewWidth});
     m_nestedSplitter->setStretchFactor(0, 0);
     m_nestedSplitter->setStretchFactor(1, 1);
     m_outerSplitter->setSizes({kUpperRowHeight, kMaterialPaneHeight});
@@ -239,6 +245,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    StoreFloatingBarPlaces();
     QMainWindow::closeEvent(event);
 }
 
@@ -572,6 +579,10 @@ void CMainFrame::CreateMappingBar()
     m_mappingBar->setFloating(true);
     m_mappingBar->move(kHiddenBarsAt);
     m_mappingBar->hide();
+    connect(m_mappingBar, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible)
+            StoreFloatingBarPlace(m_mappingBar);
+    });
 }
 
 void CMainFrame::CreateCharacterBar()
@@ -633,6 +644,10 @@ void CMainFrame::CreateCharacterBar()
     m_characterBar->setFloating(true);
     m_characterBar->move(kHiddenBarsAt);
     m_characterBar->hide();
+    connect(m_characterBar, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible)
+            StoreFloatingBarPlace(m_characterBar);
+    });
 }
 
 void CMainFrame::ToggleControlBar(uint32_t barId)
@@ -679,9 +694,7 @@ void CMainFrame::ShowSelectionBar()
     bar->setWidget(body);
     m_selectionBar = bar;
     addDockWidget(Qt::LeftDockWidgetArea, bar);
-    bar->setFloating(true);
-    bar->move(kSelectionBarAt);
-    bar->show();
+    ShowFloatingBar(bar);
 }
 
 void CMainFrame::DestroySelectionBar()
@@ -689,6 +702,8 @@ void CMainFrame::DestroySelectionBar()
     if (m_selectionBar == nullptr)
         return;
     QDockWidget* bar = m_selectionBar;
+    if (bar->isVisible())
+        StoreFloatingBarPlace(bar);
     m_selectionBar = nullptr;
     removeDockWidget(bar);
     delete bar;
@@ -960,7 +975,7 @@ void OpenManualMapping(CMainFrame& frame, CManualMappingDialog* view)
                      });
     frame.SetToolDialog(ToolDialog::ManualMapping, view);
     view->Create();
-    frame.GetMappingBar()->show();
+    frame.ShowFloatingBar(frame.GetMappingBar());
 }
 
 } // namespace
@@ -1090,10 +1105,7 @@ void CMainFrame::OnBodyModeBit4()
 
 void CMainFrame::OnShowCharacterTools()
 {
-    if (m_characterBar == nullptr)
-        return;
-    m_characterBar->show();
-    m_characterBar->raise();
+    ShowFloatingBar(m_characterBar);
 }
 
 // [SECTION] Files

@@ -304,8 +304,8 @@ public:
     QDockWidget* GetSelectionBar() const { return m_selectionBar; }
     // The control of a bar with the id, or null.
     static QWidget* GetBarControl(const QWidget* bar, uint32_t id);
-    // Makes the Selection bar (floating at (100, 100), its spin at the tolerance) or, when it is
-    // up, brings it to the front.
+    // Makes the Selection bar (floating, its spin at the tolerance) or, when it is up, brings it
+    // to the front.
     void ShowSelectionBar();
     // Deletes the Selection bar; nothing without one.
     void DestroySelectionBar();
@@ -315,6 +315,14 @@ public:
     void OnToggleSelectionBar();
     // Shows or hides a bar, by its id (the Tools bar's menu check follows).
     void ToggleControlBar(uint32_t barId);
+    // Shows a floating bar and brings it to the front. The first time in a run it stands where the
+    // user left it (as stored in the settings), or, when nothing is stored or that place is on no
+    // screen, inside the client area over the 3D view's top right, clear of the menu bar and the
+    // panes; from then on where it was left.
+    void ShowFloatingBar(QDockWidget* bar);
+    // Stores where a floating bar that has been shown stands, as an offset from the client area
+    // (the settings' "Bars" key). Done as it hides and as the window closes.
+    void StoreFloatingBarPlace(const QDockWidget* bar) const;
     void UpdateControlBarCheck(uint32_t barId);
 
     // [SECTION] Tool dialogs
@@ -689,6 +697,10 @@ private:
     void CreateToolsBar();
     void CreateMappingBar();
     void CreateCharacterBar();
+    // Where a floating bar stands the first time: the 3D view's top right, in screen points.
+    QPoint FloatingBarHome(const QDockWidget* bar) const;
+    // Stores the places of the floating bars that are shown.
+    void StoreFloatingBarPlaces() const;
     void CreateActionsAndMenus();
     void RebuildRecentFiles();
     // A button of a bar that sends id; disabled when the table does not route id.
