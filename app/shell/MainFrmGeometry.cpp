@@ -794,7 +794,11 @@ void CMainFrame::OnAddMappedAuxiliaryCube()
     AddToSelectionSet(set, &item);
     engine->EditSelection(kSelectionObjects | kSelectionAdd, set);
     engine->HighlightSelection(kSelectionObjects | kSelectionHighlightOn);
-    FreeSelectionSet(set);
+    // The views hear of the object selection the cube replaced.
+    CSelectionHint hint;
+    hint.SetKind(kHintSetGiven);
+    hint.SetSelectionSet(set, 0); // the hint frees it
+    m_document->UpdateAllViews(nullptr, Hint::SelectionChanged, &hint);
 }
 
 // [SECTION] Device
