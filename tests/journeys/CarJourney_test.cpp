@@ -168,6 +168,10 @@ TEST_F(CarJourney, AWheelDraggedAlongAnAxisUndoneRedoneSavedAndReopened)
     ASSERT_NE(RenderEngine::GetStateFlags() & kStatePickMode, 0u);
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *at);
     ASSERT_EQ(SelectedActors(), std::vector<ts_actor*>{wheel});
+    // The status bar names it once the frame's panes update.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return frame->GetStatusPaneText(kPaneObject) == QStringLiteral("Obj: RLWHEEL.ACT");
+    })) << frame->GetStatusPaneText(kPaneObject).toStdString();
 
     // Dragged along X: the translate tool (T, which ends pick mode), the Tools bar's X button.
     PressKey(Qt::Key_T);
