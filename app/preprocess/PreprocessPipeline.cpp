@@ -14,6 +14,7 @@
 #include "app/glue/TiffTexture.h"
 #include "app/preprocess/CoplanarEdges.h"
 #include "app/preprocess/Preproc.h"
+#include "app/preprocess/PreprocPrivate.h"
 #include "app/preprocess/PreprocessReport.h"
 #include "app/preprocess/SubdivisionTree.h"
 #include "app/preprocess/TrackMapImage.h"
@@ -130,7 +131,22 @@ struct MungeState
 {
     ts_actor* track;
     ts_actor* objects;
+    ts_actor* group; // the accessories' group, whose space is the track's
 };
+
+// Moves the accessory under its new parent where it stood in the group: one found below an actor
+// without a name takes that actor's placement along.
+void MoveAccessory(ts_actor* actor, ts_actor* to, const MungeState& state)
+{
+    const bool nested = actor->parent != state.group;
+    ts_matrix34 placement;
+    if (nested)
+        TsActorToActorMatrix34(&placement, actor, state.group);
+    TsActorRemove(actor);
+    TsActorAdd(to, actor);
+    if (nested)
+        preproc::PlaceActor(actor, placement);
+}
 
 bool IsNumberedAccessory(const char* identifier)
 {
@@ -144,13 +160,10 @@ uint32_t SortAccessory(ts_actor* actor, void* arg)
     if (IsNumberedAccessory(actor->identifier)) {
         if (state.objects == nullptr)
             state.objects = TsActorAllocate(TS_ACTOR_NONE, nullptr);
-        if (state.objects != nullptr) {
-            TsActorRemove(actor);
-            TsActorAdd(state.objects, actor);
-        }
+        if (state.objects != nullptr)
+            MoveAccessory(actor, state.objects, state);
     } else if (actor->identifier != nullptr && actor->identifier[0] != '\0') {
-        TsActorRemove(actor);
-        TsActorAdd(state.track, actor);
+        MoveAccessory(actor, state.track, state);
     } else {
         TsActorEnum(actor, SortAccessory, arg);
     }
@@ -831,7 +844,7 @@ ts_actor* MungeAccessories(ts_actor* group, ts_actor* track)
 {
     if (group == nullptr || track == nullptr)
         return nullptr;
-    MungeState state = {track, nullptr};
+    MungeState state = {track, nullptr, group};
     TsActorEnum(group, SortAccessory, &state);
     return state.objects;
 }

@@ -22,6 +22,7 @@
 #include "app/document/RecentFileList.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
+#include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/ViewportSetupValues.h"
@@ -144,6 +145,8 @@ CMainFrame::CMainFrame(CTrellikDoc* document, QWidget* parent, std::vector<Frame
 {
     m_objectText = QString::fromLatin1(kNoObjectText);
     m_materialText = QString::fromLatin1(kNoMaterialText);
+    m_followedObjectText = m_objectText;
+    m_followedMaterialText = m_materialText;
     setWindowTitle(QString::fromLatin1(kAppName));
     resize(1024, 768);
     OnCreate();
@@ -280,6 +283,8 @@ void CMainFrame::SetObjectStatusText(CWorldObject* object)
 {
     m_objectText = object == nullptr ? QString::fromLatin1(kNoObjectText)
                                      : FormatStatus("Obj: ", object->GetIdentifier());
+    // The text stands until the object selection changes from what it is now.
+    m_followedObjectText = SelectedObjectText();
     OnUpdateObjectPane();
 }
 
@@ -287,7 +292,37 @@ void CMainFrame::SetMaterialStatusText(CMaterialObject* material)
 {
     m_materialText = material == nullptr ? QString::fromLatin1(kNoMaterialText)
                                          : FormatStatus("Mat: ", material->GetName());
+    m_followedMaterialText = CurrentMaterialText();
     OnUpdateMaterialPane();
+}
+
+QString CMainFrame::SelectedObjectText() const
+{
+    if (m_document == nullptr)
+        return QString::fromLatin1(kNoObjectText);
+    RenderEngine* engine = ActiveRenderEngine();
+    if (engine == nullptr)
+        engine = m_document->GetRenderEngine();
+    const SelectionSet* set = engine != nullptr ? engine->GetSelection(kSelectionObjects) : nullptr;
+    if (set == nullptr || set->count == 0 || set->values == nullptr)
+        return QString::fromLatin1(kNoObjectText);
+    // The object picked last; an actor of the editor's own (a marker, a joint) names the object
+    // it hangs on.
+    const auto* actor = static_cast<const ts_actor*>(set->values[set->count - 1]);
+    if (actor == nullptr)
+        return QString::fromLatin1(kNoObjectText);
+    for (const ts_actor* a = actor; a != nullptr; a = a->parent)
+        if (const CWorldObject* object = m_document->FindWorldObjectByActor(a))
+            return FormatStatus("Obj: ", object->GetIdentifier());
+    return FormatStatus("Obj: ", actor->identifier);
+}
+
+QString CMainFrame::CurrentMaterialText() const
+{
+    const CMaterialObject* material =
+        m_document != nullptr ? m_document->GetRecentMaterial(-1) : nullptr;
+    return material == nullptr ? QString::fromLatin1(kNoMaterialText)
+                               : FormatStatus("Mat: ", material->GetName());
 }
 
 void CMainFrame::SetCoordinateText(const ts_vector3& position)
@@ -316,12 +351,25 @@ void CMainFrame::SetSelectionCounts(int objects, int faces, int edges, int verti
 
 void CMainFrame::OnUpdateObjectPane()
 {
+    // The pane follows the object selection: once the selection differs from what it was when
+    // the text was last set, the text names what is selected now.
+    const QString selected = SelectedObjectText();
+    if (selected != m_followedObjectText) {
+        m_followedObjectText = selected;
+        m_objectText = selected;
+    }
     if (m_panes[0] != nullptr)
         m_panes[0]->setText(m_objectText);
 }
 
 void CMainFrame::OnUpdateMaterialPane()
 {
+    // Likewise the material pane follows the document's current material.
+    const QString current = CurrentMaterialText();
+    if (current != m_followedMaterialText) {
+        m_followedMaterialText = current;
+        m_materialText = current;
+    }
     if (m_panes[1] != nullptr)
         m_panes[1]->setText(m_materialText);
 }

@@ -257,12 +257,14 @@ public:
 
     // [SECTION] Status texts and panes
     // "Obj: <identifier>", "Obj: (no object selected)" for null, "Obj: (NO IDENTIFIER)" for an
-    // object without a name.
+    // object without a name. The pane follows the object selection: the text set here stands
+    // until the selection changes, then the pane names the object selected last.
     void SetObjectStatusText(CWorldObject* object);
     const QString& GetObjectStatusText() const { return m_objectText; }
     // "Mat: <name>", "Mat: (no material selected)" for null, "Mat: (NO IDENTIFIER)" for a
     // material without a name. The frame installs it as the game tools' material status setter
-    // (GameTools.h), for the tools run with it as their frame.
+    // (GameTools.h), for the tools run with it as their frame. The pane follows the document's
+    // current material the same way.
     void SetMaterialStatusText(CMaterialObject* material) override;
     const QString& GetMaterialStatusText() const { return m_materialText; }
     // "X:%.6f Y:%.6f Z:%.6f" of the mouse position, on the project pane's information line.
@@ -692,6 +694,10 @@ protected:
 private:
     // The render engine of the active 3D view, or null.
     RenderEngine* ActiveRenderEngine() const;
+    // The object pane's text for the object selection, and the material pane's for the
+    // document's current material.
+    QString SelectedObjectText() const;
+    QString CurrentMaterialText() const;
     const FrameCommand* FindRow(uint32_t id, CommandKind kind) const;
     void CreateStatusBar();
     void CreateToolsBar();
@@ -722,6 +728,9 @@ private:
     QSplitter* m_nestedSplitter = nullptr;
     QString m_objectText;
     QString m_materialText;
+    // What the selection and the current material gave when the texts were last set.
+    QString m_followedObjectText;
+    QString m_followedMaterialText;
     float m_actionFactor = 1.0f;
     int m_objectCount = 0;
     int m_faceCount = 0;

@@ -19,6 +19,7 @@
 #include "support/TempDir.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -670,6 +671,37 @@ TEST_F(PreprocessTest, MungeAccessoriesSortsByIdentifier)
     Actor("plain", none);
     EXPECT_EQ(MungeAccessories(none, track), nullptr);
     EXPECT_EQ(MungeAccessories(nullptr, track), nullptr);
+}
+
+TEST_F(PreprocessTest, AccessoriesMovedOutOfAnUnnamedActorStayWhereTheyStood)
+{
+    ts_actor* track = Actor("track");
+    ts_actor* group = Actor(nullptr);
+    ts_actor* unnamed = Actor(nullptr, group);
+    unnamed->t.type = TS_TRANSFORM_MATRIX34;
+    TsMatrix34Translate(&unnamed->t.t.mat, 10, 0, 20);
+    ts_actor* numbered = Actor("&01cone", unnamed);
+    numbered->t.type = TS_TRANSFORM_MATRIX34;
+    TsMatrix34Translate(&numbered->t.t.mat, 1, 0, 2);
+    ts_actor* named = Actor("lamp", unnamed);
+    ts_actor* direct = Actor("post", group);
+    direct->t.type = TS_TRANSFORM_EULER; // a placement of its own kind, left as it is
+    std::memset(&direct->t.t, 0, sizeof direct->t.t);
+    direct->t.t.euler.t = V(3, 0, 4);
+
+    ts_actor* objects = MungeAccessories(group, track);
+    ASSERT_NE(objects, nullptr);
+    Own(objects);
+    ASSERT_EQ(numbered->parent, objects);
+    ASSERT_EQ(named->parent, track);
+    ts_matrix34 m;
+    TsTransformToMatrix34(&m, &numbered->t);
+    EXPECT_EQ(m.m[3][0], 11.0f);
+    EXPECT_EQ(m.m[3][2], 22.0f);
+    TsTransformToMatrix34(&m, &named->t);
+    EXPECT_EQ(m.m[3][0], 10.0f);
+    EXPECT_EQ(m.m[3][2], 20.0f);
+    EXPECT_EQ(direct->t.type, TS_TRANSFORM_EULER);
 }
 
 // [SECTION] The sample track
