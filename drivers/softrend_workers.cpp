@@ -19,8 +19,10 @@
 // a job (asleep, or waiting for a processor on a busy machine) is taken over by the calling
 // thread, which reads all the bands it takes over at once, in the job's order, drawing each
 // command once for all of them. Whoever holds a band's owner word reads it, from where the last
-// reader stopped. When the calling thread had to take over most of a small job, the next draws are
-// not shared for a while: handing them over only costs when nobody is there to draw them.
+// reader stopped. When the calling thread had to take over most of a small job, or was itself off
+// its processor for most of a job (a machine crowded with other programs, where a job's end waits
+// on whichever worker is last given a processor), the next draws are not shared for a while:
+// handing them over only costs when nobody is there to draw them.
 //
 // Sharing. A band's stream is a chain of blocks of entries, appended to by the calling thread
 // only; the count of entries is published in the band's signal word (release) and read by the
@@ -40,6 +42,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -106,6 +109,20 @@ using steady = std::chrono::steady_clock;
 constexpr auto kSpinForWork = std::chrono::microseconds(500);
 // How long a band may be left alone at the end of a job before the calling thread takes it over.
 constexpr auto kGrace = std::chrono::microseconds(50);
+
+// A job that took longer than this by the wall clock, with the calling thread on its processor for
+// less than this share of it, was drawn on a crowded machine (the calling thread spins or works
+// while its job runs, so on a free machine its processor time is its wall time).
+constexpr double kCrowdedFrom = 0.0005; // seconds
+constexpr double kCrowdedShare = 0.5;
+
+// The calling thread's processor time, in seconds.
+double thread_cpu()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
 
 inline void cpu_relax()
 {
@@ -234,6 +251,9 @@ public:
         target_ = target;
         // Strips of 16 to 64 rows, about four per worker.
         strip_ = std::clamp<int32_t>((height / (4 * workers) + 7) & ~7, 16, 64);
+        behind_ = false;
+        job_wall_ = steady::now();
+        job_cpu_ = thread_cpu();
         start();
         return true;
     }
@@ -302,6 +322,17 @@ public:
     void end()
     {
         finish();
+        // The calling thread off its processor for most of the job: the machine is busy with other
+        // programs, and a job's end waits on whichever worker is last given a processor, far
+        // longer than one thread takes to draw alone.
+        const double wall = std::chrono::duration<double>(steady::now() - job_wall_).count();
+        const bool crowded = wall > kCrowdedFrom && thread_cpu() - job_cpu_ < kCrowdedShare * wall;
+        if (behind_ || crowded) {
+            skip_run_ = std::clamp<uint32_t>(2 * skip_run_, kSkipLeast, kSkipMost);
+            skip_ = skip_run_;
+        } else {
+            skip_run_ = 0;
+        }
         busy_.unlock();
     }
 
@@ -537,12 +568,8 @@ private:
         uint32_t handed = 0;
         for (int k = 0; k < workers_; k++)
             handed += slots_[k].handed - slots_[k].job_first;
-        if (handed < kSkipBelow && 2 * read_here > handed) {
-            skip_run_ = std::clamp<uint32_t>(2 * skip_run_, kSkipLeast, kSkipMost);
-            skip_ = skip_run_;
-        } else {
-            skip_run_ = 0;
-        }
+        if (handed < kSkipBelow && 2 * read_here > handed)
+            behind_ = true;
         for (int k = 0; k < workers_; k++) {
             worker_slot& s = slots_[k];
             if (!s.in_job)
@@ -786,6 +813,11 @@ private:
     uint32_t epoch_ = 0;
     // Draws left to draw on the calling thread, and how many were skipped last time.
     uint32_t skip_ = 0, skip_run_ = 0;
+    // The job's: whether the workers fell behind, and when it began by the wall clock and by the
+    // calling thread's processor time.
+    bool behind_ = false;
+    steady::time_point job_wall_;
+    double job_cpu_ = 0;
 };
 
 worker_pool& pool()
