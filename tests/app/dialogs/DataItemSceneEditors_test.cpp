@@ -1,3 +1,4 @@
+// CDataItemArray, CDataItemFlags, CDataItemVector2, CDataItemVector3 and CDataItemMatrix34.
 // The member editors that work with numbers and the scene, offscreen over a real document and the
 // data page: plane markers of the array editor clicked in and out, the flags editor's ticks, the
 // float boxes' refusal of what is not a number, the selected object's centre, the matrix editor's
