@@ -55,7 +55,7 @@ protected:
         return std::vector<float>(e, e + record->m_extents.count);
     }
 
-    // Whether a hint 314 naming the shown object was heard.
+    // Whether a Hint::GameDataChanged naming the shown object was heard.
     bool MarkerHintHeard() const
     {
         for (const RecordedHint& h : recorder.hints)

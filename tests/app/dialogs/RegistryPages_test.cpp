@@ -145,7 +145,7 @@ TEST_F(RegistryPagesTest, SheetTabsThroughItsPagesAndOkRebuildsTheTree)
     EXPECT_TRUE(recorder.hints.empty()) << "Cancel sends nothing";
 }
 
-TEST_F(RegistryPagesTest, MaterialRenamedToEmptyShowsNoIdentifierAndSendsHint115)
+TEST_F(RegistryPagesTest, MaterialRenamedToEmptyShowsNoIdentifierAndSendsMaterialChanged)
 {
     CRegistryMaterialsPage page(doc.get());
     page.show();
