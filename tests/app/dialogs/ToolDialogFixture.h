@@ -1,6 +1,6 @@
 // Fixture of the tool dialogs' window tests: the object tools' fixture (engine, document, hint
-// recorder, scripted facades, model actors) with the application object a window needs, and
-// helpers that find a dialog's controls by id and click them.
+// recorder, scripted facades, model actors) with the application object a window needs, and the
+// controls found and clicked by id (support/qt/Controls.h).
 #pragma once
 
 #include "app/tools/ObjectToolsFixture.h"
