@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ ts_matrix34 Placement(ts_angle rx, ts_angle ry, float x, float y, float z)
 class SurfaceWidgetTest : public ::testing::Test
 {
 protected:
-    OffscreenApplication app;
+    std::optional<OffscreenApplication> app;
     std::unique_ptr<SurfaceWidget> widget;
     ts_pixelmap* screen = NULL;
     ts_pixelmap* back = NULL;
@@ -79,6 +80,7 @@ protected:
 
     void SetUp() override
     {
+        app.emplace();
         ASSERT_EQ(WindowDeviceRegister(), (uint32_t)TS_RESULT_OK);
         ASSERT_EQ(SoftRendererRegister(), (uint32_t)TS_RESULT_OK);
         RecordingDiag::Install();
