@@ -45,7 +45,8 @@ constexpr uint8_t kGridCellFlags = TS_FACEF_COULD_HIDE_V1V2;
 constexpr uint8_t kGridFarColumnFlags = TS_FACEF_COULD_HIDE_V0V1 | TS_FACEF_COULD_HIDE_V1V2;
 constexpr uint8_t kGridTopRowFlags = TS_FACEF_COULD_HIDE_V1V2 | TS_FACEF_COULD_HIDE_V2V0;
 constexpr uint8_t kGridLastFlags = TS_FACEF_COULD_HIDE_V1V2;
-constexpr uint32_t kOpenOptionFlag = kStateMaterialPen; // sends 313 once more after an open
+// Sends Hint::MaterialsReloaded once more after an open.
+constexpr uint32_t kOpenOptionFlag = kStateMaterialPen;
 
 constexpr const char* kNoObjectSelected =
     "No object is currently selected.\nPlease select an object and then try again.";

@@ -4,7 +4,6 @@
 // the layout, and the member list's shortening of texts.
 #include "app/dialogs/DataPage.h"
 
-#include "DialogApplication.h"
 #include "app/dialogs/DataItemWidget.h"
 #include "app/dialogs/DataListCtrl.h"
 #include "app/dialogs/MultipleListElementAddDialog.h"
@@ -12,6 +11,7 @@
 #include "app/document/WorldObject.h"
 #include "app/gamedata/CarWheelData.h"
 #include "app/gamedata/DataPageTestKit.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -114,7 +114,7 @@ protected:
         QTest::mouseDClick(page->MemberList()->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
-    DialogApplication application;
+    OffscreenApplication application;
     std::unique_ptr<CDataPage> page;
     QPointer<LineEditor> lastEditor;
 };

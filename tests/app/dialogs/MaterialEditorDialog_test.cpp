@@ -9,6 +9,7 @@
 #include "app/dialogs/MaterialSelectionDialog.h"
 #include "app/document/ImageFixtures.h"
 #include "support/TempDir.h"
+#include "support/qt/Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,17 +46,9 @@ protected:
         return editor;
     }
 
-    template <typename T> T* Control(const char* name)
-    {
-        T* control = editor->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-
-    void Click(const char* button)
-    {
-        QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
-    }
+    // The editor's control and click by its object name.
+    template <typename T> T* Control(const char* name) { return ::Control<T>(*editor, name); }
+    void Click(const char* button) { ::Click(*editor, button); }
 
     CMaterialObject* brick = nullptr;
     QPointer<CMaterialEditorDialog> editor;

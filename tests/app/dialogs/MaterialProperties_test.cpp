@@ -25,15 +25,8 @@
 
 namespace {
 
-using sheet_test::Control;
 using sheet_test::RunDeferredDeletes;
 using sheet_test::Type;
-
-void Click(QWidget* w)
-{
-    ASSERT_NE(w, nullptr);
-    QTest::mouseClick(w, Qt::LeftButton);
-}
 
 QListWidgetItem* FindItem(QListWidget* list, const QString& text)
 {

@@ -1,3 +1,7 @@
+// CCameraProperties, CCameraPropertiesPage, CActorPropertiesPage, CObjectProperties,
+// CObjectPropertiesGeneralInfoPage, CObjectPropertiesBoundingBoxPage, CGeneralProperties,
+// CGeneralPropertiesFacePage, CGeneralPropertiesVertexPage, CPixelmapProperties,
+// CPixelmapPropertiesPixelmapPage and CPixelmapViewDialog.
 // The sheets no command opens, constructed offscreen: the camera sheet, the object sheet with its
 // general and bounding-box pages, the face-or-vertex sheet, the pixelmap sheet and the pixelmap
 // view.
@@ -35,24 +39,17 @@
 
 namespace {
 
-using sheet_test::Control;
 using sheet_test::RunDeferredDeletes;
 using sheet_test::Type;
 
 QString Text(QWidget* parent, int id)
 {
-    if (auto* edit = Control<QLineEdit>(parent, id))
+    if (auto* edit = FindControl<QLineEdit>(parent, id))
         return edit->text();
-    if (auto* label = Control<QLabel>(parent, id))
+    if (auto* label = FindControl<QLabel>(parent, id))
         return label->text();
     ADD_FAILURE() << "no text control " << id;
     return QString();
-}
-
-void Click(QWidget* w)
-{
-    ASSERT_NE(w, nullptr);
-    QTest::mouseClick(w, Qt::LeftButton);
 }
 
 class ObjectSheetsTest : public sheet_test::SheetTest

@@ -1,8 +1,8 @@
 // Every dialog these tests show is looked over as it comes up: a button, check box, radio button
 // or one-line label too narrow for its text at the font in force fails the test that showed it.
 // The dialogs lay themselves out in the sizes of their controls' texts, so none may cut one.
-#include "DialogApplication.h"
 #include "support/TextFits.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -15,7 +15,7 @@ Q_COREAPP_STARTUP_FUNCTION(WatchDialogs)
 
 TEST(TextFitsTest, ANarrowButtonOrLabelIsFoundAndALaidOutOneIsNot)
 {
-    DialogApplication app;
+    OffscreenApplication app;
     QDialog dialog;
     auto* layout = new QGridLayout(&dialog);
     auto* fits = new QPushButton(QStringLiteral("Add &multiple"), &dialog);
@@ -53,7 +53,7 @@ void ShowADialogWithACutButton()
 
 TEST(TextFitsTest, ADialogShownWithACutTextFailsTheTestThatShowedIt)
 {
-    DialogApplication app;
+    OffscreenApplication app;
     EXPECT_NONFATAL_FAILURE(ShowADialogWithACutButton(),
                             "QDialog \"Narrow\" cuts QPushButton 'Add multiple'");
 }

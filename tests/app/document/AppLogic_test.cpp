@@ -1,3 +1,4 @@
+// AboutBoxTexts, AppModule, CommandLineInfo, DocumentManager and RecentFileList.
 // What the application does without its windows: the module table's order at start and end, the
 // command line, the about box's figures, and New, Open and the recent files over the one document.
 #include "app/document/AboutBox.h"
