@@ -21,6 +21,7 @@
 #include "tessera.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,14 @@ public:
     void AddView(DocumentView* view);
     // Unregisters a view; safe during a broadcast (it hears nothing more).
     void RemoveView(DocumentView* view);
-    // Tells every registered view but sender.
+    // Tells every registered view but sender. A content hint (ScopeOfHint, HintCodes.h) marks the
+    // document changed first: this is where the edits that tell the views about themselves are
+    // counted as changes.
     void UpdateAllViews(DocumentView* sender, Hint hint, const HintObject& object = {});
+    // Tells the views as UpdateAllViews does, for something that changed what they show and
+    // nothing a save writes (a redraw after a selection, reloaded textures): the document stays
+    // as it was.
+    void RefreshViews(DocumentView* sender, Hint hint, const HintObject& object = {});
 
     // [SECTION] World objects
     // Wraps the actor (named after its model, or "NO_IDENTIFIER", when it has no name) in a new
@@ -190,10 +197,14 @@ public:
     // The document is not modified afterwards.
     void DeleteContents();
     void OnCloseDocument();
-    // Whether the content was changed since it was last cleared, opened or saved (an edit of a
-    // game record marks it; nothing is announced).
-    void SetModifiedFlag(int modified = 1) { m_modified = modified; }
+    // Whether the content was changed since it was last cleared, opened or saved. Every content
+    // hint marks it (UpdateAllViews); an edit that tells the views nothing (a game record edited
+    // in the data page, a drag in the 3D view) marks it here.
+    void SetModifiedFlag(int modified = 1);
     int IsModified() const { return m_modified; }
+    // Called with the new state whenever it changes (the main window shows it in its title); one
+    // listener, empty for none.
+    void SetModifiedListener(std::function<void(int)> listener);
 
     // [SECTION] Project files
     // The document's archive transfer and the two project hooks hold nothing.
@@ -236,8 +247,11 @@ private:
     void ClearSelectionsWithin(CWorldObject* object);
     void DeleteTakenOutItems();
 
+    void Broadcast(DocumentView* sender, Hint hint, const HintObject& object);
+
     std::vector<DocumentView*> m_views;
     int m_modified = 0;
+    std::function<void(int)> m_modifiedListener;
     ts_actor* m_worldActor = nullptr;
     ts_actor* m_objectRootActor = nullptr;
     ts_actor* m_lightsActor = nullptr;

@@ -247,8 +247,9 @@ public:
     uint32_t GetSelectionCounts(uint32_t* objects, uint32_t* faces, uint32_t* vertices,
                                 uint32_t* edges) const;
     // code = kind | kSelectionAdd (the items of items, a set of that kind; refused items are left
-    // out), kSelectionRemove, kSelectionClear. 1; 0 when clearing an empty set or for a kind that
-    // names no set.
+    // out), kSelectionRemove, kSelectionClear. Faces removed or cleared first hand what their
+    // highlight copy holds to the model (CommitSelectionFaces). 1; 0 when clearing an empty set
+    // or for a kind that names no set.
     int EditSelection(uint32_t code, const SelectionSet* items);
     // code = kind | kSelectionHighlightOn or Off: every item of the set; an empty set: nothing.
     void HighlightSelection(uint32_t code);

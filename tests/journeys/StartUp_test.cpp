@@ -27,7 +27,8 @@ TEST_F(EditorTest, StartsOnTheSampleTrackWithTheTrackTexturedInFourViewports)
     ASSERT_NE(object->GetActor(), nullptr);
     EXPECT_STREQ(object->GetActor()->identifier, "track");
     EXPECT_EQ(manager->GetPathName(), fs::absolute(track).lexically_normal().string());
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("TRACK.KDF - Trellik"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("TRACK.KDF[*] - Trellik"));
+    EXPECT_FALSE(frame->isWindowModified());
     EXPECT_EQ(engine->GetViewportLayout(), kLayoutQuad);
     EXPECT_TRUE(s_quits.empty());
 
@@ -50,7 +51,8 @@ TEST_F(EditorTest, StartsWithAnEmptyDocumentWithoutAFile)
     EXPECT_TRUE(doc->GetRootWorldObject()->GetChildren().empty());
     EXPECT_EQ(manager->GetPathName(), "");
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Trellik"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Trellik[*]"));
+    EXPECT_FALSE(frame->isWindowModified());
     EXPECT_TRUE(EqualsBackBuffer(GrabView()));
 }
 

@@ -123,6 +123,7 @@ TEST_F(ObjectSheetsTest, CameraSheetEditsTheCamera)
     EXPECT_FLOAT_EQ(c->aspect, 10); // "10" was taken on the way, "100" refused
     for (const RecordedHint& h : recorder.hints)
         EXPECT_EQ(h.hint, Hint::CameraChanged);
+    EXPECT_FALSE(doc->IsModified()) << "a camera is no part of a set's files";
 
     EXPECT_EQ(sheet->GetActorPage()->GetActor(), camera.GetActor());
     QPointer<CCameraProperties> gone = sheet;
@@ -187,7 +188,9 @@ TEST_F(ObjectSheetsTest, GeneralPageAppliesIdentifierAndChosenModel)
     EXPECT_EQ(Text(page, kObjectModelBox), "(no identifier)");
     EXPECT_EQ(object->GetActor()->model, body);
 
+    doc->SetModifiedFlag(0);
     Click(Control<QPushButton>(page, kObjectApplyButton));
+    EXPECT_TRUE(doc->IsModified());
     EXPECT_STREQ(object->GetIdentifier(), "truck");
     EXPECT_EQ(object->GetActor()->model, other);
     ASSERT_EQ(recorder.hints.size(), 1u);
@@ -353,7 +356,9 @@ TEST_F(PixelmapSheetTest, PageShowsAndRenames)
     recorder.Clear();
     Type(Control<QLineEdit>(page, kPixelmapIdentifierBox), "track.pix");
     EXPECT_TRUE(recorder.hints.empty());
+    doc->SetModifiedFlag(0);
     Click(Control<QPushButton>(page, kPixelmapApplyButton));
+    EXPECT_TRUE(doc->IsModified()) << "materials name their textures in the set's files";
     EXPECT_STREQ(item->GetName(), "track.pix");
     ASSERT_EQ(recorder.hints.size(), 1u);
     EXPECT_EQ(recorder.hints[0].hint, Hint::PixelmapPropertiesApplied);

@@ -876,7 +876,7 @@ TEST(MainFrame, StartsAndQuitsHeadless)
 
     CMainFrame frame;
     frame.show();
-    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Trellik"));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Trellik[*]"));
     QTimer::singleShot(0, &app, [&] {
         frame.close();
         app.quit();
