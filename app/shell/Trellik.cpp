@@ -15,8 +15,18 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
+
+// The folder the program runs in; empty when it cannot be read.
+std::string StartFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : folder.string();
+}
 
 void StartProgressModule()
 {
@@ -53,9 +63,12 @@ bool CTrellikApp::InitInstance()
     const QStringList all = QApplication::arguments();
     for (qsizetype i = 1; i < all.size(); ++i)
         arguments.push_back(all[i].toStdString());
-    const CommandLineInfo info = ParseCommandLine(arguments);
+    CommandLineInfo info = ParseCommandLine(arguments);
     for (const std::string& ignored : info.ignored)
         std::fprintf(stderr, "trellik: ignored on the command line: %s\n", ignored.c_str());
+    // The file is named from the folder the program was started in, before the 3D view makes the
+    // stored working folder current.
+    AnchorCommandLineFile(info, StartFolder());
     CSplashWnd::EnableSplashScreen(info.showSplash);
 
     platform::SetUi({&m_messageBox, &m_fileDialog, &m_progress});
