@@ -7,6 +7,8 @@
 #include "app/document/CommandLine.h"
 #include "app/document/DocumentManager.h"
 #include "app/document/TrellikDoc.h"
+#include "app/render/RenderEngine.h"
+#include "app/render/ResourceFolder.h"
 #include "app/shell/DragState.h"
 #include "app/shell/MainFrm.h"
 #include "app/shell/Splash.h"
@@ -19,6 +21,8 @@
 #include <system_error>
 
 namespace {
+
+constexpr const char* kResourceErrorCaption = "Error!";
 
 // The folder the program runs in; empty when it cannot be read.
 std::string StartFolder()
@@ -72,6 +76,8 @@ bool CTrellikApp::InitInstance()
     CSplashWnd::EnableSplashScreen(info.showSplash);
 
     platform::SetUi({&m_messageBox, &m_fileDialog, &m_progress});
+    if (!FindResources())
+        return false;
     SetModelSelectionRunner(&CModelSelectionDialog::Run);
     StartModules(m_modules);
     m_modulesStarted = true;
@@ -85,6 +91,33 @@ bool CTrellikApp::InitInstance()
     m_frame->SetDocumentManager(m_manager.get(), &m_recent);
     m_frame->show();
     return true;
+}
+
+bool CTrellikApp::FindResources()
+{
+    const std::vector<std::string> tried = ResourceFolderCandidates();
+    const std::string folder = FirstResourceFolder(tried);
+    if (!folder.empty()) {
+        SetResourceFolder(folder);
+        return true;
+    }
+    // Without its grids and stock models the editor cannot draw: say where they were looked for,
+    // on the terminal too, since a box may have no one to see it.
+    const std::string text = MissingResourceFolderMessage(tried);
+    std::fprintf(stderr, "trellik: %s\n", text.c_str());
+    platform::Ui().messageBox->Show(text, kResourceErrorCaption,
+                                    platform::kMbOk | platform::kMbIconStop);
+    return false;
+}
+
+int CTrellikApp::Run()
+{
+    int code = kStartFailureExitCode;
+    // A start-up failure of the render engine has queued its quit already: the run ends here.
+    if (InitInstance() && !RenderEngine::IsQuitPending())
+        code = exec();
+    const int exitCode = ExitInstance();
+    return code != 0 ? code : exitCode;
 }
 
 bool CTrellikApp::CreateMainWindow()
