@@ -14,6 +14,7 @@
 #include "app/shell/Splash.h"
 #include "platform/Ui.h"
 
+#include <QIcon>
 #include <QStringList>
 
 #include <cstdio>
@@ -52,6 +53,7 @@ CTrellikApp::CTrellikApp(int& argc, char** argv, std::vector<AppModule> modules)
     : QApplication(argc, argv), m_modules(std::move(modules))
 {
     setApplicationName(QStringLiteral("Trellik"));
+    setWindowIcon(QIcon(QStringLiteral(":/trellik/trellik.png")));
     installEventFilter(this);
 }
 
