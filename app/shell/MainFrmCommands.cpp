@@ -7,6 +7,7 @@
 #include "app/document/RecentFileList.h"
 #include "app/shell/3DView.h"
 #include "app/shell/FrameOperations.h"
+#include "app/shell/Splash.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -724,21 +725,24 @@ bool CMainFrame::RouteKeyToView(QObject* watched, const QKeyEvent& key)
         (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0)
         return false;
     const auto held = std::find(m_viewKeys.begin(), m_viewKeys.end(), key.key());
-    if (key.type() == QEvent::KeyRelease) {
+    if (key.type() == QEvent::KeyRelease || key.isAutoRepeat()) {
         if (held == m_viewKeys.end())
             return false;
-        if (!key.isAutoRepeat())
+        if (key.type() == QEvent::KeyRelease && !key.isAutoRepeat())
             m_viewKeys.erase(held);
-    } else if (held == m_viewKeys.end()) {
-        // Only keys meant for this window: not those of a dialog or a menu over it, nor those a
-        // text field types.
+    } else {
+        // Only keys meant for this window: not those of a dialog, a menu or the splash window
+        // over it, nor those a text field types.
         const QWidget* window = static_cast<QWidget*>(watched)->window();
         const bool ours = window == this || ((qobject_cast<const QDockWidget*>(window) != nullptr ||
                                               qobject_cast<const QToolBar*>(window) != nullptr) &&
                                              window->parentWidget() == this);
+        if (held != m_viewKeys.end())
+            m_viewKeys.erase(held);
         if (!ours || QApplication::activeModalWidget() != nullptr ||
-            QApplication::activePopupWidget() != nullptr || !m_3dView->isVisible() ||
-            !m_3dView->underMouse() || IsTextEntry(QApplication::focusWidget()))
+            QApplication::activePopupWidget() != nullptr || CSplashWnd::Instance() != nullptr ||
+            !m_3dView->isVisible() || !m_3dView->underMouse() ||
+            IsTextEntry(QApplication::focusWidget()))
             return false;
         m_viewKeys.push_back(key.key());
     }

@@ -143,3 +143,17 @@ TEST_F(KeysOverTheViews, ATextFieldKeepsWhatItTypesWithTheMouseOverTheViews)
     EXPECT_EQ(field->cursorPosition(), 1) << "Left moved the caret";
     EXPECT_FLOAT_EQ(topCamera->width, width);
 }
+
+TEST_F(KeysOverTheViews, AKeyLetGoWithTheMouseElsewhereIsLetGoInTheView)
+{
+    QTest::mouseMove(view, Middle(top));
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_A);
+    EXPECT_EQ(view->GetKeyRepeatCount(), 1);
+    QTest::mouseMove(tree->viewport(), tree->viewport()->rect().center());
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_A);
+    EXPECT_EQ(view->GetKeyRepeatCount(), 0) << "the view saw the key go";
+    // The next press over the tree is the tree's.
+    QTreeWidgetItem* const current = tree->currentItem();
+    Click(Qt::Key_Down);
+    EXPECT_NE(tree->currentItem(), current);
+}
