@@ -17,7 +17,8 @@
 //
 // Failures. Engine warnings and failures reach the user through WindowsDiagHandler (a message box
 // each); a failure ends nothing by itself. Only StartDevice's own failures (the device, the screen
-// format, the buffers, the internal data) also queue a quit request, after which nothing renders.
+// format, the buffers, the internal data) also queue a quit request, after which nothing renders;
+// the program then ends with kStartFailureExitCode, so whoever started it sees that it failed.
 #pragma once
 
 #include "app/render/RenderConstants.h"
@@ -54,6 +55,9 @@ struct ViewportRect
     int32_t right = 0;
     int32_t bottom = 0;
 };
+
+// The exit code of a program whose start failed (a quit request of StartDevice, or no resources).
+inline constexpr int kStartFailureExitCode = 1;
 
 class RenderEngine
 {

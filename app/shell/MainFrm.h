@@ -11,6 +11,10 @@
 // control whose id the table does not route is disabled, as a command without a handler is.
 // Shortcuts never take the keys a focused text field or spin box types: printable keys, Tab,
 // Space, Enter, Delete, Backspace and Insert without Ctrl or Alt stay with the field.
+// The viewport under the mouse is the active one, for keys too: while the mouse is over the 3D
+// view, the view's own keys (A, Z, the arrows, Home, End, PgUp, PgDn and the keypad's) go to it
+// wherever the focus is in the main window, unless a text field holds the focus; with the mouse
+// elsewhere the focused widget keeps them.
 //
 // A new command is one row of that table (MakeCommandTable in MainFrmCommands.cpp); its bar
 // control, if any, is enabled by the row. Tests build a frame over a copy of the table
@@ -46,6 +50,7 @@ class CWorldObject;
 class DocumentManager;
 class DocumentView;
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -717,6 +722,10 @@ private:
     void UpdateTitle();
     // The focus goes step panes on (1 or -1) from the one holding it.
     void FocusPane(int step);
+    // Sends a key of the 3D view's that reached another widget of the window to the view, when
+    // the mouse is over the view; true when it went there. A key's release goes where its press
+    // went.
+    bool RouteKeyToView(QObject* watched, const QKeyEvent& key);
 
     std::vector<FrameCommand> m_table;
     CTrellikDoc* m_document = nullptr;
@@ -759,6 +768,8 @@ private:
     int m_updateTimer = 0;
     int m_toleranceSpinValue = kDefaultSelectionTolerance;
     std::string m_projectPath;
+    // The keys pressed while the mouse was over the 3D view and sent to it, until let go.
+    std::vector<int> m_viewKeys;
 };
 
 // Copies the file source to destination (created or replaced, through a temporary file beside it,

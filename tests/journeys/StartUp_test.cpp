@@ -76,3 +76,23 @@ TEST_F(EditorTest, TheScreenshotShowsTheMainWindowOverTheSampleTrack)
     ASSERT_TRUE(window.save(QString::fromStdString(path.string()), "PNG"));
     EXPECT_EQ(QImage(QString::fromStdString(path.string())).size(), window.size());
 }
+
+TEST_F(EditorTest, ARelativePathOnTheCommandLineNamesTheSameFileOnEveryStart)
+{
+    // The user starts the editor twice from one folder (the samples lie beside it), first on the
+    // car; opening the car makes its folder the working folder, kept for the next start.
+    const fs::path start = fs::current_path();
+    Start({"../samples/car/car.kdf"});
+    EXPECT_TRUE(ui->MessageBox().Calls().empty());
+    EXPECT_TRUE(fs::equivalent(manager->GetPathName(), Sample("car") / "car.kdf"));
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), Sample("car")));
+    Stop();
+
+    fs::current_path(start);
+    Start({"../samples/track/TRACK.KDF"});
+    EXPECT_TRUE(ui->MessageBox().Calls().empty());
+    EXPECT_TRUE(fs::equivalent(manager->GetPathName(), Sample("track") / "TRACK.KDF"));
+    ASSERT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u);
+    EXPECT_STREQ(doc->GetRootWorldObject()->GetChildren().front()->GetActor()->identifier, "track");
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), Sample("track")));
+}

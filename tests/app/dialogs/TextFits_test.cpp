@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QGridLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -56,4 +57,18 @@ TEST(TextFitsTest, ADialogShownWithACutTextFailsTheTestThatShowedIt)
     OffscreenApplication app;
     EXPECT_NONFATAL_FAILURE(ShowADialogWithACutButton(),
                             "QDialog \"Narrow\" cuts QPushButton 'Add multiple'");
+}
+
+TEST(TextFitsTest, AMessageBoxWrapsALongTextItselfAndPassesTheWatch)
+{
+    DialogApplication app;
+    // Wider than any box is laid out before it shows, and several lines.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error!"),
+                    QStringLiteral("A message a good deal longer than a message box is wide before "
+                                   "it has measured its text. Folders tried:\n    /tmp/first\n"
+                                   "    /tmp/second"),
+                    QMessageBox::Ok);
+    box.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(text_fits::CutTexts(&box).empty());
 }

@@ -122,6 +122,32 @@ TEST(CommandLine, SplashSwitchAndFile)
     }
 }
 
+TEST(CommandLine, ARelativeFileIsNamedFromTheStartFolder)
+{
+    struct Case
+    {
+        const char* file;
+        const char* start;
+        const char* anchored;
+    };
+    const Case kCases[] = {
+        {"samples/track/TRACK.KDF", "/home/me/trellik", "/home/me/trellik/samples/track/TRACK.KDF"},
+        {"../car.kdf", "/home/me/sets", "/home/me/sets/../car.kdf"},
+        {"samples\\car\\car.kdf", "/home/me", "/home/me/samples\\car\\car.kdf"},
+        {"/data/car.kdf", "/home/me", "/data/car.kdf"},
+        {"\\data\\car.kdf", "/home/me", "\\data\\car.kdf"},
+        {"car.kdf", "", "car.kdf"},
+        {"", "/home/me", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        CommandLineInfo info;
+        info.file = c.file;
+        AnchorCommandLineFile(info, c.start);
+        EXPECT_EQ(info.file, c.anchored);
+    }
+}
+
 // [SECTION] About box
 
 TEST(AboutBox, FiguresInKilobytesWithoutWrapping)
