@@ -1,11 +1,11 @@
 // The panes' costs the user waits for:
-// - the material pane after hint 313 over a group of 1,000 materials (half of them textured with
-//   64 x 64 maps, the rest colour swatches the renderer draws), up to its first paint: the rows
-//   and tiles rebuilt, the pictures of the tiles in view made. Each run starts from materials that
-//   have made no thumbnail yet. Aim: under 100 ms.
+// - the material pane after Hint::MaterialsReloaded over a group of 1,000 materials (half of them
+//   textured with 64 x 64 maps, the rest colour swatches the renderer draws), up to its first
+//   paint: the rows and tiles rebuilt, the pictures of the tiles in view made. Each run starts from
+//   materials that have made no thumbnail yet. Aim: under 100 ms.
 // - one 60 x 60 material preview, the picture of an untextured tile. Aim: under 2 ms.
-// - hint 321 over 5,000 objects (1,000 top-level objects with four children each): the overview
-//   tree rebuilt whole. Aim: under 200 ms.
+// - Hint::HierarchyRebuilt over 5,000 objects (1,000 top-level objects with four children each):
+//   the overview tree rebuilt whole. Aim: under 200 ms.
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM names another.
 #include "MaterialBench.h"
 #include "app/dialogs/MaterialListBox.h"

@@ -3,6 +3,8 @@
 // or those of a new file under the process umask.
 #include "platform/AtomicFile.h"
 
+#include "platform/FileErrors.h"
+
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -62,6 +64,7 @@ AtomicFile::AtomicFile(const std::string& target) : m_target(target)
 {
     const int fd = target.empty() ? -1 : MakeTemp(target, &m_temp);
     if (fd < 0) {
+        NoteFileError(target.empty() ? ENOENT : errno, target);
         m_temp.clear();
         m_failed = true;
         return;
@@ -71,6 +74,7 @@ AtomicFile::AtomicFile(const std::string& target) : m_target(target)
         fchmod(fd, st.st_mode & 07777);
     m_stream = fdopen(fd, "wb");
     if (!m_stream) {
+        NoteFileError(errno, target);
         close(fd);
         Discard();
     }
@@ -89,13 +93,25 @@ bool AtomicFile::Failed() const
 bool AtomicFile::Commit()
 {
     if (!m_stream || Failed()) {
+        // A write that failed earlier fails again as the rest is flushed, which tells why.
+        if (m_stream && ferror(m_stream) && fflush(m_stream) != 0)
+            NoteFileError(errno, m_target);
         Discard();
         return false;
     }
     bool ok = fflush(m_stream) == 0 && !ferror(m_stream) && fsync(fileno(m_stream)) == 0;
-    ok = fclose(m_stream) == 0 && ok;
+    if (!ok)
+        NoteFileError(errno, m_target);
+    const bool closed = fclose(m_stream) == 0;
+    if (ok && !closed)
+        NoteFileError(errno, m_target);
+    ok = closed && ok;
     m_stream = nullptr;
-    if (!ok || rename(m_temp.c_str(), m_target.c_str()) != 0) {
+    if (ok && rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        NoteFileError(errno, m_target);
+        ok = false;
+    }
+    if (!ok) {
         Discard();
         return false;
     }

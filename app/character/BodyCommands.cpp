@@ -275,7 +275,9 @@ void QuickSliceActiveBody(BodyDocument& document)
     Body* body = GetActiveBody();
     if (body != nullptr)
         release_sliced_actors(document, body);
-    SliceByBody(object, body);
+    // The sliced parts hang below the object: the views and the document hear of them.
+    if (SliceByBody(object, body) == 0)
+        document.UpdateAllViews(kBodyHintRedraw);
 }
 
 void ExportActiveBody(BodyDocument&)

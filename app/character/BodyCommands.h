@@ -42,14 +42,15 @@ inline constexpr const char* kBoneTextFileExtension = "txt";
 
 // [SECTION] Commands
 
-// Destroys the active body (hints 323, 304), or builds a biped under the selected object (hints
-// 322, 304).
+// Destroys the active body (Hint::BodyDestroyed, Hint::Redraw), or builds a biped under the
+// selected object (Hint::BodyCreated, Hint::Redraw).
 void ToggleDefaultBody(BodyDocument& document);
 
 // Load a skeleton file under the selected object. The file is chosen first; with a body active the
 // user is asked to replace it (No: nothing is read). A file that is refused shows "Load failed!"
-// and the active body stays. Otherwise the old body goes (OpenBodyFile: hint 304; Import: 323,
-// 304) and the new one hangs under the object (Open: 304; Import: 322, 304).
+// and the active body stays. Otherwise the old body goes (OpenBodyFile: Hint::Redraw; Import:
+// Hint::BodyDestroyed, Hint::Redraw) and the new one hangs under the object (Open: Hint::Redraw;
+// Import: Hint::BodyCreated, Hint::Redraw).
 void OpenBodyFile(BodyDocument& document);
 void ImportSkeletonFile(BodyDocument& document);
 
@@ -59,7 +60,7 @@ void SaveBodyFile(BodyDocument& document);
 void SaveSkeletonFile(BodyDocument& document);
 
 // Slice the selected object's mesh by the active body ("No active body!" without one, "Error
-// munging the body!" when the slicing fails), then hint 304. The quick form says nothing and
+// munging the body!" when the slicing fails), then Hint::Redraw. The quick form says nothing and
 // sends no hint.
 void SliceActiveBody(BodyDocument& document);
 void QuickSliceActiveBody(BodyDocument& document);
@@ -71,8 +72,8 @@ void ExportActiveBody(BodyDocument& document);
 void QuickExportActiveBody(BodyDocument& document);
 
 // The combo's selection changed to index: the joint actor of that index becomes the object
-// selection, highlighted (hint 304). "No active body!" without a body; nothing for an index that is
-// no joint's (-1: no item chosen).
+// selection, highlighted (Hint::Redraw). "No active body!" without a body; nothing for an index
+// that is no joint's (-1: no item chosen).
 void SelectBodyBoneFromCombo(BodyDocument& document, int index);
 
 // The tool buttons: the mode word becomes exactly that bit. Nothing else reads it.

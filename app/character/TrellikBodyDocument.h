@@ -1,7 +1,8 @@
 // The character commands over the editor's document: TrellikBodyDocument is what they ask of a
 // document (BodyDocument.h), answered by CTrellikDoc. The selected object comes from the document's
 // query that tells the user when none or several are selected; the commands' hints become the
-// document's (304 redraw, 322 a body built or loaded, 323 the body destroyed), sent with no sender.
+// document's (Hint::Redraw, Hint::BodyCreated for a body built or loaded, Hint::BodyDestroyed for
+// the body destroyed), sent with no sender.
 //
 // The body module as the application starts and ends it: BeginBodyToolsModule starts the rig
 // tools (InitBodyTools) and makes every world object that frees its actor tree destroy the active
@@ -19,7 +20,8 @@ public:
     explicit TrellikBodyDocument(CTrellikDoc& document) : m_document(document) {}
 
     ts_actor* GetSelectedObjectActor() override;
-    // 304, 322 and 323 reach the views; any other code is not one of the commands' and is dropped.
+    // Hint::Redraw, Hint::BodyCreated and Hint::BodyDestroyed reach the views; any other code is
+    // not one of the commands' and is dropped.
     void UpdateAllViews(uint32_t hint) override;
     RenderEngine* GetRenderEngine() override;
 

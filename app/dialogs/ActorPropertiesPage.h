@@ -1,8 +1,8 @@
 // CActorPropertiesPage: the "Actor" page of the light and camera sheets. It shows where an engine
 // actor stands in the world (location and pitch, roll and yaw in degrees) and writes what the user
 // types back into the actor's own transform (ActorPlacement: the inverse of what it shows, the
-// actor's scale kept), announcing it with hint 117. The scale boxes are neither filled nor read;
-// typing in them writes the placement back as it stands.
+// actor's scale kept), announcing it with Hint::ActorChanged. The scale boxes are neither filled
+// nor read; typing in them writes the placement back as it stands.
 #pragma once
 
 #include "app/dialogs/BasePropertiesPage.h"

@@ -1,7 +1,7 @@
 // CCameraPropertiesPage: the "Camera" page of the camera sheet. It shows and edits an engine
 // camera's kind (Parallel or Perspective), field of view, hither and yonder depths, aspect ratio
 // and view size; the identifier is shown only. Every edit is written at once and announced with
-// hint 113.
+// Hint::CameraChanged.
 #pragma once
 
 #include "app/dialogs/BasePropertiesPage.h"

@@ -10,7 +10,8 @@
 //
 // Hosting it: construct it with the document and the widget that holds it, and hand it every
 // document hint through OnUpdate (it does not register itself with the document). It acts on
-// hints 310 and 320, and checks the shown object on 127, 140, 314 and 321.
+// Hint::SelectionChanged and Hint::DataRecordChanged, and checks the shown object on
+// Hint::WorldObjectRemoved, Hint::ObjectChanged, Hint::GameDataChanged and Hint::HierarchyRebuilt.
 #pragma once
 
 #include "app/document/DocumentView.h"

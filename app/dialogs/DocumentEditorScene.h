@@ -30,7 +30,7 @@ public:
     // Empties the face, vertex and edge selections on the marker and drops the undo steps that
     // name it or anything below it.
     void ForgetMarker(ts_actor* marker) override;
-    // Hint 314 with the shown object, while it is in the scene.
+    // Hint::GameDataChanged with the shown object, while it is in the scene.
     void MarkersChanged() override;
     // Marks the document modified.
     void RecordChanged() override;

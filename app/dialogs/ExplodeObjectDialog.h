@@ -4,10 +4,11 @@
 //
 // Controls by id: the track bar 1479 (1 to 75, at 1 on opening) and 1197 "&Reset". Opening saves
 // the transforms of the object and its descendants; each slider move spreads them from that saved
-// layout by ExplodeFactor of the position (1 is the saved layout) and sends hint 140 with the
-// object. Reset puts the saved transforms back and the slider at 1. Closing the window emits
-// Closed(186) (the main frame forgets the view and draws again), puts the saved transforms back,
-// sends hint 140, and the dialog deletes itself. The object's own transform is never changed.
+// layout by ExplodeFactor of the position (1 is the saved layout) and sends Hint::ObjectChanged
+// with the object. Reset puts the saved transforms back and the slider at 1. Closing the window
+// emits Closed(186) (the main frame forgets the view and draws again), puts the saved transforms
+// back, sends Hint::ObjectChanged, and the dialog deletes itself. The object's own transform is
+// never changed.
 //
 // The object may be deleted while the view is open: every step first checks that it still exists
 // and does nothing otherwise.
@@ -41,7 +42,7 @@ public:
     void OnHScroll(int position);
     // Reset (1197).
     void OnReset();
-    // The window closes: Closed(186), the saved layout put back, hint 140 (once).
+    // The window closes: Closed(186), the saved layout put back, Hint::ObjectChanged (once).
     void OnClose();
 
     CWorldObject* GetObject() const { return m_object; }

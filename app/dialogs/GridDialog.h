@@ -10,7 +10,7 @@
 // Opening reads the grid from the document (sizes truncated to whole units). OK reads the fields;
 // a value out of its range is refused with a message, nothing is applied and the dialog stays
 // open; otherwise ApplyGridValues shows or hides the grid, sets the grid material's colour index
-// and rebuilds the grid (hint 171), and the dialog closes.
+// and rebuilds the grid (Hint::GridChanged), and the dialog closes.
 #pragma once
 
 #include "app/tools/SceneDisplay.h"

@@ -1,7 +1,7 @@
 // CLightPropertiesPage: the "Light" page of the light sheet. It shows and edits an engine light's
 // kind (Direct, Point or Spot), its three attenuations, its spot cone and whether its calculations
 // run in view space; the identifier is shown only, the colour neither shown nor written. Every
-// edit is written into the light at once and announced with hint 111.
+// edit is written into the light at once and announced with Hint::LightChanged.
 #pragma once
 
 #include "app/dialogs/BasePropertiesPage.h"

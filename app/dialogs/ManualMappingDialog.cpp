@@ -3,6 +3,7 @@
 
 #include "app/dialogs/BitmapQImage.h"
 #include "app/document/ScreenDepth.h"
+#include "app/document/TrellikDoc.h"
 #include "app/glue/Previews.h"
 #include "app/glue/RegistryQueries.h"
 #include "app/render/RenderConstants.h"
@@ -128,6 +129,11 @@ void CManualMappingDialog::Finish(MappingFinish finish)
 {
     if (finish == MappingFinish::Nothing)
         return;
+    // The points stand for the mapping of the faces: moved, the set's mapping is changed (the
+    // selection hands it to the model when it is cleared or saved).
+    if ((finish == MappingFinish::RepaintLive || finish == MappingFinish::UpdateModel) &&
+        m_document != nullptr)
+        m_document->SetModifiedFlag();
     const bool live = m_model.IsLiveUpdate();
     if (finish == MappingFinish::UpdateModel || (finish == MappingFinish::RepaintLive && live)) {
         if (m_model.IsAttached())

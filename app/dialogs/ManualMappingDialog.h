@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QPoint>
 
+class CTrellikDoc;
 class QRubberBand;
 class RenderEngine;
 
@@ -51,6 +52,9 @@ public:
 
     ManualMappingModel& Model() { return m_model; }
     RenderEngine* GetRenderEngine() const { return m_engine; }
+    // The document whose faces the view maps (not owned; null: none): each operation that moves
+    // points marks it changed.
+    void SetDocument(CTrellikDoc* document) { m_document = document; }
     // The view's picture as it was last painted (client size).
     const QImage& Canvas() const { return m_canvas; }
     // The tile picture, or a null image without a texture.
@@ -138,6 +142,7 @@ private:
     void DrawCanvas();
 
     RenderEngine* m_engine;
+    CTrellikDoc* m_document = nullptr;
     int m_reset;
     ManualMappingModel m_model;
     QImage m_backdrop;

@@ -51,7 +51,7 @@ void RoadMapSelection(QWidget* frame, CTrellikDoc& document)
         document.SetModifiedFlag(1);
     }
     engine->HighlightSelection(kSelectionFaces | kSelectionHighlightOff);
-    document.UpdateAllViews(nullptr, Hint::Redraw);
+    document.RefreshViews(nullptr, Hint::Redraw);
     CRoadMappingDialog dialog(&document, material, frame);
     RunModalDialog(dialog);
 }
@@ -73,11 +73,12 @@ CManualMappingDialog* PrepareManualMapping(QWidget* frame, CTrellikDoc& document
         SetSelectionMaterial(faces, 0, 0, material);
         document.SetModifiedFlag(1);
     }
-    document.UpdateAllViews(nullptr, Hint::Redraw);
+    document.RefreshViews(nullptr, Hint::Redraw);
     if (faces != nullptr && faces->count > 0)
         UnweldSelectionSetFaces(faces);
     auto* view = new CManualMappingDialog(frame, engine, 1);
     view->SetMaterialFlagsToClear(material, setHere);
+    view->SetDocument(&document);
     return view;
 }
 
@@ -87,8 +88,10 @@ CManualMappingDialog* PrepareEditMapping(QWidget* frame, CTrellikDoc& document)
     if (engine == nullptr)
         return nullptr;
     engine->HighlightSelection(kSelectionFaces | kSelectionHighlightOff);
-    document.UpdateAllViews(nullptr, Hint::Redraw);
-    return new CManualMappingDialog(frame, engine, 0);
+    document.RefreshViews(nullptr, Hint::Redraw);
+    auto* view = new CManualMappingDialog(frame, engine, 0);
+    view->SetDocument(&document);
+    return view;
 }
 
 void FitObjectMapping(QWidget* frame, CTrellikDoc& document)
@@ -107,5 +110,5 @@ void FitObjectMapping(QWidget* frame, CTrellikDoc& document)
         return;
     if (ApplyObjectMapping(model, dialog.Values()))
         document.SetModifiedFlag(1);
-    document.UpdateAllViews(nullptr, Hint::Redraw);
+    document.RefreshViews(nullptr, Hint::Redraw);
 }

@@ -6,7 +6,7 @@
 //   material chooser in force (GameTools.h), which then becomes current and shows in the frame's
 //   status bar. Null when there is none (the command then ends without a change).
 // - RoadMapSelection: the material to the selected faces, their vertices their own, the highlight
-//   off, a redraw (hint 304), then the road mapping dialog run modally.
+//   off, a redraw (Hint::Redraw), then the road mapping dialog run modally.
 // - PrepareManualMapping: the material's flags 0x0800 and 0x2000 set (the view clears again the
 //   ones set here when it goes) and the material prepared again, the highlight off, the material
 //   to the selected faces, a redraw, the faces' vertices their own; then a new view that lays the

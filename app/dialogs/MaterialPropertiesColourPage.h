@@ -37,7 +37,7 @@ public:
     void ObjectToControls() override;
     // Nothing to read: the page's buttons change the material themselves.
     void ControlsToObject() override {}
-    // The item's update and hint 115 with it.
+    // The item's update and Hint::MaterialChanged with it.
     void NotifyDocument() override;
 
     void OnSelectColour();

@@ -23,7 +23,7 @@ public:
     void ObjectToControls() override;
     // Each box's bit set or cleared; the material's other bits stay.
     void ControlsToObject() override;
-    // The item's update and hint 115 with it.
+    // The item's update and Hint::MaterialChanged with it.
     void NotifyDocument() override;
 
 private:

@@ -34,7 +34,7 @@ public:
     // The edits into the material (refused with a message, nothing written, when a factor is not
     // a number from 0 to 1 or the power not a number).
     void ControlsToObject() override;
-    // The item's update and hint 115 with it.
+    // The item's update and Hint::MaterialChanged with it.
     void NotifyDocument() override;
 
     // A slider moved to position.

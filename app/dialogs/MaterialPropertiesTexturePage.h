@@ -1,7 +1,7 @@
 // CMaterialPropertiesTexturePage: the "Texture" page of the material sheet: the material's large
 // thumbnail, identifier, file and texture name, its selectable mark, and buttons to choose, clear,
-// view and load its texture and to rename it ("Set", hint 168). Every change is made on the real
-// material at once. The page fills itself each time it is shown.
+// view and load its texture and to rename it ("Set", Hint::MaterialRenamed). Every change is made
+// on the real material at once. The page fills itself each time it is shown.
 #pragma once
 
 #include "app/dialogs/BasePropertiesPage.h"
@@ -36,7 +36,7 @@ public:
     void ObjectToControls() override;
     // The selectable mark from its check box.
     void ControlsToObject() override;
-    // The item's update and hint 115 with it.
+    // The item's update and Hint::MaterialChanged with it.
     void NotifyDocument() override;
 
     // The buttons.

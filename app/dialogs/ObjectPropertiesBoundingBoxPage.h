@@ -31,7 +31,7 @@ public:
     void ObjectToControls() override;
     // The page writes nothing.
     void ControlsToObject() override {}
-    // Hint 140 with the object.
+    // Hint::ObjectChanged with the object.
     void NotifyDocument() override;
 
 private:

@@ -1,7 +1,7 @@
 // CObjectPropertiesGeneralInfoPage: the "General" page of the object sheet: a world object's
 // identifier (editable) and the model its actor draws, with "Select..." to choose another model
-// and "Apply" to write both (hint 140 with the object). Nothing is written while typing. The page
-// fills itself each time it is shown.
+// and "Apply" to write both (Hint::ObjectChanged with the object). Nothing is written while typing.
+// The page fills itself each time it is shown.
 #pragma once
 
 #include "app/dialogs/BasePropertiesPage.h"

@@ -63,6 +63,6 @@ private:
 
 // The main frame's rename command over the document: the one selected world object
 // (CTrellikDoc::GetSelectedWorldObject, which says "Sorry." itself when there is none or several),
-// the dialog run modally over parent, and after OK hint 321 (object tree rebuilt) with no object.
-// Returns QDialog::Accepted or Rejected (also when nothing is selected).
+// the dialog run modally over parent, and after OK Hint::HierarchyRebuilt (object tree rebuilt)
+// with no object. Returns QDialog::Accepted or Rejected (also when nothing is selected).
 int RunObjectRename(CTrellikDoc* document, QWidget* parent);

@@ -1,7 +1,7 @@
 // CPixelmapPropertiesPixelmapPage: the "Pixelmap" page of the pixelmap sheet: the pixelmap drawn
-// at 70 x 70, its item's name (editable; "Apply" renames the item, hint 248), its file and the
-// name of its type, and "View Fully..." to see it in the pixelmap view. It fills itself each time
-// it is shown.
+// at 70 x 70, its item's name (editable; "Apply" renames the item,
+// Hint::PixelmapPropertiesApplied), its file and the name of its type, and "View Fully..." to see
+// it in the pixelmap view. It fills itself each time it is shown.
 #pragma once
 
 #include "app/dialogs/BasePropertiesPage.h"
@@ -33,7 +33,7 @@ public:
     void ObjectToControls() override;
     // Renames the item to the identifier box's text.
     void ControlsToObject() override;
-    // Hint 248 with the item.
+    // Hint::PixelmapPropertiesApplied with the item.
     void NotifyDocument() override;
 
     void OnApply();

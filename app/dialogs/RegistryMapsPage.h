@@ -1,6 +1,6 @@
 // CRegistryMapsPage: the engine registry browser's list of registered texture maps (list 1113)
 // with their origin, size, base and palette. Renaming a map that belongs to a pixelmap item sends
-// hint 247 with the item.
+// Hint::RegistryItemChanged with the item.
 #pragma once
 
 #include "app/dialogs/RegistryListPage.h"

@@ -1,6 +1,6 @@
 // CRegistryMaterialsPage: the engine registry browser's list of registered materials (list 1112)
 // with their lighting values, palette ramp and referenced tables and texture. Renaming a material
-// that belongs to a material item sends hint 115 with the item.
+// that belongs to a material item sends Hint::MaterialChanged with the item.
 #pragma once
 
 #include "app/dialogs/RegistryListPage.h"

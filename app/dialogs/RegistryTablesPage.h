@@ -1,6 +1,6 @@
 // CRegistryTablesPage: the engine registry browser's list of registered shade tables (list 1114)
-// with the same fields as the maps. Renaming a table that belongs to a pixelmap item sends hint
-// 247 with the item.
+// with the same fields as the maps. Renaming a table that belongs to a pixelmap item sends
+// Hint::RegistryItemChanged with the item.
 #pragma once
 
 #include "app/dialogs/RegistryListPage.h"

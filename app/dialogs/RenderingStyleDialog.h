@@ -4,8 +4,8 @@
 //
 // Buttons by id: 3 "Faces", 6 "Edges", 11 "Points", 7 "Bnd.\nFaces", 4 "Bnd.\nEdges",
 // 5 "Bnd.\nPoints", 8 "Default", 9 "None" (kRenderStyleButtons) and 2 "Cancel". A style button
-// sets its style (ApplyRenderStyle, hint 140) and closes the dialog with OK; with no object at all
-// it says so and the dialog closes as cancelled. Cancel closes without a change.
+// sets its style (ApplyRenderStyle, Hint::ObjectChanged) and closes the dialog with OK; with no
+// object at all it says so and the dialog closes as cancelled. Cancel closes without a change.
 #pragma once
 
 #include <QDialog>

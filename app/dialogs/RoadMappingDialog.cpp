@@ -238,5 +238,5 @@ void CRoadMappingDialog::accept()
 void CRoadMappingDialog::reject()
 {
     QDialog::reject();
-    m_document->UpdateAllViews(nullptr, Hint::Redraw);
+    m_document->RefreshViews(nullptr, Hint::Redraw);
 }

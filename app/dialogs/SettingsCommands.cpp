@@ -56,8 +56,9 @@ int RunRegistryBrowser(CTrellikDoc* doc, QWidget* parent)
     sheet.AddPage(new CRegistryTablesPage(doc));
     sheet.AddPage(new CRegistryExtraPage(world));
     const int result = sheet.exec();
+    // The pages mark the document for each name they change; the rebuild only shows them.
     if (result == QDialog::Accepted && doc != nullptr)
-        doc->UpdateAllViews(nullptr, Hint::HierarchyRebuilt);
+        doc->RefreshViews(nullptr, Hint::HierarchyRebuilt);
     return result;
 }
 

@@ -13,7 +13,8 @@ int RunPreferences(CTrellikDoc* doc, QWidget* parent);
 
 // The "Tessera Registry" sheet with the pages of the document's actors (from its world actor),
 // models, materials, maps, tables and the Stats page. Renames are made by the pages' Set buttons
-// as the user presses them, so Cancel keeps them too; OK then sends hint 321 (no object).
+// as the user presses them, so Cancel keeps them too; OK then sends Hint::HierarchyRebuilt (no
+// object).
 int RunRegistryBrowser(CTrellikDoc* doc, QWidget* parent);
 
 // The working folder dialog; after OK a new folder that is not empty becomes the working folder

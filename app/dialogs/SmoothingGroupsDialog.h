@@ -4,8 +4,8 @@
 // (checked) or some have it (partly checked). A click moves a box on (unchecked, checked, partly
 // checked) but a bit that is on every selected face or on none never becomes partly checked.
 // Apply sets the checked bits, clears the unchecked ones and leaves the partly checked ones on
-// each selected face, then redraws the views (hint 304) and refreshes. Refresh reads the selection
-// again.
+// each selected face, then redraws the views (Hint::Redraw) and refreshes. Refresh reads the
+// selection again.
 //
 // The frame keeps one such dialog; closing it emits Closed(kSmoothingGroupsClosedCode) and
 // deletes the dialog. Controls carry the original numbers as object names: "check1441" for bit 0,

@@ -1,5 +1,8 @@
 #include "app/document/CommandLine.h"
 
+#include <algorithm>
+#include <filesystem>
+
 CommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments)
 {
     CommandLineInfo info;
@@ -18,4 +21,15 @@ CommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments)
         }
     }
     return info;
+}
+
+void AnchorCommandLineFile(CommandLineInfo& info, const std::string& startFolder)
+{
+    if (info.file.empty() || startFolder.empty())
+        return;
+    std::string slashed = info.file;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    if (std::filesystem::path(slashed).is_absolute())
+        return;
+    info.file = (std::filesystem::path(startFolder) / info.file).string();
 }

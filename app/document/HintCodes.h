@@ -62,6 +62,54 @@ enum class Hint : int32_t {
     BodyDestroyed = 323,
 };
 
+// Whether a hint tells of a change to what a save writes (the objects' actors, models, materials,
+// pixelmap names and game records) or only to what the views show. The document marks itself
+// changed when it broadcasts a content hint (CTrellikDoc::UpdateAllViews), so an edit that tells
+// the views about itself cannot be left out of "Save changes". Every code is content but those
+// listed here: selections and current items, cameras, viewports, pick mode and tolerance, the
+// grid, palettes, backgrounds and lights (none of which a set's files hold), and items the find
+// hooks add or the material tree's rebuild. A redraw is content: a view-only redraw goes through
+// CTrellikDoc::RefreshViews. The character body counts as content: its bones and sliced parts
+// hang below the object's actor, and their models go into the set's models file.
+enum class HintScope { Content, View };
+
+constexpr HintScope ScopeOfHint(Hint hint)
+{
+    switch (hint) {
+    case Hint::PaletteAdded:
+    case Hint::MaterialAdded:
+    case Hint::MaterialRemoved:
+    case Hint::LightAdded:
+    case Hint::LightRemoved:
+    case Hint::LightChanged:
+    case Hint::CameraChanged:
+    case Hint::PaletteApplied:
+    case Hint::BackgroundAdded:
+    case Hint::BackgroundApplied:
+    case Hint::MaterialSelected:
+    case Hint::LightSelected:
+    case Hint::PixelmapAdded:
+    case Hint::PixelmapRemoved:
+    case Hint::PixelmapSelected:
+    case Hint::ShadeTableAdded:
+    case Hint::ShadeTableRemoved:
+    case Hint::BlendTableAdded:
+    case Hint::BlendTableRemoved:
+    case Hint::ShadeTableSelected:
+    case Hint::BlendTableSelected:
+    case Hint::GridChanged:
+    case Hint::SelectionToleranceChanged:
+    case Hint::MaterialFolderSelected:
+    case Hint::AimCameras:
+    case Hint::PickModeChanged:
+    case Hint::SelectionChanged:
+    case Hint::MaterialsReloaded:
+        return HintScope::View;
+    default:
+        return HintScope::Content;
+    }
+}
+
 // What a hint carries: nothing, or one of the document's items, a selection hint or an actor.
 using HintObject =
     std::variant<std::monostate, CWorldObject*, CMaterialObject*, CPixelmapObject*, CPaletteObject*,

@@ -45,7 +45,8 @@ constexpr uint8_t kGridCellFlags = TS_FACEF_COULD_HIDE_V1V2;
 constexpr uint8_t kGridFarColumnFlags = TS_FACEF_COULD_HIDE_V0V1 | TS_FACEF_COULD_HIDE_V1V2;
 constexpr uint8_t kGridTopRowFlags = TS_FACEF_COULD_HIDE_V1V2 | TS_FACEF_COULD_HIDE_V2V0;
 constexpr uint8_t kGridLastFlags = TS_FACEF_COULD_HIDE_V1V2;
-constexpr uint32_t kOpenOptionFlag = kStateMaterialPen; // sends 313 once more after an open
+// Sends Hint::MaterialsReloaded once more after an open.
+constexpr uint32_t kOpenOptionFlag = kStateMaterialPen;
 
 constexpr const char* kNoObjectSelected =
     "No object is currently selected.\nPlease select an object and then try again.";
@@ -170,6 +171,31 @@ void CTrellikDoc::RemoveView(DocumentView* view)
 }
 
 void CTrellikDoc::UpdateAllViews(DocumentView* sender, Hint hint, const HintObject& object)
+{
+    if (ScopeOfHint(hint) == HintScope::Content)
+        SetModifiedFlag(1);
+    Broadcast(sender, hint, object);
+}
+
+void CTrellikDoc::RefreshViews(DocumentView* sender, Hint hint, const HintObject& object)
+{
+    Broadcast(sender, hint, object);
+}
+
+void CTrellikDoc::SetModifiedFlag(int modified)
+{
+    const int was = m_modified;
+    m_modified = modified != 0 ? 1 : 0;
+    if (m_modified != was && m_modifiedListener)
+        m_modifiedListener(m_modified);
+}
+
+void CTrellikDoc::SetModifiedListener(std::function<void(int)> listener)
+{
+    m_modifiedListener = std::move(listener);
+}
+
+void CTrellikDoc::Broadcast(DocumentView* sender, Hint hint, const HintObject& object)
 {
     const std::vector<DocumentView*> views = m_views;
     for (DocumentView* view : views) {
@@ -901,9 +927,10 @@ void CTrellikDoc::DeleteContents()
     m_currentBlendTable = nullptr;
     m_currentLight = nullptr;
     m_currentWorldObject = nullptr;
-    m_modified = 0;
-    UpdateAllViews(nullptr, Hint::HierarchyRebuilt);
-    UpdateAllViews(nullptr, Hint::MaterialsReloaded);
+    // The views rebuild from the empty trees; the document is as new.
+    RefreshViews(nullptr, Hint::HierarchyRebuilt);
+    RefreshViews(nullptr, Hint::MaterialsReloaded);
+    SetModifiedFlag(0);
 }
 
 bool CTrellikDoc::OnOpenDocument(const char* path)
@@ -926,20 +953,23 @@ bool CTrellikDoc::OnOpenDocument(const char* path)
     if (!object->LoadObjectFiles(setPath.c_str())) {
         CMaterialObject::DeleteTree(object->GetMaterialFolder());
         delete object;
-        UpdateAllViews(nullptr, Hint::Redraw);
-        UpdateAllViews(nullptr, Hint::HierarchyRebuilt);
-        UpdateAllViews(nullptr, Hint::MaterialsReloaded);
+        RefreshViews(nullptr, Hint::Redraw);
+        RefreshViews(nullptr, Hint::HierarchyRebuilt);
+        RefreshViews(nullptr, Hint::MaterialsReloaded);
+        SetModifiedFlag(0);
         return false;
     }
+    // What an open adds is the document as it was read: nothing to save yet.
     AddWorldObject(nullptr, object);
     SelectWorldObject(object);
     if (object->GetMaterialFolder() != nullptr)
         AddMaterial(nullptr, object->GetMaterialFolder());
-    UpdateAllViews(nullptr, Hint::Redraw);
-    UpdateAllViews(nullptr, Hint::HierarchyRebuilt);
-    UpdateAllViews(nullptr, Hint::MaterialsReloaded);
+    RefreshViews(nullptr, Hint::Redraw);
+    RefreshViews(nullptr, Hint::HierarchyRebuilt);
+    RefreshViews(nullptr, Hint::MaterialsReloaded);
     if (RenderEngine::GetStateFlags() & kOpenOptionFlag)
-        UpdateAllViews(nullptr, Hint::MaterialsReloaded);
+        RefreshViews(nullptr, Hint::MaterialsReloaded);
+    SetModifiedFlag(0);
     return true;
 }
 
@@ -949,14 +979,15 @@ bool CTrellikDoc::OnSaveDocument(const char* path)
     if (m_renderEngine != nullptr)
         m_renderEngine->GetSelectionCounts(&objects, &faces, &vertices, &edges);
     if (faces != 0 || vertices != 0 || edges != 0) {
-        // Highlight copies of selected faces are the editor's own: they do not go into files.
+        // Highlight copies of selected faces are the editor's own: they do not go into files
+        // (what was done to the faces through them reaches the model as they are cleared).
         EditSelection(kSelectionFaces | kSelectionClear);
         AnnounceSelection(kHintSetGiven, kSelectFaces);
         EditSelection(kSelectionVertices | kSelectionClear);
         AnnounceSelection(kHintSetGiven, kSelectVertices);
         EditSelection(kSelectionEdges | kSelectionClear);
         AnnounceSelection(kHintSetGiven, kSelectEdges);
-        UpdateAllViews(nullptr, Hint::Redraw);
+        RefreshViews(nullptr, Hint::Redraw);
     }
     CWorldObject* object =
         m_rootObject->GetChildren().empty() ? nullptr : m_rootObject->GetChildren().front();
@@ -971,7 +1002,7 @@ bool CTrellikDoc::OnSaveDocument(const char* path)
         return false;
     if (object->SaveObjectAs(path) != 1)
         return false;
-    m_modified = 0;
+    SetModifiedFlag(0);
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "tessera.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,29 +56,37 @@ public:
     void AddView(DocumentView* view);
     // Unregisters a view; safe during a broadcast (it hears nothing more).
     void RemoveView(DocumentView* view);
-    // Tells every registered view but sender.
+    // Tells every registered view but sender. A content hint (ScopeOfHint, HintCodes.h) marks the
+    // document changed first: this is where the edits that tell the views about themselves are
+    // counted as changes.
     void UpdateAllViews(DocumentView* sender, Hint hint, const HintObject& object = {});
+    // Tells the views as UpdateAllViews does, for something that changed what they show and
+    // nothing a save writes (a redraw after a selection, reloaded textures): the document stays
+    // as it was.
+    void RefreshViews(DocumentView* sender, Hint hint, const HintObject& object = {});
 
     // [SECTION] World objects
     // Wraps the actor (named after its model, or "NO_IDENTIFIER", when it has no name) in a new
-    // object under the root. Hint 132.
+    // object under the root. Hint::WorldObjectAdded.
     int AddActorObject(ts_actor* actor);
-    // Adds the object (which must have an actor) under parent, or under the root for null. 132.
+    // Adds the object (which must have an actor) under parent, or under the root for null.
+    // Hint::WorldObjectAdded.
     int AddWorldObject(CWorldObject* parent, CWorldObject* object);
     // Takes the object out of its parent (its actor leaves the scene), clears the object
     // selection and any face, vertex or edge selection within it, and drops its actors' undo
-    // records; the document keeps the object until it is added again or cleared. 127, 310.
+    // records; the document keeps the object until it is added again or cleared.
+    // Hint::WorldObjectRemoved, Hint::SelectionChanged.
     int DetachWorldObject(CWorldObject* object);
-    // Detaches and deletes the object. 127, 310.
+    // Detaches and deletes the object. Hint::WorldObjectRemoved, Hint::SelectionChanged.
     int DeleteWorldObject(CWorldObject* object);
     // Deletes the object that wraps the actor; 0 when none does.
     int DeleteObjectOfActor(ts_actor* actor);
     // Moves the object under newParent keeping its place in the world; nothing (1) when it is
-    // there already, 0 (nothing done) for a new parent within the object itself. 127, 310, 132,
-    // 304.
+    // there already, 0 (nothing done) for a new parent within the object itself.
+    // Hint::WorldObjectRemoved, Hint::SelectionChanged, Hint::WorldObjectAdded, Hint::Redraw.
     int MoveWorldObject(CWorldObject* object, CWorldObject* newParent);
     // Makes the object (null: the first object under the root) the whole object selection; 0 when
-    // it is not in the tree. 310.
+    // it is not in the tree. Hint::SelectionChanged.
     int SelectWorldObject(CWorldObject* object);
     int SelectActor(ts_actor* actor);
     int ClearObjectSelection();
@@ -87,13 +96,14 @@ public:
 
     // [SECTION] Materials
     CMaterialObject* CreateMaterial(const char* name, CMaterialObject* folder);
-    // A folder item goes under the material root; a leaf under folder, or the root for null. 106.
+    // A folder item goes under the material root; a leaf under folder, or the root for null.
+    // Hint::MaterialAdded.
     int AddMaterial(CMaterialObject* folder, CMaterialObject* item);
-    // Takes the item out of its parent (not deleted). 107.
+    // Takes the item out of its parent (not deleted). Hint::MaterialRemoved.
     int RemoveMaterial(CMaterialObject* item);
     int RenameMaterial(CMaterialObject* item, const char* name);
-    // A folder announces itself (260); a leaf becomes current and first of the recent materials
-    // (133). 0 for an item not in the tree.
+    // A folder announces itself (Hint::MaterialFolderSelected); a leaf becomes current and first of
+    // the recent materials (Hint::MaterialSelected). 0 for an item not in the tree.
     int SelectMaterial(CMaterialObject* item);
     // -1: the current material; 0-5: the recent materials, most recent first; else null.
     CMaterialObject* GetRecentMaterial(int index) const;
@@ -120,15 +130,16 @@ public:
     CPixelmapObject* GetCurrentBlendTable() const { return m_currentBlendTable; }
 
     // [SECTION] Lights and palettes
-    // A new light actor under "Lights", wrapped and added (the argument is not read). 108.
+    // A new light actor under "Lights", wrapped and added (the argument is not read).
+    // Hint::LightAdded.
     CLightObject* CreateLight(int argument);
     int AddLight(CLightObject* item);
-    // Removes and deletes a light of the list; 0 for any other. 109.
+    // Removes and deletes a light of the list; 0 for any other. Hint::LightRemoved.
     int DeleteLight(CLightObject* item);
     CLightObject* GetCurrentLight() const { return m_currentLight; }
     const std::vector<CLightObject*>& GetLights() const { return m_lights; }
     CPaletteObject* AddPalette(CPaletteObject* item);
-    // Announces the palette as the one to show (114); 0 for null.
+    // Announces the palette as the one to show (Hint::PaletteApplied); 0 for null.
     int ApplyPalette(CPaletteObject* item);
     const std::vector<CPaletteObject*>& GetPalettes() const { return m_palettes; }
 
@@ -186,10 +197,14 @@ public:
     // The document is not modified afterwards.
     void DeleteContents();
     void OnCloseDocument();
-    // Whether the content was changed since it was last cleared, opened or saved (an edit of a
-    // game record marks it; nothing is announced).
-    void SetModifiedFlag(int modified = 1) { m_modified = modified; }
+    // Whether the content was changed since it was last cleared, opened or saved. Every content
+    // hint marks it (UpdateAllViews); an edit that tells the views nothing (a game record edited
+    // in the data page, a drag in the 3D view) marks it here.
+    void SetModifiedFlag(int modified = 1);
     int IsModified() const { return m_modified; }
+    // Called with the new state whenever it changes (the main window shows it in its title); one
+    // listener, empty for none.
+    void SetModifiedListener(std::function<void(int)> listener);
 
     // [SECTION] Project files
     // The document's archive transfer and the two project hooks hold nothing.
@@ -232,8 +247,11 @@ private:
     void ClearSelectionsWithin(CWorldObject* object);
     void DeleteTakenOutItems();
 
+    void Broadcast(DocumentView* sender, Hint hint, const HintObject& object);
+
     std::vector<DocumentView*> m_views;
     int m_modified = 0;
+    std::function<void(int)> m_modifiedListener;
     ts_actor* m_worldActor = nullptr;
     ts_actor* m_objectRootActor = nullptr;
     ts_actor* m_lightsActor = nullptr;

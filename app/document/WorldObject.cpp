@@ -313,6 +313,9 @@ struct CWorldObject::NodeState
     std::string baseName;
     CMaterialObject* materialFolder = nullptr;
     int locked = 0;
+    std::string keptData;
+    bool hasKeptData = false;
+    std::vector<std::string> setModels;
 };
 
 void CWorldObject::TakeNodeStates(NodeStates& states)
@@ -324,6 +327,9 @@ void CWorldObject::TakeNodeStates(NodeStates& states)
             state.baseName = std::move(child->m_baseName);
             state.materialFolder = child->m_materialFolder;
             state.locked = child->m_locked;
+            state.keptData = std::move(child->m_keptData);
+            state.hasKeptData = child->m_hasKeptData;
+            state.setModels = std::move(child->m_setModels);
         }
         child->TakeNodeStates(states);
     }
@@ -339,6 +345,9 @@ void CWorldObject::GiveNodeStates(NodeStates& states)
             child->m_baseName = std::move(state.baseName);
             child->m_materialFolder = state.materialFolder;
             child->m_locked = state.locked;
+            child->m_keptData = std::move(state.keptData);
+            child->m_hasKeptData = state.hasKeptData;
+            child->m_setModels = std::move(state.setModels);
             states.erase(found);
         }
         child->GiveNodeStates(states);
@@ -443,6 +452,20 @@ void CWorldObject::SetDataObject(CDataObject* record)
 {
     if (record != m_record.get())
         m_record.reset(record);
+    if (record != nullptr)
+        DropKeptDataText();
+}
+
+void CWorldObject::SetKeptDataText(std::string text)
+{
+    m_keptData = std::move(text);
+    m_hasKeptData = true;
+}
+
+void CWorldObject::DropKeptDataText()
+{
+    m_keptData.clear();
+    m_hasKeptData = false;
 }
 
 // [SECTION] Transforms

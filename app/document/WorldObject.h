@@ -120,9 +120,16 @@ public:
     int Reload() { return 0; }
 
     // The game record (null: none). SetDataObject takes the record over and frees the one it
-    // replaces.
+    // replaces; a record given also replaces the kept data text.
     CDataObject* GetDataObject() const { return m_record.get(); }
     void SetDataObject(CDataObject* record);
+    // The text of the data file the set was loaded with, kept whole when the editor could not
+    // read it (a type it does not know, an empty or a damaged file). While the node has no record
+    // the set's data file is saved as this text, so a save never writes less than the file held.
+    bool HasKeptDataText() const { return m_hasKeptData; }
+    const std::string& GetKeptDataText() const { return m_keptData; }
+    void SetKeptDataText(std::string text);
+    void DropKeptDataText();
     // The file set's path without extension ("" when none is stored).
     const std::string& GetBaseName() const { return m_baseName; }
     // The material item loaded with the file set (not owned), or null.
@@ -155,8 +162,12 @@ public:
     // Stores path's base name, then SaveObjectFiles(); 0 for an empty path.
     int SaveObjectAs(const char* path);
     // The steps, each with the full file name; 1 or 0 (0 for an empty name; the saves also without
-    // an actor). The data step also fails, keeping no record, for a damaged data file
-    // (CDataFile::ReadDamaged).
+    // an actor). A data file the editor cannot read (a type it does not know, an empty or a
+    // damaged one, CDataFile::ReadDamaged) gives no record: the step says so and keeps the file's
+    // text instead. The models and materials steps keep, besides those the actors use, the
+    // models the set's models file held and the materials of its materials folder that are still
+    // there, so a set whose actors name none of them saves them all the same; the models step
+    // fails when there is no model at all, since a set without one does not open.
     int LoadObjectMaterials(const char* name);
     int LoadObjectModels(const char* name);
     int LoadObjectActors(const char* name);
@@ -178,6 +189,9 @@ public:
     // Clears the actor's material and its model's face materials (a helper model's excepted),
     // and with recursive the same below.
     void RemoveMaterials(int recursive);
+
+    // The names of the models the set's models file held, in file order.
+    const std::vector<std::string>& GetSetModelNames() const { return m_setModels; }
 
     // The archive transfer holds nothing.
     void Serialize(Archive&) {}
@@ -209,6 +223,10 @@ private:
     void AddCollectedMaterial(ts_material* material);
     // Appends the map unless it is null or listed.
     void AddCollectedMap(ts_pixelmap* map);
+    // The set's models no actor uses that are still registered: saved with the set.
+    std::vector<ts_model*> KeptSetModels(const std::vector<ts_model*>& used) const;
+    // What the models step writes: the actors' models, then the kept ones.
+    std::vector<ts_model*> CollectSavedModels();
 
     ts_actor* m_worldActor = nullptr;
     ts_actor* m_actor = nullptr;
@@ -221,6 +239,9 @@ private:
     std::unique_ptr<CDataObject> m_record;
     std::string m_baseName;
     CMaterialObject* m_materialFolder = nullptr;
+    std::string m_keptData;
+    bool m_hasKeptData = false;
+    std::vector<std::string> m_setModels;
     ts_transform m_savedTransform = {};
     ts_transform m_keptTransform = {};
     std::vector<CWorldObject*> m_children;

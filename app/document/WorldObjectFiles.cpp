@@ -1,7 +1,12 @@
 // The file set of a world object: its four sibling files loaded and saved in the order materials,
 // models, actors, game data (models name their materials and actors name both, and the names are
-// resolved as each file is read), every step reporting its own failure; the importers of single
-// actor, model and 3D Studio files; the materials an object uses and their removal.
+// resolved as each file is read), every step reporting its own failure (with the system's reason
+// when a file cannot be read or written at all); the importers of single actor, model and 3D
+// Studio files; the materials an object uses and their removal.
+//
+// A save never writes less than the set held: a data file the editor could not read is written
+// back as it was read, and the models and materials the set's files held are saved even when no
+// actor uses them. A save that reports success leaves a set that opens again.
 #include "app/document/WorldObject.h"
 
 #include "app/document/MaterialObject.h"
@@ -10,9 +15,12 @@
 #include "app/glue/EngineLayer.h"
 #include "app/glue/InternalObject.h"
 #include "app/render/FindHookAnswers.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileErrors.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -32,6 +40,18 @@ constexpr const char* kErrorSavingMaterials = "Error saving materials!";
 constexpr const char* kErrorSavingModels = "Error saving models!";
 constexpr const char* kErrorSavingActors = "Error saving actor hierachy!";
 constexpr const char* kErrorSavingData = "Error saving data!";
+// A data file the editor could not read: its path and why; its text is kept.
+constexpr const char* kDataNotRead =
+    "The data file '%s' %s.\nThe editor keeps its text and saves it back unchanged.";
+constexpr const char* kDataUnknownType = "names the type '%s', which the editor does not know";
+constexpr const char* kDataEmpty = "is empty";
+constexpr const char* kDataDamaged = "of type '%s' is damaged";
+constexpr const char* kNoRecordType = "NONE";
+// A set without a model does not open: its models step fails rather than write none.
+constexpr const char* kNoModelToSave =
+    "The object has no model, and a set without one does not open again.";
+// The longest type shown in a message; the rest of a long line is left out.
+constexpr size_t kShownTypeLength = 40;
 
 // Model flags the loaders set: loaded models stay editable; imported ones also keep their welds.
 constexpr uint16_t kLoadedModelFlags = TS_MODF_UPDATEABLE;
@@ -47,6 +67,62 @@ void ShowError(const char* text)
 {
     platform::Ui().messageBox->Show(text, kErrorCaption,
                                     platform::kMbOk | platform::kMbIconExclamation);
+}
+
+// A load step's message, with the reason the system gives when the file cannot be read at all.
+void ShowLoadError(const char* text, const std::string& file)
+{
+    const std::string message = text + platform::FileErrorLine(platform::ReadError(file), file);
+    ShowError(message.c_str());
+}
+
+// A save step's message, with the reason of the write that failed in it, when one was noted.
+void ShowSaveError(const char* text)
+{
+    const platform::FileError error = platform::LastFileError();
+    const std::string message = text + platform::FileErrorLine(error.code, error.path);
+    ShowError(message.c_str());
+}
+
+// A type as a message shows it: printable characters only, and not too many of them.
+std::string ShownType(const std::string& type)
+{
+    std::string shown;
+    for (char c : type.substr(0, kShownTypeLength))
+        shown += c >= 0x20 && c < 0x7f ? c : '?';
+    if (type.size() > kShownTypeLength)
+        shown += "...";
+    return shown;
+}
+
+std::string Formatted(const char* format, const std::string& a, const std::string& b = {})
+{
+    const int n = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str());
+    std::string text(n > 0 ? size_t(n) : 0, '\0');
+    if (n > 0)
+        std::snprintf(text.data(), text.size() + 1, format, a.c_str(), b.c_str());
+    return text;
+}
+
+// The file's bytes, up to one more than a data file may hold (CDataFile refuses such a file).
+bool ReadWholeFile(const std::string& path, std::string* text)
+{
+    FILE* stream = platform::OpenResolved(path, "rb");
+    if (stream == nullptr)
+        return false;
+    text->clear();
+    char chunk[65536];
+    bool ok = true;
+    while (text->size() <= kMaxDataFileBytes) {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, stream);
+        text->append(chunk, got);
+        if (got < sizeof chunk) {
+            ok = std::ferror(stream) == 0;
+            break;
+        }
+    }
+    std::fclose(stream);
+    return ok;
 }
 
 bool FileExists(const std::string& path)
@@ -95,19 +171,22 @@ int CWorldObject::LoadObjectFiles(const char* path)
                                         platform::kMbOk | platform::kMbIconInformation);
         m_materialFolder = nullptr;
     } else if (!LoadObjectMaterials(mat.c_str())) {
-        ShowError(kErrorLoadingMaterials);
+        ShowLoadError(kErrorLoadingMaterials, mat);
         ok = false;
     }
-    if (!LoadObjectModels((m_baseName + ".dat").c_str())) {
-        ShowError(kErrorLoadingModels);
+    const std::string dat = m_baseName + ".dat";
+    if (!LoadObjectModels(dat.c_str())) {
+        ShowLoadError(kErrorLoadingModels, dat);
         ok = false;
     }
-    if (!LoadObjectActors((m_baseName + ".act").c_str())) {
-        ShowError(kErrorLoadingActors);
+    const std::string act = m_baseName + ".act";
+    if (!LoadObjectActors(act.c_str())) {
+        ShowLoadError(kErrorLoadingActors, act);
         ok = false;
     }
-    if (!LoadObjectData((m_baseName + ".kdf").c_str())) {
-        ShowError(kErrorLoadingData);
+    const std::string kdf = m_baseName + ".kdf";
+    if (!LoadObjectData(kdf.c_str())) {
+        ShowLoadError(kErrorLoadingData, kdf);
         ok = false;
     }
     return ok ? 1 : 0;
@@ -118,22 +197,30 @@ int CWorldObject::SaveObjectFiles()
     if (m_baseName.empty())
         return 0;
     bool ok = true;
+    platform::ClearFileError();
     if (!SaveObjectMaterials((m_baseName + ".mat").c_str())) {
-        ShowError(kErrorSavingMaterials);
+        ShowSaveError(kErrorSavingMaterials);
         ok = false;
     }
+    platform::ClearFileError();
     if (!SaveObjectModels((m_baseName + ".dat").c_str())) {
-        ShowError(kErrorSavingModels);
+        if (m_actor != nullptr && CollectSavedModels().empty())
+            ShowError((std::string(kErrorSavingModels) + "\n" + kNoModelToSave).c_str());
+        else
+            ShowSaveError(kErrorSavingModels);
         ok = false;
     }
+    platform::ClearFileError();
     if (!SaveObjectActors((m_baseName + ".act").c_str())) {
-        ShowError(kErrorSavingActors);
+        ShowSaveError(kErrorSavingActors);
         ok = false;
     }
+    platform::ClearFileError();
     if (!SaveObjectData((m_baseName + ".kdf").c_str())) {
-        ShowError(kErrorSavingData);
+        ShowSaveError(kErrorSavingData);
         ok = false;
     }
+    platform::ClearFileError();
     return ok ? 1 : 0;
 }
 
@@ -178,8 +265,12 @@ int CWorldObject::LoadObjectModels(const char* name)
                 TsModelFree(models[i]);
         return 0;
     }
-    for (ts_model* model : models)
+    m_setModels.clear();
+    for (ts_model* model : models) {
         model->flags |= kLoadedModelFlags;
+        if (model->identifier != nullptr)
+            m_setModels.emplace_back(model->identifier);
+    }
     return TsModelAddMany(models.data(), count) == count ? 1 : 0;
 }
 
@@ -238,17 +329,38 @@ int CWorldObject::LoadObjectData(const char* name)
 {
     if (name == nullptr || name[0] == '\0')
         return 0;
+    std::string text;
     CDataFile file;
-    if (!file.OpenRead(name))
+    if (!ReadWholeFile(name, &text) || !file.OpenReadText(text))
         return 0;
     std::unique_ptr<CDataObject> record = file.ReadFile();
+    const std::string type = file.IdentifierRead();
+    const bool damaged = file.ReadDamaged();
     file.Close();
-    // A record read from a damaged file (a count it cannot hold, a value that does not parse, an
-    // end before the record's end) is partly made of other members' lines: it is not kept, so
-    // that saving can never write it over the file.
-    if (record != nullptr && file.ReadDamaged())
-        return 0;
-    SetDataObject(record.release());
+    // What the editor cannot read whole is not taken as read: a record from a damaged file (a
+    // count it cannot hold, a value that does not parse, an end before the record's end, lines
+    // after it) is partly made of other members' lines, and a type the editor does not know
+    // would be saved as no record at all. The file's text is kept instead and saved back as it
+    // is, so that a save never writes less than the file held.
+    const char* why = nullptr;
+    if (record == nullptr && type.empty())
+        why = kDataEmpty;
+    else if (record == nullptr && type != kNoRecordType)
+        why = kDataUnknownType;
+    else if (damaged)
+        why = kDataDamaged;
+    const std::string shownType = ShownType(type);
+    if (why == nullptr) {
+        DropKeptDataText();
+        SetDataObject(record.release());
+        return 1;
+    }
+    SetDataObject(nullptr);
+    SetKeptDataText(std::move(text));
+    const std::string reason = Formatted(why, shownType);
+    const std::string message = Formatted(kDataNotRead, name, reason);
+    platform::Ui().messageBox->Show(message, kWarningCaption,
+                                    platform::kMbOk | platform::kMbIconExclamation);
     return 1;
 }
 
@@ -263,25 +375,41 @@ int CWorldObject::SaveObjectMaterials(const char* name)
     int materialCount = 0;
     int mapCount = 0;
     CollectMaterials(&materials, &materialCount, &maps, &mapCount);
-    int ok = 1;
-    if (materialCount > 0) {
-        ok = materialCount <= UINT16_MAX && materials != nullptr &&
-                     SaveMaterialFile(name, materials, uint16_t(materialCount)) ==
-                         uint32_t(materialCount)
-                 ? 1
-                 : 0;
-    }
+    std::vector<ts_material*> saved(materials, materials + materialCount);
     if (materials != nullptr)
         TsMemFree(materials);
     if (maps != nullptr)
         TsMemFree(maps);
-    return ok;
+    // The set keeps what it was loaded with: the faces' materials of the models it keeps unused,
+    // then the materials of its materials file still in the document, so that a set whose actors
+    // name none of them saves and opens again as it was.
+    std::unordered_set<const ts_material*> listed(saved.begin(), saved.end());
+    const auto keep = [&](ts_material* material) {
+        if (material != nullptr && !IsInternalMaterial(material) && listed.insert(material).second)
+            saved.push_back(material);
+    };
+    for (const ts_model* model : KeptSetModels(CollectSavedModels()))
+        for (int f = 0; f < model->nfaces; ++f)
+            keep(model->faces[f].material);
+    if (m_materialFolder != nullptr) {
+        std::vector<const CMaterialObject*> pending = {m_materialFolder};
+        while (!pending.empty()) {
+            const CMaterialObject* item = pending.front();
+            pending.erase(pending.begin());
+            if (!item->IsFolder())
+                keep(item->GetMaterial());
+            pending.insert(pending.begin(), item->GetChildren().begin(), item->GetChildren().end());
+        }
+    }
+    if (saved.empty())
+        return 1;
+    if (saved.size() > UINT16_MAX)
+        return 0;
+    return SaveMaterialFile(name, saved.data(), uint16_t(saved.size())) == saved.size() ? 1 : 0;
 }
 
-int CWorldObject::SaveObjectModels(const char* name)
+std::vector<ts_model*> CWorldObject::CollectSavedModels()
 {
-    if (name == nullptr || name[0] == '\0' || m_actor == nullptr)
-        return 0;
     m_modelScratchCount = 0;
     TsActorEnum(m_actor, CountModelsCallback, this);
     if (m_actor->model != nullptr)
@@ -290,16 +418,60 @@ int CWorldObject::SaveObjectModels(const char* name)
     TsActorEnum(m_actor, CollectModelsCallback, this);
     if (m_actor->model != nullptr)
         m_modelScratch.push_back(m_actor->model);
-    int ok = 1;
-    if (m_modelScratch.size() > UINT16_MAX) {
-        ok = 0;
-    } else if (!m_modelScratch.empty()) {
-        const int n = int(m_modelScratch.size());
-        ok = SaveModelFile(name, m_modelScratch.data(), uint16_t(n)) == n ? 1 : 0;
-    }
-    std::vector<ts_model*>().swap(m_modelScratch);
+    std::vector<ts_model*> models;
+    models.swap(m_modelScratch);
     m_modelScratchCount = 0;
-    return ok;
+    const std::vector<ts_model*> kept = KeptSetModels(models);
+    models.insert(models.end(), kept.begin(), kept.end());
+    return models;
+}
+
+std::vector<ts_model*> CWorldObject::KeptSetModels(const std::vector<ts_model*>& used) const
+{
+    std::vector<ts_model*> kept;
+    if (m_setModels.empty())
+        return kept;
+    // Looked up by exact name among the registered models (a find would take a name as a pattern
+    // and ask the find hooks for one that is gone): a model freed since is not saved.
+    std::unordered_map<std::string, ts_model*> registered;
+    const uint32_t count = TsModelCount(nullptr);
+    std::vector<ts_model*> all(count, nullptr);
+    const uint32_t found = count > 0 ? TsModelFindMany("*", all.data(), int32_t(count)) : 0;
+    for (uint32_t i = 0; i < found; ++i)
+        if (all[i] != nullptr && all[i]->identifier != nullptr)
+            registered.emplace(all[i]->identifier, all[i]);
+    std::unordered_set<const ts_model*> seen(used.begin(), used.end());
+    for (const std::string& modelName : m_setModels) {
+        const auto it = registered.find(modelName);
+        if (it == registered.end())
+            continue;
+        ts_model* model = it->second;
+        if (!IsInternalModel(model) && seen.insert(model).second)
+            kept.push_back(model);
+    }
+    return kept;
+}
+
+int CWorldObject::SaveObjectModels(const char* name)
+{
+    if (name == nullptr || name[0] == '\0' || m_actor == nullptr)
+        return 0;
+    // The models of the actors, and after them those of the set's models file no actor uses
+    // (a set whose actor file names none of them loses nothing by a save).
+    const std::vector<ts_model*> models = CollectSavedModels();
+    if (models.empty() || models.size() > UINT16_MAX)
+        return 0;
+    const int n = int(models.size());
+    std::vector<ts_model*> list = models;
+    if (SaveModelFile(name, list.data(), uint16_t(n)) != n)
+        return 0;
+    // The saved file is now what the set holds (saving may have renamed models by the naming
+    // options).
+    m_setModels.clear();
+    for (const ts_model* model : models)
+        if (model->identifier != nullptr && !IsInternalModel(model))
+            m_setModels.emplace_back(model->identifier);
+    return 1;
 }
 
 uint32_t CWorldObject::CountModelsCallback(ts_actor* actor, void* node)
@@ -331,6 +503,11 @@ int CWorldObject::SaveObjectData(const char* name)
 {
     if (name == nullptr || name[0] == '\0' || m_actor == nullptr)
         return 0;
+    if (m_record == nullptr && m_hasKeptData)
+        return platform::WriteFileAtomic(platform::ResolvePath(name), m_keptData.data(),
+                                         m_keptData.size())
+                   ? 1
+                   : 0;
     CDataFile file;
     if (!file.OpenWrite(name))
         return 0;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -39,13 +40,28 @@ static std::time_t SystemClock()
 static DataFileClock s_clock = SystemClock;
 
 // A value or key never spans two lines: a line break inside it would shift every later value.
-static std::string OneLine(const char* text)
+static std::string OneLine(std::string line)
 {
-    std::string line = text != nullptr ? text : "";
     for (char& c : line)
         if (c == '\r' || c == '\n')
             c = ' ';
     return line;
+}
+
+static std::string OneLine(const char* text)
+{
+    return OneLine(std::string(text != nullptr ? text : ""));
+}
+
+// The width of a value's column before its key comment.
+static constexpr size_t kValueColumn = 28;
+
+static bool AllFinite(const float* v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[i]))
+            return false;
+    return true;
 }
 
 // [SECTION] Opening and closing
@@ -185,13 +201,18 @@ int CDataFile::WriteFile(CDataObject* root)
 
 std::unique_ptr<CDataObject> CDataFile::ReadFile()
 {
-    std::string identifier;
-    ReadValueText(identifier);
+    m_identifier.clear();
+    const bool named = ReadValueText(m_identifier) != 0;
     // An empty file names no record; only the members' reading counts as damage.
     m_readDamaged = false;
-    std::unique_ptr<CDataObject> root = RootRecordFactory::Create(identifier);
+    std::unique_ptr<CDataObject> root = RootRecordFactory::Create(m_identifier);
     if (root)
         root->Read(this);
+    // A data line after the record is one the editor did not read: writing the record back would
+    // drop it.
+    std::string rest;
+    if (named && m_mode == Mode::Read && PeekValueText(rest) != 0)
+        NoteDamage();
     return root;
 }
 
@@ -224,6 +245,22 @@ int CDataFile::Emit(const std::string& text)
 static bool PlainForm(const char* key)
 {
     return key == nullptr || g_bNoDataFileComments != 0;
+}
+
+int CDataFile::EmitValue(const std::string& value, const char* key, size_t width)
+{
+    if (PlainForm(key))
+        return Emit(value + '\n');
+    std::string line = value;
+    if (line.size() < width)
+        line.append(width - line.size(), ' ');
+    return Emit(line + kCommentStart + OneLine(key) + '\n');
+}
+
+int CDataFile::Refuse()
+{
+    m_failed = true;
+    return 0;
 }
 
 int CDataFile::WriteHeader()
@@ -268,6 +305,8 @@ int CDataFile::WriteFloat(float value, const char* key, uint32_t)
 {
     if (!IsWriting())
         return 0;
+    if (!std::isfinite(value))
+        return Refuse();
     if (PlainForm(key))
         return Emit(platform::FormatC("%f\n", double(value)));
     return Emit(platform::FormatC("%-28f// %s\n", double(value), OneLine(key).c_str()));
@@ -277,6 +316,8 @@ int CDataFile::WriteVector2(const float* v, const char* key, uint32_t)
 {
     if (!IsWriting() || v == nullptr)
         return 0;
+    if (!AllFinite(v, 2))
+        return Refuse();
     if (PlainForm(key))
         return Emit(platform::FormatC("%-8f,%-8f\n", double(v[0]), double(v[1])));
     return Emit(
@@ -287,6 +328,8 @@ int CDataFile::WriteVector3(const float* v, const char* key, uint32_t)
 {
     if (!IsWriting() || v == nullptr)
         return 0;
+    if (!AllFinite(v, 3))
+        return Refuse();
     if (PlainForm(key))
         return Emit(
             platform::FormatC("%-8f,%-8f,%-8f\n", double(v[0]), double(v[1]), double(v[2])));
@@ -313,6 +356,8 @@ int CDataFile::WriteVector4(const float* v, const char* key, uint32_t)
 {
     if (!IsWriting() || v == nullptr)
         return 0;
+    if (!AllFinite(v, 4))
+        return Refuse();
     if (PlainForm(key))
         return Emit(platform::FormatC("%-8f,%-8f,%-8f,%-8f\n", double(v[0]), double(v[1]),
                                       double(v[2]), double(v[3])));
@@ -324,6 +369,8 @@ int CDataFile::WriteMatrix34(const float* v, const char* key, uint32_t type)
 {
     if (!IsWriting() || v == nullptr)
         return 0;
+    if (!AllFinite(v, 12))
+        return Refuse();
     std::string text;
     if ((type & kTypeRows) != 0) {
         for (int row = 0; row < 4; ++row) {
@@ -353,19 +400,20 @@ int CDataFile::WriteMatrix34(const ts_matrix34* value, const char* key, uint32_t
     return WriteMatrix34(value != nullptr ? &value->m[0][0] : nullptr, key, type);
 }
 
-int CDataFile::WriteString(const char* value, const char* key, uint32_t)
+int CDataFile::WriteString(const char* value, const char* key, uint32_t type)
 {
     if (!IsWriting() || value == nullptr)
         return 0;
-    const std::string line = OneLine(value);
-    if (PlainForm(key))
-        return Emit(line + '\n');
-    return Emit(platform::FormatC("%-28s// %s\n", line.c_str(), OneLine(key).c_str()));
+    return WriteString(std::string(value), key, type);
 }
 
-int CDataFile::WriteString(const std::string& value, const char* key, uint32_t type)
+int CDataFile::WriteString(const std::string& value, const char* key, uint32_t)
 {
-    return WriteString(value.c_str(), key, type);
+    if (!IsWriting())
+        return 0;
+    // Every byte goes out: a text cut at a NUL byte would read back as another value, or as no
+    // value at all.
+    return EmitValue(OneLine(value), key, kValueColumn);
 }
 
 // [SECTION] Readers
@@ -479,7 +527,7 @@ int CDataFile::ReadFloat(float* value, uint32_t)
         return 0;
     ReadDataLine();
     float v = 0.0f;
-    if (platform::SscanfC(m_line.c_str(), "%f", &v) != 1)
+    if (platform::SscanfC(m_line.c_str(), "%f", &v) != 1 || !std::isfinite(v))
         return Parsed(this, false);
     *value = v;
     return 1;
@@ -491,7 +539,7 @@ int CDataFile::ReadVector2(float* values, uint32_t)
         return 0;
     ReadDataLine();
     float v[2];
-    if (platform::SscanfC(m_line.c_str(), "%f,%f", &v[0], &v[1]) != 2)
+    if (platform::SscanfC(m_line.c_str(), "%f,%f", &v[0], &v[1]) != 2 || !AllFinite(v, 2))
         return Parsed(this, false);
     std::memcpy(values, v, sizeof v);
     return 1;
@@ -503,7 +551,7 @@ int CDataFile::ReadVector3(float* values, uint32_t)
         return 0;
     ReadDataLine();
     float v[3];
-    if (platform::SscanfC(m_line.c_str(), "%f,%f,%f", &v[0], &v[1], &v[2]) != 3)
+    if (platform::SscanfC(m_line.c_str(), "%f,%f,%f", &v[0], &v[1], &v[2]) != 3 || !AllFinite(v, 3))
         return Parsed(this, false);
     std::memcpy(values, v, sizeof v);
     return 1;
@@ -520,7 +568,8 @@ int CDataFile::ReadVector4(float* values, uint32_t)
         return 0;
     ReadDataLine();
     float v[4];
-    if (platform::SscanfC(m_line.c_str(), "%f,%f,%f,%f", &v[0], &v[1], &v[2], &v[3]) != 4)
+    if (platform::SscanfC(m_line.c_str(), "%f,%f,%f,%f", &v[0], &v[1], &v[2], &v[3]) != 4 ||
+        !AllFinite(v, 4))
         return Parsed(this, false);
     std::memcpy(values, v, sizeof v);
     return 1;
@@ -534,7 +583,8 @@ int CDataFile::ReadMatrix34(float* values, uint32_t type)
         for (int row = 0; row < 4; ++row) {
             ReadDataLine();
             float v[3];
-            if (platform::SscanfC(m_line.c_str(), "%f,%f,%f", &v[0], &v[1], &v[2]) != 3)
+            if (platform::SscanfC(m_line.c_str(), "%f,%f,%f", &v[0], &v[1], &v[2]) != 3 ||
+                !AllFinite(v, 3))
                 return Parsed(this, false);
             std::memcpy(values + 3 * row, v, sizeof v);
         }
@@ -544,7 +594,8 @@ int CDataFile::ReadMatrix34(float* values, uint32_t type)
     float v[12];
     if (platform::SscanfC(m_line.c_str(), "%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f,%f", &v[0], &v[1],
                           &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10],
-                          &v[11]) != 12)
+                          &v[11]) != 12 ||
+        !AllFinite(v, 12))
         return Parsed(this, false);
     std::memcpy(values, v, sizeof v);
     return 1;

@@ -21,6 +21,10 @@
 // Invariants:
 // - Numbers are written and read in the C locale, whatever the user's locale is; floats keep six
 //   decimals; integers read with "%i" rules (so "010" is 8 and "0x10" is 16).
+// - Only finite floats are written or read: a writer given "nan" or an infinity fails, and a reader
+//   refuses such a value (or one beyond the float range, such as "1e39") as damage, so nothing
+//   written can read back as damaged and nothing read can be written spoilt.
+// - A text is written byte for byte, NUL bytes included, so it reads back as it was.
 // - Files are written with CRLF line ends and read with CRLF, LF or none on the last line. No
 //   written value spans two lines.
 // - A file is written through an atomic file: Close() puts it in place only when every write
@@ -91,8 +95,12 @@ public:
     int WriteFile(CDataObject* root);
     // Reads the identifier line and makes the root record it names (RootRecordFactory.h), which
     // then reads its members. Null for "NONE", an unknown identifier or an empty file. The record
-    // belongs to the caller; ReadDamaged() tells whether its members read cleanly.
+    // belongs to the caller; ReadDamaged() tells whether its members read cleanly, and also holds
+    // for data lines left over after the record (or after "NONE"): the file holds more than the
+    // editor read. IdentifierRead() gives the identifier the file named.
     std::unique_ptr<CDataObject> ReadFile();
+    // The identifier line's value of the last ReadFile; empty when the file held no data line.
+    const std::string& IdentifierRead() const { return m_identifier; }
 
     // [SECTION] Writers
     // Each returns 1 when the line was written, 0 when the file is not open for writing, a value
@@ -171,6 +179,10 @@ private:
     };
 
     int Emit(const std::string& text);
+    // A value line: the value's bytes, then (unless plain) blanks up to width and the key comment.
+    int EmitValue(const std::string& value, const char* key, size_t width);
+    // Fails the write (a non-finite value has no form the readers take).
+    int Refuse();
     void LoadLines(const std::string& text);
     bool Flush();
 
@@ -182,6 +194,7 @@ private:
     size_t m_entryBudget = 0;
     int m_nesting = 0;
     bool m_readDamaged = false;
+    std::string m_identifier;
     // Writing
     std::unique_ptr<platform::AtomicFile> m_file; // null when writing into memory
     std::string m_written;

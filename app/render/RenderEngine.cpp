@@ -178,7 +178,7 @@ void RequestRenderQuit()
     RenderEngineShared& s = TheRenderShared();
     s.quitPending = true;
     if (s.quitHandler != nullptr)
-        s.quitHandler(0);
+        s.quitHandler(kStartFailureExitCode);
 }
 
 int ShowRenderMessage(const std::string& text, const std::string& caption, unsigned type)

@@ -17,7 +17,8 @@
 //
 // Failures. Engine warnings and failures reach the user through WindowsDiagHandler (a message box
 // each); a failure ends nothing by itself. Only StartDevice's own failures (the device, the screen
-// format, the buffers, the internal data) also queue a quit request, after which nothing renders.
+// format, the buffers, the internal data) also queue a quit request, after which nothing renders;
+// the program then ends with kStartFailureExitCode, so whoever started it sees that it failed.
 #pragma once
 
 #include "app/render/RenderConstants.h"
@@ -54,6 +55,9 @@ struct ViewportRect
     int32_t right = 0;
     int32_t bottom = 0;
 };
+
+// The exit code of a program whose start failed (a quit request of StartDevice, or no resources).
+inline constexpr int kStartFailureExitCode = 1;
 
 class RenderEngine
 {
@@ -247,8 +251,9 @@ public:
     uint32_t GetSelectionCounts(uint32_t* objects, uint32_t* faces, uint32_t* vertices,
                                 uint32_t* edges) const;
     // code = kind | kSelectionAdd (the items of items, a set of that kind; refused items are left
-    // out), kSelectionRemove, kSelectionClear. 1; 0 when clearing an empty set or for a kind that
-    // names no set.
+    // out), kSelectionRemove, kSelectionClear. Faces removed or cleared first hand what their
+    // highlight copy holds to the model (CommitSelectionFaces). 1; 0 when clearing an empty set
+    // or for a kind that names no set.
     int EditSelection(uint32_t code, const SelectionSet* items);
     // code = kind | kSelectionHighlightOn or Off: every item of the set; an empty set: nothing.
     void HighlightSelection(uint32_t code);

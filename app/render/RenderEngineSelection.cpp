@@ -224,12 +224,19 @@ int RenderEngine::EditSelection(uint32_t code, const SelectionSet* items)
             return 1;
         for (uint32_t i = 0; i < items->count; i++) {
             const int64_t at = find_item(set, item_at(items, i));
-            if (at >= 0)
-                RemoveFromSelectionSet(set, uint32_t(at), 1);
+            if (at < 0)
+                continue;
+            if (kind == kSelectionFaces && set->highlightActor != nullptr)
+                CommitSelectionFaces(set, uint32_t(at), 1);
+            RemoveFromSelectionSet(set, uint32_t(at), 1);
         }
     } else if ((code & kSelectionClear) != 0) {
         if (set->count == 0)
             return 0;
+        // What was done to selected faces (material, mapping, smoothing) is held by their
+        // highlight copy: it reaches the model before the copy goes, whoever clears the set.
+        if (kind == kSelectionFaces && set->highlightActor != nullptr)
+            CommitSelectionFaces(set, 0, 0);
         RemoveFromSelectionSet(set, 0, set->count);
     }
     return 1;

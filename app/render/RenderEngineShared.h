@@ -3,8 +3,10 @@
 #pragma once
 
 #include "app/render/RenderEngine.h"
+#include "app/render/ResourceFolder.h"
 
 #include <string>
+#include <vector>
 
 struct RenderEngineShared
 {
@@ -18,18 +20,16 @@ struct RenderEngineShared
     RenderEngine::QuitRequestHandler quitHandler = nullptr;
     std::string windowSetup = "DDRAW";
     std::string fullScreenSetup = "3DFX_WIN";
-    // When not empty, the resource folder used in place of the one found from the program (tests).
+    // When not empty, the resource folder used in place of a search (SetResourceFolder).
     std::string resourceFolder;
+    // When not empty, the folders searched for the resources in place of the usual ones (tests).
+    std::vector<std::string> resourceCandidates;
 };
 
 RenderEngineShared& TheRenderShared();
 
-// Queues the quit that start-up failures ask for (exit code 0) and remembers it.
+// Queues the quit that start-up failures ask for (kStartFailureExitCode) and remembers it.
 void RequestRenderQuit();
-
-// The folder of the editor's own resource files (grids, stock models): the first "res" folder
-// holding "YellGrid.pix" at or above the program's folder; empty when there is none.
-std::string FindResourceFolder();
 
 // Message boxes of the render engine, through the user-interface facades.
 int ShowRenderMessage(const std::string& text, const std::string& caption, unsigned type);

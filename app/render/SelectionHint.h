@@ -1,7 +1,7 @@
-// CSelectionHint: what a pick or a selection change reports to the views with hint 310. It carries
-// a kind (kHintSetGiven, kHintItemsAdded, kHintItemRemoved, kHintNothingPicked) and a selection
-// set: either one of the render engine's own sets, which it must not free (not-owned flag 1), or a
-// set made for the hint, which it frees when it goes.
+// CSelectionHint: what a pick or a selection change reports to the views with
+// Hint::SelectionChanged. It carries a kind (kHintSetGiven, kHintItemsAdded, kHintItemRemoved,
+// kHintNothingPicked) and a selection set: either one of the render engine's own sets, which it
+// must not free (not-owned flag 1), or a set made for the hint, which it frees when it goes.
 #pragma once
 
 #include <cstdint>

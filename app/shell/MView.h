@@ -3,19 +3,21 @@
 // the right the material list box with the leaf materials of the group chosen on the left (its
 // direct leaves only, in the group's order, sorted by the box).
 //
-// Choosing a tile makes its material the document's current material (hint 133) and shows it in
-// the frame's status bar; double-clicking a tile opens the material editor on it through the main
-// frame. The pane follows the document's material hints:
-// - 313 builds the group rows afresh and shows the first folder (in the root's order), or the
-//   root's leaves when there is no folder. Row 1 (or 0) of the sorted list is selected: a
-//   selection made here raises the same notification as a click, which shows that row's group
-//   first. The box is always filled afresh, so a cleared document leaves no tile on a deleted
-//   material.
-// - 106 adds a leaf to the box when its folder is shown, and a row for every new folder; 107
-//   takes a leaf out of the box when its folder is shown (rows stay until the next 313: the
-//   document keeps what was removed until it is cleared, and clearing sends 313); 133 shows the
-//   material's folder and selects it; 260 shows a folder; 115 repaints (the box makes the changed
-//   pictures again); 168 changes nothing.
+// Choosing a tile makes its material the document's current material (Hint::MaterialSelected) and
+// shows it in the frame's status bar; double-clicking a tile opens the material editor on it
+// through the main frame. The pane follows the document's material hints:
+// - Hint::MaterialsReloaded builds the group rows afresh and shows the first folder (in the root's
+//   order), or the root's leaves when there is no folder. Row 1 (or 0) of the sorted list is
+//   selected: a selection made here raises the same notification as a click, which shows that
+//   row's group first. The box is always filled afresh, so a cleared document leaves no tile on a
+//   deleted material.
+// - Hint::MaterialAdded adds a leaf to the box when its folder is shown, and a row for every new
+//   folder; Hint::MaterialRemoved takes a leaf out of the box when its folder is shown (rows stay
+//   until the next Hint::MaterialsReloaded: the document keeps what was removed until it is
+//   cleared, and clearing sends Hint::MaterialsReloaded); Hint::MaterialSelected shows the
+//   material's folder and selects it; Hint::MaterialFolderSelected shows a folder;
+//   Hint::MaterialChanged repaints (the box makes the changed pictures again);
+//   Hint::MaterialRenamed changes nothing.
 //
 // The pane registers with the document, which must outlive it.
 #pragma once

@@ -71,6 +71,11 @@ constexpr const char* kSaveProjectAsTitle = "Save Project As...";
 constexpr const char* kProjectNotRead = "The project file could not be read:\n%s";
 constexpr const char* kProjectNotWritten = "The project file could not be written:\n%s";
 constexpr const char* kSaveChanges = "Save changes to %s?";
+// A save while an object is exploded would write the parts where the explode view put them.
+constexpr const char* kSaveWhileExploding =
+    "You are currently exploding an object.\nObjects should not be saved whilst in an exploded "
+    "state.\nPlease close the 'Explode' dialog and try again.";
+constexpr const char* kSaveWhileExplodingCaption = "Warning.";
 constexpr const char* kUntitled = "Untitled";
 constexpr const char* kAppName = "Trellik";
 
@@ -126,6 +131,16 @@ QIcon LoadIcon(const char* name, int size)
     return QIcon(picture.scaled(size, size));
 }
 
+// Whether the document's save has to wait for the explode view to close (the user is told so).
+bool SaveMustWait(const CMainFrame& frame)
+{
+    if (frame.GetToolDialog(ToolDialog::ExplodeView) == nullptr)
+        return false;
+    platform::Ui().messageBox->Show(kSaveWhileExploding, kSaveWhileExplodingCaption,
+                                    platform::kMbOk | platform::kMbIconInformation);
+    return true;
+}
+
 QString FormatStatus(const char* prefix, const char* name)
 {
     return QString::fromLatin1(prefix) + QString::fromUtf8(name != nullptr ? name : kNoIdentifier);
@@ -147,8 +162,10 @@ CMainFrame::CMainFrame(CTrellikDoc* document, QWidget* parent, std::vector<Frame
     m_materialText = QString::fromLatin1(kNoMaterialText);
     m_followedObjectText = m_objectText;
     m_followedMaterialText = m_materialText;
-    setWindowTitle(QString::fromLatin1(kAppName));
     resize(1024, 768);
+    UpdateTitle();
+    if (m_document != nullptr)
+        m_document->SetModifiedListener([this](int modified) { setWindowModified(modified != 0); });
     OnCreate();
     // A material the game tools make current shows in the status bar of the frame they run in.
     SetMaterialStatusSetter([](QWidget* owner, CMaterialObject* material) {
@@ -166,6 +183,8 @@ CMainFrame::CMainFrame(CTrellikDoc* document, QWidget* parent, std::vector<Frame
 
 CMainFrame::~CMainFrame()
 {
+    if (m_document != nullptr)
+        m_document->SetModifiedListener(nullptr);
     qApp->removeEventFilter(this);
     // The bars hide as the window goes: where they stand was kept as the window closed.
     for (QDockWidget* bar : {m_mappingBar, m_characterBar})
@@ -876,7 +895,7 @@ void CMainFrame::timerEvent(QTimerEvent* event)
 void CMainFrame::OnTimer(unsigned id)
 {
     if (id == kRedrawTimerId && m_document != nullptr)
-        m_document->UpdateAllViews(nullptr, Hint::Redraw);
+        m_document->RefreshViews(nullptr, Hint::Redraw);
 }
 
 void CMainFrame::OnStartRedrawTimer()
@@ -1160,12 +1179,14 @@ void CMainFrame::OnShowCharacterTools()
 
 void CMainFrame::UpdateTitle()
 {
+    // "[*]" is where the window shows that the document has unsaved changes.
     const std::string path = m_manager != nullptr ? m_manager->GetPathName() : std::string();
     if (path.empty())
-        setWindowTitle(QString::fromLatin1(kAppName));
+        setWindowTitle(QString::fromLatin1(kAppName) + QStringLiteral("[*]"));
     else
         setWindowTitle(QString::fromStdString(std::filesystem::path(path).filename().string()) +
-                       QStringLiteral(" - ") + QString::fromLatin1(kAppName));
+                       QStringLiteral("[*] - ") + QString::fromLatin1(kAppName));
+    setWindowModified(m_document != nullptr && m_document->IsModified());
 }
 
 bool CMainFrame::SaveModified()
@@ -1181,7 +1202,7 @@ bool CMainFrame::SaveModified()
         text, std::string(), platform::kMbYesNoCancel | platform::kMbIconExclamation);
     if (answer == platform::kIdNo)
         return true;
-    if (answer != platform::kIdYes || m_manager == nullptr)
+    if (answer != platform::kIdYes || m_manager == nullptr || SaveMustWait(*this))
         return false;
     if (path.empty()) {
         const std::string chosen = ChooseFile(platform::FileDialogMode::Save, nullptr,
@@ -1213,7 +1234,7 @@ void CMainFrame::OnFileOpen()
 
 void CMainFrame::OnFileSave()
 {
-    if (m_manager == nullptr)
+    if (m_manager == nullptr || SaveMustWait(*this))
         return;
     if (m_manager->GetPathName().empty()) {
         OnFileSaveAs();
@@ -1225,7 +1246,7 @@ void CMainFrame::OnFileSave()
 
 void CMainFrame::OnFileSaveAs()
 {
-    if (m_manager == nullptr)
+    if (m_manager == nullptr || SaveMustWait(*this))
         return;
     const std::string path = ChooseFile(platform::FileDialogMode::Save, nullptr, kDataFileFilter,
                                         kDataFileExtension, m_manager->GetPathName());

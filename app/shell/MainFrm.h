@@ -11,6 +11,10 @@
 // control whose id the table does not route is disabled, as a command without a handler is.
 // Shortcuts never take the keys a focused text field or spin box types: printable keys, Tab,
 // Space, Enter, Delete, Backspace and Insert without Ctrl or Alt stay with the field.
+// The viewport under the mouse is the active one, for keys too: while the mouse is over the 3D
+// view, the view's own keys (A, Z, the arrows, Home, End, PgUp, PgDn and the keypad's) go to it
+// wherever the focus is in the main window, unless a text field holds the focus; with the mouse
+// elsewhere the focused widget keeps them.
 //
 // A new command is one row of that table (MakeCommandTable in MainFrmCommands.cpp); its bar
 // control, if any, is enabled by the row. Tests build a frame over a copy of the table
@@ -46,6 +50,7 @@ class CWorldObject;
 class DocumentManager;
 class DocumentView;
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -275,7 +280,7 @@ public:
     float GetActionFactor() const { return m_actionFactor; }
     // The counts pane 145 shows; its update reads them afresh from the render engine.
     void SetSelectionCounts(int objects, int faces, int edges, int vertices);
-    // Degrees; the 3D view copies it when it starts and on hint 185.
+    // Degrees; the 3D view copies it when it starts and on Hint::SelectionToleranceChanged.
     int GetSelectionTolerance() const { return m_selectionTolerance; }
     void SetSelectionTolerance(int degrees) { m_selectionTolerance = degrees; }
     // The four panes' update handlers: each sets its pane's text.
@@ -311,8 +316,8 @@ public:
     void ShowSelectionBar();
     // Deletes the Selection bar; nothing without one.
     void DestroySelectionBar();
-    // The Selection bar's spin moved by delta from position: that is the new tolerance (hint
-    // 185). Returns 0: the spin takes the change.
+    // The Selection bar's spin moved by delta from position: that is the new tolerance
+    // (Hint::SelectionToleranceChanged). Returns 0: the spin takes the change.
     int OnSelectionToleranceSpin(int position, int delta);
     void OnToggleSelectionBar();
     // Shows or hides a bar, by its id (the Tools bar's menu check follows).
@@ -348,7 +353,7 @@ public:
     void SetTimer(unsigned id, int milliseconds);
     void KillTimer(unsigned id);
     bool IsTimerRunning(unsigned id) const;
-    // Timer 332 asks the document for a redraw (hint 304); other ids do nothing.
+    // Timer 332 asks the document for a redraw (Hint::Redraw); other ids do nothing.
     void OnTimer(unsigned id);
     // The redraw timer: 332 every 100 ms, and stopped. Starting needs the one selected object
     // ("Sorry." otherwise) with a model ("Selected object contains no model data!" otherwise);
@@ -377,7 +382,7 @@ public:
     void OnSaveProject();
     void OnSaveProjectAs();
     const std::string& GetProjectPath() const { return m_projectPath; }
-    // The viewport cameras aim at the selection (hint 269).
+    // The viewport cameras aim at the selection (Hint::AimCameras).
     void OnResetCameras();
 
     // [SECTION] Objects (MainFrmObjects.cpp)
@@ -451,20 +456,21 @@ public:
     void OnCycleAxis();
     // The measuring ruler on or off; the Tools bar is left as it is.
     void OnToggleRuler();
-    // Space and the pick button: pick mode on or off (the tool stays); hint 270.
+    // Space and the pick button: pick mode on or off (the tool stays); Hint::PickModeChanged.
     void OnTogglePickMode();
     void OnSpaceKey();
     // Mirrors the state flags word onto the Tools bar's twelve check buttons and shows the most
     // recent material's large thumbnail on the active-material button.
     void SyncToolsBar();
-    // The whole scene as edges, or as faces when its root shows edges (hint 140).
+    // The whole scene as edges, or as faces when its root shows edges (Hint::ObjectChanged).
     void ToggleWireframe();
     void OnToggleWireframe();
     void OnToggleWireframe2();
     void OnToggleGridShow();
     // The highlight of the current level's selection on or off.
     void OnToggleSelectionHighlight();
-    // Clears the selection the level points at, or every selection (hints 304 and 310).
+    // Clears the selection the level points at, or every selection (Hint::Redraw and
+    // Hint::SelectionChanged).
     void OnDeselectEverything();
     // Delete: the one selected object after the user agrees; at face level it asks and changes
     // nothing (the faces have a command of their own).
@@ -645,7 +651,7 @@ public:
     void SavePed();
 
     // [SECTION] Undo, redo, forwarders and the plug-in (MainFrmUndo.cpp)
-    // Undo (Ctrl+Z) and redo (Ctrl+Y) always redraw (hint 304), whether or not there was a step
+    // Undo (Ctrl+Z) and redo (Ctrl+Y) always redraw (Hint::Redraw), whether or not there was a step
     // to take. OnUndo and OnRedo are the same commands under the undo stack's own ids.
     void OnEditUndo();
     void OnEditRedo();
@@ -716,6 +722,10 @@ private:
     void UpdateTitle();
     // The focus goes step panes on (1 or -1) from the one holding it.
     void FocusPane(int step);
+    // Sends a key of the 3D view's that reached another widget of the window to the view, when
+    // the mouse is over the view; true when it went there. A key's release goes where its press
+    // went.
+    bool RouteKeyToView(QObject* watched, const QKeyEvent& key);
 
     std::vector<FrameCommand> m_table;
     CTrellikDoc* m_document = nullptr;
@@ -758,6 +768,8 @@ private:
     int m_updateTimer = 0;
     int m_toleranceSpinValue = kDefaultSelectionTolerance;
     std::string m_projectPath;
+    // The keys pressed while the mouse was over the 3D view and sent to it, until let go.
+    std::vector<int> m_viewKeys;
 };
 
 // Copies the file source to destination (created or replaced, through a temporary file beside it,

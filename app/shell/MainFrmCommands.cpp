@@ -1,23 +1,28 @@
-// CMainFrame: the command table, its dispatch, the actions and menus made from it, and the rule
-// that keeps typing keys with a focused text field.
+// CMainFrame: the command table, its dispatch, the actions and menus made from it, the rule that
+// keeps typing keys with a focused text field, and the one that gives the 3D view its keys while
+// the mouse is over it.
 #include "app/shell/MainFrm.h"
 
 #include "app/character/BodyCommands.h"
 #include "app/document/RecentFileList.h"
 #include "app/shell/3DView.h"
 #include "app/shell/FrameOperations.h"
+#include "app/shell/Splash.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QToolBar>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -712,8 +717,48 @@ void CMainFrame::RebuildRecentFiles()
     m_recentActions.push_back(separator);
 }
 
+bool CMainFrame::RouteKeyToView(QObject* watched, const QKeyEvent& key)
+{
+    if (m_3dView == nullptr || watched == m_3dView || !watched->isWidgetType())
+        return false;
+    if (C3DView::VirtualKeyOf(key.key(), unsigned(key.modifiers())) == 0 ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0)
+        return false;
+    const auto held = std::find(m_viewKeys.begin(), m_viewKeys.end(), key.key());
+    if (key.type() == QEvent::KeyRelease || key.isAutoRepeat()) {
+        if (held == m_viewKeys.end())
+            return false;
+        if (key.type() == QEvent::KeyRelease && !key.isAutoRepeat())
+            m_viewKeys.erase(held);
+    } else {
+        // Only keys meant for this window: not those of a dialog, a menu or the splash window
+        // over it, nor those a text field types.
+        const QWidget* window = static_cast<QWidget*>(watched)->window();
+        const bool ours = window == this || ((qobject_cast<const QDockWidget*>(window) != nullptr ||
+                                              qobject_cast<const QToolBar*>(window) != nullptr) &&
+                                             window->parentWidget() == this);
+        if (held != m_viewKeys.end())
+            m_viewKeys.erase(held);
+        if (!ours || QApplication::activeModalWidget() != nullptr ||
+            QApplication::activePopupWidget() != nullptr || CSplashWnd::Instance() != nullptr ||
+            !m_3dView->isVisible() || !m_3dView->underMouse() ||
+            IsTextEntry(QApplication::focusWidget()))
+            return false;
+        m_viewKeys.push_back(key.key());
+    }
+    QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                   key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(),
+                   key.count());
+    QApplication::sendEvent(m_3dView, &copy);
+    return true;
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    // The 3D view's keys act on the viewport under the mouse.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        RouteKeyToView(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
     // A shortcut is only tried when the focused widget does not want the key: a text field or a
     // spin box keeps whatever it types.
     if (event->type() == QEvent::ShortcutOverride) {

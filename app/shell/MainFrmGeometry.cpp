@@ -661,10 +661,11 @@ void CMainFrame::OnAlignWithVirtualAxis()
         TsModelUpdate(actor->model, TS_MODU_ALL);
         m_document->SetModifiedFlag();
     }
-    // Whatever the answer, the markers have done their work.
+    // Whatever the answer, the markers have done their work. They are the editor's own, so only
+    // a turn of the model is a change to save (marked above).
     RemoveInternalActor(*m_document, start);
     RemoveInternalActor(*m_document, end);
-    m_document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
+    m_document->RefreshViews(nullptr, Hint::ObjectChanged, object);
 }
 
 void CMainFrame::OnShowVirtualAxisMarkers()
@@ -691,7 +692,8 @@ void CMainFrame::OnShowVirtualAxisMarkers()
         TsActorAdd(actor, start);
     if (end != nullptr)
         TsActorAdd(actor, end);
-    m_document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
+    // Markers are the editor's own actors: no file of the set holds them.
+    m_document->RefreshViews(nullptr, Hint::ObjectChanged, object);
 }
 
 void CMainFrame::OnRemoveVirtualAxisMarkers()
@@ -707,7 +709,7 @@ void CMainFrame::OnRemoveVirtualAxisMarkers()
         Tell(kMarkersNotPresent, kWarning, kOkInformation);
     RemoveInternalActor(*m_document, start);
     RemoveInternalActor(*m_document, end);
-    m_document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
+    m_document->RefreshViews(nullptr, Hint::ObjectChanged, object);
 }
 
 // [SECTION] Auxiliary objects
@@ -741,8 +743,9 @@ void CMainFrame::OnAddAuxiliaryObject(uint32_t command)
     }
     TsModelAdd(model);
     TsActorAdd(parent, actor);
+    // An auxiliary object is an editor-internal actor that no file of the set holds.
     if (row->hint140) {
-        m_document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
+        m_document->RefreshViews(nullptr, Hint::ObjectChanged, object);
     } else if (RenderEngine* engine = EngineOf(m_document)) {
         engine->RenderViews(kViewportsAll);
     }

@@ -269,14 +269,15 @@ void CMainFrame::ReloadMaterialTextures(int all)
             Tell(kCurrentIsFolder, kSorryCaption, kInformation);
             return;
         }
+        // The textures are read again from their files: what a save writes stays as it was.
         current->ReloadTextures(0);
-        document->UpdateAllViews(nullptr, Hint::MaterialChanged, current);
+        document->RefreshViews(nullptr, Hint::MaterialChanged, current);
         SyncToolsBar();
     } else if (CMaterialObject* root = document->GetMaterialRoot()) {
         if (!root->ReloadTextures(1)) {
             Tell(kReloadProblems, kReloadCaption, kInformation);
         } else {
-            document->UpdateAllViews(nullptr, Hint::MaterialChanged);
+            document->RefreshViews(nullptr, Hint::MaterialChanged);
             SyncToolsBar();
         }
     }

@@ -382,7 +382,7 @@ void CMainFrame::OnDeselectEverything()
         clearedKind = kind == kSelectionObjects ? kSelectActors : kind;
     }
 
-    document->UpdateAllViews(nullptr, Hint::Redraw);
+    document->RefreshViews(nullptr, Hint::Redraw);
     CSelectionHint hint;
     hint.SetKind(kind == 0 ? kHintItemRemoved : kHintSetGiven);
     hint.SetSelectionSet(AllocSelectionSet(clearedKind, 0), 0);
@@ -425,7 +425,8 @@ void CMainFrame::OnDeleteSelected()
 namespace {
 
 // A quick object dialog on the one selected object ("Sorry." from the document without one);
-// whatever its answer, every viewport is drawn again.
+// whatever its answer, every viewport is drawn again. The dialog moves or scales the object when
+// it closes with OK: the document hears of it then, which counts it as a change to save.
 template <typename Dialog> void RunQuickObjectDialog(CMainFrame& frame)
 {
     CTrellikDoc* document = ActiveDocument(frame);
@@ -435,7 +436,8 @@ template <typename Dialog> void RunQuickObjectDialog(CMainFrame& frame)
     if (object == nullptr)
         return;
     Dialog dialog(object, &frame);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted && document->HoldsWorldObject(object))
+        document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
     if (RenderEngine* engine = document->GetRenderEngine())
         engine->RenderViews(kViewportsAll);
 }

@@ -149,7 +149,7 @@ void ClearItemSelections(CTrellikDoc& document)
     AnnounceEmptySelection(document, kSelectVertices);
     engine->EditSelection(kSelectionEdges | kSelectionClear, nullptr);
     AnnounceEmptySelection(document, kSelectEdges);
-    document.UpdateAllViews(nullptr, Hint::Redraw);
+    document.RefreshViews(nullptr, Hint::Redraw);
 }
 
 // Fills the new record's parts and bounds from the template (each vector the next data line, the

@@ -31,16 +31,17 @@ int DoneSteps()
 
 } // namespace
 
-// A step taken back or done again changes the scene as a drag does: the document is then changed
-// since it was saved, and the frame asks before it is cleared.
+// A step taken back or done again changes the scene as a drag does: its redraw counts as a change
+// (the frame then asks before the document is cleared); with no step to take it is a redraw only.
 void CMainFrame::OnEditUndo()
 {
     const int before = DoneSteps();
     UndoLastAction();
     if (m_document != nullptr) {
         if (DoneSteps() != before)
-            m_document->SetModifiedFlag(1);
-        m_document->UpdateAllViews(nullptr, Hint::Redraw);
+            m_document->UpdateAllViews(nullptr, Hint::Redraw);
+        else
+            m_document->RefreshViews(nullptr, Hint::Redraw);
     }
 }
 
@@ -50,8 +51,9 @@ void CMainFrame::OnEditRedo()
     RedoLastAction();
     if (m_document != nullptr) {
         if (DoneSteps() != before)
-            m_document->SetModifiedFlag(1);
-        m_document->UpdateAllViews(nullptr, Hint::Redraw);
+            m_document->UpdateAllViews(nullptr, Hint::Redraw);
+        else
+            m_document->RefreshViews(nullptr, Hint::Redraw);
     }
 }
 

@@ -414,7 +414,7 @@ void COverviewPage::OnSelChanged(QTreeWidgetItem* item)
         hint.SetSelectionSet(set, 0); // the hint frees it
         m_document->UpdateAllViews(nullptr, Hint::SelectionChanged, &hint);
     }
-    m_document->UpdateAllViews(nullptr, Hint::Redraw);
+    m_document->RefreshViews(nullptr, Hint::Redraw);
     if (m_document->HoldsWorldObject(object))
         FillAuxiliaryList(object);
 }
@@ -450,7 +450,7 @@ void COverviewPage::OnAuxiliaryRowSelected(QTreeWidgetItem* row)
         engine->EditSelection(kSelectionObjects | kSelectionAdd, set);
     }
     FreeSelectionSet(set);
-    m_document->UpdateAllViews(nullptr, Hint::Redraw);
+    m_document->RefreshViews(nullptr, Hint::Redraw);
 }
 
 QMenu* COverviewPage::OnContextMenu(const QPoint& point)

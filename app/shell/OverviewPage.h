@@ -4,17 +4,18 @@
 // child actors other than the editor's highlights (type bit 0x1000 clear).
 //
 // The user selects an object by clicking its item (the render engine's object selection becomes
-// that object, highlighted; hints 310 and 304), aims the viewport cameras at it by double-clicking
-// (hint 269), locks or unlocks it (with its descendants) from the item's context menu, re-parents
-// it by dragging its item onto another (onto "Objects" or empty space: to the top level), and
-// selects an auxiliary actor by clicking its row (hint 304).
+// that object, highlighted; Hint::SelectionChanged and Hint::Redraw), aims the viewport cameras at
+// it by double-clicking (Hint::AimCameras), locks or unlocks it (with its descendants) from the
+// item's context menu, re-parents it by dragging its item onto another (onto "Objects" or empty
+// space: to the top level), and selects an auxiliary actor by clicking its row (Hint::Redraw).
 //
-// The tree follows the document's hints: 321 builds it whole (images without the lock state), 132
-// adds an object with its descendants, 127 removes one, 140 and 314 refresh an object's text and
-// image; 132, 140 and 314 also refill the auxiliary list for that object. Every change runs with
-// the tree's updates off. Locking refreshes only the locked object's own image: the descendants'
-// items keep theirs until they are next refreshed. Selections the page makes while it applies a
-// hint are not the user's and send nothing.
+// The tree follows the document's hints: Hint::HierarchyRebuilt builds it whole (images without the
+// lock state), Hint::WorldObjectAdded adds an object with its descendants, Hint::WorldObjectRemoved
+// removes one, Hint::ObjectChanged and Hint::GameDataChanged refresh an object's text and image;
+// Hint::WorldObjectAdded, Hint::ObjectChanged and Hint::GameDataChanged also refill the auxiliary
+// list for that object. Every change runs with the tree's updates off. Locking refreshes only the
+// locked object's own image: the descendants' items keep theirs until they are next refreshed.
+// Selections the page makes while it applies a hint are not the user's and send nothing.
 //
 // Pointers the page keeps are checked against the document before use: items it deleted are never
 // read again, an object the document no longer holds empties the auxiliary list, and a row whose
@@ -79,7 +80,7 @@ public:
     QMenu* OnContextMenu(const QPoint& point);
     // The tree's selection moved to item (Algorithms of selecting, see the header).
     void OnSelChanged(QTreeWidgetItem* item);
-    // A double click: hint 269 when the selected item is an object's.
+    // A double click: Hint::AimCameras when the selected item is an object's.
     void OnDblClk();
     // A row of the auxiliary list was selected.
     void OnAuxiliaryRowSelected(QTreeWidgetItem* row);

@@ -1,16 +1,16 @@
 // CSelectionPage: the "Selection" tab of the project pane. Three lists show what the selection
-// hints (310) report: the selected faces ("#<index>"), objects (the actor's identifier) and
-// vertices ("#<index>"), each in a group box; the face and vertex boxes name the model and actor
-// the items belong to ("Faces: (M:<model>/A:<actor>)", "none" for a null name). Buttons under the
-// face list run the main frame's face operations, "Modify" under the object list opens the model
-// operations dialog for the one listed object.
+// hints (Hint::SelectionChanged) report: the selected faces ("#<index>"), objects (the actor's
+// identifier) and vertices ("#<index>"), each in a group box; the face and vertex boxes name the
+// model and actor the items belong to ("Faces: (M:<model>/A:<actor>)", "none" for a null name).
+// Buttons under the face list run the main frame's face operations, "Modify" under the object list
+// opens the model operations dialog for the one listed object.
 //
-// The page keeps no selection of its own: the lists change only on hint 310 and are never
-// compared with the render engine's sets. A hint replaces (kind 1), appends (2) or removes (3,
-// the first row of each item) the rows of the list its set's kind names; a removal leaves one row
-// per removal of an item listed twice, and a list emptied by removals gets its "none" title back.
-// A removal whose set is of kind 0x40 alone empties all three lists. The title follows the set of
-// the hint, not the rows: an added empty set writes the "none" title.
+// The page keeps no selection of its own: the lists change only on Hint::SelectionChanged and are
+// never compared with the render engine's sets. A hint replaces (kind 1), appends (2) or removes
+// (3, the first row of each item) the rows of the list its set's kind names; a removal leaves one
+// row per removal of an item listed twice, and a list emptied by removals gets its "none" title
+// back. A removal whose set is of kind 0x40 alone empties all three lists. The title follows the
+// set of the hint, not the rows: an added empty set writes the "none" title.
 //
 // The seven face buttons are enabled exactly while the face list has a row; Modify exactly while
 // the object list has one row. "Clean" does nothing.
@@ -58,7 +58,7 @@ public:
     bool OnInitDialog();
     // Lays the controls out for a page of cx by cy (nothing before OnInitDialog).
     void OnSize(int cx, int cy);
-    // Hint 310 only (see the header).
+    // Hint::SelectionChanged only (see the header).
     void OnUpdate(DocumentView* sender, Hint hint, const HintObject& object);
     // Face buttons on while the face list has a row; Modify on while the object list has one.
     void UpdateButtons();

@@ -7,16 +7,31 @@
 #include "app/document/CommandLine.h"
 #include "app/document/DocumentManager.h"
 #include "app/document/TrellikDoc.h"
+#include "app/render/RenderEngine.h"
+#include "app/render/ResourceFolder.h"
 #include "app/shell/DragState.h"
 #include "app/shell/MainFrm.h"
 #include "app/shell/Splash.h"
 #include "platform/Ui.h"
 
+#include <QIcon>
 #include <QStringList>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
+
+constexpr const char* kResourceErrorCaption = "Error!";
+
+// The folder the program runs in; empty when it cannot be read.
+std::string StartFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : folder.string();
+}
 
 void StartProgressModule()
 {
@@ -38,6 +53,7 @@ CTrellikApp::CTrellikApp(int& argc, char** argv, std::vector<AppModule> modules)
     : QApplication(argc, argv), m_modules(std::move(modules))
 {
     setApplicationName(QStringLiteral("Trellik"));
+    setWindowIcon(QIcon(QStringLiteral(":/trellik/trellik.png")));
     installEventFilter(this);
 }
 
@@ -53,12 +69,17 @@ bool CTrellikApp::InitInstance()
     const QStringList all = QApplication::arguments();
     for (qsizetype i = 1; i < all.size(); ++i)
         arguments.push_back(all[i].toStdString());
-    const CommandLineInfo info = ParseCommandLine(arguments);
+    CommandLineInfo info = ParseCommandLine(arguments);
     for (const std::string& ignored : info.ignored)
         std::fprintf(stderr, "trellik: ignored on the command line: %s\n", ignored.c_str());
+    // The file is named from the folder the program was started in, before the 3D view makes the
+    // stored working folder current.
+    AnchorCommandLineFile(info, StartFolder());
     CSplashWnd::EnableSplashScreen(info.showSplash);
 
     platform::SetUi({&m_messageBox, &m_fileDialog, &m_progress});
+    if (!FindResources())
+        return false;
     SetModelSelectionRunner(&CModelSelectionDialog::Run);
     StartModules(m_modules);
     m_modulesStarted = true;
@@ -72,6 +93,33 @@ bool CTrellikApp::InitInstance()
     m_frame->SetDocumentManager(m_manager.get(), &m_recent);
     m_frame->show();
     return true;
+}
+
+bool CTrellikApp::FindResources()
+{
+    const std::vector<std::string> tried = ResourceFolderCandidates();
+    const std::string folder = FirstResourceFolder(tried);
+    if (!folder.empty()) {
+        SetResourceFolder(folder);
+        return true;
+    }
+    // Without its grids and stock models the editor cannot draw: say where they were looked for,
+    // on the terminal too, since a box may have no one to see it.
+    const std::string text = MissingResourceFolderMessage(tried);
+    std::fprintf(stderr, "trellik: %s\n", text.c_str());
+    platform::Ui().messageBox->Show(text, kResourceErrorCaption,
+                                    platform::kMbOk | platform::kMbIconStop);
+    return false;
+}
+
+int CTrellikApp::Run()
+{
+    int code = kStartFailureExitCode;
+    // A start-up failure of the render engine has queued its quit already: the run ends here.
+    if (InitInstance() && !RenderEngine::IsQuitPending())
+        code = exec();
+    const int exitCode = ExitInstance();
+    return code != 0 ? code : exitCode;
 }
 
 bool CTrellikApp::CreateMainWindow()

@@ -1,8 +1,9 @@
 // CTrellikApp: the application object. It starts the editor's modules before any window and ends
 // them after the last (EditorModules, in the table's order both ways, also when start-up fails),
-// puts the Qt forms of the message box and the file dialog in force, makes the one document and
-// the main frame for the run, opens the command line's file (one that does not open leaves the
-// editor up and empty), and gives the splash window the first look at every event.
+// puts the Qt forms of the message box and the file dialog in force, finds the editor's resource
+// files (ResourceFolder.h), makes the one document and the main frame for the run, opens the
+// command line's file, named from the folder the program was started in (one that does not open
+// leaves the editor up and empty), and gives the splash window the first look at every event.
 //
 // Its module table (ApplicationModules) is the editor's with the places the document's library
 // cannot fill: the character rig tools (which also make objects that go destroy a body hanging
@@ -36,8 +37,13 @@ public:
     ~CTrellikApp() override;
 
     // True when the main window is up; false when the program is to end at once (ExitInstance
-    // still runs).
+    // still runs): its resource files are nowhere (the user is told where they were looked for),
+    // or the main window cannot be made.
     bool InitInstance();
+    // The whole run: InitInstance, the event loop, ExitInstance. The program's exit code:
+    // kStartFailureExitCode when the start failed (InitInstance, or a render engine start that
+    // asked to quit), else the code the event loop ended with.
+    int Run();
     // Takes the windows and the document away, ends the modules; the exit code.
     int ExitInstance();
     // True when the event was taken (the splash window's first look).
@@ -56,6 +62,9 @@ protected:
     virtual bool CreateMainWindow();
 
 private:
+    // Finds the resource folder and keeps it for the run; false when none holds the resources.
+    bool FindResources();
+
     std::vector<AppModule> m_modules;
     bool m_modulesStarted = false;
     QtMessageBox m_messageBox;

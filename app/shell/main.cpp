@@ -27,9 +27,5 @@ int main(int argc, char** argv)
             Qt::QueuedConnection);
     });
 
-    int code = 0;
-    if (app.InitInstance())
-        code = app.exec();
-    const int exitCode = app.ExitInstance();
-    return code != 0 ? code : exitCode;
+    return app.Run();
 }

@@ -198,8 +198,8 @@ public:
     // The pixelmap chosen for the texture (null: nothing chosen, nothing happens).
     void OnTextureChosen(CPixelmapObject* pixelmap);
     void OnClearTexture();
-    // Loads the image file as a new pixelmap item of the document (hint 145) and, unless it
-    // turned out to be a folder, makes it the copy's colour map. A path of an unknown kind does
+    // Loads the image file as a new pixelmap item of the document (Hint::PixelmapAdded) and, unless
+    // it turned out to be a folder, makes it the copy's colour map. A path of an unknown kind does
     // nothing; a file that does not load is reported ("Error loading image file!") and changes
     // nothing. Returns 1 when the item was added.
     int LoadTexture(const std::string& path);
@@ -207,7 +207,7 @@ public:
     void OnSelectable();
     // Refreshes the copy, copies it onto the real material (which keeps its user pointer and gets
     // the working identifier), updates the item (engine and thumbnails) and tells the document's
-    // views (hint 115 with the item).
+    // views (Hint::MaterialChanged with the item).
     void OnApply();
 
     // [SECTION] State

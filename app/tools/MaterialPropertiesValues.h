@@ -1,6 +1,6 @@
 // MaterialPropertiesValues: what the material property sheet does to a material item, without its
 // window. Unlike the material editor, the sheet edits the real material directly: every change is
-// followed by the item's update (engine and thumbnails) and hint 115 with the item.
+// followed by the item's update (engine and thumbnails) and Hint::MaterialChanged with the item.
 #pragma once
 
 #include <string>
@@ -25,7 +25,7 @@ std::string MaterialPropertiesTitle(const CMaterialObject* material);
 
 // [SECTION] Changes
 
-// The item's update, then hint 115 with the item (no hint without a document).
+// The item's update, then Hint::MaterialChanged with the item (no hint without a document).
 void NotifyMaterialChanged(CMaterialObject* material, CTrellikDoc* document);
 
 // With a colour map set, asks whether to remove it (Yes and No); on Yes the colour map goes.
@@ -33,10 +33,10 @@ void NotifyMaterialChanged(CMaterialObject* material, CTrellikDoc* document);
 bool ClearMaterialTexture(CMaterialObject* material);
 
 // Loads an image as the material editor does: the kind from the path's last three characters
-// (nothing for any other ending), a new pixelmap item added to the document's pixelmaps (hint
-// 145) and, unless the file held several pixelmaps, made the material's colour map. A file that
-// does not load is reported ("Error loading image file!") and changes nothing. 1 when the item
-// was added; 0 also without a document (nothing would keep the item).
+// (nothing for any other ending), a new pixelmap item added to the document's pixelmaps
+// (Hint::PixelmapAdded) and, unless the file held several pixelmaps, made the material's colour
+// map. A file that does not load is reported ("Error loading image file!") and changes nothing. 1
+// when the item was added; 0 also without a document (nothing would keep the item).
 int LoadMaterialTexture(CMaterialObject* material, CTrellikDoc* document, const std::string& path);
 
 // The lighting page's Apply: the ambient, directional and specular texts must each be a number

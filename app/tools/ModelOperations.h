@@ -4,8 +4,8 @@
 // ApplyModelOperation.
 //
 // - Every refusal is told to the user (platform::Ui()) and changes nothing; a refusal sends no
-//   hint. Everything else ends with hint 304 (redraw, no object); the axis operations that change
-//   the model also send hint 140 (no object) before it.
+//   hint. Everything else ends with Hint::Redraw (redraw, no object); the axis operations that
+//   change the model also send Hint::ObjectChanged (no object) before it.
 // - Matrices are the engine's row-vector 3x4 matrices: a vertex p becomes p x M.
 // - Models are prepared again after each change (TsModelUpdate: 0x7FFF after a vertex transform,
 //   0x40 after re-centring).

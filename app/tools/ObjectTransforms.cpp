@@ -129,8 +129,9 @@ void ExplodeToPosition(CTrellikDoc* document, CWorldObject* object, int position
     if (object == nullptr)
         return;
     object->Explode(float(ExplodeFactor(position)), nullptr);
+    // A view of the parts apart, put back when the explode view closes: nothing to save.
     if (document != nullptr)
-        document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
+        document->RefreshViews(nullptr, Hint::ObjectChanged, object);
 }
 
 void RestoreExplodedLayout(CTrellikDoc* document, CWorldObject* object)
@@ -139,5 +140,5 @@ void RestoreExplodedLayout(CTrellikDoc* document, CWorldObject* object)
         return;
     object->RestoreTransforms(0);
     if (document != nullptr)
-        document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
+        document->RefreshViews(nullptr, Hint::ObjectChanged, object);
 }

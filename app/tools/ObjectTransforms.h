@@ -1,7 +1,7 @@
 // Object transforms: what the translate, quick-scale, model alignment and explode dialogs compute
 // and apply, without their windows. They change actors' placements directly and record no undo
 // step; the translate and quick-scale dialogs send no hint (the main frame draws the views again
-// when they close), the explode view sends hint 140 with its object after each change.
+// when they close), the explode view sends Hint::ObjectChanged with its object after each change.
 #pragma once
 
 #include "tessera.h"
@@ -78,8 +78,8 @@ double ExplodeFactor(int position);
 // Saves the transforms of the object and its descendants (the layout the view starts from).
 void BeginExplode(CWorldObject* object);
 // Spreads the object's descendants by the factor of the position, from the saved layout, and
-// sends hint 140 with the object.
+// sends Hint::ObjectChanged with the object.
 void ExplodeToPosition(CTrellikDoc* document, CWorldObject* object, int position);
-// Puts the descendants' saved transforms back (the object's own is untouched) and sends hint 140
-// with the object: Reset and closing the view.
+// Puts the descendants' saved transforms back (the object's own is untouched) and sends
+// Hint::ObjectChanged with the object: Reset and closing the view.
 void RestoreExplodedLayout(CTrellikDoc* document, CWorldObject* object);

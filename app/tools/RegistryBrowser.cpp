@@ -7,6 +7,7 @@
 #include "platform/Numbers.h"
 
 #include <cassert>
+#include <cstring>
 
 namespace {
 
@@ -217,6 +218,11 @@ std::string SetRegistryIdentifier(RegistryKind kind, void* object, const std::st
     if (object == nullptr)
         return std::string();
     const char* newText = text.empty() ? nullptr : text.c_str();
+    // A name is what files use to refer to an item: a new one is a change to save.
+    const char* old = RegistryObjectIdentifier(kind, object);
+    if (doc != nullptr && (old == nullptr ? newText != nullptr
+                                          : newText == nullptr || std::strcmp(old, newText) != 0))
+        doc->SetModifiedFlag();
     const char* shown = nullptr;
     switch (kind) {
     case RegistryKind::Actors: {

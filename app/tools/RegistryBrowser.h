@@ -91,10 +91,10 @@ const char* RegistryObjectIdentifier(RegistryKind kind, const void* object);
 // The Set button's rule for a selected object of the kind. Frees the object's identifier (only
 // when it is the object's own string: a constant or another object's string is left alone), then
 // gives it a copy of text made under the object, or none for an empty text. Tells doc (may be
-// null): a material whose user field is a live material item sends hint 115 with it, a texture
-// map or shade table whose user field is a live pixelmap item sends hint 247 with it; actors and
-// models send nothing. Returns the text the item now shows. A null object changes nothing and
-// returns an empty text.
+// null): a material whose user field is a live material item sends Hint::MaterialChanged with it, a
+// texture map or shade table whose user field is a live pixelmap item sends
+// Hint::RegistryItemChanged with it; actors and models send nothing. Returns the text the item now
+// shows. A null object changes nothing and returns an empty text.
 std::string SetRegistryIdentifier(RegistryKind kind, void* object, const std::string& text,
                                   CTrellikDoc* doc);
 

@@ -32,8 +32,8 @@ GridValues ReadGridValues(const CTrellikDoc& document);
 // z cells, x size, z size.
 bool CheckGridValues(const GridValues& values, std::string* message);
 // Shows or hides the grid, gives the grid material (when there is one) the colour index and
-// prepares it again (0x7FFF), then rebuilds the grid with the sizes and counts (hint 171). Values
-// CheckGridValues refuses change nothing (false).
+// prepares it again (0x7FFF), then rebuilds the grid with the sizes and counts (Hint::GridChanged).
+// Values CheckGridValues refuses change nothing (false).
 bool ApplyGridValues(CTrellikDoc* document, const GridValues& values);
 
 // [SECTION] Rendering style
@@ -51,6 +51,6 @@ extern const RenderStyleButton kRenderStyleButtons[kRenderStyleButtonCount];
 inline constexpr const char* kNoRootObjectMessage = "Internal error - no root object... coooool";
 
 // Sets the style on the document's current world object, or the root object when there is none,
-// and on every descendant, and sends hint 140 with that object. With neither, shows
+// and on every descendant, and sends Hint::ObjectChanged with that object. With neither, shows
 // kNoRootObjectMessage and returns false.
 bool ApplyRenderStyle(CTrellikDoc* document, uint8_t style);

@@ -2,6 +2,7 @@
 // each depth, refused sizes and depths, back and depth buffers by matching, double buffering onto
 // the screen, and the colour table of an 8-bit screen.
 #include "memdev.h"
+#include "support/RecordingDiag.h"
 
 #include <gtest/gtest.h>
 
@@ -10,23 +11,15 @@
 
 namespace {
 
-std::vector<std::string> g_reports;
-
-void Record(const char* message)
-{
-    g_reports.push_back(message);
-}
-
-const ts_diaghandler kHandler = {"MEMORY device test handler", Record, Record};
+std::vector<std::string>& g_reports = RecordingDiag::reports;
 
 class MemoryDeviceTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        g_reports.clear();
         ASSERT_EQ(MemoryDeviceRegister(), (uint32_t)TS_RESULT_OK);
-        TsDiagHandlerSet(&kHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsCoreBegin(), (uint32_t)TS_RESULT_OK);
     }
     void TearDown() override

@@ -6,6 +6,7 @@
 #include "memdev.h"
 #include "softrend.h"
 #include "softrend_private.h"
+#include "support/RecordingDiag.h"
 #include "tessera.h"
 #include "v1db/v1db_private.h"
 
@@ -17,14 +18,7 @@
 
 namespace {
 
-std::vector<std::string> reports;
-
-void Record(const char* message)
-{
-    reports.push_back(message);
-}
-
-const ts_diaghandler kHandler = {"buckets test handler", Record, Record};
+std::vector<std::string>& reports = RecordingDiag::reports;
 
 const uint16_t kRed = 0xF800, kGreen = 0x07E0, kBlue = 0x001F, kWhite = 0xFFFF;
 
@@ -44,10 +38,9 @@ protected:
 
     void SetUp() override
     {
-        reports.clear();
         ASSERT_EQ(MemoryDeviceRegister(), (uint32_t)TS_RESULT_OK);
         ASSERT_EQ(SoftRendererRegister(), (uint32_t)TS_RESULT_OK);
-        TsDiagHandlerSet(&kHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsBegin(), (uint32_t)TS_RESULT_OK);
         ASSERT_EQ(TsDevBegin(&screen, "MEMORY,w=320,h=240,b=16"), (uint32_t)TS_RESULT_OK);
         TsZsBegin(0, heap, sizeof heap);

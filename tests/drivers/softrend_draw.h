@@ -6,6 +6,7 @@
 
 #include "memdev.h"
 #include "softrend.h"
+#include "support/RecordingDiag.h"
 #include "v1db/ts_v1db.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +184,7 @@ protected:
     ts_pixelmap* depth_ = NULL;
     ts_object* r_ = NULL;
     const ts_renderer_dispatch* rd_ = NULL;
-    std::vector<std::string> reports_;
+    std::vector<std::string>& reports_ = RecordingDiag::reports;
 
 private:
     bool begun_ = false;

@@ -9,16 +9,6 @@ namespace softrend_test {
 
 namespace {
 
-std::vector<std::string>* g_reports = NULL;
-
-void Record(const char* message)
-{
-    if (g_reports != NULL)
-        g_reports->push_back(message);
-}
-
-const ts_diaghandler kHandler = {"software renderer drawing test handler", Record, Record};
-
 uint32_t Crc32(const uint8_t* p, size_t n, uint32_t crc = 0)
 {
     crc = ~crc;
@@ -108,10 +98,9 @@ void WritePng(const ts_pixelmap* pm, const std::string& name)
 
 void SoftDrawTest::SetUp()
 {
-    g_reports = &reports_;
     ASSERT_EQ(MemoryDeviceRegister(), (uint32_t)TS_RESULT_OK);
     ASSERT_EQ(SoftRendererRegister(), (uint32_t)TS_RESULT_OK);
-    TsDiagHandlerSet(&kHandler);
+    RecordingDiag::Install();
     ASSERT_EQ(TsBegin(), (uint32_t)TS_RESULT_OK);
 }
 
@@ -134,7 +123,6 @@ void SoftDrawTest::TearDown()
     TsImageBuiltinRemove("MEMORY");
     EXPECT_TRUE(reports_.empty()) << reports_.front();
     reports_.clear();
-    g_reports = NULL;
 }
 
 ts_pixelmap* SoftDrawTest::Start(int w, int h, int bits)

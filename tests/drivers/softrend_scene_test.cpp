@@ -6,6 +6,7 @@
 // are), and from the conventions of docs/renderer.md: pixel centres at (i + 0.5, j + 0.5),
 // vertices snapped to 1/16 pixel, the top-left fill rule, depth16 = TsZbScreenZToDepth (sz) >> 16.
 #include "softrend_draw.h"
+#include "support/RecordingDiag.h"
 #include "tessera.h"
 
 #include <algorithm>
@@ -18,14 +19,7 @@ namespace {
 
 // [SECTION] Diagnostics and the render-bounds callback
 
-std::vector<std::string> g_messages;
-
-void Record(const char* message)
-{
-    g_messages.push_back(message);
-}
-
-const ts_diaghandler kHandler = {"scene pixel test handler", Record, Record};
+std::vector<std::string>& g_messages = RecordingDiag::reports;
 
 // What the render-bounds callback saw for one drawn model: its rectangle, and every vertex of
 // the model projected with the engine's queries while that model's matrix was current.
@@ -397,7 +391,7 @@ protected:
         g_far_distance = 0;
         ASSERT_EQ(MemoryDeviceRegister(), (uint32_t)TS_RESULT_OK);
         ASSERT_EQ(SoftRendererRegister(), (uint32_t)TS_RESULT_OK);
-        TsDiagHandlerSet(&kHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsBegin(), (uint32_t)TS_RESULT_OK);
         screen = Device(16);
         ASSERT_NE(screen, nullptr);

@@ -3,6 +3,7 @@
 // drawn straight through its model format into MEMORY screens, checked pixel by pixel.
 #include "memdev.h"
 #include "softrend.h"
+#include "support/RecordingDiag.h"
 #include "v1db/ts_v1db.h"
 
 #include <gtest/gtest.h>
@@ -14,24 +15,16 @@
 
 namespace {
 
-std::vector<std::string> g_reports;
-
-void Record(const char* message)
-{
-    g_reports.push_back(message);
-}
-
-const ts_diaghandler kHandler = {"software renderer test handler", Record, Record};
+std::vector<std::string>& g_reports = RecordingDiag::reports;
 
 class SoftRendererTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        g_reports.clear();
         ASSERT_EQ(MemoryDeviceRegister(), (uint32_t)TS_RESULT_OK);
         ASSERT_EQ(SoftRendererRegister(), (uint32_t)TS_RESULT_OK);
-        TsDiagHandlerSet(&kHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsBegin(), (uint32_t)TS_RESULT_OK);
     }
     void TearDown() override

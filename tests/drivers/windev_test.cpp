@@ -3,6 +3,7 @@
 // screen's own memory, its layout and colours), resizes, the starts it refuses, and the detach
 // that comes before the screen's memory goes, whichever way it goes.
 #include "memdev.h"
+#include "support/RecordingDiag.h"
 #include "windev.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +15,7 @@
 
 namespace {
 
-std::vector<std::string> g_reports;
-
-void Record(const char* message)
-{
-    g_reports.push_back(message);
-}
-
-const ts_diaghandler kHandler = {"DDRAW device test handler", Record, Record};
+std::vector<std::string>& g_reports = RecordingDiag::reports;
 
 // A surface that copies every frame it is handed, so a test can see what would have been shown.
 class RecordingSurface : public WindowSurface
@@ -103,10 +97,9 @@ class WindowDeviceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_reports.clear();
         ASSERT_EQ(WindowDeviceRegister(), (uint32_t)TS_RESULT_OK);
         ASSERT_EQ(MemoryDeviceRegister(), (uint32_t)TS_RESULT_OK);
-        TsDiagHandlerSet(&kHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsCoreBegin(), (uint32_t)TS_RESULT_OK);
     }
     void TearDown() override
@@ -508,7 +501,7 @@ TEST_F(WindowDeviceTest, RemovingTheDeviceDetachesEveryScreen)
         ASSERT_EQ(b.calls.size(), 2u);
         EXPECT_EQ(b.Last().detached, pixels_b);
         if (c.core_end) {
-            TsDiagHandlerSet(&kHandler);
+            TsDiagHandlerSet(&kRecordingDiagHandler);
             ASSERT_EQ(TsCoreBegin(), (uint32_t)TS_RESULT_OK);
         }
     }

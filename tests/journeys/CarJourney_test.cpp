@@ -359,6 +359,7 @@ TEST_F(CarJourney, AWheelsSuspensionGiveChangedInTheDataPageAndSaved)
     EXPECT_EQ(page->Model().OpenEditor(), nullptr);
     EXPECT_EQ(rows.front()->text(1), QStringLiteral("0.035"));
     EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(frame->isWindowModified()) << "the title shows the data page's edit";
 
     // Saved (F2): the data file differs from the sample's in that one line.
     PressKey(Qt::Key_F2);

@@ -146,13 +146,11 @@ TEST_F(HostileInput, EachShowsItsMessageAndTheDocumentAndFilesStayAsTheyWere)
          {"Quorvel2|Warning: Unexpected EOF in strructure",
           "Quorvel2|Warning: Unexpected end of file in '" + (truncated / "car.dat").string() + "'",
           "Error!|Error loading models!"}},
-        {"a data file with a count it cannot hold",
-         counted / "car.kdf",
-         {"Error!|Error loading data!"}},
         {"a missing actor file",
          actorless / "car.kdf",
          {"Error!|Error loading '" + (actorless / "car.act").string() + "'",
-          "Error!|Error loading actor hierachy!"}},
+          "Error!|Error loading actor hierachy!\nNo such file or folder: " +
+              (actorless / "car.act").string()}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +158,29 @@ TEST_F(HostileInput, EachShowsItsMessageAndTheDocumentAndFilesStayAsTheyWere)
         EXPECT_EQ(Import(c.file), c.boxes);
         // The import's own file dialog and no other: the car's models are found by name.
         EXPECT_EQ(DialogsSince(dialogs).size(), 1u);
+        expectDocumentAsItWas();
+    }
+
+    // A data file with a count it cannot hold: the set comes in, its record not read but its
+    // text kept whole, to be saved back as it is.
+    {
+        const size_t dialogs = ui->FileDialog().Calls().size();
+        EXPECT_EQ(Import(counted / "car.kdf"),
+                  (std::vector<std::string>{"Warning...|The data file '" +
+                                            (counted / "car.kdf").string() +
+                                            "' of type 'Car' is damaged.\nThe editor keeps its "
+                                            "text and saves it back unchanged."}));
+        EXPECT_EQ(DialogsSince(dialogs).size(), 1u);
+        ASSERT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 2u);
+        CWorldObject* imported = doc->GetRootWorldObject()->GetChildren().back();
+        EXPECT_EQ(imported->GetDataObject(), nullptr);
+        EXPECT_TRUE(imported->HasKeptDataText());
+        EXPECT_EQ(imported->GetKeptDataText(), data);
+        // Taken out again, with the materials it brought.
+        if (imported->GetMaterialFolder() != nullptr) {
+            ASSERT_EQ(doc->RemoveMaterial(imported->GetMaterialFolder()), 1);
+        }
+        ASSERT_EQ(doc->DeleteWorldObject(imported), 1);
         expectDocumentAsItWas();
     }
 

@@ -7,6 +7,7 @@
 #include "app/dialogs/PreprocessDialog.h"
 #include "app/glue/EngineLayer.h"
 #include "platform/Progress.h"
+#include "support/qt/Controls.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -60,17 +61,7 @@ bool IsQuadtreeLeaf(const char* id)
 class PreprocessJourney : public EditorTest
 {
 protected:
-    QWidget* Control(QWidget* dialog, const char* id)
-    {
-        QWidget* control = dialog->findChild<QWidget*>(QString::fromLatin1(id));
-        EXPECT_NE(control, nullptr) << id;
-        return control;
-    }
-    void Click(QWidget* dialog, const char* id)
-    {
-        if (auto* button = qobject_cast<QAbstractButton*>(Control(dialog, id)))
-            QTest::mouseClick(button, Qt::LeftButton);
-    }
+    QWidget* Control(QWidget* dialog, const char* id) { return ::Control<QWidget>(dialog, id); }
     void Type(QWidget* dialog, const char* id, const std::string& text)
     {
         if (auto* field = qobject_cast<QLineEdit*>(Control(dialog, id))) {

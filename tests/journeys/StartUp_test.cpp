@@ -27,7 +27,8 @@ TEST_F(EditorTest, StartsOnTheSampleTrackWithTheTrackTexturedInFourViewports)
     ASSERT_NE(object->GetActor(), nullptr);
     EXPECT_STREQ(object->GetActor()->identifier, "track");
     EXPECT_EQ(manager->GetPathName(), fs::absolute(track).lexically_normal().string());
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("TRACK.KDF - Trellik"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("TRACK.KDF[*] - Trellik"));
+    EXPECT_FALSE(frame->isWindowModified());
     EXPECT_EQ(engine->GetViewportLayout(), kLayoutQuad);
     EXPECT_TRUE(s_quits.empty());
 
@@ -50,7 +51,8 @@ TEST_F(EditorTest, StartsWithAnEmptyDocumentWithoutAFile)
     EXPECT_TRUE(doc->GetRootWorldObject()->GetChildren().empty());
     EXPECT_EQ(manager->GetPathName(), "");
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Trellik"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Trellik[*]"));
+    EXPECT_FALSE(frame->isWindowModified());
     EXPECT_TRUE(EqualsBackBuffer(GrabView()));
 }
 
@@ -73,4 +75,24 @@ TEST_F(EditorTest, TheScreenshotShowsTheMainWindowOverTheSampleTrack)
                               : m_dir / "screenshot.png";
     ASSERT_TRUE(window.save(QString::fromStdString(path.string()), "PNG"));
     EXPECT_EQ(QImage(QString::fromStdString(path.string())).size(), window.size());
+}
+
+TEST_F(EditorTest, ARelativePathOnTheCommandLineNamesTheSameFileOnEveryStart)
+{
+    // The user starts the editor twice from one folder (the samples lie beside it), first on the
+    // car; opening the car makes its folder the working folder, kept for the next start.
+    const fs::path start = fs::current_path();
+    Start({"../samples/car/car.kdf"});
+    EXPECT_TRUE(ui->MessageBox().Calls().empty());
+    EXPECT_TRUE(fs::equivalent(manager->GetPathName(), Sample("car") / "car.kdf"));
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), Sample("car")));
+    Stop();
+
+    fs::current_path(start);
+    Start({"../samples/track/TRACK.KDF"});
+    EXPECT_TRUE(ui->MessageBox().Calls().empty());
+    EXPECT_TRUE(fs::equivalent(manager->GetPathName(), Sample("track") / "TRACK.KDF"));
+    ASSERT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u);
+    EXPECT_STREQ(doc->GetRootWorldObject()->GetChildren().front()->GetActor()->identifier, "track");
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), Sample("track")));
 }

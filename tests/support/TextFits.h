@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -100,6 +101,11 @@ inline std::vector<std::string> CutTexts(const QWidget* root)
             if (need > room)
                 note(w, button->text(), need, room);
         } else if (auto* label = qobject_cast<const QLabel*>(w)) {
+            // A message box wraps its text itself once it has measured it as it shows, which is
+            // after the watch sees the box: its text is never cut.
+            const auto* box = qobject_cast<const QMessageBox*>(label->window());
+            if (box != nullptr && label->text() == box->text())
+                continue;
             if (label->wordWrap() || label->text().isEmpty() ||
                 label->textFormat() == Qt::RichText ||
                 (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))

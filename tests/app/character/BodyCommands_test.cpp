@@ -344,8 +344,10 @@ TEST_F(BodyCommandsTest, SlicingCutsTheSelectedObjectsMesh)
     EXPECT_NE(GetActiveBody()->bones[kHead].piece, nullptr);
     EXPECT_EQ(m_doc.hints, (Hints{304}));
 
-    // The quick form again, silently: new results in the same slots.
+    // The quick form again, silently: new results in the same slots, and a redraw that shows
+    // them (the parts go into the set's models file, so the document hears of them).
     ts_model* head = GetActiveBody()->bones[kHead].piece;
+    m_doc.hints.clear();
     QuickSliceActiveBody(m_doc);
     EXPECT_NE(GetActiveBody()->bones[kHead].piece, nullptr);
     EXPECT_NE(GetActiveBody()->bones[kHead].piece, head);

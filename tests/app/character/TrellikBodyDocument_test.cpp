@@ -110,7 +110,7 @@ TEST_F(TrellikBodyDocumentTest, TheCommandsHintsReachTheViewsWithoutSender)
     EXPECT_EQ(body->root->parent, object->GetActor()) << "under the selected object";
     ToggleDefaultBody(*bodyDoc);
     EXPECT_EQ(GetActiveBody(), nullptr);
-    // Built: 322 then 304; destroyed: 323 then 304.
+    // Built: Hint::BodyCreated then Hint::Redraw; destroyed: Hint::BodyDestroyed then Hint::Redraw.
     EXPECT_EQ(hints.codes, (std::vector<int>{322, 304, 323, 304}));
     for (DocumentView* sender : hints.senders)
         EXPECT_EQ(sender, nullptr);

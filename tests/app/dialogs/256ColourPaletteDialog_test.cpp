@@ -3,7 +3,7 @@
 // refused OK and Cancel.
 #include "app/dialogs/256ColourPaletteDialog.h"
 
-#include "DialogApplication.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include "app/dialogs/PaletteGridWidget.h"
 #include "app/dialogs/PalettePicker.h"
@@ -56,7 +56,7 @@ protected:
                           Qt::LeftButton);
     }
 
-    DialogApplication app;
+    OffscreenApplication app;
     platform::ScriptedUi ui;
     std::unique_ptr<RenderEngine> engine;
     ts_pixelmap* palette = nullptr;

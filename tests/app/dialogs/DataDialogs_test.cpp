@@ -1,11 +1,13 @@
+// CDataTypeDialog, CMultipleListElementAddDialog and CObjectLoadDataOptionsDialog.
 // The game data's small dialogs offscreen: the data type choice, the add-multiple dialog and the
 // data load options, their initial states and what OK hands back.
 #include "app/dialogs/DataTypeDialog.h"
 #include "app/dialogs/MultipleListElementAddDialog.h"
 #include "app/dialogs/ObjectLoadDataOptionsDialog.h"
 
-#include "DialogApplication.h"
 #include "platform/ScriptedUi.h"
+#include "support/qt/Controls.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -25,14 +27,8 @@ protected:
         ui.SetUnexpectedCallHandler(
             [](const std::string& what) { ADD_FAILURE() << "unexpected: " << what; });
     }
-    template <class T> T* Control(QWidget& dialog, const char* id)
-    {
-        T* control = dialog.findChild<T*>(QString::fromUtf8(id));
-        EXPECT_NE(control, nullptr) << id;
-        return control;
-    }
 
-    DialogApplication application;
+    OffscreenApplication application;
     platform::ScriptedUi ui;
 };
 

@@ -1,3 +1,4 @@
+// CDataItemArray, CDataItemFlags, CDataItemVector2, CDataItemVector3 and CDataItemMatrix34.
 // The member editors that work with numbers and the scene, offscreen over a real document and the
 // data page: plane markers of the array editor clicked in and out, the flags editor's ticks, the
 // float boxes' refusal of what is not a number, the selected object's centre, the matrix editor's
@@ -54,7 +55,7 @@ protected:
         return std::vector<float>(e, e + record->m_extents.count);
     }
 
-    // Whether a hint 314 naming the shown object was heard.
+    // Whether a Hint::GameDataChanged naming the shown object was heard.
     bool MarkerHintHeard() const
     {
         for (const RecordedHint& h : recorder.hints)

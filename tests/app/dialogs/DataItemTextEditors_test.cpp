@@ -1,3 +1,4 @@
+// CDataItemString, CDataItemSwitch, CDataItemActor and CDataItemMaterial.
 // The member editors that hold a text, offscreen over a real document and the data page: the
 // string editor's "Selected vertex", the switch editor closing on a pick, the actor editor's
 // "Browse..." and "Selected", the material editor's "Browse..." through scripted selection

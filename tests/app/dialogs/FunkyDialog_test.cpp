@@ -1,7 +1,7 @@
 // The panel switcher: one group at a time in the panel area, only its controls enabled.
 #include "app/dialogs/FunkyDialog.h"
 
-#include "DialogApplication.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -35,7 +35,7 @@ bool ControlsEnabled(QWidget* group)
 
 TEST(FunkyDialog, ShowsOneGroupAndEnablesOnlyIt)
 {
-    DialogApplication app;
+    OffscreenApplication app;
     CFunkyDialog dialog(1234);
     EXPECT_EQ(dialog.GetCurrentPanel(), -1);
     EXPECT_EQ(dialog.GetPanelArea(), nullptr);

@@ -1,11 +1,13 @@
+// CVrakk2WheelsDialog and CMapDialog.
 // The game tools' dialogs offscreen: the wheels dialog keeps each corner's actor and flag, puts
 // the list back after a name that matches nothing and stays open while a corner has no actor; the
 // map dialog's lists, its default file, its browse button and what OK hands back.
 #include "app/dialogs/MapDialog.h"
 #include "app/dialogs/Vrakk2WheelsDialog.h"
 
-#include "DialogApplication.h"
 #include "app/document/DocumentEngineFixture.h"
+#include "support/qt/Controls.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,13 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template <class T> T* Control(QWidget& dialog, const char* id)
-{
-    T* control = dialog.findChild<T*>(QString::fromUtf8(id));
-    EXPECT_NE(control, nullptr) << id;
-    return control;
-}
 
 QStringList Entries(QComboBox* list)
 {
@@ -64,7 +59,7 @@ protected:
         wheel->setCurrentIndex(next);
     }
 
-    DialogApplication application;
+    OffscreenApplication application;
     ts_actor* root = nullptr;
     ts_actor* fl = nullptr;
     ts_actor* rl = nullptr;
@@ -202,7 +197,7 @@ protected:
             [](const std::string& what) { ADD_FAILURE() << "unexpected: " << what; });
     }
 
-    DialogApplication application;
+    OffscreenApplication application;
     platform::ScriptedUi ui;
 };
 

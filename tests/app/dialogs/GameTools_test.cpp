@@ -5,17 +5,16 @@
 // hints sent.
 #include "app/dialogs/GameTools.h"
 
-#include "DialogApplication.h"
 #include "app/dialogs/MapDialog.h"
 #include "app/dialogs/Vrakk2WheelsDialog.h"
-#include "app/document/DocumentFixture.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/WorldObject.h"
 #include "app/gamedata/CarData.h"
 #include "app/gamedata/DataFile.h"
-#include "drivers/memdev.h"
-#include "drivers/softrend.h"
+#include "support/EngineDocumentFixture.h"
 #include "support/TempDir.h"
+#include "support/qt/Controls.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -35,14 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kCar = fs::path(TRELLIK_SOURCE_DIR) / "samples" / "car";
-
-struct Diag
-{
-    inline static std::vector<std::string> failures;
-    static void Warning(const char*) {}
-    static void Failure(const char* m) { failures.push_back(m); }
-};
-const ts_diaghandler kDiagHandler = {"game tools test handler", Diag::Warning, Diag::Failure};
 
 // A 3D Studio scene of one triangle: the worked example of the non-car files.
 const char* const kTriangleScene = "Named object: \"Box\"\n"
@@ -67,32 +57,14 @@ constexpr const char* kMissingMaterials =
     "Missing materials file.\nMay simply be because the object uses no materials at present.\n"
     "Continue loading...";
 
-class GameToolsTest : public ::testing::Test
+class GameToolsTest : public EngineDocumentTest
 {
 protected:
+    GameToolsTest() : EngineDocumentTest(Reports::Recorded) {}
+
     void SetUp() override
     {
-        ASSERT_EQ(MemoryDeviceRegister(), uint32_t(TS_RESULT_OK));
-        ASSERT_EQ(SoftRendererRegister(), uint32_t(TS_RESULT_OK));
-        m_folder = fs::current_path();
-        const char* config = std::getenv("TRELLIK_CONFIG_HOME");
-        m_config = config != nullptr ? config : "";
-        setenv("TRELLIK_CONFIG_HOME", (dir / "config").c_str(), 1);
-        ui.SetUnexpectedCallHandler(
-            [](const std::string& what) { ADD_FAILURE() << "unexpected: " << what; });
-        RenderEngine::ResetSharedState();
-        RenderEngine::SetDeviceSetups("MEMORY", "MEMORY");
-        RenderEngine::BeginTessera();
-        Diag::failures.clear();
-        m_previousHandler = TsDiagHandlerSet(&kDiagHandler);
-        ResetGlueState();
-        InitUndoStack();
-        doc = std::make_unique<CTrellikDoc>();
-        engine = std::make_unique<RenderEngine>();
-        ASSERT_EQ(engine->StartDevice(nullptr, 320, 240, doc.get()), 1);
-        engine->SetWorld(doc->GetWorldActor());
-        doc->SetRenderEngine(engine.get());
-        doc->AddView(&recorder);
+        EngineDocumentTest::SetUp();
         SetModalDialogRunner([this](QDialog& dialog) {
             ++dialogsRun;
             if (!script) {
@@ -108,21 +80,7 @@ protected:
         SetModalDialogRunner({});
         SetMaterialChooser({});
         SetMaterialStatusSetter({});
-        doc->RemoveView(&recorder);
-        doc->SetRenderEngine(nullptr);
-        engine->StopDevice();
-        engine.reset();
-        doc.reset();
-        ExitUndoStack();
-        ResetGlueState();
-        EXPECT_TRUE(Diag::failures.empty()) << Diag::failures.front();
-        TsDiagHandlerSet(m_previousHandler);
-        RenderEngine::EndTessera();
-        RenderEngine::ResetSharedState();
-        TsImageBuiltinRemove("softrend");
-        TsImageBuiltinRemove("MEMORY");
-        fs::current_path(m_folder);
-        setenv("TRELLIK_CONFIG_HOME", m_config.c_str(), 1);
+        EngineDocumentTest::TearDown();
         EXPECT_EQ(ui.MessageBox().PendingAnswers(), 0u) << "a queued answer was not asked for";
         EXPECT_EQ(ui.FileDialog().PendingAnswers(), 0u) << "a queued file was not asked for";
     }
@@ -163,6 +121,8 @@ protected:
         EXPECT_NE(object, nullptr);
         doc->SelectWorldObject(object);
         recorder.Clear();
+        // The scene a test builds is the document as it was opened: nothing to save yet.
+        doc->SetModifiedFlag(0);
         return object;
     }
 
@@ -183,29 +143,12 @@ protected:
             ui.MessageBox().QueueAnswer(platform::kIdOk);
     }
 
-    DialogApplication application;
-    platform::ScriptedUi ui;
-    TempDir dir;
-    HintRecorder recorder;
-    std::unique_ptr<CTrellikDoc> doc;
-    std::unique_ptr<RenderEngine> engine;
+    OffscreenApplication application;
     QWidget frame;
     // What the next modal dialog does; its result is the dialog's.
     std::function<int(QDialog&)> script;
     int dialogsRun = 0;
-
-private:
-    fs::path m_folder;
-    std::string m_config;
-    const ts_diaghandler* m_previousHandler = nullptr;
 };
-
-template <class T> T* Control(QWidget& dialog, const char* id)
-{
-    T* control = dialog.findChild<T*>(QString::fromUtf8(id));
-    EXPECT_NE(control, nullptr) << id;
-    return control;
-}
 
 std::string Text(CDataObject* record, const char* key)
 {
@@ -541,9 +484,14 @@ TEST_F(MungeAccessoryTest, RefusalsStopBeforeAnythingIsWritten)
          {platform::kMbOk | platform::kMbIconInformation}},
         {"a set that does not load",
          (dir / "&09cone.kdf").string(),
-         {std::string("Warning...: ") + kMissingMaterials, "Error!: Error loading models!",
+         {std::string("Warning...: ") + kMissingMaterials,
+          "Error!: Error loading models!\nNo such file or folder: " +
+              (dir / "&09cone.dat").string(),
           "Error!: Error loading '" + (dir / "&09cone.act").string() + "'",
-          "Error!: Error loading actor hierachy!"},
+          "Error!: Error loading actor hierachy!\nNo such file or folder: " +
+              (dir / "&09cone.act").string(),
+          "Warning...: The data file '" + (dir / "&09cone.kdf").string() +
+              "' is empty.\nThe editor keeps its text and saves it back unchanged."},
          {}},
         {"a bounding shape that does not load",
          (dir / "&11ramp.kdf").string(),

@@ -20,7 +20,6 @@
 
 namespace {
 
-using sheet_test::Control;
 using sheet_test::RunDeferredDeletes;
 using sheet_test::Type;
 
@@ -35,11 +34,6 @@ protected:
     }
     static QPushButton* Kind(QWidget* sheet, int id) { return Control<QPushButton>(sheet, id); }
     static QLineEdit* Box(QWidget* sheet, int id) { return Control<QLineEdit>(sheet, id); }
-    static void Click(QWidget* w)
-    {
-        ASSERT_NE(w, nullptr);
-        QTest::mouseClick(w, Qt::LeftButton);
-    }
 
     static ts_matrix34 WorldMatrix(ts_actor* a, ts_actor* world)
     {

@@ -4,8 +4,6 @@
 // over it with a view that records the hints, and models wrapped in objects of the document.
 #pragma once
 
-#include "DialogApplication.h"
-
 #include "app/document/DocumentView.h"
 #include "app/document/TrellikDoc.h"
 #include "app/glue/GlueState.h"
@@ -13,6 +11,7 @@
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "platform/ScriptedUi.h"
+#include "support/qt/OffscreenApplication.h"
 #include "tessera.h"
 
 #include <QTest>
@@ -40,9 +39,7 @@ class MappingDialogsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<DialogApplication>();
+        m_app = std::make_unique<OffscreenApplication>();
         ui.SetUnexpectedCallHandler(
             [](const std::string& what) { ADD_FAILURE() << "unexpected: " << what; });
         RenderEngine::ResetSharedState();
@@ -147,7 +144,7 @@ protected:
     HintLog log;
 
 private:
-    std::unique_ptr<DialogApplication> m_app;
+    std::unique_ptr<OffscreenApplication> m_app;
     std::vector<ts_material*> m_materials;
     std::vector<ts_pixelmap*> m_pixelmaps;
 };

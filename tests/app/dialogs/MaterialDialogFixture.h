@@ -3,10 +3,9 @@
 // main frame that records what the dialogs tell it.
 #pragma once
 
-#include "DialogApplication.h"
-
 #include "app/dialogs/ToolDialogFrame.h"
 #include "app/tools/MaterialToolsFixture.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -29,7 +28,7 @@ class MaterialDialogTest : public MaterialToolsTest
 protected:
     void SetUp() override
     {
-        app = std::make_unique<DialogApplication>();
+        app = std::make_unique<OffscreenApplication>();
         MaterialToolsTest::SetUp();
         frame = std::make_unique<FakeFrame>();
     }
@@ -47,6 +46,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    std::unique_ptr<DialogApplication> app;
+    std::unique_ptr<OffscreenApplication> app;
     std::unique_ptr<FakeFrame> frame;
 };

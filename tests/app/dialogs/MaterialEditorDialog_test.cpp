@@ -9,6 +9,7 @@
 #include "app/dialogs/MaterialSelectionDialog.h"
 #include "app/document/ImageFixtures.h"
 #include "support/TempDir.h"
+#include "support/qt/Controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,17 +46,9 @@ protected:
         return editor;
     }
 
-    template <typename T> T* Control(const char* name)
-    {
-        T* control = editor->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-
-    void Click(const char* button)
-    {
-        QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
-    }
+    // The editor's control and click by its object name.
+    template <typename T> T* Control(const char* name) { return ::Control<T>(*editor, name); }
+    void Click(const char* button) { ::Click(*editor, button); }
 
     CMaterialObject* brick = nullptr;
     QPointer<CMaterialEditorDialog> editor;
@@ -122,7 +115,9 @@ TEST_F(MaterialEditorDialogTest, PanelsSlidersFlagsAndApply)
     Click("button1825");
     Control<QComboBox>("combo1042")->setCurrentIndex(10);
     Control<QSpinBox>("edit2024")->setValue(4);
+    doc->SetModifiedFlag(0);
     Click("button1106");
+    EXPECT_TRUE(doc->IsModified()) << "an applied material is a change to save";
     EXPECT_STREQ(brick->GetMaterial()->identifier, "tile");
     EXPECT_TRUE(brick->GetMaterial()->flags & TS_MATF_TWO_SIDED);
     EXPECT_FLOAT_EQ(brick->GetMaterial()->ka, 0.37f);
@@ -145,7 +140,9 @@ TEST_F(MaterialEditorDialogTest, OkAppliesCancelDropsAndBothTellTheFrame)
         frame->closed.clear();
         Open(brick);
         editor->Model().OnColourChosen(0x0000FF);
+        doc->SetModifiedFlag(0);
         Click(c.button);
+        EXPECT_EQ(doc->IsModified() != 0, c.colourAfter == 0x0000FF) << "OK applies, Cancel not";
         EXPECT_EQ(frame->closed, std::vector<unsigned>{116});
         DeleteLaterNow();
         EXPECT_TRUE(editor.isNull()) << "the editor deletes itself";

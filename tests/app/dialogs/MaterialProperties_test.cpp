@@ -25,15 +25,8 @@
 
 namespace {
 
-using sheet_test::Control;
 using sheet_test::RunDeferredDeletes;
 using sheet_test::Type;
-
-void Click(QWidget* w)
-{
-    ASSERT_NE(w, nullptr);
-    QTest::mouseClick(w, Qt::LeftButton);
-}
 
 QListWidgetItem* FindItem(QListWidget* list, const QString& text)
 {
@@ -189,10 +182,12 @@ TEST_F(MaterialPropertiesTest, AFlagClickAppliesAtOnce)
         EXPECT_EQ(Control<QCheckBox>(page, row.control)->isChecked(), (before & row.bit) != 0)
             << row.label;
     recorder.Clear();
+    doc->SetModifiedFlag(0);
     const MaterialFlagRow& twoSided = kMaterialFlagRows[12];
     ASSERT_STREQ(twoSided.label, "Two-sided");
     Click(Control<QCheckBox>(page, twoSided.control));
     EXPECT_EQ(brick->GetFlags(), before ^ twoSided.bit);
+    EXPECT_TRUE(doc->IsModified());
     ASSERT_EQ(recorder.Codes(), std::vector<int>{115});
     EXPECT_EQ(std::get<CMaterialObject*>(recorder.hints[0].object), brick);
 }

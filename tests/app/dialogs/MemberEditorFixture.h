@@ -5,7 +5,6 @@
 // (1, 0, 0), and "BARE", without a model.
 #pragma once
 
-#include "DialogApplication.h"
 #include "app/dialogs/DataItemWidget.h"
 #include "app/dialogs/DataListCtrl.h"
 #include "app/dialogs/DataPage.h"
@@ -17,6 +16,7 @@
 #include "app/gamedata/DataTypeCode.h"
 #include "app/gamedata/MemberTransfer.h"
 #include "app/glue/InternalObject.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QApplication>
 #include <QTest>
@@ -206,7 +206,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    DialogApplication application;
+    OffscreenApplication application;
     std::unique_ptr<CDataPage> page;
     CWorldObject* carObject = nullptr;
     CWorldObject* childObject = nullptr;

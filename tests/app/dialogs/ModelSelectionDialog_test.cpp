@@ -122,7 +122,7 @@ TEST_F(ModelSelectionDialogTest, CancelHandsBackNothing)
 class ModelSelectionPreviewTest : public GlueRenderTest
 {
 protected:
-    DialogApplication application;
+    OffscreenApplication application;
 };
 
 TEST_F(ModelSelectionPreviewTest, ThePictureShowsTheTurningModel)

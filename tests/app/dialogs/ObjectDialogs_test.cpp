@@ -1,3 +1,6 @@
+// CNewObjectDialog, CLoadOptionsDialog, CObjectSaveDialog, CSaveObjectDialog, CObjectOptimiseDialog,
+// CObjectOptimisationResultsDialog, CWeldVerticesDialog, CDetachFacesDialog,
+// CGrowSelectionByOrientationDialog, CRulerDialog, CAnimationPlayerDialog and CButtonDialog.
 // The object family's dialogs offscreen: new object (its model choice and its refusals), the
 // optimise options and results, and the dialogs no command opens, built and driven as a user
 // would.

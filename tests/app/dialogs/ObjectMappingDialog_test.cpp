@@ -2,7 +2,7 @@
 // read back as the engine's map type.
 #include "app/dialogs/ObjectMappingDialog.h"
 
-#include "DialogApplication.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -23,7 +23,7 @@ QStringList Entries(QComboBox* combo)
 
 TEST(ObjectMappingDialogTest, ListsTheTypesAndAxesWithAPlaneAlongXAndYFirst)
 {
-    DialogApplication app;
+    OffscreenApplication app;
     CObjectMappingDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "Object mapping");
     auto* type = dialog.findChild<QComboBox*>("combo2017");
@@ -44,7 +44,7 @@ TEST(ObjectMappingDialogTest, ListsTheTypesAndAxesWithAPlaneAlongXAndYFirst)
 
 TEST(ObjectMappingDialogTest, ChoosingDiscPassesMapTypeThree)
 {
-    DialogApplication app;
+    OffscreenApplication app;
     CObjectMappingDialog dialog;
     dialog.show();
     auto* type = dialog.findChild<QComboBox*>("combo2017");

@@ -3,10 +3,11 @@
 // rule 4 without a base keep it open, Cancel changes nothing.
 #include "app/dialogs/ObjectRenameDialog.h"
 
-#include "DialogApplication.h"
 #include "ModalRun.h"
 #include "app/document/DocumentFixture.h"
 #include "app/document/WorldObject.h"
+#include "support/qt/Controls.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -16,17 +17,6 @@
 #include <QTest>
 
 namespace {
-
-template <class T> T* Control(QWidget* parent, int id)
-{
-    return parent->findChild<T*>(QString::number(id));
-}
-
-void Click(QWidget* w)
-{
-    ASSERT_NE(w, nullptr);
-    QTest::mouseClick(w, Qt::LeftButton);
-}
 
 class ObjectRenameDialogTest : public DocumentTest
 {
@@ -49,7 +39,7 @@ protected:
         object->GetActor()->identifier = nullptr;
     }
 
-    DialogApplication app;
+    OffscreenApplication app;
 };
 
 TEST_F(ObjectRenameDialogTest, OpensInModeZero)

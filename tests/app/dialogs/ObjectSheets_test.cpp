@@ -1,3 +1,7 @@
+// CCameraProperties, CCameraPropertiesPage, CActorPropertiesPage, CObjectProperties,
+// CObjectPropertiesGeneralInfoPage, CObjectPropertiesBoundingBoxPage, CGeneralProperties,
+// CGeneralPropertiesFacePage, CGeneralPropertiesVertexPage, CPixelmapProperties,
+// CPixelmapPropertiesPixelmapPage and CPixelmapViewDialog.
 // The sheets no command opens, constructed offscreen: the camera sheet, the object sheet with its
 // general and bounding-box pages, the face-or-vertex sheet, the pixelmap sheet and the pixelmap
 // view.
@@ -35,24 +39,17 @@
 
 namespace {
 
-using sheet_test::Control;
 using sheet_test::RunDeferredDeletes;
 using sheet_test::Type;
 
 QString Text(QWidget* parent, int id)
 {
-    if (auto* edit = Control<QLineEdit>(parent, id))
+    if (auto* edit = FindControl<QLineEdit>(parent, id))
         return edit->text();
-    if (auto* label = Control<QLabel>(parent, id))
+    if (auto* label = FindControl<QLabel>(parent, id))
         return label->text();
     ADD_FAILURE() << "no text control " << id;
     return QString();
-}
-
-void Click(QWidget* w)
-{
-    ASSERT_NE(w, nullptr);
-    QTest::mouseClick(w, Qt::LeftButton);
 }
 
 class ObjectSheetsTest : public sheet_test::SheetTest
@@ -126,6 +123,7 @@ TEST_F(ObjectSheetsTest, CameraSheetEditsTheCamera)
     EXPECT_FLOAT_EQ(c->aspect, 10); // "10" was taken on the way, "100" refused
     for (const RecordedHint& h : recorder.hints)
         EXPECT_EQ(h.hint, Hint::CameraChanged);
+    EXPECT_FALSE(doc->IsModified()) << "a camera is no part of a set's files";
 
     EXPECT_EQ(sheet->GetActorPage()->GetActor(), camera.GetActor());
     QPointer<CCameraProperties> gone = sheet;
@@ -190,7 +188,9 @@ TEST_F(ObjectSheetsTest, GeneralPageAppliesIdentifierAndChosenModel)
     EXPECT_EQ(Text(page, kObjectModelBox), "(no identifier)");
     EXPECT_EQ(object->GetActor()->model, body);
 
+    doc->SetModifiedFlag(0);
     Click(Control<QPushButton>(page, kObjectApplyButton));
+    EXPECT_TRUE(doc->IsModified());
     EXPECT_STREQ(object->GetIdentifier(), "truck");
     EXPECT_EQ(object->GetActor()->model, other);
     ASSERT_EQ(recorder.hints.size(), 1u);
@@ -356,7 +356,9 @@ TEST_F(PixelmapSheetTest, PageShowsAndRenames)
     recorder.Clear();
     Type(Control<QLineEdit>(page, kPixelmapIdentifierBox), "track.pix");
     EXPECT_TRUE(recorder.hints.empty());
+    doc->SetModifiedFlag(0);
     Click(Control<QPushButton>(page, kPixelmapApplyButton));
+    EXPECT_TRUE(doc->IsModified()) << "materials name their textures in the set's files";
     EXPECT_STREQ(item->GetName(), "track.pix");
     ASSERT_EQ(recorder.hints.size(), 1u);
     EXPECT_EQ(recorder.hints[0].hint, Hint::PixelmapPropertiesApplied);

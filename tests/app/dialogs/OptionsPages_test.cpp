@@ -1,3 +1,4 @@
+// CPropertySheet, COptionsColoursPage, COptionsTransparencyPage and ColourSwatch.
 // The Preferences sheet offscreen: tabbed through with grabs, each page's controls from the words
 // it reads, the words written back on OK by the pages that were shown and by no other, the colour
 // dialog, and Cancel.
@@ -7,11 +8,12 @@
 #include "app/dialogs/PropertySheet.h"
 #include "app/dialogs/SettingsCommands.h"
 
-#include "DialogApplication.h"
 #include "ModalRun.h"
 #include "app/document/DocumentFixture.h"
 #include "app/glue/EngineLayer.h"
 #include "app/glue/MaterialLocate.h"
+#include "support/qt/Controls.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>
@@ -24,23 +26,11 @@
 
 namespace {
 
-template <class T> T* Control(QWidget* parent, int id)
-{
-    return parent->findChild<T*>(QString::number(id));
-}
-
 QAbstractButton* Button(QWidget* parent, int id)
 {
     auto* button = Control<QAbstractButton>(parent, id);
     EXPECT_NE(button, nullptr) << id;
     return button;
-}
-
-// As the user's click: checks a radio button or toggles a check box, and tells the page.
-void Click(QWidget* parent, int id)
-{
-    if (QAbstractButton* button = Button(parent, id))
-        button->click();
 }
 
 // Chooses rgb in the colour dialog that the next click opens.
@@ -124,7 +114,7 @@ protected:
         return RunPreferences(doc.get(), nullptr);
     }
 
-    DialogApplication app;
+    OffscreenApplication app;
     // A start with every page's bits in some state, and bits no page owns.
     const Words start{0x1234, 0x1F5,   0x311 | BSF_KEEP_FILE_MODELS, 0x48 | 0x200000 | 0x800000,
                       1,      0x102030};

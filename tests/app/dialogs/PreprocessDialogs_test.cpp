@@ -1,3 +1,5 @@
+// CPreprocessDialog, CPPColumnsOptionsDialog, CPPQuadtreeOptionsDialog, CPPSmashDialog, CPPMapDialog,
+// PPKerbDialog and PreprocessNameList.
 // The preprocess dialogs offscreen: each option dialog's controls, what OK stores in the record and
 // what it refuses, Cancel leaving the record alone; the settings dialog's defaults, OK writing the
 // registry (flag 0x02 cleared, "None" as method 0), Reset, Cancel, the file choices, the extra
@@ -11,11 +13,12 @@
 #include "app/dialogs/PreprocessNameList.h"
 #include "app/dialogs/PreprocessTrack.h"
 
-#include "DialogApplication.h"
 #include "app/glue/Registry.h"
 #include "platform/ScriptedUi.h"
 #include "platform/SettingsStore.h"
 #include "support/TempDir.h"
+#include "support/qt/Controls.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,18 +41,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-template <typename T> T* Control(QWidget& dialog, int id)
-{
-    T* control = dialog.findChild<T*>(QString::number(id));
-    EXPECT_NE(control, nullptr) << id;
-    return control;
-}
-
-void Click(QWidget& dialog, int id)
-{
-    Control<QPushButton>(dialog, id)->click();
-}
 
 void SetText(QWidget& dialog, int id, const char* text)
 {
@@ -117,7 +108,7 @@ protected:
         return ui.MessageBox().Calls().empty() ? "" : ui.MessageBox().Calls().back().text;
     }
 
-    DialogApplication app;
+    OffscreenApplication app;
     platform::ScriptedUi ui;
     QWidget parent;
     TempDir m_dir;

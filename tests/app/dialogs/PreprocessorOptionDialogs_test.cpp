@@ -1,10 +1,12 @@
+// CPreprocessorDialog and CTrackPreprocessorDialog.
 // The two preprocessor option dialogs no command opens: their controls, defaults, ranges and what
 // OK keeps.
 #include "app/dialogs/PreprocessorDialog.h"
 #include "app/dialogs/TrackPreprocessorDialog.h"
 
-#include "DialogApplication.h"
 #include "platform/ScriptedUi.h"
+#include "support/qt/Controls.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,18 +14,9 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
-namespace {
-
-template <typename T> T* Control(QWidget& dialog, int id)
-{
-    return dialog.findChild<T*>(QString::number(id));
-}
-
-} // namespace
-
 TEST(TrackPreprocessorDialog, OpensWithItsDefaults)
 {
-    DialogApplication app;
+    OffscreenApplication app;
     CTrackPreprocessorDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Track Preprocessor Options"));
     struct Edit
@@ -54,7 +47,7 @@ TEST(TrackPreprocessorDialog, OpensWithItsDefaults)
 
 TEST(TrackPreprocessorDialog, OkKeepsTheValuesAndARefusedNumberKeepsItOpen)
 {
-    DialogApplication app;
+    OffscreenApplication app;
     platform::ScriptedUi ui;
     ui.SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
     CTrackPreprocessorDialog dialog;
@@ -89,7 +82,7 @@ TEST(TrackPreprocessorDialog, OkKeepsTheValuesAndARefusedNumberKeepsItOpen)
 
 TEST(PreprocessorDialog, HasItsControlsAndKeepsThemOnOk)
 {
-    DialogApplication app;
+    OffscreenApplication app;
     CPreprocessorDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Preprocessor..."));
     QComboBox* type = Control<QComboBox>(dialog, 1042);

@@ -4,8 +4,9 @@
 
 #include "app/dialogs/PropertySheetFrame.h"
 
-#include "DialogApplication.h"
 #include "app/document/DocumentFixture.h"
+#include "support/qt/Controls.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -31,11 +32,6 @@ public:
 private:
     CTrellikDoc* m_document;
 };
-
-template <class T> T* Control(QWidget* parent, int id)
-{
-    return parent->findChild<T*>(QString::number(id));
-}
 
 // The user replaces a box's text by typing (each key a change the page hears).
 inline void Type(QLineEdit* edit, const QString& text)
@@ -69,7 +65,7 @@ protected:
         DocumentTest::TearDown();
     }
 
-    DialogApplication app;
+    OffscreenApplication app;
     std::unique_ptr<FakeFrame> frame;
 };
 

@@ -1,3 +1,5 @@
+// CPropertySheet, CRegistryModelsPage, CRegistryMaterialsPage, CRegistryMapsPage,
+// CRegistryTablesPage, CRegistryActorsPage and CRegistryExtraPage.
 // The engine registry browser offscreen: the sheet tabbed through with grabs, OK and Cancel, and
 // on the pages selecting, Set, the texts shown and the hints sent.
 #include "app/dialogs/PropertySheet.h"
@@ -9,11 +11,12 @@
 #include "app/dialogs/RegistryTablesPage.h"
 #include "app/dialogs/SettingsCommands.h"
 
-#include "DialogApplication.h"
 #include "ModalRun.h"
 #include "app/document/DocumentFixture.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/PixelmapObject.h"
+#include "support/qt/Controls.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -25,11 +28,6 @@
 #include <memory>
 
 namespace {
-
-template <class T> T* Control(QWidget* parent, int id)
-{
-    return parent->findChild<T*>(QString::number(id));
-}
 
 // The last row of a list page's list (the newest registered object).
 QTreeWidgetItem* LastRow(QTreeWidget* list)
@@ -79,7 +77,7 @@ protected:
         DocumentTest::TearDown();
     }
 
-    DialogApplication app;
+    OffscreenApplication app;
     ts_model* model = nullptr;
     ts_material* material = nullptr;
     std::unique_ptr<CMaterialObject> materialItem;
@@ -93,7 +91,7 @@ protected:
 class RegistryEmptyPagesTest : public DocumentEngineTest
 {
 protected:
-    DialogApplication app;
+    OffscreenApplication app;
 };
 
 } // namespace
@@ -147,7 +145,7 @@ TEST_F(RegistryPagesTest, SheetTabsThroughItsPagesAndOkRebuildsTheTree)
     EXPECT_TRUE(recorder.hints.empty()) << "Cancel sends nothing";
 }
 
-TEST_F(RegistryPagesTest, MaterialRenamedToEmptyShowsNoIdentifierAndSendsHint115)
+TEST_F(RegistryPagesTest, MaterialRenamedToEmptyShowsNoIdentifierAndSendsMaterialChanged)
 {
     CRegistryMaterialsPage page(doc.get());
     page.show();

@@ -7,6 +7,7 @@
 #include "MappingDialogsFixture.h"
 
 #include "app/glue/RoadMapping.h"
+#include "support/qt/Controls.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -76,19 +77,10 @@ protected:
         }
     }
 
-    template <typename T> T* Control(const char* name)
-    {
-        T* control = dialog->findChild<T*>(name);
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
+    // The dialog's control and click by its object name.
+    template <typename T> T* Control(const char* name) { return ::Control<T>(*dialog, name); }
     void ClickApply() { QTest::mouseClick(Control<QPushButton>("apply1106"), Qt::LeftButton); }
-    // A radio button takes clicks on its circle and label only: click its circle.
-    void Click(const char* radio)
-    {
-        QRadioButton* button = Control<QRadioButton>(radio);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    }
+    void Click(const char* radio) { ::Click(*dialog, radio); }
 
     ts_actor* road = nullptr;
     std::unique_ptr<CRoadMappingDialog> dialog;

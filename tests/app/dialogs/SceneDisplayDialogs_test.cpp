@@ -1,3 +1,4 @@
+// CGridDialog and CRenderingStyleDialog.
 // The grid and rendering-style dialogs offscreen: the grid as the fields show it, OK rebuilding
 // it, values out of range keeping the dialog open with nothing applied, the colour button's
 // picker, and the style strip setting its style on the scene.

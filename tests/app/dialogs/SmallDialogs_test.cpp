@@ -1,3 +1,5 @@
+// CTextInputDialog, CWorkingDirectoryDialog, CUndoDialog, CPaletteEditorDialog, CTestDialog and
+// CTestDialog2.
 // The small dialogs offscreen: text input, the working folder (dialog and command), the undo
 // list, and the dialogs nothing opens.
 #include "app/dialogs/PaletteEditorDialog.h"
@@ -8,10 +10,11 @@
 #include "app/dialogs/UndoDialog.h"
 #include "app/dialogs/WorkingDirectoryDialog.h"
 
-#include "DialogApplication.h"
 #include "ModalRun.h"
 #include "app/document/DocumentFixture.h"
 #include "support/TempDir.h"
+#include "support/qt/Controls.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -28,11 +31,6 @@
 
 namespace {
 
-template <class T> T* Control(QWidget* parent, int id)
-{
-    return parent->findChild<T*>(QString::number(id));
-}
-
 void ClickOk(QWidget* dialog)
 {
     QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton);
@@ -41,7 +39,7 @@ void ClickOk(QWidget* dialog)
 class SmallDialogsTest : public DocumentTest
 {
 protected:
-    DialogApplication app;
+    OffscreenApplication app;
 };
 
 } // namespace

@@ -1,11 +1,12 @@
 // Every dialog these tests show is looked over as it comes up: a button, check box, radio button
 // or one-line label too narrow for its text at the font in force fails the test that showed it.
 // The dialogs lay themselves out in the sizes of their controls' texts, so none may cut one.
-#include "DialogApplication.h"
 #include "support/TextFits.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QDialog>
 #include <QGridLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ Q_COREAPP_STARTUP_FUNCTION(WatchDialogs)
 
 TEST(TextFitsTest, ANarrowButtonOrLabelIsFoundAndALaidOutOneIsNot)
 {
-    DialogApplication app;
+    OffscreenApplication app;
     QDialog dialog;
     auto* layout = new QGridLayout(&dialog);
     auto* fits = new QPushButton(QStringLiteral("Add &multiple"), &dialog);
@@ -53,7 +54,21 @@ void ShowADialogWithACutButton()
 
 TEST(TextFitsTest, ADialogShownWithACutTextFailsTheTestThatShowedIt)
 {
-    DialogApplication app;
+    OffscreenApplication app;
     EXPECT_NONFATAL_FAILURE(ShowADialogWithACutButton(),
                             "QDialog \"Narrow\" cuts QPushButton 'Add multiple'");
+}
+
+TEST(TextFitsTest, AMessageBoxWrapsALongTextItselfAndPassesTheWatch)
+{
+    OffscreenApplication app;
+    // Wider than any box is laid out before it shows, and several lines.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error!"),
+                    QStringLiteral("A message a good deal longer than a message box is wide before "
+                                   "it has measured its text. Folders tried:\n    /tmp/first\n"
+                                   "    /tmp/second"),
+                    QMessageBox::Ok);
+    box.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(text_fits::CutTexts(&box).empty());
 }

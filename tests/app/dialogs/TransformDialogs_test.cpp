@@ -1,3 +1,4 @@
+// CTranslateDialog, CScaleDialog, CModelAlignmentDialog and CExplodeObjectDialog.
 // The translate, quick-scale, model alignment and explode dialogs offscreen: their controls,
 // values in and out, what OK, Apply, Cancel, Reset and closing do to the object.
 #include "app/dialogs/ExplodeObjectDialog.h"

@@ -3,8 +3,8 @@
 #include "app/dialogs/ViewportSetup.h"
 
 #include "platform/ScriptedUi.h"
+#include "support/qt/OffscreenApplication.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,11 +21,6 @@ class ViewportSetupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "trellik";
-        static char* argv[] = {name, nullptr};
-        if (QApplication::instance() == nullptr)
-            app = std::make_unique<QApplication>(argc, argv);
         ui.SetUnexpectedCallHandler([](const std::string&) {});
         dialog = std::make_unique<CViewportSetup>();
         ViewportSetupValues v;
@@ -50,7 +45,7 @@ protected:
     }
     QLineEdit* Edit(const char* name) { return dialog->findChild<QLineEdit*>(name); }
 
-    std::unique_ptr<QApplication> app; // made before the dialog and gone after it
+    OffscreenApplication app; // made before the dialog and gone after it
     platform::ScriptedUi ui;
     std::unique_ptr<CViewportSetup> dialog;
 };

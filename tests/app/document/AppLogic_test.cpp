@@ -1,3 +1,4 @@
+// AboutBoxTexts, AppModule, CommandLineInfo, DocumentManager and RecentFileList.
 // What the application does without its windows: the module table's order at start and end, the
 // command line, the about box's figures, and New, Open and the recent files over the one document.
 #include "app/document/AboutBox.h"
@@ -118,6 +119,32 @@ TEST(CommandLine, SplashSwitchAndFile)
         EXPECT_EQ(info.showSplash, c.splash);
         EXPECT_EQ(info.file, c.file);
         EXPECT_EQ(info.ignored.size(), c.ignored);
+    }
+}
+
+TEST(CommandLine, ARelativeFileIsNamedFromTheStartFolder)
+{
+    struct Case
+    {
+        const char* file;
+        const char* start;
+        const char* anchored;
+    };
+    const Case kCases[] = {
+        {"samples/track/TRACK.KDF", "/home/me/trellik", "/home/me/trellik/samples/track/TRACK.KDF"},
+        {"../car.kdf", "/home/me/sets", "/home/me/sets/../car.kdf"},
+        {"samples\\car\\car.kdf", "/home/me", "/home/me/samples\\car\\car.kdf"},
+        {"/data/car.kdf", "/home/me", "/data/car.kdf"},
+        {"\\data\\car.kdf", "/home/me", "\\data\\car.kdf"},
+        {"car.kdf", "", "car.kdf"},
+        {"", "/home/me", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        CommandLineInfo info;
+        info.file = c.file;
+        AnchorCommandLineFile(info, c.start);
+        EXPECT_EQ(info.file, c.anchored);
     }
 }
 

@@ -2,19 +2,14 @@
 // device with the document as its find-hook target (so the textures and the shade table the
 // materials name are found beside the set and become document items), then the set saved to a
 // folder of its own, byte for byte the sample's files, and opened again from there.
-#include "DocumentEngineFixture.h"
-#include "DocumentFixture.h"
-
 #include "app/document/MaterialObject.h"
 #include "app/document/PixelmapObject.h"
 #include "app/document/WorldObject.h"
 #include "app/gamedata/DataFile.h"
 #include "app/gamedata/DataObject.h"
-#include "drivers/memdev.h"
-#include "drivers/softrend.h"
+#include "support/EngineDocumentFixture.h"
 #include "support/TempDir.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -35,60 +30,19 @@ std::time_t FixedClock()
     return std::mktime(&local);
 }
 
-class CarSampleTest : public ::testing::Test
+class CarSampleTest : public EngineDocumentTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(MemoryDeviceRegister(), uint32_t(TS_RESULT_OK));
-        ASSERT_EQ(SoftRendererRegister(), uint32_t(TS_RESULT_OK));
-        m_folder = fs::current_path();
-        const char* config = std::getenv("TRELLIK_CONFIG_HOME");
-        m_config = config != nullptr ? config : "";
-        setenv("TRELLIK_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-        ui.SetUnexpectedCallHandler(
-            [](const std::string& what) { ADD_FAILURE() << "unexpected: " << what; });
-        RenderEngine::ResetSharedState();
-        RenderEngine::SetDeviceSetups("MEMORY", "MEMORY");
-        RenderEngine::BeginTessera();
-        ResetGlueState();
-        InitUndoStack();
         CDataFile::SetClock(FixedClock);
-        doc = std::make_unique<CTrellikDoc>();
-        doc->AddView(&recorder);
-        engine = std::make_unique<RenderEngine>();
-        ASSERT_EQ(engine->StartDevice(nullptr, 320, 240, doc.get()), 1);
-        engine->SetWorld(doc->GetWorldActor());
-        doc->SetRenderEngine(engine.get());
+        EngineDocumentTest::SetUp();
     }
-
     void TearDown() override
     {
-        doc->RemoveView(&recorder);
-        doc->SetRenderEngine(nullptr);
-        engine->StopDevice();
-        engine.reset();
-        doc.reset();
-        ExitUndoStack();
+        EngineDocumentTest::TearDown();
         CDataFile::SetClock(nullptr);
-        ResetGlueState();
-        RenderEngine::EndTessera();
-        RenderEngine::ResetSharedState();
-        TsImageBuiltinRemove("softrend");
-        TsImageBuiltinRemove("MEMORY");
-        fs::current_path(m_folder);
-        setenv("TRELLIK_CONFIG_HOME", m_config.c_str(), 1);
     }
-
-    platform::ScriptedUi ui;
-    TempDir m_dir;
-    HintRecorder recorder;
-    std::unique_ptr<CTrellikDoc> doc;
-    std::unique_ptr<RenderEngine> engine;
-
-private:
-    fs::path m_folder;
-    std::string m_config;
 };
 
 int CountActors(const ts_actor* a)
@@ -123,7 +77,7 @@ TEST_F(CarSampleTest, OpensSavesTheSameBytesAndOpensAgain)
         }
     }
 
-    const fs::path out = m_dir / "saved";
+    const fs::path out = dir / "saved";
     fs::create_directories(out);
     ASSERT_TRUE(doc->OnSaveDocument((out / "car.kdf").string().c_str()));
     EXPECT_TRUE(ui.MessageBox().Calls().empty());

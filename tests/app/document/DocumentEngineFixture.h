@@ -8,23 +8,13 @@
 #include "app/glue/GlueState.h"
 #include "app/glue/RenderEngineQueries.h"
 #include "platform/ScriptedUi.h"
+#include "support/RecordingDiag.h"
 #include "tessera.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-struct DocumentDiag
-{
-    inline static std::vector<std::string> warnings;
-    inline static std::vector<std::string> failures;
-    static void Warning(const char* m) { warnings.push_back(m); }
-    static void Failure(const char* m) { failures.push_back(m); }
-};
-
-inline const ts_diaghandler kDocumentRecordingHandler = {
-    "document test handler", DocumentDiag::Warning, DocumentDiag::Failure};
 
 // The render engine's answers to the glue, as a test sets them.
 class FakeEngineQueries : public RenderEngineQueries
@@ -48,11 +38,9 @@ protected:
 
     void SetUp() override
     {
-        DocumentDiag::warnings.clear();
-        DocumentDiag::failures.clear();
         ui.SetUnexpectedCallHandler(
             [](const std::string& what) { ADD_FAILURE() << "unexpected: " << what; });
-        TsDiagHandlerSet(&kDocumentRecordingHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsBegin(), uint32_t(TS_RESULT_OK));
         ResetGlueState();
         m_previousQueries = SetRenderEngineQueries(&queries);
@@ -72,8 +60,8 @@ protected:
         EXPECT_EQ(ui.MessageBox().PendingAnswers(), 0u) << "a queued answer was not asked for";
     }
 
-    static const std::vector<std::string>& Warnings() { return DocumentDiag::warnings; }
-    static const std::vector<std::string>& Failures() { return DocumentDiag::failures; }
+    static const std::vector<std::string>& Warnings() { return RecordingDiag::warnings; }
+    static const std::vector<std::string>& Failures() { return RecordingDiag::failures; }
 
     // An actor of the type named name (null: no identifier) added under parent, or a new root
     // freed after the test when parent is null.

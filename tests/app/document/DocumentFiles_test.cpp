@@ -157,7 +157,8 @@ TEST_F(DocumentFilesTest, AFailedOpenLeavesTheDocumentEmpty)
     EXPECT_FALSE(doc->OnOpenDocument((dir / "car.act").string().c_str()));
     EXPECT_EQ(recorder.Codes(), Join(kClearHints, {304, 321, 313}));
     ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
-    EXPECT_EQ(ui.MessageBox().Calls()[0].text, "Error loading data!");
+    EXPECT_EQ(ui.MessageBox().Calls()[0].text,
+              "Error loading data!\nNo such file or folder: " + (dir / "car.kdf").string());
     EXPECT_TRUE(doc->GetRootWorldObject()->GetChildren().empty());
     EXPECT_TRUE(doc->GetMaterialRoot()->GetChildren().empty());
     EXPECT_EQ(doc->GetRootWorldObject()->GetActor()->children, nullptr);
@@ -217,8 +218,13 @@ TEST_F(DocumentFilesTest, SavingAnEmptyDocument)
     EXPECT_EQ(ui.MessageBox().Calls()[0].caption, "Error!");
     EXPECT_EQ(ui.MessageBox().Calls()[0].type, platform::kMbYesNo | platform::kMbIconQuestion);
 
+    // The root holds no model, and a set without one does not open: the save says so and fails.
     ui.MessageBox().QueueAnswer(platform::kIdYes);
-    EXPECT_TRUE(doc->OnSaveDocument(path.c_str()));
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    EXPECT_FALSE(doc->OnSaveDocument(path.c_str()));
+    EXPECT_EQ(ui.MessageBox().Calls().back().text,
+              "Error saving models!\nThe object has no model, and a set without one does not "
+              "open again.");
     EXPECT_FALSE(fs::exists(dir / "root.mat"));
     EXPECT_FALSE(fs::exists(dir / "root.dat"));
     ts_actor* back = TsActorLoad((dir / "root.act").string().c_str());

@@ -1,3 +1,4 @@
+// CLightObject, CCameraObject, CBackgroundObject, CPaletteObject and CSoundBankObject.
 // The small scene items: palettes (load, save, archive), lights (names, switching, markers, the
 // order in which they go), cameras (the view kinds, markers, the archive record) and backgrounds.
 #include "app/document/BackgroundObject.h"

@@ -601,3 +601,90 @@ TEST_F(DocumentTest, WhatTheFindHooksHandOverBecomesItems)
     EXPECT_EQ(TsMapFind("x"), nullptr);
     EXPECT_EQ(doc->GetPixelmapRoot()->GetChildren().size(), 1u);
 }
+
+TEST_F(DocumentTest, ContentHintsMarkTheDocumentChangedAndViewHintsDoNot)
+{
+    // Every code the document knows, by what a save writes.
+    const std::set<Hint> kContent = {
+        Hint::MaterialChanged,
+        Hint::ActorChanged,
+        Hint::WorldObjectRemoved,
+        Hint::WorldObjectAdded,
+        Hint::ObjectChanged,
+        Hint::MaterialRenamed,
+        Hint::RegistryItemChanged,
+        Hint::PixelmapPropertiesApplied,
+        Hint::Redraw,
+        Hint::GameDataChanged,
+        Hint::DataRecordChanged,
+        Hint::HierarchyRebuilt,
+        Hint::BodyCreated,
+        Hint::BodyDestroyed,
+    };
+    const std::set<Hint> kView = {
+        Hint::PaletteAdded,
+        Hint::MaterialAdded,
+        Hint::MaterialRemoved,
+        Hint::LightAdded,
+        Hint::LightRemoved,
+        Hint::LightChanged,
+        Hint::CameraChanged,
+        Hint::PaletteApplied,
+        Hint::BackgroundAdded,
+        Hint::BackgroundApplied,
+        Hint::MaterialSelected,
+        Hint::LightSelected,
+        Hint::PixelmapAdded,
+        Hint::PixelmapRemoved,
+        Hint::PixelmapSelected,
+        Hint::ShadeTableAdded,
+        Hint::ShadeTableRemoved,
+        Hint::BlendTableAdded,
+        Hint::BlendTableRemoved,
+        Hint::ShadeTableSelected,
+        Hint::BlendTableSelected,
+        Hint::GridChanged,
+        Hint::SelectionToleranceChanged,
+        Hint::MaterialFolderSelected,
+        Hint::AimCameras,
+        Hint::PickModeChanged,
+        Hint::SelectionChanged,
+        Hint::MaterialsReloaded,
+    };
+    std::vector<int> heard;
+    doc->SetModifiedListener([&](int modified) { heard.push_back(modified); });
+    std::set<Hint> all = kContent;
+    all.insert(kView.begin(), kView.end());
+    ASSERT_EQ(all.size(), kContent.size() + kView.size());
+    for (Hint hint : all) {
+        SCOPED_TRACE(int(hint));
+        EXPECT_EQ(ScopeOfHint(hint) == HintScope::Content, kContent.count(hint) != 0);
+        doc->SetModifiedFlag(0);
+        doc->RefreshViews(nullptr, hint);
+        EXPECT_FALSE(doc->IsModified()) << "a refresh changes nothing saved";
+        doc->UpdateAllViews(nullptr, hint);
+        EXPECT_EQ(doc->IsModified() != 0, kContent.count(hint) != 0);
+    }
+    // The listener hears each change of state once.
+    doc->SetModifiedFlag(0);
+    heard.clear();
+    doc->UpdateAllViews(nullptr, Hint::ObjectChanged);
+    doc->UpdateAllViews(nullptr, Hint::ObjectChanged);
+    doc->SetModifiedFlag(0);
+    EXPECT_EQ(heard, (std::vector<int>{1, 0}));
+    doc->SetModifiedListener(nullptr);
+
+    // The document's own edits tell the views, and so mark it; showing them does not.
+    doc->SetModifiedFlag(0);
+    ts_actor* actor = Thing("crate");
+    ASSERT_EQ(doc->AddActorObject(actor), 1);
+    EXPECT_TRUE(doc->IsModified());
+    doc->SetModifiedFlag(0);
+    doc->SelectActor(actor);
+    doc->ToggleGrid();
+    doc->ToggleGrid();
+    doc->CreateLight(0);
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_EQ(doc->DeleteObjectOfActor(actor), 1);
+    EXPECT_TRUE(doc->IsModified());
+}

@@ -13,6 +13,7 @@
 #include "app/glue/RegistryQueries.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -198,17 +199,19 @@ TEST_F(FileSetTest, EachFailingFileIsReportedAndTheOtherStepsStillRun)
         std::vector<std::string> captions;
     };
     const std::string act = base + ".act";
+    // The reason the system gives goes on a line of its own below the step's text.
+    const std::string missing = "\nNo such file or folder: " + base;
     const Case kCases[] = {
         {".mat",
          1,
          {"Missing materials file.\nMay simply be because the object uses no materials at "
           "present.\nContinue loading..."},
          {"Warning..."}},
-        {".kdf", 0, {"Error loading data!"}, {"Error!"}},
-        {".dat", 0, {"Error loading models!"}, {"Error!"}},
+        {".kdf", 0, {"Error loading data!" + missing + ".kdf"}, {"Error!"}},
+        {".dat", 0, {"Error loading models!" + missing + ".dat"}, {"Error!"}},
         {".act",
          0,
-         {"Error loading '" + act + "'", "Error loading actor hierachy!"},
+         {"Error loading '" + act + "'", "Error loading actor hierachy!" + missing + ".act"},
          {"Error!", "Error!"}},
     };
     for (const Case& c : kCases) {
@@ -237,7 +240,7 @@ TEST_F(FileSetTest, EachFailingFileIsReportedAndTheOtherStepsStillRun)
     EXPECT_TRUE(Failures().empty()) << "a missing file ends nothing";
 }
 
-TEST_F(FileSetTest, ADamagedDataFileFailsItsStepAndKeepsNoRecord)
+TEST_F(FileSetTest, DataFilesTheEditorCannotReadAreKeptAndSavedBack)
 {
     const fs::path ok = dir / "ok.kdf";
     {
@@ -252,26 +255,106 @@ TEST_F(FileSetTest, ADamagedDataFileFailsItsStepAndKeepsNoRecord)
     const size_t count = text.find("// Number of '");
     ASSERT_NE(count, std::string::npos);
     const size_t start = text.rfind('\n', count) + 1;
+    const size_t type = text.find("Car ");
+    ASSERT_NE(type, std::string::npos);
     struct Case
     {
         const char* name;
         std::string text;
-        int result;
+        bool record;
+        const char* why; // what the warning says of the file; null: no warning, nothing kept
     };
     const Case kCases[] = {
-        {"as written", text, 1},
-        {"a count beyond the file", text.substr(0, start) + "900" + text.substr(start + 3), 0},
-        {"a negative count", text.substr(0, start) + "-3 " + text.substr(start + 3), 0},
-        {"cut short", text.substr(0, text.size() / 2), 0},
-        {"an empty file names no record", "", 1},
+        {"as written", text, true, nullptr},
+        {"no record", "NONE // File Type Identifier\r\n", false, nullptr},
+        {"a count beyond the file", text.substr(0, start) + "900" + text.substr(start + 3), false,
+         "of type 'Car' is damaged"},
+        {"a negative count", text.substr(0, start) + "-3 " + text.substr(start + 3), false,
+         "of type 'Car' is damaged"},
+        {"cut short", text.substr(0, text.size() / 2), false, "of type 'Car' is damaged"},
+        {"a line after the record", text + "1 // more\r\n", false, "of type 'Car' is damaged"},
+        {"a type with a typo", text.substr(0, type) + "Carr" + text.substr(type + 3), false,
+         "names the type 'Carr', which the editor does not know"},
+        {"random bytes", std::string("\x01\xfe\x80zz\x7f", 6), false,
+         "names the type '???zz?', which the editor does not know"},
+        {"empty", "", false, "is empty"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const fs::path path = dir.Write("case.kdf", c.text);
-        CWorldObject object;
-        EXPECT_EQ(object.LoadObjectData(path.string().c_str()), c.result);
-        EXPECT_EQ(object.GetDataObject() != nullptr, c.result == 1 && !c.text.empty());
+        const size_t before = ui.MessageBox().Calls().size();
+        if (c.why != nullptr)
+            ExpectBoxes(1);
+        ts_actor* actor = TsActorAllocate(TS_ACTOR_NONE, nullptr);
+        actor->identifier = TsResStrDup(actor, "holder");
+        CWorldObject object(actor);
+        EXPECT_EQ(object.LoadObjectData(path.string().c_str()), 1) << "the set still opens";
+        EXPECT_EQ(object.GetDataObject() != nullptr, c.record);
+        EXPECT_EQ(object.HasKeptDataText(), c.why != nullptr);
+        const auto& calls = ui.MessageBox().Calls();
+        ASSERT_EQ(calls.size() - before, c.why != nullptr ? 1u : 0u);
+        if (c.why != nullptr) {
+            EXPECT_EQ(calls.back().text, "The data file '" + path.string() + "' " + c.why +
+                                             ".\nThe editor keeps its text and saves it back "
+                                             "unchanged.");
+            EXPECT_EQ(calls.back().caption, "Warning...");
+            // Saved, here or elsewhere, the file is the one read, byte for byte.
+            ASSERT_EQ(object.SaveObjectData((dir / "again.kdf").string().c_str()), 1);
+            EXPECT_EQ(TempDir::Read(dir / "again.kdf"), c.text);
+            // A record given to the object replaces the kept text.
+            object.SetDataObject(new CCarData);
+            EXPECT_FALSE(object.HasKeptDataText());
+            ASSERT_EQ(object.SaveObjectData((dir / "again.kdf").string().c_str()), 1);
+            EXPECT_EQ(TempDir::Read(dir / "again.kdf").substr(text.find("Car ")),
+                      text.substr(text.find("Car ")));
+        }
     }
+}
+
+TEST_F(FileSetTest, ASetKeepsTheModelsAndMaterialsNoActorUses)
+{
+    // A models file of two models and a materials file of two materials, saved with an actor
+    // that uses one of each; then an actor file that names neither is loaded over them.
+    ts_material* paint = Material("paint")->GetMaterial();
+    ts_material* chrome = Material("chrome")->GetMaterial();
+    ts_actor* root = TsActorAllocate(TS_ACTOR_NONE, nullptr);
+    root->identifier = TsResStrDup(root, "pair");
+    ModelActor("body", Triangle("body", paint), root);
+    ModelActor("bumper", Triangle("bumper", chrome), root);
+    {
+        CWorldObject object(root);
+        ASSERT_EQ(object.SaveObjectAs((dir / "pair.kdf").string().c_str()), 1);
+    }
+    ts_actor* other = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+    other->identifier = TsResStrDup(other, "stranger");
+    other->model = Triangle("stranger", nullptr);
+    ASSERT_EQ(TsActorSave((dir / "pair.act").string().c_str(), other), 1u);
+    TsModelFree(other->model);
+    other->model = nullptr;
+    TsActorFree(other);
+    DropMaterials();
+
+    auto* loaded = new CWorldObject;
+    ASSERT_EQ(loaded->LoadObjectFiles((dir / "pair.kdf").string().c_str()), 1);
+    std::vector<std::string> names = loaded->GetSetModelNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"body", "bumper"}));
+    fs::create_directories(dir / "out");
+    ASSERT_EQ(loaded->SaveObjectAs((dir / "out" / "pair.kdf").string().c_str()), 1);
+    ts_model* models[4] = {};
+    ASSERT_EQ(TsModelLoadMany((dir / "out" / "pair.dat").string().c_str(), models, 4), 2u)
+        << "the set's models are all saved";
+    for (ts_model* m : models)
+        if (m != nullptr)
+            TsModelFree(m);
+    ts_material* materials[4] = {};
+    EXPECT_EQ(TsMaterialLoadMany((dir / "out" / "pair.mat").string().c_str(), materials, 4), 2u)
+        << "and the materials of its materials file";
+    for (ts_material* m : materials)
+        if (m != nullptr)
+            TsMaterialFree(m);
+    CMaterialObject::DeleteTree(loaded->GetMaterialFolder());
+    delete loaded;
 }
 
 TEST_F(FileSetTest, SavingReportsEveryFailingFile)
@@ -284,12 +367,39 @@ TEST_F(FileSetTest, SavingReportsEveryFailingFile)
     EXPECT_EQ(object.SaveObjectAs(""), 0);
     ExpectBoxes(4);
     EXPECT_EQ(object.SaveObjectAs((dir / "missing-folder" / "crate.kdf").string().c_str()), 0);
+    const std::string missing = "\nNo such file or folder: " + (dir / "missing-folder").string();
     EXPECT_EQ(BoxTexts(),
-              (std::vector<std::string>{"Error saving materials!", "Error saving models!",
-                                        "Error saving actor hierachy!", "Error saving data!"}));
+              (std::vector<std::string>{"Error saving materials!" + missing + "/crate.mat",
+                                        "Error saving models!" + missing + "/crate.dat",
+                                        "Error saving actor hierachy!" + missing + "/crate.act",
+                                        "Error saving data!" + missing + "/crate.kdf"}));
     CWorldObject empty;
     EXPECT_EQ(empty.SaveObjectMaterials((dir / "x.mat").string().c_str()), 0);
     EXPECT_EQ(empty.LoadObjectMaterials(""), 0);
+}
+
+TEST_F(FileSetTest, AFolderWhereAFileShouldBeIsNamedBelowTheMessage)
+{
+    ts_material* paint = Material("paint")->GetMaterial();
+    ts_actor* root = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+    root->identifier = TsResStrDup(root, "crate");
+    root->model = Triangle("crate", paint);
+    CWorldObject object(root);
+    // Saving: a folder stands where the actor file goes, and stays.
+    fs::create_directories(dir / "crate.act");
+    ExpectBoxes(1);
+    EXPECT_EQ(object.SaveObjectAs((dir / "crate.kdf").string().c_str()), 0);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error saving actor hierachy!\nIs a folder: " +
+                                                    (dir / "crate.act").string()}));
+    EXPECT_TRUE(fs::is_directory(dir / "crate.act"));
+    // Loading: the folder is no actor file ("Error loading '...'" comes first, as for a missing
+    // one).
+    ExpectBoxes(2);
+    CWorldObject loaded;
+    EXPECT_EQ(loaded.LoadObjectFiles((dir / "crate.kdf").string().c_str()), 0);
+    EXPECT_EQ(BoxTexts().back(),
+              "Error loading actor hierachy!\nIs a folder: " + (dir / "crate.act").string());
+    CMaterialObject::DeleteTree(loaded.GetMaterialFolder());
 }
 
 TEST_F(FileSetTest, HelperActorsSaveNothing)
@@ -318,12 +428,15 @@ TEST_F(FileSetTest, HelperActorsSaveNothing)
     EXPECT_EQ(CountActors(back), 1);
     TsActorFree(back);
 
-    // Only helper models: no model file at all.
+    // Only helper models: a set without a model would not open again, so its save fails.
     ts_actor* lone = TsActorAllocate(TS_ACTOR_NONE, nullptr);
     lone->identifier = TsResStrDup(lone, "lone");
     ModelActor(gridName.c_str(), Triangle("g2", nullptr), lone);
     CWorldObject loneObject(lone);
-    ASSERT_EQ(loneObject.SaveObjectAs((dir / "lone.kdf").string().c_str()), 1);
+    ExpectBoxes(1);
+    ASSERT_EQ(loneObject.SaveObjectAs((dir / "lone.kdf").string().c_str()), 0);
+    EXPECT_EQ(BoxTexts().back(), "Error saving models!\nThe object has no model, and a set "
+                                 "without one does not open again.");
     EXPECT_FALSE(fs::exists(dir / "lone.dat"));
     EXPECT_FALSE(fs::exists(dir / "lone.mat"));
 }

@@ -2,6 +2,7 @@
 // a handler that records failures, and builds small actor trees whose models have set boxes.
 #pragma once
 
+#include "support/RecordingDiag.h"
 #include "tessera.h"
 
 #include <gtest/gtest.h>
@@ -11,25 +12,14 @@
 
 namespace actorkit {
 
-inline std::vector<std::string> failures;
-
-inline void RecordWarning(const char*) {}
-
-inline void RecordFailure(const char* message)
-{
-    failures.emplace_back(message);
-}
-
-inline const ts_diaghandler kRecordingHandler = {"game data test handler", RecordWarning,
-                                                 RecordFailure};
+inline std::vector<std::string>& failures = RecordingDiag::failures;
 
 class EngineTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        failures.clear();
-        TsDiagHandlerSet(&kRecordingHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsBegin(), uint32_t(TS_RESULT_OK));
     }
 

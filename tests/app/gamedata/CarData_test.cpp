@@ -225,6 +225,22 @@ TEST(CarData, ForeignPreambleRoundTripsByteForByte)
     EXPECT_EQ(WriteCar(*again), text);
 }
 
+TEST(CarData, AKeptLineOfOneNulByteStaysThroughEverySave)
+{
+    std::vector<std::string> preamble = kForeignPreamble;
+    preamble.insert(preamble.begin() + 3, std::string("\0", 1));
+    const std::string text = Lines(Concat(
+        Concat(Concat(Concat(kHeader, preamble), kMechanicsBlock), {"END OF MECHANICS STUFF"}),
+        kMasterCrushBlock));
+    std::unique_ptr<CDataObject> car = ReadCar(text);
+    ASSERT_NE(car, nullptr);
+    const std::string first = WriteCar(*car);
+    EXPECT_EQ(first, text);
+    std::unique_ptr<CDataObject> again = ReadCar(first);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(WriteCar(*again), first) << "the second save is the first";
+}
+
 TEST(CarData, PreambleDropsCommentsAndBlankLinesOnce)
 {
     const std::string text = "Car\n"

@@ -11,6 +11,7 @@
 #include <clocale>
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <string>
 #include <sys/resource.h>
 
@@ -296,6 +297,14 @@ TEST(DataFile, FloatReadersNeedEveryValue)
         {"four packed with comment", "1.000000,2.000000,3.000000,4.000000// k", 4, 1},
         {"matrix with row blanks", "1,0,0, 0,1,0, 0,0,1, 1.5,2.5,3.5 // Key", 12, 1},
         {"matrix short", "1,0,0, 0,1,0, 0,0,1, 1.5,2.5", 12, 0},
+        // Non-finite values have no form the writers give: a file holding one is damaged.
+        {"not a number", "nan                         // Key", 1, 0},
+        {"infinity", "inf", 1, 0},
+        {"beyond the float range", "1e39", 1, 0},
+        {"not a number in a pair", "nan,2.5", 2, 0},
+        {"beyond the range in three", "1,1e39,3 // k", 3, 0},
+        {"below the range in four", "1,2,3,-1e39", 4, 0},
+        {"infinity in a matrix", "1,0,0, 0,1,0, 0,0,1, 1.5,2.5,-inf // Key", 12, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -323,6 +332,7 @@ TEST(DataFile, FloatReadersNeedEveryValue)
             break;
         }
         EXPECT_EQ(result, c.result);
+        EXPECT_EQ(file.ReadDamaged(), c.result == 0);
         if (c.result == 1) {
             EXPECT_EQ(values[0], 1.0f + (c.count == 1 || c.count == 2 ? 0.5f : 0.0f));
             if (c.count == 12) {
@@ -332,6 +342,103 @@ TEST(DataFile, FloatReadersNeedEveryValue)
             for (float v : values)
                 EXPECT_EQ(v, -9.0f) << "a failed read leaves its destination";
         }
+    }
+}
+
+TEST(DataFile, WritersRefuseValuesTheReadersWouldNotTake)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float pair[2] = {1.0f, nan};
+    const float three[3] = {inf, 0.0f, 0.0f};
+    const float four[4] = {0.0f, 0.0f, 0.0f, -inf};
+    float matrix[12] = {};
+    matrix[11] = nan;
+    struct Case
+    {
+        const char* name;
+        std::function<int(CDataFile&)> write;
+    };
+    const Case kCases[] = {
+        {"float", [&](CDataFile& f) { return f.WriteFloat(nan, "Key"); }},
+        {"plain float", [&](CDataFile& f) { return f.WriteFloat(inf, nullptr); }},
+        {"two floats", [&](CDataFile& f) { return f.WriteVector2(pair, "Key"); }},
+        {"three floats", [&](CDataFile& f) { return f.WriteVector3(three, "Key"); }},
+        {"four floats", [&](CDataFile& f) { return f.WriteVector4(four, "Key"); }},
+        {"matrix", [&](CDataFile& f) { return f.WriteMatrix34(matrix, "Key"); }},
+        {"rows matrix", [&](CDataFile& f) { return f.WriteMatrix34(matrix, "Key", kTypeRows); }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CDataFile file;
+        ASSERT_TRUE(file.OpenWriteText());
+        EXPECT_EQ(c.write(file), 0);
+        EXPECT_EQ(file.WrittenText(), "") << "nothing of the value is written";
+        EXPECT_TRUE(file.Failed());
+        EXPECT_FALSE(file.Close()) << "the whole write fails, so a save reports it";
+    }
+}
+
+TEST(DataFile, TextsKeepEveryByteThroughAWriteAndARead)
+{
+    struct Case
+    {
+        const char* name;
+        std::string value;
+    };
+    const Case kCases[] = {
+        {"a NUL byte first", std::string("\0abc", 4)},
+        {"a NUL byte alone", std::string("\0", 1)},
+        {"a NUL byte inside", std::string("ab\0cd", 5)},
+        {"longer than the column", std::string(40, 'x') + std::string("\0", 1)},
+    };
+    for (const Case& c : kCases) {
+        for (bool plain : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (plain ? ", plain" : ", with its key"));
+            const std::string text =
+                Written([&](CDataFile& f) { return f.WriteString(c.value, "Key"); }, plain);
+            CDataFile file;
+            ASSERT_TRUE(file.OpenReadText(text));
+            std::string read;
+            ASSERT_EQ(file.ReadString(&read), 1);
+            EXPECT_EQ(read, c.value);
+            EXPECT_FALSE(file.ReadDamaged());
+        }
+    }
+    EXPECT_EQ(Written([](CDataFile& f) { return f.WriteString(std::string("\0x", 2), "Key"); }),
+              std::string("\0x", 2) + std::string(26, ' ') + "// Key\r\n");
+}
+
+TEST(DataFile, LinesLeftAfterTheRecordAreDamage)
+{
+    CTestRecord record;
+    const std::string written = Written([&](CDataFile& f) { return f.WriteFile(&record); });
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool record;
+        bool damaged;
+        const char* identifier;
+    };
+    const Case kCases[] = {
+        {"as written", written, true, false, "TestRecord"},
+        {"comments and blank lines after it", written + "// the end\r\n\r\n   \r\n", true, false,
+         "TestRecord"},
+        {"a data line after it", written + "1.0 // one more\r\n", true, true, "TestRecord"},
+        {"none alone", "NONE // File Type Identifier\r\n", false, false, "NONE"},
+        {"none and a data line", "NONE\r\nCar data after it\r\n", false, true, "NONE"},
+        {"an unknown type", "Carr // File Type Identifier\r\n1\r\n", false, true, "Carr"},
+        {"empty", "", false, false, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CDataFile file;
+        ASSERT_TRUE(file.OpenReadText(c.text));
+        std::unique_ptr<CDataObject> read = file.ReadFile();
+        EXPECT_EQ(read != nullptr, c.record);
+        EXPECT_EQ(file.ReadDamaged(), c.damaged);
+        EXPECT_EQ(file.IdentifierRead(), c.identifier);
     }
 }
 

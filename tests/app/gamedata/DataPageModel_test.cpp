@@ -422,7 +422,7 @@ TEST_F(DataPageTest, ReplacedRecordIsShownAnewWithoutTouchingTheOldOne)
 
     // A command replaces the record (the old one is freed at once).
     object.record = std::make_unique<CTestEntry>();
-    page.Revalidate(); // hints 140 and 314 check the shown record
+    page.Revalidate(); // Hint::ObjectChanged and Hint::GameDataChanged check the shown record
     EXPECT_EQ(page.RootRecord(), object.record.get());
     EXPECT_EQ(Root()->text, "TestEntry");
     EXPECT_EQ(page.OpenEditor(), nullptr) << "let go, not applied";

@@ -373,6 +373,23 @@ TEST(MemberTransfer, TextsThatWouldNotReadBackAreWrittenAsNone)
     }
 }
 
+TEST(MemberTransfer, TextsWithNulBytesReadBackAsTheyWere)
+{
+    // A NUL byte first once made a text that read as non-empty but was written as nothing.
+    CTestRecord record;
+    record.m_actor = std::string("\0actor", 6);
+    record.m_text = std::string("\0", 1);
+    record.m_shape = std::string("box\0", 4);
+    const std::string text = recordkit::WriteRecord(record, false);
+    CTestRecord copy;
+    ReadInto(copy, text);
+    EXPECT_EQ(copy.m_actor, record.m_actor);
+    EXPECT_EQ(copy.m_text, record.m_text);
+    EXPECT_EQ(copy.m_shape, record.m_shape);
+    EXPECT_EQ(copy.m_detail.m_name, "Sub Name Here") << "every later value read in place";
+    EXPECT_EQ(recordkit::WriteRecord(copy, false), text);
+}
+
 TEST(MemberTransfer, BadValueLinesAreConsumedAndLeaveTheirMembers)
 {
     CTestRecord record;

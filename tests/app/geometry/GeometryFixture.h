@@ -2,6 +2,7 @@
 // handler that records warnings and failures, and ends it after each test, freeing every model.
 #pragma once
 
+#include "support/RecordingDiag.h"
 #include "tessera.h"
 
 #include <gtest/gtest.h>
@@ -11,30 +12,15 @@
 
 namespace geometry_test {
 
-inline std::vector<std::string> warnings;
-inline std::vector<std::string> failures;
-
-inline void RecordWarning(const char* message)
-{
-    warnings.emplace_back(message);
-}
-
-inline void RecordFailure(const char* message)
-{
-    failures.emplace_back(message);
-}
-
-inline const ts_diaghandler kRecordingHandler = {"geometry test handler", RecordWarning,
-                                                 RecordFailure};
+inline std::vector<std::string>& warnings = RecordingDiag::warnings;
+inline std::vector<std::string>& failures = RecordingDiag::failures;
 
 class EngineTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        warnings.clear();
-        failures.clear();
-        TsDiagHandlerSet(&kRecordingHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsBegin(), uint32_t(TS_RESULT_OK));
     }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/glue/GlueState.h"
+#include "support/RecordingDiag.h"
 #include "tessera.h"
 
 #include <gtest/gtest.h>
@@ -11,25 +12,14 @@
 #include <string>
 #include <vector>
 
-struct GlueDiag
-{
-    inline static std::vector<std::string> warnings;
-    inline static std::vector<std::string> failures;
-    static void Warning(const char* m) { warnings.push_back(m); }
-    static void Failure(const char* m) { failures.push_back(m); }
-};
-
-inline const ts_diaghandler kGlueRecordingHandler = {"glue test handler", GlueDiag::Warning,
-                                                     GlueDiag::Failure};
+using GlueDiag = RecordingDiag;
 
 class GlueEngineTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        GlueDiag::warnings.clear();
-        GlueDiag::failures.clear();
-        TsDiagHandlerSet(&kGlueRecordingHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsBegin(), uint32_t(TS_RESULT_OK));
         ResetGlueState();
     }

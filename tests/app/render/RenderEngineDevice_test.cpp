@@ -105,7 +105,7 @@ TEST_F(RenderEngineTest, UnsupportedScreenTypeFailsTheStartAndQueuesAQuit)
               std::string::npos)
         << box.text;
     EXPECT_TRUE(RenderEngine::IsQuitPending());
-    EXPECT_EQ(s_quits, std::vector<int>{0});
+    EXPECT_EQ(s_quits, std::vector<int>{kStartFailureExitCode});
     // Nothing was kept, and nothing renders.
     EXPECT_EQ(engine->GetScreen(), nullptr);
     EXPECT_EQ(engine->GetBackBuffer(), nullptr);

@@ -2,9 +2,9 @@
 // thumbnail, its selection frame, and a menu of text items working as a plain popup menu.
 #include "app/shell/GroovyMenu.h"
 
-#include "OffscreenApplication.h"
 #include "app/document/MaterialObject.h"
 #include "app/glue/GlueState.h"
+#include "support/qt/OffscreenApplication.h"
 #include "tessera.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 // TearDown ends it all as the editor ends: the windows (and the render engine) before the document.
 #pragma once
 
-#include "OffscreenApplication.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include "app/document/DocumentView.h"
 #include "app/document/TrellikDoc.h"

@@ -6,7 +6,6 @@
 #include "app/shell/MainFrm.h"
 
 #include "LiveFrameFixture.h"
-#include "OffscreenApplication.h"
 #include "ViewFixture.h"
 #include "app/character/Body.h"
 #include "app/character/BodyCommands.h"
@@ -26,6 +25,7 @@
 #include "app/shell/MView.h"
 #include "app/shell/ProjectView.h"
 #include "platform/ScriptedUi.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QAction>
 #include <QApplication>
@@ -876,7 +876,7 @@ TEST(MainFrame, StartsAndQuitsHeadless)
 
     CMainFrame frame;
     frame.show();
-    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Trellik"));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Trellik[*]"));
     QTimer::singleShot(0, &app, [&] {
         frame.close();
         app.quit();

@@ -153,7 +153,7 @@ TEST_F(OverviewPageTest, AChangedObjectTakesItsNameOrNoIdentifier)
         doc->UpdateAllViews(nullptr, hint, object);
         EXPECT_EQ(ItemOf(object)->text(0), QStringLiteral("(NO IDENTIFIER)"));
     }
-    // Without an object, 140 changes nothing.
+    // Without an object, Hint::ObjectChanged changes nothing.
     ItemOf(object)->setText(0, QStringLiteral("kept"));
     doc->UpdateAllViews(nullptr, Hint::ObjectChanged);
     EXPECT_EQ(ItemOf(object)->text(0), QStringLiteral("kept"));

@@ -61,7 +61,8 @@ protected:
         return actor;
     }
 
-    // An object named name under parent (null: the root), added through the document (hint 132).
+    // An object named name under parent (null: the root), added through the document
+    // (Hint::WorldObjectAdded).
     CWorldObject* AddObject(const char* name, CWorldObject* parent = nullptr,
                             ts_model* model = nullptr)
     {
@@ -81,7 +82,7 @@ protected:
         return actor;
     }
 
-    // A material folder named name under the material root (hint 106).
+    // A material folder named name under the material root (Hint::MaterialAdded).
     CMaterialObject* MaterialFolder(const char* name)
     {
         auto* folder = new CMaterialObject;
@@ -91,7 +92,7 @@ protected:
         return folder;
     }
 
-    // A leaf named name under folder (null: the root), of colour (hint 106).
+    // A leaf named name under folder (null: the root), of colour (Hint::MaterialAdded).
     CMaterialObject* Material(const char* name, CMaterialObject* folder = nullptr,
                               uint32_t colour = 0x808080)
     {

@@ -3,10 +3,10 @@
 // while no window is up.
 #include "app/shell/ProgressDlg.h"
 
-#include "OffscreenApplication.h"
 #include "app/shell/QtProgress.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"
+#include "support/qt/OffscreenApplication.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -67,7 +67,8 @@ protected:
         doc->UpdateAllViews(nullptr, Hint::SelectionChanged, &hint);
     }
 
-    // Sends hint 310 of kind over a set of setKind holding the indices of the model's actor.
+    // Sends Hint::SelectionChanged of kind over a set of setKind holding the indices of the model's
+    // actor.
     void SendIndices(uint32_t kind, uint32_t setKind, const std::vector<uint16_t>& indices,
                      ts_model* m, ts_actor* a)
     {

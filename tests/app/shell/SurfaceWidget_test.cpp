@@ -6,30 +6,25 @@
 #include "app/shell/SurfaceWidget.h"
 
 #include "softrend.h"
+#include "support/RecordingDiag.h"
+#include "support/qt/OffscreenApplication.h"
 #include "tessera.h"
 #include "windev.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> g_reports;
-
-void Record(const char* message)
-{
-    g_reports.push_back(message);
-}
-
-const ts_diaghandler kHandler = {"surface widget test handler", Record, Record};
+std::vector<std::string>& g_reports = RecordingDiag::reports;
 
 // Pixel (i, j) of a memory pixelmap, from its top-left corner.
 uint32_t Value(const ts_pixelmap* pm, int i, int j)
@@ -75,7 +70,7 @@ ts_matrix34 Placement(ts_angle rx, ts_angle ry, float x, float y, float z)
 class SurfaceWidgetTest : public ::testing::Test
 {
 protected:
-    std::unique_ptr<QApplication> app;
+    std::optional<OffscreenApplication> app;
     std::unique_ptr<SurfaceWidget> widget;
     ts_pixelmap* screen = NULL;
     ts_pixelmap* back = NULL;
@@ -85,15 +80,10 @@ protected:
 
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "trellik-test";
-        static char* argv[] = {name, nullptr};
-        if (QApplication::instance() == nullptr)
-            app = std::make_unique<QApplication>(argc, argv);
-        g_reports.clear();
+        app.emplace();
         ASSERT_EQ(WindowDeviceRegister(), (uint32_t)TS_RESULT_OK);
         ASSERT_EQ(SoftRendererRegister(), (uint32_t)TS_RESULT_OK);
-        TsDiagHandlerSet(&kHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsBegin(), (uint32_t)TS_RESULT_OK);
         widget = std::make_unique<SurfaceWidget>();
         widget->resize(160, 120);

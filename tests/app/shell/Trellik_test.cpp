@@ -13,6 +13,7 @@
 #include "app/document/WorldObject.h"
 #include "app/glue/GlueState.h"
 #include "app/render/RenderEngine.h"
+#include "app/render/RenderEngineShared.h"
 #include "app/shell/DragState.h"
 #include "app/shell/MainFrm.h"
 #include "app/shell/ProgressDlg.h"
@@ -294,6 +295,72 @@ TEST(TrellikApp, ModulesStartAndEndInOrder)
         << "the headless forms are back after the end";
 }
 
+TEST(TrellikApp, WithoutItsResourcesTheEditorSaysWhereItLookedAndEndsInFailure)
+{
+    TempDir dir;
+    ConfigFolder config(dir / "config");
+    std::filesystem::create_directories(dir / "empty");
+    const std::vector<std::string> tried = {(dir / "empty").string(), (dir / "missing").string()};
+    TheRenderShared().resourceCandidates = tried;
+    g_calls.clear();
+    Arguments args({"trellik", "--nosplash"});
+    CTrellikApp app(args.count, args.pointers.data(), RecordingModules());
+    std::vector<std::string> boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes.push_back(box->windowTitle().toStdString() + "|" + box->text().toStdString());
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start(5);
+    EXPECT_EQ(app.Run(), kStartFailureExitCode);
+    answer.stop();
+    ASSERT_EQ(boxes.size(), 1u) << "one box, not the engine's two";
+    EXPECT_EQ(boxes[0].rfind("Error!|", 0), 0u) << boxes[0];
+    for (const std::string& folder : tried)
+        EXPECT_NE(boxes[0].find(folder), std::string::npos) << boxes[0];
+    EXPECT_EQ(app.GetMainFrame(), nullptr);
+    EXPECT_TRUE(g_calls.empty()) << "nothing was started";
+    RenderEngine::ResetSharedState();
+}
+
+TEST(TrellikApp, AFailedStartEndsTheRunWithAFailureCode)
+{
+    TempDir dir;
+    ConfigFolder config(dir / "config");
+    RegisterDevices();
+    {
+        Arguments args({"trellik", "--nosplash"});
+        FailingWindowApp app(args.count, args.pointers.data(), RecordingModules());
+        BeginEngine();
+        EXPECT_EQ(app.Run(), kStartFailureExitCode);
+        EndEngine();
+    }
+    {
+        // A window device that does not start: the engine's failure is shown, and the run ends
+        // without waiting for the user.
+        Arguments args({"trellik", "--nosplash"});
+        CTrellikApp app(args.count, args.pointers.data(), RecordingModules());
+        BeginEngine();
+        RenderEngine::SetDeviceSetups("NO_SUCH_DEVICE", "NO_SUCH_DEVICE");
+        std::vector<std::string> boxes;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back(box->text().toStdString());
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        answer.start(5);
+        EXPECT_EQ(app.Run(), kStartFailureExitCode);
+        answer.stop();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_NE(boxes[0].find("Could not start Tessera device"), std::string::npos) << boxes[0];
+        EndEngine();
+    }
+}
+
 TEST(TrellikApp, ACommandLineFileThatDoesNotOpenLeavesTheEditorUpAndEmpty)
 {
     TempDir dir;
@@ -322,7 +389,7 @@ TEST(TrellikApp, ACommandLineFileThatDoesNotOpenLeavesTheEditorUpAndEmpty)
     EXPECT_TRUE(app.GetDocument()->GetRootWorldObject()->GetChildren().empty());
     EXPECT_EQ(app.GetDocumentManager()->GetPathName(), "");
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back(), "Error!|Error loading data!");
+    EXPECT_EQ(boxes.back(), "Error!|Error loading data!\nNo such file or folder: " + missing);
 
     // The progress interface reaches the progress window, which holds the main window off.
     StartProgress();

@@ -6,6 +6,7 @@
 #include "app/glue/GlueState.h"
 #include "app/glue/SelectionSet.h"
 #include "platform/ScriptedUi.h"
+#include "support/RecordingDiag.h"
 #include "tessera.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +17,8 @@
 
 namespace tools_test {
 
-inline std::vector<std::string> warnings;
-inline std::vector<std::string> failures;
-
-inline void RecordWarning(const char* message)
-{
-    warnings.emplace_back(message);
-}
-
-inline void RecordFailure(const char* message)
-{
-    failures.emplace_back(message);
-}
-
-inline const ts_diaghandler kRecordingHandler = {"tools test handler", RecordWarning,
-                                                 RecordFailure};
+inline std::vector<std::string>& warnings = RecordingDiag::warnings;
+inline std::vector<std::string>& failures = RecordingDiag::failures;
 
 struct Tri
 {
@@ -42,9 +30,7 @@ class ToolsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        warnings.clear();
-        failures.clear();
-        TsDiagHandlerSet(&kRecordingHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsBegin(), uint32_t(TS_RESULT_OK));
         ResetGlueState();
         m_ui.SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });

@@ -6,6 +6,7 @@
 #include "tessera.h"
 
 #include "support/ByteBuilder.h"
+#include "support/RecordingDiag.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,7 @@
 #include <string>
 #include <vector>
 
-struct FmtDiag
-{
-    inline static std::vector<std::string> warnings;
-    inline static std::vector<std::string> failures;
-    static void Warning(const char* m) { warnings.push_back(m); }
-    static void Failure(const char* m) { failures.push_back(m); }
-};
-
-inline const ts_diaghandler kFmtHandler = {"Importer test handler", FmtDiag::Warning,
-                                           FmtDiag::Failure};
+using FmtDiag = RecordingDiag;
 
 struct Rgb
 {
@@ -52,9 +44,7 @@ class FmtTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FmtDiag::warnings.clear();
-        FmtDiag::failures.clear();
-        TsDiagHandlerSet(&kFmtHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsCoreBegin(), (uint32_t)TS_RESULT_OK);
     }
     void TearDown() override

@@ -16,9 +16,7 @@ class AscImport : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FmtDiag::warnings.clear();
-        FmtDiag::failures.clear();
-        TsDiagHandlerSet(&kFmtHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsBegin(), (uint32_t)TS_RESULT_OK);
     }
     void TearDown() override

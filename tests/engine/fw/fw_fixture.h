@@ -8,29 +8,16 @@
 #include "fw/fw_state.h"
 #include "tessera.h"
 
+#include "support/RecordingDiag.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-struct DiagRecord
-{
-    inline static std::vector<std::string> warnings;
-    inline static std::vector<std::string> failures;
-
-    static void Warning(const char* message) { warnings.push_back(message); }
-    static void Failure(const char* message) { failures.push_back(message); }
-
-    static void Clear()
-    {
-        warnings.clear();
-        failures.clear();
-    }
-};
-
-inline const ts_diaghandler kRecordingHandler = {"Recording handler", DiagRecord::Warning,
-                                                 DiagRecord::Failure};
+using DiagRecord = RecordingDiag;
+inline const ts_diaghandler& kRecordingHandler = kRecordingDiagHandler;
 
 // Sets up and clears the framework state around each test.
 inline void FwSetUpMinimal()

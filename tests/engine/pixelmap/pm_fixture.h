@@ -4,31 +4,22 @@
 
 #include "tessera.h"
 
+#include "support/RecordingDiag.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-struct PmDiag
-{
-    inline static std::vector<std::string> failures;
-    inline static std::vector<std::string> warnings;
-    static void Warning(const char* m) { warnings.push_back(m); }
-    static void Failure(const char* m) { failures.push_back(m); }
-};
-
-inline const ts_diaghandler kPmRecordingHandler = {"Pixelmap test handler", PmDiag::Warning,
-                                                   PmDiag::Failure};
+using PmDiag = RecordingDiag;
 
 class PixelmapTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        PmDiag::failures.clear();
-        PmDiag::warnings.clear();
-        TsDiagHandlerSet(&kPmRecordingHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsCoreBegin(), (uint32_t)TS_RESULT_OK);
     }
     void TearDown() override { TsCoreEnd(); }

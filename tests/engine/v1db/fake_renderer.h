@@ -8,6 +8,8 @@
 #include "tessera.h"
 #include "v1db/v1db_private.h"
 
+#include "support/RecordingDiag.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -494,21 +496,12 @@ inline std::vector<std::string> Calls(const std::string& prefix)
 
 // [SECTION] Fixture
 
+// The scene database's tests read warnings without the handler's "Warning: " prefix.
 struct V1dbDiag
 {
-    inline static std::vector<std::string> failures;
-    inline static std::vector<std::string> warnings;
-    // Warnings are kept without the handler's "Warning: " prefix.
-    static void Warning(const char* m)
-    {
-        std::string s = m;
-        warnings.push_back(s.rfind("Warning: ", 0) == 0 ? s.substr(9) : s);
-    }
-    static void Failure(const char* m) { failures.push_back(m); }
+    inline static std::vector<std::string>& failures = RecordingDiag::failures;
+    inline static std::vector<std::string>& warnings = RecordingDiag::warningTexts;
 };
-
-inline const ts_diaghandler kV1dbRecordingHandler = {"Scene database test handler",
-                                                     V1dbDiag::Warning, V1dbDiag::Failure};
 
 // The engine begun (core and database) around each test, the fake renderer registered.
 class V1dbTest : public ::testing::Test
@@ -516,10 +509,8 @@ class V1dbTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        V1dbDiag::failures.clear();
-        V1dbDiag::warnings.clear();
         fake::Reset();
-        TsDiagHandlerSet(&kV1dbRecordingHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsBegin(), (uint32_t)TS_RESULT_OK);
     }
     void TearDown() override

@@ -5,6 +5,8 @@
 #include "softrend.h"
 #include "tessera.h"
 
+#include "support/RecordingDiag.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,14 +16,7 @@
 
 namespace {
 
-std::vector<std::string> reports;
-
-void Record(const char* message)
-{
-    reports.push_back(message);
-}
-
-const ts_diaghandler kHandler = {"scene render test handler", Record, Record};
+std::vector<std::string>& reports = RecordingDiag::reports;
 
 int hits = 0;
 
@@ -47,10 +42,9 @@ protected:
 
     void SetUp() override
     {
-        reports.clear();
         ASSERT_EQ(MemoryDeviceRegister(), (uint32_t)TS_RESULT_OK);
         ASSERT_EQ(SoftRendererRegister(), (uint32_t)TS_RESULT_OK);
-        TsDiagHandlerSet(&kHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsBegin(), (uint32_t)TS_RESULT_OK);
         ASSERT_EQ(TsDevBegin(&screen, "MEMORY,w=320,h=240,b=16"), (uint32_t)TS_RESULT_OK);
         TsZbBegin();

@@ -6,8 +6,7 @@ namespace {
 
 TEST(V1dbBeginEnd, CodesAndEndFreesEverything)
 {
-    V1dbDiag::failures.clear();
-    TsDiagHandlerSet(&kV1dbRecordingHandler);
+    RecordingDiag::Install();
     ASSERT_EQ(TsCoreBegin(), (uint32_t)TS_RESULT_OK);
     EXPECT_EQ(TsDbEnd(), (uint32_t)TS_RESULT_NOT_BEGUN);
     EXPECT_EQ(TsDbBegin(), (uint32_t)TS_RESULT_OK);

@@ -8,6 +8,7 @@
 #include "app/gamedata/DataFile.h"
 #include "app/gamedata/DataObject.h"
 #include "platform/Paths.h"
+#include "support/RecordingDiag.h"
 #include "support/TempDir.h"
 #include "tessera.h"
 
@@ -30,15 +31,8 @@ const fs::path kSamples = fs::path(TRELLIK_SOURCE_DIR) / "samples";
 
 // [SECTION] The engine with the editor's way of finding textures
 
-std::vector<std::string> g_reports;
+std::vector<std::string>& g_reports = RecordingDiag::reports;
 fs::path g_textureFolder; // where the find hooks look
-
-void Record(const char* message)
-{
-    g_reports.push_back(message);
-}
-
-const ts_diaghandler kHandler = {"sample test handler", Record, Record};
 
 std::time_t FixedClock()
 {
@@ -113,8 +107,7 @@ class Samples : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_reports.clear();
-        TsDiagHandlerSet(&kHandler);
+        RecordingDiag::Install();
         ASSERT_EQ(TsBegin(), (uint32_t)TS_RESULT_OK);
         TsMapFindHook(FindMap);
         TsTableFindHook(FindTable);

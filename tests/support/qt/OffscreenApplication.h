@@ -1,6 +1,6 @@
 // The application object a window test needs: on the offscreen platform unless the environment
 // names another, made when none exists and gone with this object, so no application outlives the
-// test that made it (Qt allows one at a time).
+// test that made it (Qt allows one at a time). Where one exists already, this object leaves it be.
 #pragma once
 
 #include <QApplication>
@@ -10,17 +10,8 @@
 class OffscreenApplication
 {
 public:
-    OffscreenApplication()
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (QApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "trellik";
-            static char* argv[] = {name, nullptr};
-            m_app = std::make_unique<QApplication>(argc, argv);
-        }
-    }
+    OffscreenApplication();
+    ~OffscreenApplication();
     OffscreenApplication(const OffscreenApplication&) = delete;
     OffscreenApplication& operator=(const OffscreenApplication&) = delete;
 

@@ -1,0 +1,88 @@
+// The reason texts are the editor's own, not strerror's: those follow the user's message locale,
+// and the boxes around them are in English.
+#include "platform/FileErrors.h"
+
+#include "platform/Paths.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+FileError& Note()
+{
+    static FileError note;
+    return note;
+}
+
+} // namespace
+
+std::string FileErrorText(int code)
+{
+    switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+        return "No such file or folder";
+    case EACCES:
+    case EPERM:
+        return "Permission denied";
+    case EISDIR:
+        return "Is a folder";
+    case ENOSPC:
+    case EDQUOT:
+        return "No space left on the device";
+    case EROFS:
+        return "Read-only file system";
+    default:
+        return std::string();
+    }
+}
+
+std::string FileErrorLine(int code, const std::string& path)
+{
+    const std::string text = FileErrorText(code);
+    if (text.empty())
+        return text;
+    return "\n" + text + ": " + path;
+}
+
+int ReadError(const std::string& path)
+{
+    if (path.empty())
+        return ENOENT;
+    const std::string resolved = ResolvePath(path);
+    struct stat st;
+    if (stat(resolved.c_str(), &st) != 0)
+        return errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    close(fd);
+    return 0;
+}
+
+void NoteFileError(int code, const std::string& path)
+{
+    if (code == 0)
+        return;
+    Note().code = code;
+    Note().path = path;
+}
+
+FileError LastFileError()
+{
+    return Note();
+}
+
+void ClearFileError()
+{
+    Note() = FileError();
+}
+
+} // namespace platform

@@ -1,0 +1,40 @@
+// Why a file could not be read or written, in the words the editor shows below its own message.
+//
+// A failed load is asked about afterwards (ReadError probes the file); a failed write records its
+// reason where it fails (AtomicFile notes the error of the step that failed), and the code that
+// reports the failure takes the note. Only the reasons the editor names have a text: a file that
+// is missing, one the user may not touch, a folder where a file was wanted, a full disk and a
+// read-only file system. Any other failure (a damaged file, a failing device) adds no line.
+//
+// One thread: the note is the process's, and a reporter clears it before the work it reports on.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// "No such file or folder" (ENOENT, ENOTDIR), "Permission denied" (EACCES, EPERM), "Is a folder"
+// (EISDIR), "No space left on the device" (ENOSPC, EDQUOT), "Read-only file system" (EROFS);
+// empty for any other code.
+std::string FileErrorText(int code);
+
+// The line that goes below a message: "\n" + FileErrorText(code) + ": " + path; empty when the code
+// has no text.
+std::string FileErrorLine(int code, const std::string& path);
+
+// Why path cannot be opened for reading now (resolved first, Paths.h): ENOENT, EISDIR, EACCES and
+// the like; 0 when it opens.
+int ReadError(const std::string& path);
+
+// The last failed write noted since the note was cleared: its errno and its path (0 and empty
+// when none).
+struct FileError
+{
+    int code = 0;
+    std::string path;
+};
+void NoteFileError(int code, const std::string& path);
+FileError LastFileError();
+void ClearFileError();
+
+} // namespace platform

@@ -1,0 +1,252 @@
+// The round trip of a set through the document (support/SetRoundTrip.h) over the project's
+// samples and over damaged and unusual variants of the car that the test makes from it: data
+// files of a type the editor does not know, empty, cut, with values no writer gives, with NUL
+// bytes, with lines after the record; model and actor files from different sets; a missing or a
+// foreign materials file; bytes flipped all through each file. Whatever opens saves, opens again
+// without a new message and settles by the second save.
+#include "support/SetRoundTrip.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSamples = fs::path(TRELLIK_SOURCE_DIR) / "samples";
+
+std::string Replaced(std::string text, const std::string& what, const std::string& with)
+{
+    const size_t at = text.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    if (at != std::string::npos)
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// The line of text that holds key, without its line end; empty when none does.
+std::string LineWith(const std::string& text, const std::string& key)
+{
+    const size_t at = text.find(key);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t start = text.rfind('\n', at) + 1;
+    const size_t end = text.find('\r', at);
+    return text.substr(start, end - start);
+}
+
+// A changed copy of one file's bytes; nullopt removes the file.
+using Change = std::function<std::optional<std::string>(const std::string&)>;
+
+struct Variant
+{
+    const char* name;
+    const char* ext; // the car's file it changes
+    Change change;
+    // The first save writes that file back byte for byte (what the editor cannot read is kept
+    // whole; what it reads, it writes as it was).
+    bool writtenBack = false;
+};
+
+class SetRoundTripTest : public ::testing::Test
+{
+protected:
+    // The car's folder copied for one variant, the file of ext changed.
+    fs::path CarVariant(const Variant& v)
+    {
+        const fs::path folder = m_dir / ("car-" + std::to_string(++m_variants));
+        fs::copy(kSamples / "car", folder, fs::copy_options::recursive);
+        const fs::path file = folder / (std::string("car.") + v.ext);
+        const std::optional<std::string> bytes = v.change(roundtrip::ReadBytes(file));
+        if (bytes)
+            roundtrip::WriteBytes(file, *bytes);
+        else
+            fs::remove(file);
+        return folder / "car.kdf";
+    }
+
+    // The round trip of each variant, each with an engine of its own.
+    void CheckVariants(const std::vector<Variant>& variants, bool mustOpen)
+    {
+        for (const Variant& v : variants) {
+            SCOPED_TRACE(v.name);
+            const fs::path set = CarVariant(v);
+            roundtrip::SetRoundTrip trip(m_dir / ("trip-" + std::to_string(m_variants)));
+            ASSERT_TRUE(trip.Started());
+            bool opened = false;
+            EXPECT_EQ(trip.Check(set, &opened), "");
+            if (mustOpen) {
+                EXPECT_TRUE(opened) << "the set opens";
+            }
+            if (v.writtenBack && opened && !trip.SavedFolders().empty()) {
+                const fs::path file = set.parent_path() / (std::string("car.") + v.ext);
+                EXPECT_TRUE(roundtrip::ReadBytes(file) ==
+                            roundtrip::ReadBytes(trip.SavedFolders().front() /
+                                                 (std::string("car.") + v.ext)))
+                    << "the first save wrote the ." << v.ext << " back as it was";
+            }
+        }
+    }
+
+    TempDir m_dir;
+    int m_variants = 0;
+};
+
+// Bytes flipped at a spread of places: every 97th byte of the file, cycling through four ways of
+// spoiling it, one variant per place up to count.
+std::vector<Variant> Flips(const char* ext, int count, std::vector<std::string>& names)
+{
+    std::vector<Variant> variants;
+    for (int i = 0; i < count; ++i) {
+        names.push_back(std::string("byte flipped in the .") + ext + " #" + std::to_string(i));
+        variants.push_back({names.back().c_str(), ext, [i](const std::string& bytes) {
+                                std::string spoilt = bytes;
+                                if (spoilt.empty())
+                                    return std::optional<std::string>(spoilt);
+                                const size_t at = (size_t(i) * 97u * 31u + 7u) % spoilt.size();
+                                const uint8_t ways[4] = {0xFF, 0x00, 0x80, 0x01};
+                                spoilt[at] = char(uint8_t(spoilt[at]) ^ ways[i % 4]);
+                                if (i % 4 == 1)
+                                    spoilt[at] = '\0';
+                                return std::optional<std::string>(spoilt);
+                            }});
+    }
+    return variants;
+}
+
+} // namespace
+
+TEST_F(SetRoundTripTest, TheSamplesSettleAtTheirFirstSave)
+{
+    for (const char* set : {"car/car.kdf", "track/TRACK.KDF", "ped/ped.kdf"}) {
+        SCOPED_TRACE(set);
+        const fs::path folder = m_dir / fs::path(set).parent_path();
+        fs::copy(kSamples / fs::path(set).parent_path(), folder, fs::copy_options::recursive);
+        roundtrip::SetRoundTrip trip(m_dir /
+                                     (std::string("trip-") + fs::path(set).stem().string()));
+        ASSERT_TRUE(trip.Started());
+        bool opened = false;
+        EXPECT_EQ(trip.Check(m_dir / set, &opened), "");
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(trip.Ui().MessageBox().Calls().empty()) << "the samples open without a word";
+    }
+}
+
+TEST_F(SetRoundTripTest, DataFilesTheEditorCannotReadAreKeptWhole)
+{
+    const std::string car = roundtrip::ReadBytes(kSamples / "car" / "car.kdf");
+    const std::string identifier = LineWith(car, "// File Type Identifier");
+    const std::string vector = LineWith(car, "// Centre of mass");
+    const std::string name = LineWith(car, "// Identifier");
+    ASSERT_FALSE(identifier.empty());
+    ASSERT_FALSE(vector.empty());
+    ASSERT_FALSE(name.empty());
+    const auto with = [](std::string what, std::string line) {
+        return [what, line](const std::string& bytes) {
+            return std::optional<std::string>(Replaced(bytes, what, line));
+        };
+    };
+    std::vector<Variant> variants = {
+        {"a type with a typo", "kdf", with(identifier, "Carr" + identifier.substr(4))},
+        {"random bytes", "kdf",
+         [](const std::string&) {
+             std::string bytes;
+             uint32_t x = 12345;
+             for (int i = 0; i < 300; ++i) {
+                 x = x * 1103515245u + 12345u;
+                 bytes += char(x >> 23);
+             }
+             return std::optional<std::string>(bytes);
+         }},
+        {"empty", "kdf", [](const std::string&) { return std::optional<std::string>(""); }},
+        {"cut in half", "kdf",
+         [](const std::string& b) {
+             return std::optional<std::string>(b.substr(0, b.size() / 2));
+         }},
+        {"not a number in a vector", "kdf", with(vector, "nan     ,0.337500,-0.052500 // x")},
+        {"beyond the float range", "kdf", with(vector, "1e39,0.337500,-0.052500 // x")},
+        {"a text starting with a NUL byte", "kdf",
+         with(name, std::string("\0", 1) + name.substr(1))},
+        {"a kept line of one NUL byte", "kdf",
+         with("START OF MECHANICS STUFF", std::string("\0\r\nSTART OF MECHANICS STUFF", 27))},
+        {"a line after the record", "kdf",
+         [](const std::string& b) { return std::optional<std::string>(b + "12 // extra\r\n"); }},
+        {"no record", "kdf",
+         [](const std::string&) {
+             return std::optional<std::string>("NONE                        // File Type "
+                                               "Identifier\r\n");
+         }},
+        {"line feeds alone", "kdf",
+         [](const std::string& b) {
+             std::string lf;
+             for (char c : b)
+                 if (c != '\r')
+                     lf += c;
+             return std::optional<std::string>(lf);
+         }},
+        {"no line end at the end", "kdf",
+         [](const std::string& b) {
+             return std::optional<std::string>(b.substr(0, b.size() - 2));
+         }},
+    };
+    // The car's data file was written by the editor on the date its saves carry: what it reads is
+    // written back as it was, and what it cannot read is kept whole. Written anew: the line ends
+    // of the last two, the missing record of "no record", and the empty line a car file has
+    // before lines kept in its preamble.
+    for (Variant& v : variants)
+        v.writtenBack = std::strcmp(v.name, "no record") != 0 &&
+                        std::strcmp(v.name, "line feeds alone") != 0 &&
+                        std::strcmp(v.name, "no line end at the end") != 0 &&
+                        std::strcmp(v.name, "a kept line of one NUL byte") != 0;
+    CheckVariants(variants, true);
+}
+
+TEST_F(SetRoundTripTest, ModelsAndActorsOfDifferentSetsKeepWhatTheSetHolds)
+{
+    const fs::path props = kSamples / "track";
+    const std::vector<Variant> variants = {
+        {"the props' models under the car's actors", "dat",
+         [&](const std::string&) {
+             return std::optional<std::string>(
+                 roundtrip::ReadBytes(props / "MODELS" / "PROPS.DAT"));
+         }},
+        {"the props' actors over the car's models", "act",
+         [&](const std::string&) {
+             return std::optional<std::string>(roundtrip::ReadBytes(props / "PROPS.ACT"));
+         }},
+        {"no materials file", "mat",
+         [](const std::string&) { return std::optional<std::string>(); }},
+        {"the props' materials file", "mat",
+         [&](const std::string&) {
+             return std::optional<std::string>(
+                 roundtrip::ReadBytes(props / "MATERIAL" / "PROPS.MAT"));
+         }},
+    };
+    CheckVariants(variants, true);
+}
+
+TEST_F(SetRoundTripTest, DamagedFilesNeverSaveWhatDoesNotOpen)
+{
+    std::vector<std::string> names;
+    names.reserve(64);
+    std::vector<Variant> variants;
+    for (const char* ext : {"mat", "dat", "act", "kdf"}) {
+        const std::vector<Variant> flips = Flips(ext, 8, names);
+        variants.insert(variants.end(), flips.begin(), flips.end());
+    }
+    for (const char* ext : {"mat", "dat", "act"}) {
+        names.push_back(std::string("the .") + ext + " cut in half");
+        variants.push_back({names.back().c_str(), ext, [](const std::string& b) {
+                                return std::optional<std::string>(b.substr(0, b.size() / 2));
+                            }});
+    }
+    CheckVariants(variants, false);
+}
