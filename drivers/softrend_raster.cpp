@@ -2174,7 +2174,7 @@ void raster_rgb_565(const draw_setup& d, const V* pa, const V* pb, const V* pc, 
 // The screen position of a homogeneous point with W > 0: 1/16 pixel x and y, screen z, and 1 / W
 // rounded to float.
 inline void screen_position(const draw_setup& d, const float* h, int64_t* x, int64_t* y, double* z,
-                            float* q)
+                            float* q, int16_t* line_x = NULL, int16_t* line_y = NULL)
 {
     // The lanes divide exactly as scalar divisions would.
     typedef double pair __attribute__((vector_size(16)));
@@ -2188,6 +2188,11 @@ inline void screen_position(const draw_setup& d, const float* h, int64_t* x, int
     *y = floor_int64(sy * 16 + 0.5);
     *z = zq[0];
     *q = (float)zq[1];
+    if (line_x != NULL) {
+        // Inside the clip volume the floors lie in 0 .. width and 0 .. height.
+        *line_x = (int16_t)floor_int64(sx);
+        *line_y = (int16_t)floor_int64(sy);
+    }
 }
 
 screen_vertex to_screen(const draw_setup& d, const clip_vertex& v)
@@ -2207,40 +2212,126 @@ screen_vertex to_screen(const draw_setup& d, const clip_vertex& v)
 
 // [SECTION] Lines and points
 
-void raster_line(const draw_setup& d, const clip_vertex& va, const clip_vertex& vb)
+// A line's end: its pixel limited to the drawn area, and its screen z rounded to float.
+struct line_end
 {
-    auto pixel = [&](const clip_vertex& v, int32_t* x, int32_t* y, double* z) {
-        const double w = v.h[3];
-        double sx = std::floor(d.hw * v.h[0] / w + d.hw + 0.5);
-        double sy = std::floor(-d.hh * v.h[1] / w + d.hh + 0.5);
-        *x = (int32_t)std::min<double>(std::max<double>(sx, 0), d.width - 1);
-        *y = (int32_t)std::min<double>(std::max<double>(sy, 0), d.height - 1);
-        *z = (double)(float)(-32767.0 * v.h[2] / w);
-    };
-    int32_t x0, y0, x1, y1;
-    double z0, z1;
-    pixel(va, &x0, &y0, &z0);
-    pixel(vb, &x1, &y1, &z1);
+    int32_t x, y;
+    double z;
+};
+
+line_end line_end_of(const draw_setup& d, const clip_vertex& v)
+{
+    const double w = v.h[3];
+    const double sx = std::floor(d.hw * v.h[0] / w + d.hw + 0.5);
+    const double sy = std::floor(-d.hh * v.h[1] / w + d.hh + 0.5);
+    line_end e;
+    e.x = (int32_t)std::min<double>(std::max<double>(sx, 0), d.width - 1);
+    e.y = (int32_t)std::min<double>(std::max<double>(sy, 0), d.height - 1);
+    e.z = (double)(float)(-32767.0 * v.h[2] / w);
+    return e;
+}
+
+// Whether line_end_at gives the ends of lines between inside vertices (see projected_vertex).
+inline bool line_ends_kept(const draw_setup& d)
+{
+    return 2 * d.hw + 1 < (float)kLineEndLimit && 2 * d.hh + 1 < (float)kLineEndLimit;
+}
+
+// line_end_of for the clip vertex of an inside projected vertex, from what its projection kept.
+inline line_end line_end_at(const draw_setup& d, const projected_vertex& pv)
+{
+    line_end e;
+    e.x = std::min<int32_t>(std::max<int32_t>(pv.line_x, 0), d.width - 1);
+    e.y = std::min<int32_t>(std::max<int32_t>(pv.line_y, 0), d.height - 1);
+    e.z = (double)(float)pv.z;
+    return e;
+}
+
+// The line from e0 (attributes of va) to e1 (those of vb). A pixel's attributes are worked out
+// only once it passes the depth test, and only those the fragments read; the commonest kind
+// (interpolated colour into RGB 565 over DEPTH_16, nothing else) is written here, as fragment
+// would write it.
+void raster_line_ends(const draw_setup& d, const line_end& e0, const line_end& e1,
+                      const clip_vertex& va, const clip_vertex& vb)
+{
+    const int32_t x0 = e0.x, y0 = e0.y, x1 = e1.x, y1 = e1.y;
+    const double z0 = e0.z, z1 = e1.z;
     const bool major_x = std::abs(x1 - x0) >= std::abs(y1 - y0);
     const int32_t m0 = major_x ? x0 : y0, m1 = major_x ? x1 : y1;
-    float at[kAttrs];
+    // Every plotted pixel lies in the box of the two ends; with strips, only the drawn ones count.
+    const bool every_row = d.strip_rows == 0;
+    if (every_row) {
+        note_bounds(*d.bounds, std::min(x0, x1), std::max(x0, x1), y0);
+        note_bounds(*d.bounds, std::min(x0, x1), std::max(x0, x1), y1);
+    }
+    auto t_at = [&](int32_t x, int32_t y) {
+        return m1 == m0 ? 0.0f : (float)((major_x ? x : y) - m0) / (float)(m1 - m0);
+    };
+    if (d.how == paint::colour && !d.index8 && d.depth != NULL && !d.depth32 &&
+        d.blend == mix::none && !d.fog && !d.textured) {
+        const float r0 = va.a[kR], g0 = va.a[kG], b0 = va.a[kB];
+        const float dr = vb.a[kR] - r0, dg = vb.a[kG] - g0, db = vb.a[kB] - b0;
+        pm_double_step_line(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
+            if (!every_row) {
+                if (!row_drawn(d, y))
+                    return;
+                note_bounds(*d.bounds, x, x, y);
+            }
+            const float t = t_at(x, y);
+            const uint16_t depth = (uint16_t)(depth_of(z0 + t * (z1 - z0)) >> 16);
+            uint8_t* dp = d.depth + y * d.depth_row + 2 * (ptrdiff_t)x;
+            if (depth > load16(dp))
+                return;
+            const int rgb[3] = {channel8(r0 + t * dr), channel8(g0 + t * dg),
+                                channel8(b0 + t * db)};
+            store16(d.colour + y * d.colour_row + 2 * (ptrdiff_t)x, pack565(rgb));
+            store16(dp, depth);
+        });
+        return;
+    }
+    float at[kAttrs] = {};
+    int used[kAttrs], nused = 0;
+    for (int k = 0; k < kAttrs; k++)
+        if (d.need & (1u << k))
+            used[nused++] = k;
     fragment_in f;
     f.a = at;
     f.index = va.index;
     f.texel_as_is = false;
     f.texel_fixed = false;
     pm_double_step_line(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
-        if (!row_drawn(d, y))
-            return;
-        const float t = m1 == m0 ? 0.0f : (float)((major_x ? x : y) - m0) / (float)(m1 - m0);
-        for (int k = 0; k < kAttrs; k++)
-            at[k] = va.a[k] + t * (vb.a[k] - va.a[k]);
+        if (!every_row) {
+            if (!row_drawn(d, y))
+                return;
+            note_bounds(*d.bounds, x, x, y);
+        }
+        const float t = t_at(x, y);
         f.i = x;
         f.j = y;
         f.depth = depth_of(z0 + t * (z1 - z0));
-        note_bounds(*d.bounds, x, x, y);
+        if (d.depth != NULL) {
+            // fragment's own test, made before the attributes are worked out.
+            const uint8_t* dp = d.depth + y * d.depth_row + (d.depth32 ? 4 : 2) * (ptrdiff_t)x;
+            if (d.depth32) {
+                uint32_t stored;
+                std::memcpy(&stored, dp, 4);
+                if (f.depth > stored)
+                    return;
+            } else if (f.depth >> 16 > load16(dp)) {
+                return;
+            }
+        }
+        for (int n = 0; n < nused; n++) {
+            const int k = used[n];
+            at[k] = va.a[k] + t * (vb.a[k] - va.a[k]);
+        }
         fragment_any(d, f);
     });
+}
+
+void raster_line(const draw_setup& d, const clip_vertex& va, const clip_vertex& vb)
+{
+    raster_line_ends(d, line_end_of(d, va), line_end_of(d, vb), va, vb);
 }
 
 void raster_point(const draw_setup& d, const clip_vertex& v)
@@ -2458,8 +2549,11 @@ __attribute__((target("avx2"))) void project4(const draw_setup& d, const model_v
                       _mm256_set1_pd((double)d.hh)),
         _mm256_set1_pd(0.5));
     const __m256d sixteen = _mm256_set1_pd(16.0), half = _mm256_set1_pd(0.5);
-    alignas(16) int32_t xs[4], ys[4];
+    alignas(16) int32_t xs[4], ys[4], lxs[4], lys[4];
     alignas(32) double zs[4];
+    // A line's ends: floor of the position (raster_line's pixel), for inside vertices.
+    _mm_store_si128((__m128i*)lxs, _mm256_cvttpd_epi32(_mm256_floor_pd(sx)));
+    _mm_store_si128((__m128i*)lys, _mm256_cvttpd_epi32(_mm256_floor_pd(sy)));
     alignas(16) float qs[4], h[4][4], view[3][4];
     _mm_store_si128((__m128i*)xs, _mm256_cvttpd_epi32(_mm256_floor_pd(
                                       _mm256_add_pd(_mm256_mul_pd(sx, sixteen), half))));
@@ -2487,6 +2581,8 @@ __attribute__((target("avx2"))) void project4(const draw_setup& d, const model_v
         out.y = ys[k];
         out.z = zs[k];
         out.q = qs[k];
+        out.line_x = (int16_t)lxs[k];
+        out.line_y = (int16_t)lys[k];
         out.inside = (inside >> k) & 1;
     }
 }
@@ -2554,7 +2650,7 @@ void project_range(projected_vertex* projected, const vertex_rules& r, const dra
         o.inside = inside;
         if (inside) {
             int64_t x, y;
-            screen_position(d, o.h, &x, &y, &o.z, &o.q);
+            screen_position(d, o.h, &x, &y, &o.z, &o.q, &o.line_x, &o.line_y);
             o.x = (int32_t)x;
             o.y = (int32_t)y;
         }
@@ -2953,6 +3049,11 @@ struct direct_emit
         else
             raster_line(d, a, b);
     }
+    void line_ends(const draw_setup& d, const line_end& ea, const line_end& eb, const clip_vertex& a,
+                   const clip_vertex& b) const
+    {
+        raster_line_ends(d, ea, eb, a, b);
+    }
 };
 
 // Face fi of the group (its corners valid, not culled), drawn with set-up d: as a triangle, or its
@@ -2972,6 +3073,8 @@ inline void face_draw(const group_faces& gf, const draw_setup& d, uint16_t fi, b
     const projected_vertex& p0 = pv[f.vertices[0]];
     const projected_vertex& p1 = pv[f.vertices[1]];
     const projected_vertex& p2 = pv[f.vertices[2]];
+    if (type == TS_TOKEN_LINE && edges == 0)
+        return; // its edges are drawn by other faces
 #if defined(__SSE2__)
     if (gf.rgb_fast && p0.inside && p1.inside && p2.inside) {
         // Unlit: the corners' colours as colour_attributes gives them.
@@ -3015,8 +3118,22 @@ inline void face_draw(const group_faces& gf, const draw_setup& d, uint16_t fi, b
     float col[3][kLevel + 1];
     uint8_t index = (uint8_t)(face_colour >> 24);
     const int coloured = r.smooth || type == TS_TOKEN_LINE ? 3 : 1;
+    // Lines colour only the corners they start from, and with smooth shading those they end at.
+    uint8_t wanted = 7;
+    if (type == TS_TOKEN_LINE) {
+        wanted = 0;
+        for (int k = 0; k < 3; k++)
+            if ((edges >> k) & 1)
+                wanted |= (uint8_t)(1 << k | (r.smooth ? 1 << (k + 1) % 3 : 0));
+    }
     for (int k = 0; k < coloured; k++) {
         uint16_t vi = f.vertices[k];
+        if (!((wanted >> k) & 1)) {
+            if (k == 0 && r.smooth && grp.vertex_colours != NULL)
+                index = (uint8_t)(grp.vertex_colours[vi] >> 24);
+            std::fill(col[k], col[k] + kLevel + 1, 0.0f);
+            continue;
+        }
         const vertex_lighting* vl = NULL;
         vertex_lighting scratch;
         if (smooth_lit)
@@ -3052,6 +3169,8 @@ inline void face_draw(const group_faces& gf, const draw_setup& d, uint16_t fi, b
     clip_vertex_of(p1, c1, index, &poly[1]);
     clip_vertex_of(p2, c2, index, &poly[2]);
     if (type == TS_TOKEN_LINE) {
+        const projected_vertex* corner[3] = {&p0, &p1, &p2};
+        const bool ends_kept = !keep && line_ends_kept(d);
         for (int k = 0; k < 3; k++) {
             if (!((edges >> k) & 1))
                 continue;
@@ -3059,7 +3178,10 @@ inline void face_draw(const group_faces& gf, const draw_setup& d, uint16_t fi, b
             if (!r.smooth)
                 std::memcpy(b.a, a.a, sizeof b.a); // flat: the first vertex's colour
             std::memcpy(b.a + kFog, poly[(k + 1) % 3].a + kFog, sizeof(float));
-            if (clip_segment(&a, &b, gf.s) && a.h[3] > 0 && b.h[3] > 0)
+            const projected_vertex &pa = *corner[k], &pb = *corner[(k + 1) % 3];
+            if (ends_kept && pa.inside && pb.inside) // clipping would keep the ends as they are
+                emit.line_ends(d, line_end_at(d, pa), line_end_at(d, pb), a, b);
+            else if (clip_segment(&a, &b, gf.s) && a.h[3] > 0 && b.h[3] > 0)
                 emit.line(d, keep, a, b);
         }
         return;
@@ -3329,6 +3451,11 @@ struct band_emit
     {
         raster_line(d, a, b);
     }
+    void line_ends(const draw_setup& d, const line_end& ea, const line_end& eb, const clip_vertex& a,
+                   const clip_vertex& b) const
+    {
+        raster_line_ends(d, ea, eb, a, b);
+    }
 };
 
 // [SECTION] Drawing a model's groups
@@ -3544,6 +3671,8 @@ void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_toke
             if (!face_shown(grp, f, mv, plan.draw, type, &front))
                 continue;
             const uint8_t edges = type == TS_TOKEN_LINE ? face_edges(grp, f, rr->edge_done) : 0;
+            if (type == TS_TOKEN_LINE && edges == 0)
+                continue; // its edges are drawn by other faces
             if (!hand_face(sink, d, plan.r, mv, gf, fi, front, edges)) {
                 // Out of memory: drawn here, with the group's own lit values.
                 face_draw(
