@@ -19,10 +19,11 @@
 // a job (asleep, or waiting for a processor on a busy machine) is taken over by the calling
 // thread, which reads all the bands it takes over at once, in the job's order, drawing each
 // command once for all of them. Whoever holds a band's owner word reads it, from where the last
-// reader stopped. When the calling thread had to take over most of a small job, or was itself off
-// its processor for most of a job (a machine crowded with other programs, where a job's end waits
-// on whichever worker is last given a processor), the next draws are not shared for a while:
-// handing them over only costs when nobody is there to draw them.
+// reader stopped. When the calling thread had to take over most of a small job from workers that
+// were awake (waiting for a processor), or was itself off its processor for most of a job (a
+// machine crowded with other programs, where a job's end waits on whichever worker is last given a
+// processor), the next draws are not shared for a while: handing them over only costs when nobody
+// is there to draw them.
 //
 // Sharing. A band's stream is a chain of blocks of entries, appended to by the calling thread
 // only; the count of entries is published in the band's signal word (release) and read by the
@@ -110,9 +111,11 @@ constexpr auto kSpinForWork = std::chrono::microseconds(500);
 // How long a band may be left alone at the end of a job before the calling thread takes it over.
 constexpr auto kGrace = std::chrono::microseconds(50);
 
-// A job that took longer than this by the wall clock, with the calling thread on its processor for
-// less than this share of it, was drawn on a crowded machine (the calling thread spins or works
-// while its job runs, so on a free machine its processor time is its wall time).
+// A job whose calling thread worked longer than this by the wall clock, on its processor for less
+// than this share of what it may expect, was drawn on a crowded machine. On a free machine the
+// calling thread and the workers share the processors: it may expect processors / (workers + 1)
+// of its time when that is less than all, and the scheduler, favouring threads that slept, gives
+// freshly woken workers more than that for a while.
 constexpr double kCrowdedFrom = 0.0005; // seconds
 constexpr double kCrowdedShare = 0.5;
 
@@ -173,8 +176,9 @@ struct entry_block
 struct alignas(64) worker_slot
 {
     std::atomic<uint32_t> signal{0};
-    // Set while the worker sleeps (see wait_work).
+    // Set while the worker sleeps (see wait_work), and once its thread runs.
     std::atomic<uint32_t> sleeping{0};
+    std::atomic<uint32_t> running{0};
     // The entries read so far; written by the owner.
     std::atomic<uint32_t> consumed{0};
     std::atomic<uint32_t> owner{0};
@@ -247,6 +251,11 @@ public:
             return false;
         }
         workers_ = workers;
+        asleep_at_begin_ = 0;
+        for (int w = 0; w < workers; w++)
+            if (slots_[w].sleeping.load(std::memory_order_relaxed) != 0 ||
+                slots_[w].running.load(std::memory_order_relaxed) == 0)
+                asleep_at_begin_ |= (uint64_t)1 << w;
         height_ = height;
         target_ = target;
         // Strips of 16 to 64 rows, about four per worker.
@@ -254,6 +263,7 @@ public:
         behind_ = false;
         job_wall_ = steady::now();
         job_cpu_ = thread_cpu();
+        waited_wall_ = waited_cpu_ = 0;
         start();
         return true;
     }
@@ -325,8 +335,13 @@ public:
         // The calling thread off its processor for most of the job: the machine is busy with other
         // programs, and a job's end waits on whichever worker is last given a processor, far
         // longer than one thread takes to draw alone.
-        const double wall = std::chrono::duration<double>(steady::now() - job_wall_).count();
-        const bool crowded = wall > kCrowdedFrom && thread_cpu() - job_cpu_ < kCrowdedShare * wall;
+        // Only the time the calling thread worked counts: waiting at the end of a job it gives
+        // its processor way to the workers.
+        const double wall =
+            std::chrono::duration<double>(steady::now() - job_wall_).count() - waited_wall_;
+        const double cpu = thread_cpu() - job_cpu_ - waited_cpu_;
+        const double expected = std::min(1.0, (double)processors() / (workers_ + 1));
+        const bool crowded = wall > kCrowdedFrom && cpu < kCrowdedShare * expected * wall;
         if (behind_ || crowded) {
             skip_run_ = std::clamp<uint32_t>(2 * skip_run_, kSkipLeast, kSkipMost);
             skip_ = skip_run_;
@@ -501,6 +516,8 @@ private:
     // merges their drawn rectangles; the blocks they are done with go back to the free list.
     void finish()
     {
+        const steady::time_point wait_wall = steady::now();
+        const double wait_cpu = thread_cpu();
         // The room for the end entry was made with the last command.
         for (int k = 0; k < workers_; k++)
             if (slots_[k].in_job || slots_[k].handed != slots_[k].published)
@@ -521,7 +538,8 @@ private:
         // over two looks kGrace apart is taken over and drawn here; bands being drawn are waited
         // for.
         uint32_t read_here = 0;
-        uint64_t idle = 0; // bands seen left alone at the last look
+        bool awake_taken = false; // a band taken from a worker awake when the job began
+        uint64_t idle = 0;        // bands seen left alone at the last look
         uint32_t seen[kMaxWorkers];
         steady::time_point look = steady::now() + kGrace;
         for (uint32_t k = 1;; k++) {
@@ -554,6 +572,7 @@ private:
                 seen[w] = consumed;
             }
             if (taken != 0) {
+                awake_taken = awake_taken || (taken & ~asleep_at_begin_) != 0;
                 read_here += read_merged(taken);
                 for (int w = 0; w < workers_; w++)
                     if ((taken >> w) & 1) {
@@ -564,11 +583,14 @@ private:
             }
         }
         // When the workers could not keep up (busy with other work, or the machine with other
-        // programs), the next draws are not shared: handing them over would only cost.
+        // programs), the next draws are not shared: handing them over would only cost. Bands
+        // taken from workers asleep when the job began (the first draw after a pause) say nothing
+        // of the kind: a thread woken from sleep can take longer to run than a small job takes,
+        // however free the machine is.
         uint32_t handed = 0;
         for (int k = 0; k < workers_; k++)
             handed += slots_[k].handed - slots_[k].job_first;
-        if (handed < kSkipBelow && 2 * read_here > handed)
+        if (handed < kSkipBelow && 2 * read_here > handed && awake_taken)
             behind_ = true;
         for (int k = 0; k < workers_; k++) {
             worker_slot& s = slots_[k];
@@ -587,6 +609,8 @@ private:
         bounds_part drawn;
         band_finish(kCallingDrawer, &drawn);
         merge(drawn);
+        waited_wall_ += std::chrono::duration<double>(steady::now() - wait_wall).count();
+        waited_cpu_ += thread_cpu() - wait_cpu;
     }
 
     // Adds a drawn rectangle to the job's.
@@ -755,6 +779,7 @@ private:
     void run(int k)
     {
         worker_slot& s = slots_[k];
+        s.running.store(1, std::memory_order_relaxed);
         uint32_t task = task_posted_.load(std::memory_order_acquire);
         for (;;) {
             wait_work(s, s.consumed.load(std::memory_order_acquire), task);
@@ -818,6 +843,10 @@ private:
     bool behind_ = false;
     steady::time_point job_wall_;
     double job_cpu_ = 0;
+    // The wall and processor time the calling thread spent waiting for the workers in the job.
+    double waited_wall_ = 0, waited_cpu_ = 0;
+    // The workers asleep (or not yet running) when the job began, bit w for worker w.
+    uint64_t asleep_at_begin_ = 0;
 };
 
 worker_pool& pool()
