@@ -176,8 +176,9 @@ struct projected_vertex
     int32_t x, y;
     float q;
     double z;
-    // Only when inside and the drawn area is at most kLineEndLimit pixels each way: the pixel a
-    // line ending here takes before it is limited to the area (floor of the screen position).
+    // Only when inside, in a group drawn as edges, and the drawn area is at most kLineEndLimit
+    // pixels each way: the pixel a line ending here takes before it is limited to the area (floor
+    // of the screen position).
     int16_t line_x, line_y;
     bool inside; // inside every clip plane with W > 0: its faces need no clipping
 };

@@ -2415,6 +2415,7 @@ struct vertex_rules
     bool env_local;
     float base[3]; // the surface colour
     const v11group* g;
+    bool lines; // drawn as edges: the projection keeps the ends of lines (line_x, line_y)
 };
 
 void to_view(const model_view& mv, const ts_vector3& p, float* out)
@@ -2514,7 +2515,7 @@ inline __m128 lanes_apply(__m128 x, __m128 y, __m128 z, float a, float b, float 
 // and double arithmetic (no fused multiply-add), for groups without user clip planes. The screen
 // position is written for every vertex (it is read only for those inside).
 __attribute__((target("avx2"))) void project4(const draw_setup& d, const model_view& mv,
-                                              const v11vertex* v, projected_vertex* o)
+                                              const v11vertex* v, projected_vertex* o, bool lines)
 {
     __m128 px = _mm_loadu_ps(v[0].p.v), py = _mm_loadu_ps(v[1].p.v),
            pz = _mm_loadu_ps(v[2].p.v), pw = _mm_loadu_ps(v[3].p.v);
@@ -2551,9 +2552,11 @@ __attribute__((target("avx2"))) void project4(const draw_setup& d, const model_v
     const __m256d sixteen = _mm256_set1_pd(16.0), half = _mm256_set1_pd(0.5);
     alignas(16) int32_t xs[4], ys[4], lxs[4], lys[4];
     alignas(32) double zs[4];
-    // A line's ends: floor of the position (raster_line's pixel), for inside vertices.
-    _mm_store_si128((__m128i*)lxs, _mm256_cvttpd_epi32(_mm256_floor_pd(sx)));
-    _mm_store_si128((__m128i*)lys, _mm256_cvttpd_epi32(_mm256_floor_pd(sy)));
+    if (lines) {
+        // A line's ends: floor of the position (raster_line's pixel), for inside vertices.
+        _mm_store_si128((__m128i*)lxs, _mm256_cvttpd_epi32(_mm256_floor_pd(sx)));
+        _mm_store_si128((__m128i*)lys, _mm256_cvttpd_epi32(_mm256_floor_pd(sy)));
+    }
     alignas(16) float qs[4], h[4][4], view[3][4];
     _mm_store_si128((__m128i*)xs, _mm256_cvttpd_epi32(_mm256_floor_pd(
                                       _mm256_add_pd(_mm256_mul_pd(sx, sixteen), half))));
@@ -2581,8 +2584,10 @@ __attribute__((target("avx2"))) void project4(const draw_setup& d, const model_v
         out.y = ys[k];
         out.z = zs[k];
         out.q = qs[k];
-        out.line_x = (int16_t)lxs[k];
-        out.line_y = (int16_t)lys[k];
+        if (lines) {
+            out.line_x = (int16_t)lxs[k];
+            out.line_y = (int16_t)lys[k];
+        }
         out.inside = (inside >> k) & 1;
     }
 }
@@ -2603,7 +2608,7 @@ void project_range(projected_vertex* projected, const vertex_rules& r, const dra
     if (!user_planes && !(r.textured && r.env) && wide_lanes()) {
         for (; first + 4 <= last; first += 4) {
             projected_vertex* o = &projected[first];
-            project4(d, mv, &g.vertices[first], o);
+            project4(d, mv, &g.vertices[first], o, r.lines);
             for (int k = 0; k < 4; k++) {
                 o[k].u = o[k].v = 0;
                 if (r.textured) {
@@ -2650,7 +2655,8 @@ void project_range(projected_vertex* projected, const vertex_rules& r, const dra
         o.inside = inside;
         if (inside) {
             int64_t x, y;
-            screen_position(d, o.h, &x, &y, &o.z, &o.q, &o.line_x, &o.line_y);
+            screen_position(d, o.h, &x, &y, &o.z, &o.q, r.lines ? &o.line_x : NULL,
+                            r.lines ? &o.line_y : NULL);
             o.x = (int32_t)x;
             o.y = (int32_t)y;
         }
@@ -3472,6 +3478,7 @@ void group_setup(const state* cur, const v11group& grp, ts_object* stored, const
     if (const stored_state* ss = stored_state_of(so))
         state_copy(draw, &ss->s, ss->mask & (kPartSurface | kPartPrimitive | kPartCull));
     r->g = &grp;
+    r->lines = type == TS_TOKEN_LINE;
     setup_group(d, r, draw, mv, type == TS_TOKEN_TRIANGLE);
 }
 
