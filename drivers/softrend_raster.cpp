@@ -3055,8 +3055,8 @@ struct direct_emit
         else
             raster_line(d, a, b);
     }
-    void line_ends(const draw_setup& d, const line_end& ea, const line_end& eb, const clip_vertex& a,
-                   const clip_vertex& b) const
+    void line_ends(const draw_setup& d, const line_end& ea, const line_end& eb,
+                   const clip_vertex& a, const clip_vertex& b) const
     {
         raster_line_ends(d, ea, eb, a, b);
     }
@@ -3457,8 +3457,8 @@ struct band_emit
     {
         raster_line(d, a, b);
     }
-    void line_ends(const draw_setup& d, const line_end& ea, const line_end& eb, const clip_vertex& a,
-                   const clip_vertex& b) const
+    void line_ends(const draw_setup& d, const line_end& ea, const line_end& eb,
+                   const clip_vertex& a, const clip_vertex& b) const
     {
         raster_line_ends(d, ea, eb, a, b);
     }

@@ -101,8 +101,8 @@ protected:
                 const float x = -14 + 2.0f * (float)c + Between(-0.4f, 0.4f);
                 const float z = 0.6f - 2.0f * (float)r * (float)r / 6.0f;
                 const float y = -2 + Between(-0.8f, 0.8f);
-                m->Vertex(x, y, z, (float)c, (float)r, Between(-0.5f, 0.5f), 1, Between(-0.5f, 0.5f),
-                          Colour());
+                m->Vertex(x, y, z, (float)c, (float)r, Between(-0.5f, 0.5f), 1,
+                          Between(-0.5f, 0.5f), Colour());
             }
         const uint16_t firstFace = (uint16_t)m->faces.size();
         // Edge numbers: across (row r, column c), down (row r, column c) and diagonal per quad.
@@ -113,10 +113,12 @@ protected:
             e = m->nedges++;
         for (int r = 0; r < kRows; r++)
             for (int c = 0; c < kColumns; c++) {
-                auto at = [&](int rr, int cc) { return (uint16_t)(first + rr * (kColumns + 1) + cc); };
+                auto at = [&](int rr, int cc) {
+                    return (uint16_t)(first + rr * (kColumns + 1) + cc);
+                };
                 const uint16_t diag = m->nedges++;
-                m->Face(at(r, c), at(r + 1, c), at(r + 1, c + 1), Colour(), down[r * (kColumns + 1) + c],
-                        across[(r + 1) * kColumns + c], diag);
+                m->Face(at(r, c), at(r + 1, c), at(r + 1, c + 1), Colour(),
+                        down[r * (kColumns + 1) + c], across[(r + 1) * kColumns + c], diag);
                 m->Face(at(r, c), at(r + 1, c + 1), at(r, c + 1), Colour(), diag,
                         down[r * (kColumns + 1) + c + 1], across[r * kColumns + c]);
             }
