@@ -21,6 +21,7 @@
 #include "app/render/SelectionHint.h"
 #include "app/shell/FrameCommandHelpers.h"
 #include "app/shell/GroovyMenu.h"
+#include "app/tools/SceneEdits.h"
 #include "platform/Ui.h"
 
 #include <QAbstractButton>
@@ -107,21 +108,6 @@ void ApplySteps(CMainFrame& frame, std::initializer_list<ModeStep> steps)
     }
     RenderEngine::SetStateFlags(flags);
     frame.SyncToolsBar();
-}
-
-// The engine's set of the kind emptied: faces committed to their model first, the set cleared,
-// and the model of a face, vertex or edge set updated when the clear took place.
-void ClearSet(RenderEngine& engine, uint32_t kind)
-{
-    SelectionSet* set = engine.GetSelection(kind);
-    if (set == nullptr)
-        return;
-    ts_model* model = kind == kSelectionObjects ? nullptr : set->model;
-    // Only a face set keeps edited copies of its faces to write back.
-    if ((set->kind & kSelectKindMask) == kSelectFaces && (set->kind & kSelectionKeepSecond) != 0)
-        CommitSelectionFaces(set, 0, set->count);
-    if (engine.EditSelection(kind | kSelectionClear, nullptr) && model != nullptr)
-        TsModelUpdate(model, TS_MODU_ALL);
 }
 
 } // namespace
@@ -376,9 +362,9 @@ void CMainFrame::OnDeselectEverything()
     if (kind == 0) {
         for (uint32_t each :
              {kSelectionObjects, kSelectionFaces, kSelectionVertices, kSelectionEdges})
-            ClearSet(*engine, each);
+            ClearSelectionSet(*engine, each);
     } else {
-        ClearSet(*engine, kind);
+        ClearSelectionSet(*engine, kind);
         clearedKind = kind == kSelectionObjects ? kSelectActors : kind;
     }
 
