@@ -31,7 +31,10 @@ fs::path Scratch()
         const char* made = mkdtemp(name);
         if (made == nullptr)
             std::abort();
-        std::atexit([] { std::error_code e; fs::remove_all(Scratch(), e); });
+        std::atexit([] {
+            std::error_code e;
+            fs::remove_all(Scratch(), e);
+        });
         return fs::path(made);
     }();
     return folder;
@@ -53,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             end = input.size();
         const std::string bytes = input.substr(start, end - start);
         if (!bytes.empty() || part == 3)
-            roundtrip::WriteBytes(run / "set" / (std::string("set.") + roundtrip::kSetExtensions[part]),
-                                  bytes);
+            roundtrip::WriteBytes(
+                run / "set" / (std::string("set.") + roundtrip::kSetExtensions[part]), bytes);
         if (end == input.size())
             break;
         start = end + sizeof kMarker - 1;

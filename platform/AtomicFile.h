@@ -29,6 +29,8 @@ public:
 
     // Flushes, syncs and closes the temporary file and renames it over the target. Returns false
     // (target untouched, temporary file removed) when a write failed earlier or any step fails.
+    // A step that fails (here, or making the temporary file) notes its errno with the target
+    // (FileErrors.h).
     bool Commit();
 
     // True once anything went wrong: the temporary file could not be made, a write into the stream

@@ -1,7 +1,12 @@
 // The file set of a world object: its four sibling files loaded and saved in the order materials,
 // models, actors, game data (models name their materials and actors name both, and the names are
-// resolved as each file is read), every step reporting its own failure; the importers of single
-// actor, model and 3D Studio files; the materials an object uses and their removal.
+// resolved as each file is read), every step reporting its own failure (with the system's reason
+// when a file cannot be read or written at all); the importers of single actor, model and 3D
+// Studio files; the materials an object uses and their removal.
+//
+// A save never writes less than the set held: a data file the editor could not read is written
+// back as it was read, and the models and materials the set's files held are saved even when no
+// actor uses them. A save that reports success leaves a set that opens again.
 #include "app/document/WorldObject.h"
 
 #include "app/document/MaterialObject.h"

@@ -8,8 +8,8 @@
 #include "platform/Paths.h"
 
 #include <cerrno>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -551,8 +551,7 @@ int CDataFile::ReadVector3(float* values, uint32_t)
         return 0;
     ReadDataLine();
     float v[3];
-    if (platform::SscanfC(m_line.c_str(), "%f,%f,%f", &v[0], &v[1], &v[2]) != 3 ||
-        !AllFinite(v, 3))
+    if (platform::SscanfC(m_line.c_str(), "%f,%f,%f", &v[0], &v[1], &v[2]) != 3 || !AllFinite(v, 3))
         return Parsed(this, false);
     std::memcpy(values, v, sizeof v);
     return 1;

@@ -173,6 +173,10 @@ TEST_F(HostileInput, EachShowsItsMessageAndTheDocumentAndFilesStayAsTheyWere)
         EXPECT_EQ(imported->GetDataObject(), nullptr);
         EXPECT_TRUE(imported->HasKeptDataText());
         EXPECT_EQ(imported->GetKeptDataText(), data);
+        // Taken out again, with the materials it brought.
+        if (imported->GetMaterialFolder() != nullptr) {
+            ASSERT_EQ(doc->RemoveMaterial(imported->GetMaterialFolder()), 1);
+        }
         ASSERT_EQ(doc->DeleteWorldObject(imported), 1);
         expectDocumentAsItWas();
     }

@@ -56,7 +56,7 @@ struct Row
 {
     uint32_t id;
     Effect effect;
-    CaseSetup setup = nullptr;  // makes the command act: selections, answers, what a dialog is given
+    CaseSetup setup = nullptr; // makes the command act: selections, answers, what a dialog is given
     const char* sample = "car";
 };
 
@@ -81,8 +81,8 @@ public:
     // Opens the test's copy of a sample (the document as freshly read).
     void Open(const std::string& sample)
     {
-        const fs::path path = sample == "car" ? Sample("car") / "car.kdf"
-                                              : Sample("track") / "TRACK.KDF";
+        const fs::path path =
+            sample == "car" ? Sample("car") / "car.kdf" : Sample("track") / "TRACK.KDF";
         doc->SetModifiedFlag(0);
         ASSERT_TRUE(manager->OpenDocument(path.string()));
         frame->OnResetCameras();
@@ -212,8 +212,8 @@ public:
 
     // The next modal dialog of type T gets its line edits filled in order (those given) and is
     // closed with OK.
-    template <class T = QDialog> void Accept(std::vector<QString> lines = {},
-                                             std::function<void(T*)> more = nullptr)
+    template <class T = QDialog>
+    void Accept(std::vector<QString> lines = {}, std::function<void(T*)> more = nullptr)
     {
         OnModal<T>([lines, more](T* dialog) {
             const QList<QLineEdit*> edits = dialog->template findChildren<QLineEdit*>();
@@ -513,7 +513,9 @@ std::vector<Row> UnsavedChanges::Rows()
         {kCmdFlipFacesOfSelection, E::ChangesSet, faces},
         {kCmdFlipSelectedFaces, E::ChangesSet, faces},
         {kCmdBuildFaceFromVertices, E::ChangesSet,
-         [](UnsavedChanges& t) { t.SelectVertices("CAR.ACT", {0, 5, 9}); }},
+         [](UnsavedChanges& t) {
+             t.SelectVertices("CAR.ACT", {0, 5, 9});
+         }},
         {kCmdSwapDiagonal, E::ChangesSet, faces},
         {kCmdApplyMaterial, E::ChangesSet,
          [](UnsavedChanges& t) {
@@ -624,8 +626,7 @@ std::vector<Row> UnsavedChanges::Rows()
         {kCmdLoadMaterial, E::ViewOnly},
         {kCmdNewMaterial, E::ViewOnly},
         {kCmdNewMaterialFolder, E::ViewOnly},
-        {kCmdReloadMaterialTextures, E::ViewOnly,
-         [](UnsavedChanges& t) { t.Current("tyre"); }},
+        {kCmdReloadMaterialTextures, E::ViewOnly, [](UnsavedChanges& t) { t.Current("tyre"); }},
         {kCmdReloadAllMaterialTextures, E::ViewOnly},
         {kCmdLoadPalette, E::ViewOnly},
         {kCmdImport3dsFile, E::ViewOnly},

@@ -70,8 +70,7 @@ inline void WriteBytes(const fs::path& path, const std::string& bytes)
 
 inline bool SameNoCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -83,7 +82,8 @@ inline std::optional<fs::path> SetFile(const fs::path& folder, const std::string
 {
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
-        if (entry.is_regular_file() && SameNoCase(entry.path().filename().string(), base + "." + ext))
+        if (entry.is_regular_file() &&
+            SameNoCase(entry.path().filename().string(), base + "." + ext))
             return entry.path();
     return std::nullopt;
 }
@@ -209,8 +209,7 @@ public:
                 return which + " wrote other files than the first save";
             for (size_t i = 0; i < initial.size(); ++i)
                 if (later[i] != initial[i])
-                    return which + " differs from the first in the ." + initial[i].first +
-                           " file";
+                    return which + " differs from the first in the ." + initial[i].first + " file";
         }
         return std::string();
     }

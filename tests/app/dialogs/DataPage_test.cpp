@@ -84,6 +84,8 @@ protected:
         EXPECT_EQ(doc->AddActorObject(actor), 1);
         CWorldObject* object = doc->FindWorldObjectByActor(actor);
         object->SetDataObject(datapage::LoadSampleCar().release());
+        // The scene a test builds is the document as it was opened: nothing to save yet.
+        doc->SetModifiedFlag(0);
         return object;
     }
 
@@ -281,13 +283,14 @@ TEST_F(DataPageWindowTest, HintsReplaceAndTakeAwayWhatIsShown)
     DoubleClick(Row("Brake multiplier"));
     ASSERT_TRUE(lastEditor);
 
-    // A command replaces the record and says so: shown anew, the editor let go unapplied.
+    // A command replaces the record and says so (a change of the document's): shown anew, the
+    // editor let go unapplied.
     car->SetDataObject(new CCarWheelData);
     doc->UpdateAllViews(nullptr, Hint::DataRecordChanged, car);
+    EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(page->Model().OpenEditor(), nullptr);
     EXPECT_EQ(page->RecordTree()->topLevelItem(0)->text(0),
               QString::fromStdString(car->GetDataObject()->GetName()));
-    EXPECT_FALSE(doc->IsModified());
 
     // Another object's record: the page goes to it; deleting that object empties the page.
     doc->SelectWorldObject(other);

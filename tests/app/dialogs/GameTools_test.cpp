@@ -163,6 +163,8 @@ protected:
         EXPECT_NE(object, nullptr);
         doc->SelectWorldObject(object);
         recorder.Clear();
+        // The scene a test builds is the document as it was opened: nothing to save yet.
+        doc->SetModifiedFlag(0);
         return object;
     }
 
@@ -541,9 +543,14 @@ TEST_F(MungeAccessoryTest, RefusalsStopBeforeAnythingIsWritten)
          {platform::kMbOk | platform::kMbIconInformation}},
         {"a set that does not load",
          (dir / "&09cone.kdf").string(),
-         {std::string("Warning...: ") + kMissingMaterials, "Error!: Error loading models!",
+         {std::string("Warning...: ") + kMissingMaterials,
+          "Error!: Error loading models!\nNo such file or folder: " +
+              (dir / "&09cone.dat").string(),
           "Error!: Error loading '" + (dir / "&09cone.act").string() + "'",
-          "Error!: Error loading actor hierachy!"},
+          "Error!: Error loading actor hierachy!\nNo such file or folder: " +
+              (dir / "&09cone.act").string(),
+          "Warning...: The data file '" + (dir / "&09cone.kdf").string() +
+              "' is empty.\nThe editor keeps its text and saves it back unchanged."},
          {}},
         {"a bounding shape that does not load",
          (dir / "&11ramp.kdf").string(),

@@ -130,7 +130,8 @@ TEST_F(SetRoundTripTest, TheSamplesSettleAtTheirFirstSave)
         SCOPED_TRACE(set);
         const fs::path folder = m_dir / fs::path(set).parent_path();
         fs::copy(kSamples / fs::path(set).parent_path(), folder, fs::copy_options::recursive);
-        roundtrip::SetRoundTrip trip(m_dir / (std::string("trip-") + fs::path(set).stem().string()));
+        roundtrip::SetRoundTrip trip(m_dir /
+                                     (std::string("trip-") + fs::path(set).stem().string()));
         ASSERT_TRUE(trip.Started());
         bool opened = false;
         EXPECT_EQ(trip.Check(m_dir / set, &opened), "");
@@ -167,7 +168,9 @@ TEST_F(SetRoundTripTest, DataFilesTheEditorCannotReadAreKeptWhole)
          }},
         {"empty", "kdf", [](const std::string&) { return std::optional<std::string>(""); }},
         {"cut in half", "kdf",
-         [](const std::string& b) { return std::optional<std::string>(b.substr(0, b.size() / 2)); }},
+         [](const std::string& b) {
+             return std::optional<std::string>(b.substr(0, b.size() / 2));
+         }},
         {"not a number in a vector", "kdf", with(vector, "nan     ,0.337500,-0.052500 // x")},
         {"beyond the float range", "kdf", with(vector, "1e39,0.337500,-0.052500 // x")},
         {"a text starting with a NUL byte", "kdf",
@@ -190,7 +193,9 @@ TEST_F(SetRoundTripTest, DataFilesTheEditorCannotReadAreKeptWhole)
              return std::optional<std::string>(lf);
          }},
         {"no line end at the end", "kdf",
-         [](const std::string& b) { return std::optional<std::string>(b.substr(0, b.size() - 2)); }},
+         [](const std::string& b) {
+             return std::optional<std::string>(b.substr(0, b.size() - 2));
+         }},
     };
     // The car's data file was written by the editor on the date its saves carry: what it reads is
     // written back as it was, and what it cannot read is kept whole. Written anew: the line ends

@@ -606,23 +606,50 @@ TEST_F(DocumentTest, ContentHintsMarkTheDocumentChangedAndViewHintsDoNot)
 {
     // Every code the document knows, by what a save writes.
     const std::set<Hint> kContent = {
-        Hint::MaterialChanged,    Hint::ActorChanged,    Hint::WorldObjectRemoved,
-        Hint::WorldObjectAdded,   Hint::ObjectChanged,   Hint::MaterialRenamed,
-        Hint::RegistryItemChanged, Hint::PixelmapPropertiesApplied, Hint::Redraw,
-        Hint::GameDataChanged,    Hint::DataRecordChanged, Hint::HierarchyRebuilt,
-        Hint::BodyCreated,        Hint::BodyDestroyed,
+        Hint::MaterialChanged,
+        Hint::ActorChanged,
+        Hint::WorldObjectRemoved,
+        Hint::WorldObjectAdded,
+        Hint::ObjectChanged,
+        Hint::MaterialRenamed,
+        Hint::RegistryItemChanged,
+        Hint::PixelmapPropertiesApplied,
+        Hint::Redraw,
+        Hint::GameDataChanged,
+        Hint::DataRecordChanged,
+        Hint::HierarchyRebuilt,
+        Hint::BodyCreated,
+        Hint::BodyDestroyed,
     };
     const std::set<Hint> kView = {
-        Hint::PaletteAdded,       Hint::MaterialAdded,      Hint::MaterialRemoved,
-        Hint::LightAdded,         Hint::LightRemoved,       Hint::LightChanged,
-        Hint::CameraChanged,      Hint::PaletteApplied,     Hint::BackgroundAdded,
-        Hint::BackgroundApplied,  Hint::MaterialSelected,   Hint::LightSelected,
-        Hint::PixelmapAdded,      Hint::PixelmapRemoved,    Hint::PixelmapSelected,
-        Hint::ShadeTableAdded,    Hint::ShadeTableRemoved,  Hint::BlendTableAdded,
-        Hint::BlendTableRemoved,  Hint::ShadeTableSelected, Hint::BlendTableSelected,
-        Hint::GridChanged,        Hint::SelectionToleranceChanged,
-        Hint::MaterialFolderSelected, Hint::AimCameras,     Hint::PickModeChanged,
-        Hint::SelectionChanged,   Hint::MaterialsReloaded,
+        Hint::PaletteAdded,
+        Hint::MaterialAdded,
+        Hint::MaterialRemoved,
+        Hint::LightAdded,
+        Hint::LightRemoved,
+        Hint::LightChanged,
+        Hint::CameraChanged,
+        Hint::PaletteApplied,
+        Hint::BackgroundAdded,
+        Hint::BackgroundApplied,
+        Hint::MaterialSelected,
+        Hint::LightSelected,
+        Hint::PixelmapAdded,
+        Hint::PixelmapRemoved,
+        Hint::PixelmapSelected,
+        Hint::ShadeTableAdded,
+        Hint::ShadeTableRemoved,
+        Hint::BlendTableAdded,
+        Hint::BlendTableRemoved,
+        Hint::ShadeTableSelected,
+        Hint::BlendTableSelected,
+        Hint::GridChanged,
+        Hint::SelectionToleranceChanged,
+        Hint::MaterialFolderSelected,
+        Hint::AimCameras,
+        Hint::PickModeChanged,
+        Hint::SelectionChanged,
+        Hint::MaterialsReloaded,
     };
     std::vector<int> heard;
     doc->SetModifiedListener([&](int modified) { heard.push_back(modified); });
@@ -639,8 +666,8 @@ TEST_F(DocumentTest, ContentHintsMarkTheDocumentChangedAndViewHintsDoNot)
         EXPECT_EQ(doc->IsModified() != 0, kContent.count(hint) != 0);
     }
     // The listener hears each change of state once.
-    heard.clear();
     doc->SetModifiedFlag(0);
+    heard.clear();
     doc->UpdateAllViews(nullptr, Hint::ObjectChanged);
     doc->UpdateAllViews(nullptr, Hint::ObjectChanged);
     doc->SetModifiedFlag(0);

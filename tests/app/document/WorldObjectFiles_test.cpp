@@ -368,11 +368,11 @@ TEST_F(FileSetTest, SavingReportsEveryFailingFile)
     ExpectBoxes(4);
     EXPECT_EQ(object.SaveObjectAs((dir / "missing-folder" / "crate.kdf").string().c_str()), 0);
     const std::string missing = "\nNo such file or folder: " + (dir / "missing-folder").string();
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
-                              "Error saving materials!" + missing + "/crate.mat",
-                              "Error saving models!" + missing + "/crate.dat",
-                              "Error saving actor hierachy!" + missing + "/crate.act",
-                              "Error saving data!" + missing + "/crate.kdf"}));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{"Error saving materials!" + missing + "/crate.mat",
+                                        "Error saving models!" + missing + "/crate.dat",
+                                        "Error saving actor hierachy!" + missing + "/crate.act",
+                                        "Error saving data!" + missing + "/crate.kdf"}));
     CWorldObject empty;
     EXPECT_EQ(empty.SaveObjectMaterials((dir / "x.mat").string().c_str()), 0);
     EXPECT_EQ(empty.LoadObjectMaterials(""), 0);
@@ -397,8 +397,8 @@ TEST_F(FileSetTest, AFolderWhereAFileShouldBeIsNamedBelowTheMessage)
     ExpectBoxes(2);
     CWorldObject loaded;
     EXPECT_EQ(loaded.LoadObjectFiles((dir / "crate.kdf").string().c_str()), 0);
-    EXPECT_EQ(BoxTexts().back(), "Error loading actor hierachy!\nIs a folder: " +
-                                     (dir / "crate.act").string());
+    EXPECT_EQ(BoxTexts().back(),
+              "Error loading actor hierachy!\nIs a folder: " + (dir / "crate.act").string());
     CMaterialObject::DeleteTree(loaded.GetMaterialFolder());
 }
 

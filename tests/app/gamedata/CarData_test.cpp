@@ -229,10 +229,9 @@ TEST(CarData, AKeptLineOfOneNulByteStaysThroughEverySave)
 {
     std::vector<std::string> preamble = kForeignPreamble;
     preamble.insert(preamble.begin() + 3, std::string("\0", 1));
-    const std::string text =
-        Lines(Concat(Concat(Concat(Concat(kHeader, preamble), kMechanicsBlock),
-                            {"END OF MECHANICS STUFF"}),
-                     kMasterCrushBlock));
+    const std::string text = Lines(Concat(
+        Concat(Concat(Concat(kHeader, preamble), kMechanicsBlock), {"END OF MECHANICS STUFF"}),
+        kMasterCrushBlock));
     std::unique_ptr<CDataObject> car = ReadCar(text);
     ASSERT_NE(car, nullptr);
     const std::string first = WriteCar(*car);

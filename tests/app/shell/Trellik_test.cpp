@@ -322,7 +322,7 @@ TEST(TrellikApp, ACommandLineFileThatDoesNotOpenLeavesTheEditorUpAndEmpty)
     EXPECT_TRUE(app.GetDocument()->GetRootWorldObject()->GetChildren().empty());
     EXPECT_EQ(app.GetDocumentManager()->GetPathName(), "");
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back(), "Error!|Error loading data!");
+    EXPECT_EQ(boxes.back(), "Error!|Error loading data!\nNo such file or folder: " + missing);
 
     // The progress interface reaches the progress window, which holds the main window off.
     StartProgress();

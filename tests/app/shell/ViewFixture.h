@@ -100,6 +100,8 @@ protected:
         TsMatrix34Translate(&actor->t.t.mat, x, y, z);
         actor->t.type = TS_TRANSFORM_MATRIX34;
         doc->AddActorObject(actor);
+        // The scene a test builds is the document as it was opened: nothing to save yet.
+        doc->SetModifiedFlag(0);
         return doc->FindWorldObjectByActor(actor);
     }
 
