@@ -85,12 +85,9 @@ class SceneOperationsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static const bool registered = [] {
-            MemoryDeviceRegister();
-            SoftRendererRegister();
-            return true;
-        }();
-        (void)registered;
+        // Registered for each test: a test elsewhere in the program may have taken them out.
+        ASSERT_EQ(MemoryDeviceRegister(), uint32_t(TS_RESULT_OK));
+        ASSERT_EQ(SoftRendererRegister(), uint32_t(TS_RESULT_OK));
         m_folders.emplace(m_dir);
         ui.SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
         RenderEngine::ResetSharedState();
