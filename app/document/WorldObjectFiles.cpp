@@ -14,6 +14,7 @@
 #include "app/gamedata/DataObject.h"
 #include "app/glue/EngineLayer.h"
 #include "app/glue/InternalObject.h"
+#include "app/render/FindHookAnswers.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileErrors.h"
 #include "platform/Paths.h"
@@ -160,6 +161,8 @@ int CWorldObject::LoadObjectFiles(const char* path)
 {
     if (path == nullptr || path[0] == '\0')
         return 0;
+    // The four files are one operation: a name the user was asked for is not asked for again.
+    const FindHookAnswers::Operation operation;
     m_baseName = FileSetBaseName(path);
     const std::string mat = m_baseName + ".mat";
     bool ok = true;
@@ -548,6 +551,7 @@ int CWorldObject::LoadActorFile(const char* path)
 {
     if (path == nullptr || path[0] == '\0')
         return 0;
+    const FindHookAnswers::Operation operation;
     uint16_t count = 0;
     if (CountActorsInFile(path, &count) != 0 || count == 0)
         return 0;
@@ -567,6 +571,7 @@ int CWorldObject::LoadModelFile(const char* path)
 {
     if (path == nullptr || path[0] == '\0')
         return 0;
+    const FindHookAnswers::Operation operation;
     uint16_t count = 0;
     if (CountModelsInFile(path, &count) != 0 || count == 0)
         return 0;
@@ -585,6 +590,7 @@ int CWorldObject::LoadAsciiFile(const char* path)
 {
     if (path == nullptr || path[0] == '\0')
         return 0;
+    const FindHookAnswers::Operation operation;
     std::vector<ts_model*> models(kMaxAsciiModels, nullptr);
     const uint32_t n =
         TsFmtASCLoad(platform::ResolvePath(path).c_str(), models.data(), kMaxAsciiModels);

@@ -110,8 +110,12 @@ void CMainFrame::OnResetObjectMatrixQuiet()
     if (m_document == nullptr)
         return;
     CWorldObject* object = m_document->GetSelectedWorldObject(1);
-    if (object == nullptr)
+    // With nothing selected the scene's root is reset, unless that would move a locked object.
+    if (object == nullptr) {
         object = m_document->GetRootWorldObject();
+        if (object != nullptr && object->HoldsLockedObject())
+            return;
+    }
     if (object == nullptr || object->GetActor() == nullptr)
         return;
     ResetObjectMatrixQuiet(*m_document, *object);

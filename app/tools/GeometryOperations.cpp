@@ -16,6 +16,7 @@
 #include "app/glue/StockObjects.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
+#include "app/render/SelectionHint.h"
 #include "app/tools/ObjectTransforms.h"
 #include "app/tools/SceneEdits.h"
 #include "platform/Ui.h"
@@ -627,5 +628,9 @@ void AddMappedAuxiliaryCube(CTrellikDoc& document, CWorldObject& object, CMateri
     AddToSelectionSet(set, &item);
     engine->EditSelection(kSelectionObjects | kSelectionAdd, set);
     engine->HighlightSelection(kSelectionObjects | kSelectionHighlightOn);
-    FreeSelectionSet(set);
+    // The views hear of the object selection the cube replaced.
+    CSelectionHint hint;
+    hint.SetKind(kHintSetGiven);
+    hint.SetSelectionSet(set, 0); // the hint frees it
+    document.UpdateAllViews(nullptr, Hint::SelectionChanged, &hint);
 }

@@ -136,5 +136,5 @@ enum class AuxiliaryObject {
 // draws the views without a hint).
 void AddAuxiliaryObject(CTrellikDoc& document, CWorldObject& object, AuxiliaryObject kind);
 // Hangs a planar-mapped inverted cube in the material under the object's actor, gives the actor
-// the material too and makes the cube the object selection.
+// the material too and makes the cube the object selection (Hint::SelectionChanged).
 void AddMappedAuxiliaryCube(CTrellikDoc& document, CWorldObject& object, CMaterialObject& material);

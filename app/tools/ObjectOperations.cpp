@@ -142,6 +142,7 @@ void SwapSelectedDiagonal(CTrellikDoc& document, RenderEngine& engine)
     const uint16_t a = set->indices[0];
     const uint16_t b = set->indices[1];
     engine.EditSelection(kSelectionFaces | kSelectionClear, nullptr);
+    AnnounceEmptySelection(document, kSelectFaces);
     SwapFaceDiagonal(model, a, b);
     TsModelUpdate(model, TS_MODU_ALL);
     document.UpdateAllViews(nullptr, Hint::Redraw);

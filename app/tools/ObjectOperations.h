@@ -26,8 +26,8 @@ class RenderEngine;
 CWorldObject* AddNewObject(CTrellikDoc& document, CWorldObject* parent,
                            const NewObjectValues& values);
 
-// Swaps the shared diagonal of the two selected faces; the face selection is cleared (without a
-// hint) and Hint::Redraw follows. Refused unless exactly two faces of a model are selected; nothing
+// Swaps the shared diagonal of the two selected faces; the face selection is cleared and announced
+// empty, and Hint::Redraw follows. Refused unless exactly two faces of a model are selected; nothing
 // without a face set.
 void SwapSelectedDiagonal(CTrellikDoc& document, RenderEngine& engine);
 // Mirrors the V co-ordinate of every vertex of the object's model about the texture's middle;

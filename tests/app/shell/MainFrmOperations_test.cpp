@@ -60,7 +60,7 @@ TEST_F(FrameOperationsTest, TheSwapRowSwapsTheSelectedPairsDiagonal)
     frame->OnCommand(kCmdSwapDiagonal);
     EXPECT_EQ(Count(kSelectionFaces), 0u);
     EXPECT_NE(actor->model->faces[0].vertices[2], 2);
-    EXPECT_EQ(log.Hints(), std::vector<Hint>{Hint::Redraw});
+    EXPECT_EQ(log.Hints(), (std::vector<Hint>{Hint::SelectionChanged, Hint::Redraw}));
 }
 
 // [SECTION] Textures
