@@ -23,6 +23,7 @@
 #include <string>
 
 using frame_helpers::EngineOf;
+using frame_helpers::SelectedObjectWithActor;
 using frame_helpers::Tell;
 
 namespace {
@@ -74,13 +75,6 @@ constexpr AuxiliaryCommand kAuxiliaryCommands[] = {
     {kCmdAddYPlane, AuxiliaryObject::YPlane},
     {kCmdAddZPlane, AuxiliaryObject::ZPlane},
 };
-
-// The selected object (first of the selection) with an actor, or null.
-CWorldObject* SelectedObjectWithActor(CTrellikDoc* document)
-{
-    CWorldObject* object = document != nullptr ? document->GetSelectedWorldObject(0) : nullptr;
-    return object != nullptr && object->GetActor() != nullptr ? object : nullptr;
-}
 
 uint32_t SelectedFaceCount(RenderEngine& engine, uint32_t* objects = nullptr)
 {

@@ -24,6 +24,7 @@
 #include <vector>
 
 using frame_helpers::EngineOf;
+using frame_helpers::SelectedObjectWithActor;
 using frame_helpers::Tell;
 
 namespace {
@@ -32,13 +33,6 @@ constexpr const char* kErrorBang = "Error!";
 constexpr const char* kWarningBang = "Warning!";
 constexpr const char* kPerformQuestion = "Are you sure you wish to perform this operation?";
 constexpr const char* kDegenerateFound = "Degenerate face(s) found!\nRemove degenerate faces?";
-
-// The selected object (first of the selection) with an actor, or null.
-CWorldObject* SelectedObjectWithActor(CTrellikDoc* document)
-{
-    CWorldObject* object = document != nullptr ? document->GetSelectedWorldObject(0) : nullptr;
-    return object != nullptr && object->GetActor() != nullptr ? object : nullptr;
-}
 
 } // namespace
 

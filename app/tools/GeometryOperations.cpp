@@ -101,11 +101,6 @@ constexpr AuxiliaryRow kAuxiliaryRows[] = {
 
 // [SECTION] Helpers
 
-int Tell(const char* text, const char* caption, unsigned type)
-{
-    return platform::Ui().messageBox->Show(text, caption, type);
-}
-
 struct Counts
 {
     uint32_t objects = 0, faces = 0, vertices = 0, edges = 0;
@@ -245,7 +240,7 @@ bool ChangeObjectDataType(CTrellikDoc& document, CWorldObject& object, int chose
         record = std::make_unique<CCharacterBoneData>();
         break;
     default:
-        Tell(kDataTypeNotSupported, kSorry, kOkInformation);
+        TellUser(kDataTypeNotSupported, kSorry, kOkInformation);
         return false;
     }
     // The object frees the record it replaces: the user was told it is destroyed.
@@ -337,7 +332,7 @@ bool CheckDetachSelection(RenderEngine& engine)
 {
     const Counts counts = SelectionCounts(engine);
     if ((counts.faces == 0 && counts.vertices == 0) || DetachSet(engine) == nullptr) {
-        Tell(kNothingToDetach, kSorry, kOkInformation);
+        TellUser(kNothingToDetach, kSorry, kOkInformation);
         return false;
     }
     return true;
@@ -359,20 +354,20 @@ CWorldObject* DetachSelection(CTrellikDoc& document, RenderEngine& engine, const
                                     : TsModelDetachByVertex(source, uint16_t(vertices.size()),
                                                             vertices.data(), source, 1);
         if (detached == nullptr) {
-            Tell(kDetachByVertexFailed, kErrorBang, kOkExclamation);
+            TellUser(kDetachByVertexFailed, kErrorBang, kOkExclamation);
             return nullptr;
         }
     } else {
         const std::vector<uint16_t> faces = ValidIndices(set, model->nfaces);
         if (faces.size() >= model->nfaces) {
-            Tell(kDetachAllFaces, kWarningBang, kOkInformation);
+            TellUser(kDetachAllFaces, kWarningBang, kOkInformation);
             return nullptr;
         }
         detached = faces.empty() ? nullptr
                                  : TsModelDetachByFace(source, uint16_t(faces.size()), faces.data(),
                                                        source, 1);
         if (detached == nullptr) {
-            Tell(kDetachByFaceFailed, kErrorBang, kOkExclamation);
+            TellUser(kDetachByFaceFailed, kErrorBang, kOkExclamation);
             return nullptr;
         }
         engine.EditSelection(kSelectionFaces | kSelectionClear, nullptr);
@@ -432,7 +427,7 @@ bool FlipObjectModel(CTrellikDoc& document, CWorldObject& object)
 {
     ts_model* model = ModelOf(object.GetActor());
     if (model == nullptr) {
-        Tell(kNoModelInObject, kErrorDot, kOkInformation);
+        TellUser(kNoModelInObject, kErrorDot, kOkInformation);
         return false;
     }
     FlipModelFaces(model);
@@ -446,18 +441,18 @@ bool BuildFaceFromVertices(CTrellikDoc& document, RenderEngine& engine)
     const Counts counts = SelectionCounts(engine);
     SelectionSet* set = engine.GetSelection(kSelectionVertices);
     if (counts.vertices != 3 || set == nullptr || set->count != 3 || set->model == nullptr) {
-        Tell(kNeedThreeVertices, kErrorDot, kOkInformation);
+        TellUser(kNeedThreeVertices, kErrorDot, kOkInformation);
         return false;
     }
     if (IsInternalActor(set->actor)) {
-        Tell(kInternalFace, kError, kOkInformation);
+        TellUser(kInternalFace, kError, kOkInformation);
         return false;
     }
     // Three different vertices of the model, or no face: an index the model no longer has would
     // be saved as it stands.
     const std::vector<uint16_t> corners = ValidIndices(set, set->model->nvertices);
     if (corners.size() != 3) {
-        Tell(kNeedThreeVertices, kErrorDot, kOkInformation);
+        TellUser(kNeedThreeVertices, kErrorDot, kOkInformation);
         return false;
     }
     ts_face face = {};
@@ -482,11 +477,11 @@ bool CheckAlignWithVirtualAxis(CWorldObject& object)
     if (actor == nullptr)
         return false;
     if (actor->model == nullptr) {
-        Tell(kNoModelData, kErrorDot, kOkInformation);
+        TellUser(kNoModelData, kErrorDot, kOkInformation);
         return false;
     }
     if (FindStartMarker(actor) == nullptr || FindEndMarker(actor) == nullptr) {
-        Tell(kMissingMarkers, kErrorDot, kOkInformation);
+        TellUser(kMissingMarkers, kErrorDot, kOkInformation);
         return false;
     }
     return true;
@@ -548,7 +543,7 @@ void RemoveVirtualAxisMarkers(CTrellikDoc& document, CWorldObject& object)
     ts_actor* start = FindStartMarker(actor);
     ts_actor* end = FindEndMarker(actor);
     if (start == nullptr || end == nullptr)
-        Tell(kMarkersNotPresent, kWarning, kOkInformation);
+        TellUser(kMarkersNotPresent, kWarning, kOkInformation);
     RemoveInternalActor(document, start);
     RemoveInternalActor(document, end);
     document.RefreshViews(nullptr, Hint::ObjectChanged, &object);

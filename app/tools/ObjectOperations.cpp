@@ -50,11 +50,6 @@ constexpr float kTextureMiddle = 0.5f;
 // The option word the optimise passes get.
 constexpr int kOptimiseOptions = 7;
 
-int Tell(const char* text, const char* caption, unsigned type)
-{
-    return platform::Ui().messageBox->Show(text, caption, type);
-}
-
 // The actors a collapse of root frees: every descendant but the internal direct children of root
 // and what hangs under them.
 std::vector<const ts_actor*> ActorsCollapseFrees(const ts_actor* root)
@@ -134,7 +129,7 @@ void SwapSelectedDiagonal(CTrellikDoc& document, RenderEngine& engine)
     if (set == nullptr)
         return;
     if (set->count != 2 || set->model == nullptr) {
-        Tell(kNeedTwoFaces, kErrorBang, kOkInformation);
+        TellUser(kNeedTwoFaces, kErrorBang, kOkInformation);
         return;
     }
     // The set forgets its model and faces as it is cleared.
@@ -169,7 +164,7 @@ void SelectAllFaces(CTrellikDoc& document, CWorldObject& object)
         return;
     ts_model* model = actor->model;
     if (model == nullptr) {
-        Tell(kNoModelData, kErrorBang, kOkInformation);
+        TellUser(kNoModelData, kErrorBang, kOkInformation);
         return;
     }
     if (document.GetRenderEngine() == nullptr)
@@ -215,11 +210,11 @@ ModelCheck CheckObjectModel(CWorldObject& object)
 {
     ts_model* model = object.GetActor() != nullptr ? object.GetActor()->model : nullptr;
     if (model == nullptr) {
-        Tell(kObjectHasNoModel, "", platform::kMbOk);
+        TellUser(kObjectHasNoModel, "", platform::kMbOk);
         return ModelCheck::NoModel;
     }
     if (!ModelHasDegenerateFaces(model)) {
-        Tell(kModelOk, kNotice, platform::kMbOk);
+        TellUser(kModelOk, kNotice, platform::kMbOk);
         return ModelCheck::Sound;
     }
     return ModelCheck::Degenerate;
@@ -237,9 +232,9 @@ void RepairDegenerateFaces(CTrellikDoc& document, CWorldObject& object, bool rem
         RemoveDegenerateFaces(model);
         document.SetModifiedFlag();
         if (ModelHasDegenerateFaces(model))
-            Tell(kRepairFailed, kWarningBang, kOkInformation);
+            TellUser(kRepairFailed, kWarningBang, kOkInformation);
         else
-            Tell(kRepaired, kNotice, kOkInformation);
+            TellUser(kRepaired, kNotice, kOkInformation);
     }
     TsModelUpdate(model, TS_MODU_ALL);
     document.UpdateAllViews(nullptr, Hint::Redraw);
@@ -278,7 +273,7 @@ std::vector<ts_actor*> AmalgamationActors(RenderEngine& engine)
     if (set == nullptr)
         return {};
     if (set->count < 2) {
-        Tell(kNeedTwoObjects, kErrorBang, kOkInformation);
+        TellUser(kNeedTwoObjects, kErrorBang, kOkInformation);
         return {};
     }
     std::vector<ts_actor*> actors;
@@ -290,14 +285,14 @@ std::vector<ts_actor*> AmalgamationActors(RenderEngine& engine)
         // merged away.
         for (const ts_actor* child = actor->children; child != nullptr; child = child->next)
             if (!IsInternalActor(child)) {
-                Tell(kChildObjects, kErrorBang, kOkInformation);
+                TellUser(kChildObjects, kErrorBang, kOkInformation);
                 return {};
             }
         if (actor->model != nullptr)
             actors.push_back(actor);
     }
     if (actors.size() < 2) {
-        Tell(kTooFewModels, kErrorBang, kOkInformation);
+        TellUser(kTooFewModels, kErrorBang, kOkInformation);
         return {};
     }
     return actors;
@@ -361,7 +356,7 @@ std::optional<ObjectOptimisationResults> OptimiseObject(CTrellikDoc& document, C
     if (scope == kOptimiseSingleObject) {
         ts_model* model = actor->model;
         if (model == nullptr) {
-            Tell(kNoModelInSelection, kErrorBang, kOkInformation);
+            TellUser(kNoModelInSelection, kErrorBang, kOkInformation);
             return std::nullopt;
         }
         const int faces = model->nfaces, vertices = model->nvertices;

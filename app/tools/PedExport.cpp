@@ -24,11 +24,6 @@ namespace {
 
 // [SECTION] Texts
 
-int Tell(const char* text, const char* caption, unsigned type)
-{
-    return platform::Ui().messageBox->Show(text, caption, type);
-}
-
 constexpr const char* kError = "Error";
 constexpr const char* kCannotStrip = "Error stripping filename(s).";
 constexpr const char* kSameFolders =
@@ -250,11 +245,11 @@ bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& p
         return false;
     const std::string sourceFolder = FolderWithSeparator(object.GetBaseName());
     if (sourceFolder.empty()) {
-        Tell(kCannotStrip, kError, platform::kMbOk);
+        TellUser(kCannotStrip, kError, platform::kMbOk);
         return false;
     }
     if (SameFolder(sourceFolder, destinationFolder)) {
-        Tell(kSameFolders, kError, platform::kMbOk | platform::kMbIconInformation);
+        TellUser(kSameFolders, kError, platform::kMbOk | platform::kMbIconInformation);
         return false;
     }
 
@@ -262,7 +257,7 @@ bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& p
 
     CDataFile file;
     if (!file.OpenRead(TemplatePath())) {
-        Tell(kNoTemplate, "", platform::kMbOk);
+        TellUser(kNoTemplate, "", platform::kMbOk);
         return false;
     }
     // The object frees the record it had: from now on it is a ped.

@@ -7,6 +7,7 @@
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/SelectionHint.h"
+#include "platform/Ui.h"
 
 #include <algorithm>
 
@@ -40,6 +41,11 @@ uint32_t SetKindOf(uint32_t selectionKind)
 } // namespace
 
 // [SECTION] Hints
+
+int TellUser(const std::string& text, const std::string& caption, unsigned type)
+{
+    return platform::Ui().messageBox->Show(text, caption, type);
+}
 
 void AimOrRedraw(CTrellikDoc& document)
 {

@@ -12,10 +12,14 @@
 #include "tessera.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CTrellikDoc;
 class RenderEngine;
+
+// A message box through the user-interface facade (platform::Ui()); the answer.
+int TellUser(const std::string& text, const std::string& caption, unsigned type);
 
 // After an object edit: Hint::AimCameras (the cameras aim at the selection) while the road-map pen
 // bit asks for it, else Hint::Redraw.
