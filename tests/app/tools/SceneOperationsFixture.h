@@ -88,7 +88,7 @@ protected:
         // Registered for each test: a test elsewhere in the program may have taken them out.
         ASSERT_EQ(MemoryDeviceRegister(), uint32_t(TS_RESULT_OK));
         ASSERT_EQ(SoftRendererRegister(), uint32_t(TS_RESULT_OK));
-        m_folders.emplace(m_dir);
+        m_folders.emplace(dir);
         ui.SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
         RenderEngine::ResetSharedState();
         RenderEngine::SetDeviceSetups("MEMORY", "MEMORY");
@@ -161,12 +161,13 @@ protected:
     size_t Boxes() { return ui.MessageBox().Calls().size(); }
 
     platform::ScriptedUi ui;
+    // The test's own folder, current while it runs (the engine's search path starts there).
+    TempDir dir;
     std::unique_ptr<CTrellikDoc> doc;
     RenderEngine* engine = nullptr;
     OperationLog log;
 
 private:
-    TempDir m_dir;
     std::optional<ScratchFolders> m_folders;
     std::unique_ptr<RenderEngine> m_engine;
 };
