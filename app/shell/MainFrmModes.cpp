@@ -21,6 +21,7 @@
 #include "app/render/SelectionHint.h"
 #include "app/shell/FrameCommandHelpers.h"
 #include "app/shell/GroovyMenu.h"
+#include "app/tools/SceneDisplay.h"
 #include "app/tools/SceneEdits.h"
 #include "platform/Ui.h"
 
@@ -267,13 +268,7 @@ void CMainFrame::ToggleWireframe()
     CTrellikDoc* document = ActiveDocument(*this);
     if (document == nullptr)
         return;
-    CWorldObject* root = document->GetRootWorldObject();
-    if (root != nullptr) {
-        // A root showing edges turns the scene to faces; any other style turns it to edges.
-        const bool edges = root->GetRenderStyle() == TS_RSTYLE_EDGES;
-        root->SetRenderStyle(edges ? TS_RSTYLE_FACES : TS_RSTYLE_EDGES);
-    }
-    document->UpdateAllViews(nullptr, Hint::ObjectChanged);
+    ::ToggleWireframe(*document);
     SyncToolsBar();
 }
 
