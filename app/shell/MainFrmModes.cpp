@@ -21,6 +21,7 @@
 #include "app/render/SelectionHint.h"
 #include "app/shell/FrameCommandHelpers.h"
 #include "app/shell/GroovyMenu.h"
+#include "app/tools/ObjectOperations.h"
 #include "app/tools/SceneDisplay.h"
 #include "app/tools/SceneEdits.h"
 #include "platform/Ui.h"
@@ -386,13 +387,7 @@ void CMainFrame::OnDeleteSelected()
             return;
         if (Tell(kDeleteObjectQuestion, kDeleteObjectCaption, question) != platform::kIdYes)
             return;
-        const SelectionSet* set = engine->GetSelection(kSelectionObjects);
-        if (set == nullptr || set->count == 0 || set->values == nullptr)
-            return;
-        auto* actor = static_cast<ts_actor*>(set->values[0]);
-        engine->HighlightSelection(kSelectionObjects | kSelectionHighlightOff);
-        engine->EditSelection(kSelectionObjects | kSelectionClear, nullptr);
-        document->DeleteObjectOfActor(actor);
+        DeleteSelectedObject(*document, *engine);
         return;
     }
     if ((flags & kStateFaceLevel) && faces != 0) {

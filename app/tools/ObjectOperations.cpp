@@ -121,6 +121,17 @@ CWorldObject* AddNewObject(CTrellikDoc& document, CWorldObject* parent,
     return object;
 }
 
+void DeleteSelectedObject(CTrellikDoc& document, RenderEngine& engine)
+{
+    const SelectionSet* set = engine.GetSelection(kSelectionObjects);
+    if (set == nullptr || set->count == 0 || set->values == nullptr)
+        return;
+    auto* actor = static_cast<ts_actor*>(set->values[0]);
+    engine.HighlightSelection(kSelectionObjects | kSelectionHighlightOff);
+    engine.EditSelection(kSelectionObjects | kSelectionClear, nullptr);
+    document.DeleteObjectOfActor(actor);
+}
+
 // [SECTION] Faces
 
 void SwapSelectedDiagonal(CTrellikDoc& document, RenderEngine& engine)

@@ -26,9 +26,14 @@ class RenderEngine;
 CWorldObject* AddNewObject(CTrellikDoc& document, CWorldObject* parent,
                            const NewObjectValues& values);
 
+// Deletes the object of the first selected actor: the object selection's highlight goes off, the
+// selection is cleared and the document deletes the object (and tells the views). Nothing without
+// a selected object.
+void DeleteSelectedObject(CTrellikDoc& document, RenderEngine& engine);
+
 // Swaps the shared diagonal of the two selected faces; the face selection is cleared and announced
-// empty, and Hint::Redraw follows. Refused unless exactly two faces of a model are selected; nothing
-// without a face set.
+// empty, and Hint::Redraw follows. Refused unless exactly two faces of a model are selected;
+// nothing without a face set.
 void SwapSelectedDiagonal(CTrellikDoc& document, RenderEngine& engine);
 // Mirrors the V co-ordinate of every vertex of the object's model about the texture's middle;
 // Hint::Redraw. Nothing without a model.

@@ -371,3 +371,24 @@ TEST_F(ObjectOperationsTest, OptimisingATreeCountsWhatEveryModelLost)
     EXPECT_EQ(removed->facesRemoved, 1);
     EXPECT_EQ(Count(kSelectionFaces), 0u) << "face 12 is gone";
 }
+
+// [SECTION] Delete
+
+TEST_F(ObjectOperationsTest, DeletingTheSelectedObjectClearsTheSelectionFirst)
+{
+    CWorldObject* a = AddObject("a", Box("am"));
+    CWorldObject* b = AddObject("b", Box("bm"));
+    // Nothing selected: nothing goes.
+    DeleteSelectedObject(*doc, *engine);
+    EXPECT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 2u);
+
+    Select(a);
+    doc->SetModifiedFlag(0);
+    log.Clear();
+    DeleteSelectedObject(*doc, *engine);
+    ASSERT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u);
+    EXPECT_EQ(doc->GetRootWorldObject()->GetChildren()[0], b);
+    EXPECT_EQ(Count(kSelectionObjects), 0u);
+    EXPECT_EQ(log.Count(Hint::WorldObjectRemoved), 1);
+    EXPECT_TRUE(doc->IsModified());
+}
