@@ -112,7 +112,8 @@ TEST_F(FrameOperationsTest, TheMarkerRowsShowAndRemoveTheSelectedObjectsPair)
 {
     CWorldObject* box = AddObject("box", Box("boxmodel"));
     ts_actor* actor = box->GetActor();
-    // Nothing selected: nothing.
+    // Nothing selected: the document's own message, and nothing.
+    Answer(platform::kIdOk);
     frame->OnCommand(kCmdShowVirtualAxisMarkers);
     EXPECT_EQ(actor->children, nullptr);
 
@@ -124,7 +125,7 @@ TEST_F(FrameOperationsTest, TheMarkerRowsShowAndRemoveTheSelectedObjectsPair)
     frame->OnCommand(kCmdRemoveVirtualAxisMarkers);
     EXPECT_EQ(actor->children, nullptr);
     EXPECT_EQ(log.Count(Hint::ObjectChanged), 1);
-    EXPECT_EQ(Boxes(), 0u);
+    EXPECT_EQ(Boxes(), 1u);
 }
 
 TEST_F(FrameOperationsTest, AligningNeedsAModelAndBothMarkers)
@@ -159,7 +160,8 @@ TEST_F(FrameOperationsTest, EachAddRowAddsItsAuxiliaryObject)
         {kCmdAddYPlane, 0x544},
         {kCmdAddZPlane, 0x944},
     };
-    // Nothing selected: nothing.
+    // Nothing selected: the document's own message, and nothing.
+    Answer(platform::kIdOk);
     frame->OnCommand(kCmdAddAxisPoint);
     EXPECT_EQ(actor->children, nullptr);
     Select(box);

@@ -70,7 +70,8 @@ TEST_F(FrameOperationsTest, TheTextureFlipRowFlipsTheSelectedObjectsModel)
     CWorldObject* box = AddObject("box", Box("boxmodel"));
     ts_model* model = box->GetActor()->model;
     model->vertices[3].map.v[1] = 0.125f;
-    // Nothing selected: nothing.
+    // Nothing selected: the document's own message, and nothing.
+    Answer(platform::kIdOk);
     frame->OnCommand(kCmdFlipTextures);
     EXPECT_EQ(model->vertices[3].map.v[1], 0.125f);
     Select(box);
