@@ -10,7 +10,7 @@
 #pragma once
 
 #include "app/dialogs/DataItemWidget.h"
-#include "app/dialogs/DocumentEditorScene.h"
+#include "app/document/DocumentEditorScene.h"
 #include "app/gamedata/DataItemArrayModel.h"
 
 class CTrellikDoc;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/dialogs/DataItemWidget.h"
-#include "app/dialogs/DocumentEditorScene.h"
+#include "app/document/DocumentEditorScene.h"
 
 #include <cstdint>
 

@@ -115,11 +115,9 @@ void CSmoothingGroupsDialog::OnApply()
     RenderEngine* engine = m_document != nullptr ? m_document->GetRenderEngine() : nullptr;
     SelectionSet* faces = engine != nullptr ? engine->GetSelection(kSelectionFaces) : nullptr;
     ApplySmoothingGroupStates(faces, m_states);
-    if (m_document != nullptr) {
-        if (faces != nullptr && faces->count > 0)
-            m_document->SetModifiedFlag(1);
+    // The redraw is announced through the document, which marks it changed.
+    if (m_document != nullptr)
         m_document->UpdateAllViews(nullptr, Hint::Redraw);
-    }
     RefreshFromSelection();
 }
 

@@ -1,6 +1,7 @@
 #include "app/shell/FrameCommandHelpers.h"
 
 #include "app/document/TrellikDoc.h"
+#include "app/document/WorldObject.h"
 #include "app/shell/3DView.h"
 #include "app/shell/MainFrm.h"
 #include "platform/Paths.h"
@@ -48,6 +49,12 @@ RenderEngine* EngineOf(CTrellikDoc* document)
 RenderEngine* ActiveEngine(const CMainFrame& frame)
 {
     return EngineOf(ActiveDocument(frame));
+}
+
+CWorldObject* SelectedObjectWithActor(CTrellikDoc* document)
+{
+    CWorldObject* object = document != nullptr ? document->GetSelectedWorldObject(0) : nullptr;
+    return object != nullptr && object->GetActor() != nullptr ? object : nullptr;
 }
 
 int Tell(const std::string& text, const std::string& caption, unsigned type)

@@ -115,3 +115,12 @@ bool ApplyRenderStyle(CTrellikDoc* document, uint8_t style)
     document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
     return true;
 }
+
+void ToggleWireframe(CTrellikDoc& document)
+{
+    if (CWorldObject* root = document.GetRootWorldObject()) {
+        const bool edges = root->GetRenderStyle() == TS_RSTYLE_EDGES;
+        root->SetRenderStyle(edges ? TS_RSTYLE_FACES : TS_RSTYLE_EDGES);
+    }
+    document.UpdateAllViews(nullptr, Hint::ObjectChanged);
+}

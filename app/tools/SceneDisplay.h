@@ -54,3 +54,6 @@ inline constexpr const char* kNoRootObjectMessage = "Internal error - no root ob
 // and on every descendant, and sends Hint::ObjectChanged with that object. With neither, shows
 // kNoRootObjectMessage and returns false.
 bool ApplyRenderStyle(CTrellikDoc* document, uint8_t style);
+// The wireframe toggle: a root object showing edges turns the scene to faces, any other style
+// turns it to edges (nothing without a root object); then Hint::ObjectChanged without an object.
+void ToggleWireframe(CTrellikDoc& document);
