@@ -3,6 +3,10 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 BENCH_DIR := build/bench
+# The sanitizer build. -g1 keeps what the sanitizers' stack traces print (functions, inlined calls,
+# files and lines) and leaves out the variables' descriptions, which doubled the objects' size and
+# a third of the compile time.
+TEST_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DTRELLIK_SANITIZE=ON
 
 .PHONY: all deps build run test bench samples screenshot clean
 
@@ -20,7 +24,7 @@ run: build
 	./$(RELEASE_DIR)/trellik samples/track/TRACK.KDF
 
 test: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTRELLIK_SANITIZE=ON
+	cmake -S . -B $(TEST_DIR) -G Ninja $(TEST_CONFIG)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -42,7 +46,7 @@ samples: deps
 # Writes docs/screenshot.png again: the test that takes the picture of the main window over the
 # sample track, told where to put it.
 screenshot: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTRELLIK_SANITIZE=ON
+	cmake -S . -B $(TEST_DIR) -G Ninja $(TEST_CONFIG)
 	cmake --build $(TEST_DIR) -j $(JOBS) --target test_journeys
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen TRELLIK_SCREENSHOT=$(CURDIR)/docs/screenshot.png \
 		./tests/test_journeys --gtest_filter='*TheScreenshot*'

@@ -12,27 +12,31 @@ constexpr int32_t RY = kActorRotateYOnly;
 constexpr int32_t RZ = kActorRotateZOnly;
 } // namespace
 
+// The facing codes are those of the planes' normals (a handle's +X turned by the code): +X, +Y,
+// -Z, -X, -Y, +Z for the codes 0 to 5. "-" where the bone has no such handle.
+constexpr uint32_t kNoFacing = kAxisNone;
+
 const BipedBoneSpec kBipedBones[kBipedBoneCount] = {
-    {"Right Pelvis", kAxisPlusX, N, 1, 0, 1, H, RZ},
-    {"Right Upper Leg", kAxisMinusY, 0, 2, 1, 3, RZ, RX},
-    {"Right Lower Leg", kAxisMinusY, 1, 3, 3, 4, RX, RX},
-    {"Right Foot", kAxisPlusZ, 2, N, 4, 19, RX, H},
-    {"Left Upper Leg", kAxisMinusY, 19, 5, 2, 5, RZ, RX},
-    {"Left Lower Leg", kAxisMinusY, 4, 6, 5, 6, RX, RX},
-    {"Left Foot", kAxisPlusZ, 5, N, 6, 20, RX, H},
-    {"Lower Spine", kAxisPlusY, N, 8, 0, 7, RX, RX},
-    {"Upper Spine", kAxisPlusY, 7, 17, 7, 8, RX, RX},
-    {"Right Collar", kAxisMinusX, 8, 10, 8, 9, H, RZ},
-    {"Right Upper Arm", kAxisMinusX, 9, 11, 9, 10, RZ, RY},
-    {"Right Lower Arm", kAxisMinusX, 10, 12, 10, 11, RY, RZ},
-    {"Right Hand", kAxisMinusX, 11, N, 11, 17, RZ, H},
-    {"Left Collar", kAxisPlusX, 8, 14, 8, 12, H, RZ},
-    {"Left Upper Arm", kAxisPlusX, 13, 15, 12, 13, RZ, RY},
-    {"Left Lower Arm", kAxisPlusX, 14, 16, 13, 14, RY, RZ},
-    {"Left Hand", kAxisPlusX, 15, N, 14, 18, RZ, H},
-    {"Neck", kAxisPlusY, 8, 18, 8, 15, H, RX},
-    {"Head", kAxisPlusY, 17, N, 15, 16, RX, H},
-    {"Left Pelvis", kAxisMinusX, N, 4, 0, 2, H, RZ},
+    {"Right Pelvis", kAxisPlusX, N, 1, 0, 1, H, RZ, kNoFacing, kAxisPlusX},
+    {"Right Upper Leg", kAxisMinusY, 0, 2, 1, 3, RZ, RX, kAxisMinusY, kAxisPlusY},
+    {"Right Lower Leg", kAxisMinusY, 1, 3, 3, 4, RX, RX, kAxisMinusY, kAxisPlusY},
+    {"Right Foot", kAxisPlusZ, 2, N, 4, 19, RX, H, kAxisMinusY, kNoFacing},
+    {"Left Upper Leg", kAxisMinusY, 19, 5, 2, 5, RZ, RX, kAxisMinusY, kAxisPlusY},
+    {"Left Lower Leg", kAxisMinusY, 4, 6, 5, 6, RX, RX, kAxisMinusY, kAxisPlusY},
+    {"Left Foot", kAxisPlusZ, 5, N, 6, 20, RX, H, kAxisMinusY, kNoFacing},
+    {"Lower Spine", kAxisPlusY, N, 8, 0, 7, RX, RX, kAxisMinusY, kAxisPlusY},
+    {"Upper Spine", kAxisPlusY, 7, 17, 7, 8, RX, RX, kAxisMinusY, kAxisPlusY},
+    {"Right Collar", kAxisMinusX, 8, 10, 8, 9, H, RZ, kNoFacing, kAxisPlusX},
+    {"Right Upper Arm", kAxisMinusX, 9, 11, 9, 10, RZ, RY, kAxisMinusX, kAxisPlusX},
+    {"Right Lower Arm", kAxisMinusX, 10, 12, 10, 11, RY, RZ, kAxisMinusX, kAxisPlusX},
+    {"Right Hand", kAxisMinusX, 11, N, 11, 17, RZ, H, kAxisMinusX, kNoFacing},
+    {"Left Collar", kAxisPlusX, 8, 14, 8, 12, H, RZ, kNoFacing, kAxisMinusX},
+    {"Left Upper Arm", kAxisPlusX, 13, 15, 12, 13, RZ, RY, kAxisPlusX, kAxisMinusX},
+    {"Left Lower Arm", kAxisPlusX, 14, 16, 13, 14, RY, RZ, kAxisPlusX, kAxisMinusX},
+    {"Left Hand", kAxisPlusX, 15, N, 14, 18, RZ, H, kAxisPlusX, kNoFacing},
+    {"Neck", kAxisPlusY, 8, 18, 8, 15, H, RX, kNoFacing, kAxisMinusY},
+    {"Head", kAxisPlusY, 17, N, 15, 16, RX, H, kAxisPlusY, kNoFacing},
+    {"Left Pelvis", kAxisMinusX, N, 4, 0, 2, H, RZ, kNoFacing, kAxisMinusX},
 };
 
 const BipedJointSpec kBipedJoints[kBipedJointCount] = {

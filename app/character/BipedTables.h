@@ -66,13 +66,20 @@ inline constexpr int32_t kBipedNoHandle = -1;
 struct BipedBoneSpec
 {
     const char* name;
-    uint32_t axisCode; // AxisDirection: the orientation code of the bone's handles
+    uint32_t axisCode; // AxisDirection: the bone's reference direction (straightening)
     int8_t parent;     // bone index or kBipedNoLink
     int8_t next;       // bone index or kBipedNoLink
     uint8_t startJoint;
     uint8_t endJoint;
     int32_t startLock; // axis locks of the start handle's record, or kBipedNoHandle: no handle
     int32_t endLock;   // the same for the end handle
+    // AxisDirection codes that turn the start and end handles of a new body: a handle's plane
+    // keeps the side its +X is turned to. A limb's (and the neck's, the head's, a collar's, a
+    // pelvis bone's) start handle faces along its bone and its end handle back, so that its piece
+    // lies between them; the spine's face the other way, as the pieces between the spine bones
+    // need; a foot's start handle faces down, keeping what is below the ankle.
+    uint32_t startFacing;
+    uint32_t endFacing;
 };
 
 struct BipedJointSpec

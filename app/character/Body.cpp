@@ -16,6 +16,8 @@
 #include "app/glue/SceneRender.h"
 #include "app/glue/StockObjects.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 #include <string>
 
@@ -162,6 +164,27 @@ ts_actor* new_recorded_actor(ts_model* model, uint8_t style)
     return actor;
 }
 
+// Where a new bone's end handle stands along the bone: at the usual offset when it faces on past
+// the end joint (the spine's: the piece beyond it reaches over the joint), else short of the end
+// joint (its bone's piece lies before it).
+float end_handle_offset(const BipedBoneSpec& spec)
+{
+    const BipedJointSpec& a = kBipedJoints[spec.startJoint];
+    const BipedJointSpec& b = kBipedJoints[spec.endJoint];
+    const ts_vector3 along = {{b.x - a.x, b.y - a.y, b.z - a.z}};
+    ts_matrix34 facing;
+    TsMatrix34Identity(&facing);
+    SetAxisRotationMatrix(&facing, int32_t(spec.endFacing));
+    // The plane's normal is the handle's +X: the matrix's first row.
+    const float dot =
+        facing.m[0][0] * along.v[0] + facing.m[0][1] * along.v[1] + facing.m[0][2] * along.v[2];
+    if (dot > 0)
+        return kEndHandleOffset;
+    const float length =
+        std::sqrt(along.v[0] * along.v[0] + along.v[1] * along.v[1] + along.v[2] * along.v[2]);
+    return std::max(length - kEndHandleMargin, kStartHandleOffset);
+}
+
 // A handle of the bone: the X plane turned by the axis code, offset along the bone.
 ts_actor* new_handle(BodyBone* bone, ts_model* plane, int32_t axisCode, float offset, int32_t locks,
                      const char* name)
@@ -272,16 +295,15 @@ bool build_biped(Body* body, ts_model* boneModel, ts_model* plane, ts_model* mar
             return false;
         TsActorAdd(body->root, bone.boneActor);
         if (spec.startLock != kBipedNoHandle) {
-            bone.startHandle =
-                new_handle(&bone, plane, GetOppositeAxisDirection(int32_t(spec.axisCode)),
-                           kStartHandleOffset, spec.startLock, kStartHandleName);
+            bone.startHandle = new_handle(&bone, plane, int32_t(spec.startFacing),
+                                          kStartHandleOffset, spec.startLock, kStartHandleName);
             if (bone.startHandle == nullptr)
                 return false;
             TsActorAdd(body->root, bone.startHandle);
         }
         if (spec.endLock != kBipedNoHandle) {
-            bone.endHandle = new_handle(&bone, plane, int32_t(spec.axisCode), kEndHandleOffset,
-                                        spec.endLock, kEndHandleName);
+            bone.endHandle = new_handle(&bone, plane, int32_t(spec.endFacing),
+                                        end_handle_offset(spec), spec.endLock, kEndHandleName);
             if (bone.endHandle == nullptr)
                 return false;
             TsActorAdd(body->root, bone.endHandle);

@@ -44,9 +44,12 @@ inline constexpr const char* kBipedRootName = "Biped Skeleton";
 inline constexpr const char* kStartHandleName = "Start";
 inline constexpr const char* kEndHandleName = "End";
 
-// Where the builder puts the handles along their bone, from the start joint.
+// Where the builder puts the handles along their bone, from the start joint: an end handle that
+// faces on past its end joint (the spine's) at kEndHandleOffset, any other kEndHandleMargin short
+// of the end joint (as the bone is built).
 inline constexpr float kStartHandleOffset = 0.2f;
 inline constexpr float kEndHandleOffset = 0.5f;
+inline constexpr float kEndHandleMargin = 0.2f;
 
 // One stretch of a bone between two of its joints, as the last draw worked it out.
 struct BodySegment

@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLabelMargin = 4;    // taken off a label's width when shortening it
@@ -74,6 +76,17 @@ std::string CDataListCtrl::FitTextToWidth(const TextWidthMeasurer& measure, cons
     while (!IsCharacterStart(text, first))
         ++first;
     return text.substr(0, first) + "...";
+}
+
+int CDataListCtrl::ColumnWidthNeeded(int column) const
+{
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(topLevelItem(row)->text(column)));
+    if (column == 0)
+        return kImageWidth + 2 * kLabelInset + m_stateImageOffset + widest + kLabelMargin;
+    return widest + kSubItemMargin;
 }
 
 void CDataListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,

@@ -40,6 +40,9 @@ public:
                   const QModelIndex& index) const;
 
     int ClientWidth() const { return m_clientWidth; }
+    // The width a column (0 names, 1 values) needs to show every row's text whole, as DrawItem
+    // draws it.
+    int ColumnWidthNeeded(int column) const;
 
 public slots:
     // A click on the list: nothing beyond what the list itself does (the click selects its row).

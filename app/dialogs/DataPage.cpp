@@ -27,6 +27,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <variant>
 
 namespace {
@@ -460,14 +461,20 @@ void CDataPage::SyncRows()
         m_list->addTopLevelItems(items);
         m_list->setUpdatesEnabled(true);
         m_syncedRowsVersion = m_model.RowsVersion();
+        FitColumns();
         return;
     }
+    bool changed = false;
     for (size_t i = 0; i < rows.size(); ++i) {
         QTreeWidgetItem* item = m_list->topLevelItem(int(i));
         const QString value = QString::fromStdString(rows[i].value);
-        if (item->text(1) != value)
+        if (item->text(1) != value) {
             item->setText(1, value);
+            changed = true;
+        }
     }
+    if (changed)
+        FitColumns();
 }
 
 // [SECTION] Handlers
@@ -476,7 +483,11 @@ void CDataPage::OnSize(int cx, int cy)
 {
     if (m_tree == nullptr)
         return;
-    const DataPageLayout layout = DataPageModel::Layout(cx, cy, m_buttonHeight, m_tabHeight);
+    // The buttons share the width, none narrower than its text needs.
+    const DataPageLayout layout =
+        DataPageModel::Layout(cx, cy, m_buttonHeight, m_tabHeight,
+                              {m_add->sizeHint().width(), m_addMultiple->sizeHint().width(),
+                               m_remove->sizeHint().width()});
     auto place = [](QWidget* widget, const DataPageRect& r) {
         widget->setGeometry(r.x, r.y, std::max(0, r.width), std::max(0, r.height));
     };
@@ -492,9 +503,28 @@ void CDataPage::OnSize(int cx, int cy)
 
 void CDataPage::FitColumns()
 {
-    const int column = m_list->viewport()->width() / 2;
-    m_list->header()->resizeSection(0, column);
-    m_list->header()->resizeSection(1, column);
+    const int client = m_list->viewport()->width();
+    const int half = client / 2;
+    int names = half;
+    int values = half;
+    // A name that needs more than half takes it; the values keep the rest, or as much of half as
+    // they need when the rest is less.
+    if (m_list->ColumnWidthNeeded(0) > half) {
+        names = m_list->ColumnWidthNeeded(0);
+        values = std::max(client - names, std::min(half, m_list->ColumnWidthNeeded(1)));
+    }
+    m_list->header()->resizeSection(0, names);
+    m_list->header()->resizeSection(1, values);
+}
+
+QSize CDataPage::minimumSizeHint() const
+{
+    const QSize hint = QWidget::minimumSizeHint();
+    if (m_add == nullptr)
+        return hint;
+    const int buttons = m_add->sizeHint().width() + m_addMultiple->sizeHint().width() +
+                        m_remove->sizeHint().width();
+    return QSize(std::max(hint.width(), buttons), hint.height());
 }
 
 void CDataPage::OnSelchangedTree(QTreeWidgetItem* item)

@@ -114,6 +114,9 @@ public:
     DataItemEditor* CreateEditor(const DataEditorRequest& request) override;
     void RecordModified() override;
 
+    // No narrower than the three buttons side by side with their texts whole.
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -130,7 +133,8 @@ private:
     void SyncChildren(QTreeWidgetItem* parent,
                       const std::vector<std::unique_ptr<DataTreeNode>>& nodes);
     void SyncRows();
-    // Both member-list columns half the list's client width.
+    // Both member-list columns at least half the list's client width; the names' column wide
+    // enough for every name, and the values' for every value that needs no more than half.
     void FitColumns();
     QWidget* OpenEditorWidget() const;
     // The editor position in the editor's parent's coordinates.

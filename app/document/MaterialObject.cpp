@@ -7,6 +7,7 @@
 #include "app/glue/EditorPicking.h"
 #include "app/glue/EngineLayer.h"
 #include "app/glue/RegistryQueries.h"
+#include "app/render/FindHookAnswers.h"
 #include "platform/Paths.h"
 
 #include <cassert>
@@ -410,6 +411,8 @@ int CMaterialObject::LoadFile(const char* path)
 {
     if (path == nullptr)
         return 0;
+    // Materials of one file that share a texture ask for it once.
+    const FindHookAnswers::Operation operation;
     uint16_t count = 0;
     std::vector<ts_material*> loaded;
     uint32_t n = 0;

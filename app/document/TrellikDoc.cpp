@@ -23,6 +23,7 @@
 #include <cassert>
 #include <filesystem>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -200,11 +201,17 @@ void CTrellikDoc::ClearSelectionsWithin(CWorldObject* object)
         return;
     std::vector<const ts_actor*> actors;
     CollectActors(object->GetActor(), actors);
-    for (uint32_t kind : {kSelectionFaces, kSelectionVertices, kSelectionEdges}) {
+    // The views hear of each set that empties, so that none lists items of the object gone.
+    constexpr std::pair<uint32_t, uint32_t> kKinds[] = {{kSelectionFaces, kSelectFaces},
+                                                        {kSelectionVertices, kSelectVertices},
+                                                        {kSelectionEdges, kSelectEdges}};
+    for (const auto& [kind, setKind] : kKinds) {
         const SelectionSet* set = m_renderEngine->GetSelection(kind);
         if (set != nullptr && set->count > 0 &&
-            std::find(actors.begin(), actors.end(), set->actor) != actors.end())
+            std::find(actors.begin(), actors.end(), set->actor) != actors.end()) {
             m_renderEngine->EditSelection(kind | kSelectionClear, nullptr);
+            AnnounceSelection(kHintSetGiven, setKind);
+        }
     }
 }
 
@@ -944,7 +951,7 @@ bool CTrellikDoc::OnSaveDocument(const char* path)
     if (faces != 0 || vertices != 0 || edges != 0) {
         // Highlight copies of selected faces are the editor's own: they do not go into files.
         EditSelection(kSelectionFaces | kSelectionClear);
-        AnnounceSelection(kHintSetGiven, kSelectActors);
+        AnnounceSelection(kHintSetGiven, kSelectFaces);
         EditSelection(kSelectionVertices | kSelectionClear);
         AnnounceSelection(kHintSetGiven, kSelectVertices);
         EditSelection(kSelectionEdges | kSelectionClear);

@@ -415,6 +415,16 @@ void CWorldObject::SetLocked(int locked, int recursive)
             child->SetLocked(locked, recursive);
 }
 
+bool CWorldObject::HoldsLockedObject() const
+{
+    if (m_locked)
+        return true;
+    for (const CWorldObject* child : m_children)
+        if (child->HoldsLockedObject())
+            return true;
+    return false;
+}
+
 void CWorldObject::SetRenderStyle(uint8_t style)
 {
     if (m_actor == nullptr)

@@ -110,6 +110,8 @@ public:
     void SetIdentifier(const char* name, int alsoModel);
     void SetLocked(int locked, int recursive);
     int IsLocked() const { return m_locked; }
+    // Whether this object or any object below it is locked: moving this one would move it.
+    bool HoldsLockedObject() const;
     // Sets the render style of the actor and of every descendant node's actor.
     void SetRenderStyle(uint8_t style);
     // The actor's render style, -1 without an actor.

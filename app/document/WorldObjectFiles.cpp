@@ -9,6 +9,7 @@
 #include "app/gamedata/DataObject.h"
 #include "app/glue/EngineLayer.h"
 #include "app/glue/InternalObject.h"
+#include "app/render/FindHookAnswers.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
@@ -84,6 +85,8 @@ int CWorldObject::LoadObjectFiles(const char* path)
 {
     if (path == nullptr || path[0] == '\0')
         return 0;
+    // The four files are one operation: a name the user was asked for is not asked for again.
+    const FindHookAnswers::Operation operation;
     m_baseName = FileSetBaseName(path);
     const std::string mat = m_baseName + ".mat";
     bool ok = true;
@@ -371,6 +374,7 @@ int CWorldObject::LoadActorFile(const char* path)
 {
     if (path == nullptr || path[0] == '\0')
         return 0;
+    const FindHookAnswers::Operation operation;
     uint16_t count = 0;
     if (CountActorsInFile(path, &count) != 0 || count == 0)
         return 0;
@@ -390,6 +394,7 @@ int CWorldObject::LoadModelFile(const char* path)
 {
     if (path == nullptr || path[0] == '\0')
         return 0;
+    const FindHookAnswers::Operation operation;
     uint16_t count = 0;
     if (CountModelsInFile(path, &count) != 0 || count == 0)
         return 0;
@@ -408,6 +413,7 @@ int CWorldObject::LoadAsciiFile(const char* path)
 {
     if (path == nullptr || path[0] == '\0')
         return 0;
+    const FindHookAnswers::Operation operation;
     std::vector<ts_model*> models(kMaxAsciiModels, nullptr);
     const uint32_t n =
         TsFmtASCLoad(platform::ResolvePath(path).c_str(), models.data(), kMaxAsciiModels);

@@ -497,15 +497,38 @@ void DataPageModel::OnSelchangedTree(DataTreeNode* item)
     SelectTreeItem(item);
 }
 
-DataPageLayout DataPageModel::Layout(int cx, int cy, int buttonHeight, int tabHeight)
+DataPageLayout DataPageModel::Layout(int cx, int cy, int buttonHeight, int tabHeight,
+                                     const std::array<int, 3>& buttonMinimums)
 {
     const int half = cy / 2;
     const int third = cx / 3;
+    // Equal thirds while every text fits in one; otherwise a button that needs more takes its
+    // minimum and the rest is shared again among the others, until every share is enough.
+    std::array<int, 3> widths = {third, third, third};
+    std::array<bool, 3> atMinimum = {false, false, false};
+    int left = cx;
+    int sharing = 3;
+    for (bool changed = true; changed && sharing > 0;) {
+        changed = false;
+        const int share = left / sharing;
+        for (size_t i = 0; i < widths.size(); i++)
+            if (!atMinimum[i] && buttonMinimums[i] > share) {
+                widths[i] = buttonMinimums[i];
+                atMinimum[i] = true;
+                left -= buttonMinimums[i];
+                sharing--;
+                changed = true;
+            }
+    }
+    if (sharing < 3)
+        for (size_t i = 0; i < widths.size(); i++)
+            if (!atMinimum[i])
+                widths[i] = std::max(0, left / sharing);
     DataPageLayout layout;
     layout.tree = {0, 0, cx, std::max(0, half - buttonHeight)};
-    layout.add = {0, half - buttonHeight, third, buttonHeight};
-    layout.addMultiple = {third, half - buttonHeight, third, buttonHeight};
-    layout.remove = {2 * third, half - buttonHeight, third, buttonHeight};
+    layout.add = {0, half - buttonHeight, widths[0], buttonHeight};
+    layout.addMultiple = {widths[0], half - buttonHeight, widths[1], buttonHeight};
+    layout.remove = {widths[0] + widths[1], half - buttonHeight, widths[2], buttonHeight};
     layout.tab = {0, half, cx, tabHeight};
     layout.list = {0, half + tabHeight, cx, std::max(0, half - tabHeight)};
     return layout;

@@ -22,6 +22,7 @@
 #include "app/gamedata/DataTree.h"
 #include "app/gamedata/MultipleListElementAddValues.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -125,8 +126,12 @@ public:
     void OnItemchangedList() { CloseEditor(kCloseAll); }
     void OnLButtonDown() { CloseEditor(kCloseAll); }
 
-    // Where the controls go for a client area of cx by cy (heights never below 0).
-    static DataPageLayout Layout(int cx, int cy, int buttonHeight, int tabHeight);
+    // Where the controls go for a client area of cx by cy (heights never below 0). The three
+    // buttons (Add, Add multiple, Remove) share the width in thirds; a button whose text needs more
+    // than its share (buttonMinimums, in that order) gets what it needs and the others share the
+    // rest, none below its own minimum (they then run past cx when the page is too narrow).
+    static DataPageLayout Layout(int cx, int cy, int buttonHeight, int tabHeight,
+                                 const std::array<int, 3>& buttonMinimums = {});
 
     // [SECTION] Editing
     // Opens the editor of the member on the row (the double click). Closes an open editor

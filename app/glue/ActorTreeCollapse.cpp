@@ -231,6 +231,9 @@ int CollapseActorTree(ts_actor* root)
         TsMatrix34Identity(&placement);
         TsTransformToMatrix34(&placement, &c->t);
         TransformModelVertices(copy, &placement);
+        // A mirroring placement would otherwise leave the faces showing their backs.
+        if (MatrixMirrors(&placement))
+            FlipModelFaces(copy);
         models.push_back(copy);
     }
     ts_model* old = root->model;

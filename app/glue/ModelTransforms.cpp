@@ -42,6 +42,17 @@ void SubtractFromModelVertices(ts_model* model, const ts_vector3* d)
             model->vertices[i].p.v[axis] -= d->v[axis];
 }
 
+bool MatrixMirrors(const ts_matrix34* m)
+{
+    if (m == nullptr)
+        return false;
+    const auto& a = m->m;
+    const float det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                      a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                      a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    return det < 0;
+}
+
 void TransformModelVertices(ts_model* model, const ts_matrix34* m)
 {
     if (!has_vertices(model) || m == nullptr)

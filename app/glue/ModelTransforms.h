@@ -15,3 +15,6 @@ void AddToModelVertices(ts_model* model, const ts_vector3* d);
 void SubtractFromModelVertices(ts_model* model, const ts_vector3* d);
 // p = p x m (row vectors: the matrix's last row is the translation).
 void TransformModelVertices(ts_model* model, const ts_matrix34* m);
+// Whether m turns space inside out (its linear part has a negative determinant): faces carried
+// through it show their other side unless their corners are put in the opposite order.
+bool MatrixMirrors(const ts_matrix34* m);

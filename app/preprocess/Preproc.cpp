@@ -7,6 +7,12 @@
 // into one; build the binary hierarchy over the columns; name the root; the final checks; then
 // statistics, smoothing groups, optimisation and the four output files.
 //
+// Geometry is gathered where it stands in the track root's space: each actor's placement relative
+// to the root is taken before anything moves, a model actor goes to the column of its box in that
+// space, a split model is clipped with its vertices carried into it, an actor moved under a column
+// keeps its place by taking that placement as its own, and the merged column models carry every
+// part's placement into their vertices. A model several actors share is thus placed once per actor.
+//
 // Two searches are faster than a direct reading of the method and give the same result: a face
 // too large for one column is clipped only against the columns its box overlaps (with a column to
 // spare on every side), since any other column drops it at its first or second plane; and the
@@ -18,6 +24,7 @@
 #include "app/glue/ActorTreeStats.h"
 #include "app/glue/EngineLayer.h"
 #include "app/glue/MeshEditing.h"
+#include "app/glue/ModelTransforms.h"
 #include "app/preprocess/PreprocPrivate.h"
 #include "app/preprocess/PreprocessReport.h"
 #include "app/preprocess/TreeIdentifiers.h"
@@ -30,6 +37,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -218,13 +226,45 @@ private:
     void MoveAmpersandActor(ts_actor* actor);
     void SplitModel(ts_actor* actor);
 
-    // [SECTION] Clipping
-    ClipPolygon Triangle(const ts_model* m, const ts_face& face) const
+    // [SECTION] Placements
+    // Every actor's placement in the root's space, taken before the first actor moves.
+    void TakePlacements()
     {
+        m_toRoot.clear();
+        for (ts_actor* a : preproc::Subtree(m_spec.root)) {
+            ts_matrix34 m;
+            if (a == m_spec.root)
+                TsMatrix34Identity(&m);
+            else
+                TsActorToActorMatrix34(&m, a, m_spec.root);
+            m_toRoot.emplace(a, m);
+        }
+    }
+
+    ts_matrix34 ToRoot(const ts_actor* a) const
+    {
+        const auto found = m_toRoot.find(a);
+        if (found != m_toRoot.end())
+            return found->second;
+        ts_matrix34 m;
+        TsMatrix34Identity(&m);
+        return m;
+    }
+
+    // [SECTION] Clipping
+    // The face's corners at their places in the root's space (given per vertex), in the order
+    // that keeps the face turned the way it shows: reversed under a mirroring placement.
+    static ClipPolygon Triangle(const ts_model* m, const ts_face& face,
+                                const std::vector<ts_vector3>& placed, bool mirrored)
+    {
+        static const int kKept[3] = {0, 1, 2};
+        static const int kReversed[3] = {0, 2, 1};
+        const int* order = mirrored ? kReversed : kKept;
         ClipPolygon poly;
         for (int k = 0; k < 3; ++k) {
-            const ts_vertex& v = m->vertices[face.vertices[k]];
-            poly.v[k] = ClipVertex{v.p, v.map, v.index};
+            const uint16_t index = face.vertices[order[k]];
+            const ts_vertex& v = m->vertices[index];
+            poly.v[k] = ClipVertex{placed[index], v.map, v.index};
         }
         poly.count = 3;
         return poly;
@@ -247,6 +287,7 @@ private:
     uint32_t m_splitTriangles = 0;
     uint32_t m_modelless = 0;
     ts_actor* m_newRoot = nullptr;
+    std::unordered_map<const ts_actor*, ts_matrix34> m_toRoot;
 };
 
 // [SECTION] The run
@@ -280,6 +321,7 @@ int ColumnRun::Run()
         return kColumnRunStopped;
 
     Step("Distributing actors...");
+    TakePlacements();
     Distribute(root);
     if (m_stopped)
         return kColumnRunStopped;
@@ -410,15 +452,20 @@ void ColumnRun::Distribute(ts_actor* actor)
             if (m_modelless++ == 0)
                 PreprocessLogf("%s is a model actor with no model.\n", NameOf(actor));
         } else if (m->vertices != nullptr && m->nvertices > 0) {
+            const ts_matrix34 toRoot = ToRoot(actor);
             Box2 box;
-            for (uint32_t v = 0; v < m->nvertices; ++v)
-                box.Add(m->vertices[v].p);
+            for (uint32_t v = 0; v < m->nvertices; ++v) {
+                ts_vector3 p;
+                TsMatrix34ApplyP(&p, &m->vertices[v].p, &toRoot);
+                box.Add(p);
+            }
             if (Fits(box.maxX - box.minX, box.maxZ - box.minZ)) {
                 uint32_t ix, iz;
                 if (!ColumnOf(box.CentreX(), box.CentreZ(), &ix, &iz))
                     return Stop(
                         platform::FormatC("%s lies outside the track boundary.", NameOf(actor)));
                 MoveToColumn(actor, ix, iz);
+                preproc::PlaceActor(actor, toRoot);
             } else {
                 SplitModel(actor);
                 if (m_stopped)
@@ -441,8 +488,7 @@ void ColumnRun::MoveAmpersandActor(ts_actor* actor)
     const ts_bounds3 own = SubtreeBox(actor);
     if (own.min.v[0] > own.max.v[0])
         return; // nothing to place
-    ts_matrix34 toRoot;
-    TsActorToActorMatrix34(&toRoot, actor, m_spec.root);
+    const ts_matrix34 toRoot = ToRoot(actor);
     ts_bounds3 b;
     BoundsTransformMatrix34(&b, &own, &toRoot);
     const std::string name = actor->identifier;
@@ -468,6 +514,7 @@ void ColumnRun::MoveAmpersandActor(ts_actor* actor)
         ++m_renamed;
     }
     MoveToColumn(actor, ix, iz);
+    preproc::PlaceActor(actor, toRoot);
 }
 
 void ColumnRun::SplitModel(ts_actor* actor)
@@ -476,6 +523,12 @@ void ColumnRun::SplitModel(ts_actor* actor)
     ts_material* inherited = preproc::InheritedMaterial(actor);
     const uint32_t nx = m_spec.ncolumns_x, nz = m_spec.ncolumns_z;
     std::vector<uint32_t> counts(size_t(nx) * nz, 0);
+    // The vertices where this actor places them; the pieces are made there.
+    const ts_matrix34 toRoot = ToRoot(actor);
+    const bool mirrored = MatrixMirrors(&toRoot);
+    std::vector<ts_vector3> placed(source->nvertices);
+    for (uint32_t v = 0; v < source->nvertices; ++v)
+        TsMatrix34ApplyP(&placed[v], &source->vertices[v].p, &toRoot);
 
     // Visits the faces in order: whole(face, ix, iz) for a face that fits its column,
     // piece(face, ix, iz, polygon) for each column a larger face reaches with more than two
@@ -487,7 +540,7 @@ void ColumnRun::SplitModel(ts_actor* actor)
                 continue;
             Box2 box;
             for (uint16_t v : face.vertices)
-                box.Add(source->vertices[v].p);
+                box.Add(placed[v]);
             if (Fits(box.maxX - box.minX, box.maxZ - box.minZ)) {
                 uint32_t ix, iz;
                 if (!ColumnOf(box.CentreX(), box.CentreZ(), &ix, &iz))
@@ -495,7 +548,7 @@ void ColumnRun::SplitModel(ts_actor* actor)
                 whole(face, ix, iz);
                 continue;
             }
-            const ClipPolygon triangle = Triangle(source, face);
+            const ClipPolygon triangle = Triangle(source, face, placed, mirrored);
             uint32_t x0, x1, z0, z1;
             ColumnRange(box, &x0, &x1, &z0, &z1);
             for (uint32_t ix = x0; ix <= x1; ++ix)
@@ -522,7 +575,7 @@ void ColumnRun::SplitModel(ts_actor* actor)
             continue;
         Box2 box;
         for (uint16_t v : face.vertices)
-            box.Add(source->vertices[v].p);
+            box.Add(placed[v]);
         if (!Fits(box.maxX - box.minX, box.maxZ - box.minZ))
             ++m_splitTriangles;
     }
@@ -572,12 +625,8 @@ void ColumnRun::SplitModel(ts_actor* actor)
     };
     visit(
         [&](const ts_face& face, uint32_t ix, uint32_t iz) {
-            ClipVertex v[3];
-            for (int k = 0; k < 3; ++k) {
-                const ts_vertex& s = source->vertices[face.vertices[k]];
-                v[k] = ClipVertex{s.p, s.map, s.index};
-            }
-            put(face, ix, iz, &v[0], &v[1], &v[2]);
+            const ClipPolygon v = Triangle(source, face, placed, mirrored);
+            put(face, ix, iz, &v.v[0], &v.v[1], &v.v[2]);
         },
         [&](const ts_face& face, uint32_t ix, uint32_t iz, const ClipPolygon& p) {
             for (int i = 2; i < p.count; ++i)
@@ -696,12 +745,20 @@ void ColumnRun::Amalgamate(uint32_t ix, uint32_t iz)
     for (ts_actor* part : parts) {
         ts_model* m = part->model;
         ts_material* inherited = preproc::InheritedMaterial(part);
+        // The column's actor stands in the root's space, so the part's own placement is where
+        // its vertices go; a mirroring one turns the faces round so that they face as shown.
+        ts_matrix34 placement;
+        TsMatrix34Identity(&placement);
+        TsTransformToMatrix34(&placement, &part->t);
+        const bool mirrored = MatrixMirrors(&placement);
         std::memcpy(merged->vertices + vbase, m->vertices, sizeof(ts_vertex) * m->nvertices);
+        for (uint32_t v = 0; v < m->nvertices; ++v)
+            TsMatrix34ApplyP(&merged->vertices[vbase + v].p, &m->vertices[v].p, &placement);
         for (uint32_t f = 0; f < m->nfaces; ++f) {
             const ts_face& face = m->faces[f];
             ts_face& out = merged->faces[fbase + f];
             for (int k = 0; k < 3; ++k)
-                out.vertices[k] = uint16_t(face.vertices[k] + vbase);
+                out.vertices[k] = uint16_t(face.vertices[mirrored && k > 0 ? 3 - k : k] + vbase);
             out.material = face.material != nullptr ? face.material : inherited;
             out.smoothing = face.smoothing;
         }
@@ -824,6 +881,18 @@ void ColumnRun::Finish()
 } // namespace
 
 namespace preproc {
+
+void PlaceActor(ts_actor* actor, const ts_matrix34& placement)
+{
+    ts_matrix34 own;
+    TsMatrix34Identity(&own);
+    TsTransformToMatrix34(&own, &actor->t);
+    // Already there: the actor keeps its transform as it is, of whatever kind.
+    if (std::memcmp(&own, &placement, sizeof own) == 0)
+        return;
+    actor->t.type = TS_TRANSFORM_MATRIX34;
+    actor->t.t.mat = placement;
+}
 
 void WeldModelVertices(ts_model* model)
 {

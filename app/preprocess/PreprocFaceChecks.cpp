@@ -1,5 +1,10 @@
 // The column method's face checks: materials for every face, kerbs, stretched textures and
 // degenerate textured faces, and the final check after the track is distributed.
+//
+// Faces are measured and reported where their actor places them in the space of the actor the
+// check starts from (the track's root): the ground, the world lengths and the positions in the
+// report are the track's. A model several actors share is one set of faces, checked in each
+// actor's placement.
 #include "app/preprocess/Preproc.h"
 
 #include "app/preprocess/PreprocPrivate.h"
@@ -25,8 +30,27 @@ float Length(const ts_vector3& a, const ts_vector3& b)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// The placement of each actor of top's subtree in top's space (top's own: none).
+ts_matrix34 PlacementIn(ts_actor* a, ts_actor* top)
+{
+    ts_matrix34 m;
+    if (a == top)
+        TsMatrix34Identity(&m);
+    else
+        TsActorToActorMatrix34(&m, a, top);
+    return m;
+}
+
+ts_vector3 Placed(const ts_model* m, uint16_t vertex, const ts_matrix34& placement)
+{
+    ts_vector3 p;
+    TsMatrix34ApplyP(&p, &m->vertices[vertex].p, &placement);
+    return p;
+}
+
 // "<words> face at (x y z)." with the centre of the face's box (corners naming no vertex left out).
-void ReportFace(const char* words, const ts_model* model, const ts_face& face)
+void ReportFace(const char* words, const ts_model* model, const ts_face& face,
+                const ts_matrix34& placement)
 {
     float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
     bool any = false;
@@ -34,9 +58,10 @@ void ReportFace(const char* words, const ts_model* model, const ts_face& face)
         if (v >= model->nvertices || model->vertices == nullptr)
             continue;
         any = true;
+        const ts_vector3 p = Placed(model, v, placement);
         for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], model->vertices[v].p.v[k]);
-            hi[k] = std::max(hi[k], model->vertices[v].p.v[k]);
+            lo[k] = std::min(lo[k], p.v[k]);
+            hi[k] = std::max(hi[k], p.v[k]);
         }
     }
     float c[3] = {0, 0, 0};
@@ -47,11 +72,12 @@ void ReportFace(const char* words, const ts_model* model, const ts_face& face)
                    double(c[2]));
 }
 
-bool IsThin(const ts_model* m, const ts_face& face, float maxAspect, float maxHeight)
+bool IsThin(const ts_model* m, const ts_face& face, const ts_matrix34& placement, float maxAspect,
+            float maxHeight)
 {
-    const ts_vector3& p0 = m->vertices[face.vertices[0]].p;
-    const ts_vector3& p1 = m->vertices[face.vertices[1]].p;
-    const ts_vector3& p2 = m->vertices[face.vertices[2]].p;
+    const ts_vector3 p0 = Placed(m, face.vertices[0], placement);
+    const ts_vector3 p1 = Placed(m, face.vertices[1], placement);
+    const ts_vector3 p2 = Placed(m, face.vertices[2], placement);
     // The edges p0 - p1, p0 - p2, p2 - p1.
     const ts_vector3* ends[3][2] = {{&p0, &p1}, {&p0, &p2}, {&p2, &p1}};
     float length[3];
@@ -70,7 +96,8 @@ bool IsThin(const ts_model* m, const ts_face& face, float maxAspect, float maxHe
     return false;
 }
 
-TextureFinding TestTexture(const ts_model* m, const ts_face& face, const ts_material* material)
+TextureFinding TestTexture(const ts_model* m, const ts_face& face, const ts_matrix34& placement,
+                           const ts_material* material)
 {
     if (material == nullptr || material->colour_map == nullptr ||
         !(material->flags & kTestedTextureFlag))
@@ -80,7 +107,7 @@ TextureFinding TestTexture(const ts_model* m, const ts_face& face, const ts_mate
     ts_vector2 t[3];
     for (int k = 0; k < 3; ++k) {
         const ts_vertex& v = m->vertices[face.vertices[k]];
-        p[k] = v.p;
+        p[k] = Placed(m, face.vertices[k], placement);
         TsMatrix23ApplyP(&t[k], &v.map, &material->map_transform);
         t[k].v[0] *= float(map->width);
         t[k].v[1] *= float(map->height);
@@ -101,7 +128,8 @@ TextureFinding TestTexture(const ts_model* m, const ts_face& face, const ts_mate
     return TextureFinding::Passes;
 }
 
-void CheckModel(ts_actor* actor, const ColumnParams& params, ColumnCheckState& state)
+void CheckModel(ts_actor* actor, const ts_matrix34& placement, const ColumnParams& params,
+                ColumnCheckState& state)
 {
     ts_model* m = actor->model;
     ts_material* inherited = preproc::InheritedMaterial(actor);
@@ -111,16 +139,16 @@ void CheckModel(ts_actor* actor, const ColumnParams& params, ColumnCheckState& s
         ts_face& face = m->faces[f];
         if (preproc::FaceIsValid(m, face)) {
             if (params.kerbMaxAspect != 0 &&
-                IsThin(m, face, params.kerbMaxAspect, params.kerbMaxHeight)) {
+                IsThin(m, face, placement, params.kerbMaxAspect, params.kerbMaxHeight)) {
                 face.material = params.kerbMaterial;
                 if (++notes == 1)
-                    ReportFace("Note: greyed thin", m, face);
+                    ReportFace("Note: greyed thin", m, face, placement);
             } else {
                 const ts_material* material = face.material != nullptr ? face.material : inherited;
-                const TextureFinding finding = TestTexture(m, face, material);
+                const TextureFinding finding = TestTexture(m, face, placement, material);
                 if (finding == TextureFinding::Stretched) {
                     if (++warnings == 1)
-                        ReportFace("Warning: highly compressed texture on", m, face);
+                        ReportFace("Warning: highly compressed texture on", m, face, placement);
                 } else if (finding == TextureFinding::Degenerate) {
                     ++state.degenerateFaces;
                     continue;
@@ -203,7 +231,7 @@ void ReportMissingMaterials(ts_actor* actor, ColumnCheckState& state)
             if (face.material != nullptr || inherited != nullptr)
                 continue;
             if (++missing == 1) {
-                ReportFace("Warning: no material on", m, face);
+                ReportFace("Warning: no material on", m, face, PlacementIn(a, actor));
                 state.noMaterialFound = true;
             }
             face.material = state.defaultMaterial;
@@ -225,7 +253,7 @@ void CheckTrackFaces(ts_actor* actor, const ColumnParams& params, ColumnCheckSta
         if (preproc::IsAmpersandActor(a))
             continue;
         if (preproc::HasModelFaces(a))
-            CheckModel(a, params, state);
+            CheckModel(a, PlacementIn(a, actor), params, state);
         const size_t mark = pending.size();
         for (ts_actor* c = a->children; c != nullptr; c = c->next)
             pending.push_back(c);
@@ -241,6 +269,6 @@ void CheckFaceMaterials(ts_actor* actor)
         const ts_model* m = a->model;
         for (uint32_t f = 0; f < m->nfaces; ++f)
             if (m->faces[f].material == nullptr)
-                ReportFace("BUG: still no material on", m, m->faces[f]);
+                ReportFace("BUG: still no material on", m, m->faces[f], PlacementIn(a, actor));
     }
 }

@@ -14,10 +14,12 @@
 #include "app/glue/TiffTexture.h"
 #include "app/preprocess/CoplanarEdges.h"
 #include "app/preprocess/Preproc.h"
+#include "app/preprocess/PreprocPrivate.h"
 #include "app/preprocess/PreprocessReport.h"
 #include "app/preprocess/SubdivisionTree.h"
 #include "app/preprocess/TrackMapImage.h"
 #include "app/preprocess/TreeEncoding.h"
+#include "app/render/FindHookAnswers.h"
 #include "app/tools/SmoothingGroups.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -129,7 +131,22 @@ struct MungeState
 {
     ts_actor* track;
     ts_actor* objects;
+    ts_actor* group; // the accessories' group, whose space is the track's
 };
+
+// Moves the accessory under its new parent where it stood in the group: one found below an actor
+// without a name takes that actor's placement along.
+void MoveAccessory(ts_actor* actor, ts_actor* to, const MungeState& state)
+{
+    const bool nested = actor->parent != state.group;
+    ts_matrix34 placement;
+    if (nested)
+        TsActorToActorMatrix34(&placement, actor, state.group);
+    TsActorRemove(actor);
+    TsActorAdd(to, actor);
+    if (nested)
+        preproc::PlaceActor(actor, placement);
+}
 
 bool IsNumberedAccessory(const char* identifier)
 {
@@ -143,13 +160,10 @@ uint32_t SortAccessory(ts_actor* actor, void* arg)
     if (IsNumberedAccessory(actor->identifier)) {
         if (state.objects == nullptr)
             state.objects = TsActorAllocate(TS_ACTOR_NONE, nullptr);
-        if (state.objects != nullptr) {
-            TsActorRemove(actor);
-            TsActorAdd(state.objects, actor);
-        }
+        if (state.objects != nullptr)
+            MoveAccessory(actor, state.objects, state);
     } else if (actor->identifier != nullptr && actor->identifier[0] != '\0') {
-        TsActorRemove(actor);
-        TsActorAdd(state.track, actor);
+        MoveAccessory(actor, state.track, state);
     } else {
         TsActorEnum(actor, SortAccessory, arg);
     }
@@ -158,7 +172,8 @@ uint32_t SortAccessory(ts_actor* actor, void* arg)
 
 // [SECTION] The run's guards
 
-// The progress window, open for the run's life.
+// The progress window, open for the run's life; what the run tells the user and goes on after is
+// written into its log meanwhile.
 class ProgressWindow
 {
 public:
@@ -170,6 +185,9 @@ public:
     ~ProgressWindow() { EndProgress(); }
     ProgressWindow(const ProgressWindow&) = delete;
     ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+private:
+    PreprocessLogShown m_logShown;
 };
 
 // The process's current folder, put back when the run ends.
@@ -349,6 +367,8 @@ PreprocessOutcome PreprocessRun::Run()
     CurrentFolderKeeper folder;
     m_start = folder.Folder();
     ProgressWindow progress;
+    // Everything the run loads is one operation: a missing item is asked for once.
+    const FindHookAnswers::Operation lookups;
     SetProgressText("Loading track...");
     LogProgressMessage("Testing 1...2...3...");
 
@@ -383,7 +403,7 @@ PreprocessOutcome PreprocessRun::Run()
     if (!m_settings.gameTrackDir.empty()) {
         const std::string raceDir = SettingPath(m_settings.gameTrackDir, m_start);
         if (chdir(raceDir.c_str()) != 0)
-            platform::Ui().messageBox->Show(kRaceDirMissing, "Error", platform::kMbOk);
+            PreprocessNotice(kRaceDirMissing, "Error", platform::kMbOk);
         else
             LoadRaceDirectoryExtras(raceDir);
     }
@@ -604,8 +624,8 @@ void PreprocessRun::LoadExtraActors()
 void PreprocessRun::ResolveSpecialMaterials()
 {
     if ((m_settings.flags & kPreprocessWorrySmash) == 0 || m_settings.smashMaterials.empty()) {
-        platform::Ui().messageBox->Show(kNoSmashMaterials, kNoSmashMaterialsCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+        PreprocessNotice(kNoSmashMaterials, kNoSmashMaterialsCaption,
+                         platform::kMbOk | platform::kMbIconInformation);
     } else {
         for (const std::string& name : m_settings.smashMaterials)
             m_smash.push_back(FindFirstMaterial(name.c_str()));
@@ -824,7 +844,7 @@ ts_actor* MungeAccessories(ts_actor* group, ts_actor* track)
 {
     if (group == nullptr || track == nullptr)
         return nullptr;
-    MungeState state = {track, nullptr};
+    MungeState state = {track, nullptr, group};
     TsActorEnum(group, SortAccessory, &state);
     return state.objects;
 }

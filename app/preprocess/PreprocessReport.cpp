@@ -7,6 +7,13 @@
 #include <cstdarg>
 #include <vector>
 
+namespace {
+
+// How many marks say a run's progress window is up.
+int g_logShown = 0;
+
+} // namespace
+
 void PreprocessLog(const std::string& line)
 {
     std::string text = line;
@@ -45,4 +52,34 @@ void ReportPreprocessStop(const std::string& text)
     while (!shown.empty() && shown.back() == '\n')
         shown.pop_back();
     platform::Ui().messageBox->Show(shown, "Error", platform::kMbOk | platform::kMbIconStop);
+}
+
+PreprocessLogShown::PreprocessLogShown()
+{
+    g_logShown++;
+}
+
+PreprocessLogShown::~PreprocessLogShown()
+{
+    g_logShown--;
+}
+
+void PreprocessNotice(const std::string& text, const std::string& caption, unsigned type)
+{
+    if (g_logShown == 0) {
+        platform::Ui().messageBox->Show(text, caption, type);
+        return;
+    }
+    // The box's lines, each a line of the log; the line ends that close the text add none.
+    std::string rest = text;
+    while (!rest.empty() && rest.back() == '\n')
+        rest.pop_back();
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = rest.find('\n', start);
+        if (end == std::string::npos)
+            end = rest.size();
+        PreprocessLog(rest.substr(start, end - start));
+        start = end + 1;
+    }
 }

@@ -1,7 +1,8 @@
 // The smash step (see the header).
 #include "app/preprocess/SmashFaces.h"
 
-#include "platform/Ui.h"
+#include "app/preprocess/PreprocessReport.h"
+#include "platform/MessageBox.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -56,8 +57,7 @@ uint32_t RemoveFromLeaf(SubdivisionNode* node, void* arg)
     if (KeepFaces(model, [&](const ts_face& face) { return !smashable(face); }) == before)
         return 0;
     if (model->nfaces == 0) {
-        platform::Ui().messageBox->Show(kSmashableChunk, "Error!",
-                                        platform::kMbOk | platform::kMbIconExclamation);
+        PreprocessNotice(kSmashableChunk, "Error!", platform::kMbOk | platform::kMbIconExclamation);
         return 0;
     }
     TsModelUpdate(model, TS_MODU_ALL);

@@ -10,6 +10,7 @@
 
 #include "app/geometry/ClassifyBoundsAgainstPlane.h"
 #include "app/glue/InternalObject.h"
+#include "app/glue/ModelTransforms.h"
 #include "app/preprocess/PreprocessReport.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
@@ -743,6 +744,9 @@ PolygonList* TrackPolygons(ts_actor* track)
     for (ts_actor* a : actors) {
         ts_matrix34 m;
         TsActorToActorMatrix34(&m, a, track);
+        // Corners in the opposite order under a mirroring placement, so that faces keep showing
+        // the side they showed.
+        const bool mirrored = MatrixMirrors(&m);
         ts_material* inherited = InheritedMaterial(a, track);
         const ts_model* model = a->model;
         for (uint32_t f = 0; f < model->nfaces; ++f) {
@@ -754,9 +758,10 @@ PolygonList* TrackPolygons(ts_actor* track)
             rec.cornerCount = 3;
             for (int k = 0; k < 3; ++k) {
                 PolygonCorner& c = rec.corners[k];
+                const uint16_t corner = face.vertices[mirrored ? (3 - k) % 3 : k];
                 c.kind = CornerKind::OwnVertex;
-                c.vertex = model->vertices[face.vertices[k]];
-                TsMatrix34ApplyP(&c.vertex.p, &model->vertices[face.vertices[k]].p, &m);
+                c.vertex = model->vertices[corner];
+                TsMatrix34ApplyP(&c.vertex.p, &model->vertices[corner].p, &m);
                 c.buildNumber = 0;
             }
             rec.smoothing = face.smoothing;

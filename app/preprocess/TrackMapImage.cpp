@@ -253,8 +253,8 @@ MapImageResult GenerateMapImage(const MapImageRequest& request, std::string* tex
         *text = kErrorWritingImage;
         return MapImageResult::Failed;
     }
-    platform::Ui().messageBox->Show(FormatMapTransform(m), kMapTransformCaption,
-                                    platform::kMbOk | platform::kMbIconInformation);
+    PreprocessNotice(FormatMapTransform(m), kMapTransformCaption,
+                     platform::kMbOk | platform::kMbIconInformation);
     if (transform != nullptr)
         *transform = m;
     return MapImageResult::Saved;

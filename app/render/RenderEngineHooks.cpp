@@ -8,10 +8,12 @@
 // as written and the engine resolves the path as files made on Windows write them. All candidates
 // are built before the first try, because every load changes the last file names they come from.
 // Rendering is suspended while a file dialog is up, so the half-loaded scene is never drawn.
+// Within one operation that reads files the user is asked for a name once (FindHookAnswers.h).
 #include "app/render/RenderEngine.h"
 
 #include "app/glue/EngineLayer.h"
 #include "app/glue/RegistryQueries.h"
+#include "app/render/FindHookAnswers.h"
 #include "app/render/FindHookTarget.h"
 #include "app/render/RenderEngineShared.h"
 #include "platform/Paths.h"
@@ -35,20 +37,24 @@ struct HookDialog
     const char* title; // "%s" is the wanted name
     const char* filter;
     const char* defaultExtension;
+    FindHookAnswers::Kind kind;
 };
 
 constexpr HookDialog kModelDialog = {"Please locate the model : '%s'...",
-                                     "Tessera Model Files (*.dat)|*.dat||", "dat"};
+                                     "Tessera Model Files (*.dat)|*.dat||", "dat",
+                                     FindHookAnswers::Kind::Model};
 constexpr HookDialog kMaterialDialog = {"Please locate the material : '%s'...",
-                                        "Tessera Material Files (*.mat)|*.mat||", "mat"};
+                                        "Tessera Material Files (*.mat)|*.mat||", "mat",
+                                        FindHookAnswers::Kind::Material};
 constexpr HookDialog kImageDialog = {
     "Please locate the image: '%s'...",
     "Tessera Pixelmap Files (*.pix)|*.pix|TIFF Files (*.tif)|*.tif|Tessera Shade Table Files "
     "(*.tab)|*.tab|BMP Files (*.bmp)|*.bmp|GIF Files (*.gif)|*.gif|IFF Files (*.iff)|*.iff|TGA "
     "Files (*.tga)|*.tga||",
-    "pix"};
+    "pix", FindHookAnswers::Kind::Image};
 constexpr HookDialog kTableDialog = {"Please locate the shade table : '%s'...",
-                                     "Tessera Shade Table Files (*.tab)|*.tab||", "tab"};
+                                     "Tessera Shade Table Files (*.tab)|*.tab||", "tab",
+                                     FindHookAnswers::Kind::ShadeTable};
 
 // The image dialog's accepted extensions and the file type each is loaded as.
 struct ImageExtension
@@ -116,9 +122,13 @@ std::string folder_candidate(const char* lastFile)
 }
 
 // Shows a hook's open dialog (several files) with rendering suspended; the chosen paths, or none
-// when the user cancelled.
+// when the user cancelled. A name already asked for in this operation is not asked for again: the
+// files chosen then have been read, and after a Cancel the name stays unfound.
 std::vector<std::string> ask_for_files(const HookDialog& dialog, const char* name)
 {
+    if (FindHookAnswers::WasAsked(dialog.kind, name))
+        return {};
+    FindHookAnswers::NoteAsked(dialog.kind, name);
     char title[512];
     std::snprintf(title, sizeof title, dialog.title, name);
     platform::FileDialogRequest request;

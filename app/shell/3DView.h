@@ -188,7 +188,8 @@ public:
     void TrackMouse(ts_actor* world, ts_actor* camera, uint32_t kind, ts_pixelmap* buffer,
                     int32_t x, int32_t y);
     // The one selected object's actor when it may be dragged by the tool of mask (0x80
-    // translation, 0x40 rotation, 0x100 scaling), else null.
+    // translation, 0x40 rotation, 0x100 scaling), else null. An object that is locked, or holds a
+    // locked object, is never dragged.
     ts_actor* GetDraggableActor(uint32_t mask);
     // Fast drawing while dragging: the object tree drawn as edges or boxes. 1 when the style
     // was switched (restored).

@@ -112,6 +112,14 @@ bool IsFinite(const ts_vector3& v)
     return std::isfinite(v.v[0]) && std::isfinite(v.v[1]) && std::isfinite(v.v[2]);
 }
 
+// Whether a drag of the actor would move a locked object: the actor's own object is locked, or an
+// object below it is (a group or the scene's root carries its children along).
+bool MovesLockedObject(const ts_actor* actor)
+{
+    const auto* node = static_cast<const CWorldObject*>(actor->user);
+    return CWorldObject::IsLive(node) && node->GetActor() == actor && node->HoldsLockedObject();
+}
+
 } // namespace
 
 // [SECTION] Points
@@ -235,7 +243,7 @@ ts_actor* C3DView::GetDraggableActor(uint32_t mask)
     if (IsInternalActor(actor))
         return (GetInternalTypeCode(actor) & mask) == 0 ? actor : nullptr;
     auto* node = static_cast<CWorldObject*>(actor->user);
-    if (!CWorldObject::IsLive(node) || node->GetActor() != actor || node->IsLocked())
+    if (!CWorldObject::IsLive(node) || node->GetActor() != actor || MovesLockedObject(actor))
         return nullptr;
     return actor;
 }
@@ -347,6 +355,9 @@ void C3DView::OnLButtonDown(uint32_t flags, QPoint point)
         RenderActive();
         if (ScreenLabel* label = FindScreenLabelAt(drag.viewportX, drag.viewportY);
             label != nullptr && label->actor != nullptr) {
+            // A locked object stays where it is, however the press reaches it.
+            if (MovesLockedObject(label->actor))
+                return;
             actor = label->actor;
             if (!IsObjectSelected(actor)) {
                 AddActorToSelection(actor);
@@ -372,6 +383,8 @@ void C3DView::OnLButtonDown(uint32_t flags, QPoint point)
                 const SelectionSet* set = m_engine->GetSelection(kSelectionObjects);
                 if (set != nullptr && set->count == 1) {
                     actor = static_cast<ts_actor*>(set->values[0]);
+                    if (actor != nullptr && MovesLockedObject(actor))
+                        return;
                     m_temporarySelection = 1;
                 }
             }
@@ -384,7 +397,7 @@ void C3DView::OnLButtonDown(uint32_t flags, QPoint point)
             if (root->GetChildren().size() == 1)
                 root = root->GetChildren()[0];
             actor = root->GetActor();
-            if (actor == nullptr)
+            if (actor == nullptr || MovesLockedObject(actor))
                 return;
             AddActorToSelection(actor);
             m_engine->HighlightSelection(kSelectionObjects | kSelectionHighlightOn);

@@ -102,6 +102,11 @@ void CMView::OnInitialUpdate()
     m_materialList->SetColumnWidth(kMaterialTileWidth);
     m_groupList->setColumnCount(1);
     m_groupList->setHeaderLabels(QStringList(QString::fromLatin1(kGroupColumn)));
+    // The list is as wide as its column's title needs at the user's font, and no narrower than
+    // laid out.
+    const int title = m_groupList->header()->sectionSizeHint(0) + 2 * m_groupList->frameWidth();
+    m_groupList->resize(std::max(m_groupList->width(), title), m_groupList->height());
+    OnSize(width(), height());
     if (m_document != nullptr)
         AddGroupRow(m_document->GetMaterialRoot(), true);
     m_initialised = 1;
@@ -155,6 +160,7 @@ int CMView::ShowMaterialFolder(CMaterialObject* folder)
     if (folder == m_currentGroup)
         return 1;
     m_currentGroup = folder;
+    HighlightGroupRow(folder);
     m_materialList->setUpdatesEnabled(false);
     m_materialList->ResetContent();
     if (folder != nullptr)
@@ -163,6 +169,26 @@ int CMView::ShowMaterialFolder(CMaterialObject* folder)
                 m_materialList->AddMaterial(child);
     m_materialList->setUpdatesEnabled(true);
     return 1;
+}
+
+void CMView::HighlightGroupRow(const CMaterialObject* folder)
+{
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < m_groupList->topLevelItemCount() && row == nullptr; i++)
+        if (FolderOfRow(m_groupList->topLevelItem(i)) == folder)
+            row = m_groupList->topLevelItem(i);
+    const QList<QTreeWidgetItem*> selected = m_groupList->selectedItems();
+    if (row != nullptr && selected.size() == 1 && selected.front() == row)
+        return;
+    // The pane's own choice of row is no user's: the group is being shown already.
+    const bool blocked = m_groupList->blockSignals(true);
+    if (row != nullptr) {
+        m_groupList->setCurrentItem(row);
+    } else {
+        m_groupList->clearSelection();
+        m_groupList->setCurrentItem(nullptr);
+    }
+    m_groupList->blockSignals(blocked);
 }
 
 void CMView::OnItemChangedGroupList()

@@ -54,7 +54,9 @@ public:
     void OnInitialUpdate();
     // The group list keeps its width and takes the full height; the box fills the rest.
     void OnSize(int cx, int cy);
-    // Shows the leaves of folder (null: the root) in the box; nothing when it is shown already. 1.
+    // Shows the leaves of folder (null: the root) in the box and highlights its group row (none
+    // when it has no row), so the row and the tiles always belong together; nothing when it is
+    // shown already. 1.
     int ShowMaterialFolder(CMaterialObject* folder);
     void OnUpdate(DocumentView* sender, Hint hint, const HintObject& object) override;
     // A group row was selected (by the user or by the pane): its group is shown.
@@ -82,6 +84,8 @@ private:
     CMainFrame* ParentFrame() const;
     // Appends a group row for the folder ("(no name)" without a name; "General" for the root).
     QTreeWidgetItem* AddGroupRow(CMaterialObject* folder, bool isRoot);
+    // Highlights the folder's group row, or no row when it has none, without showing anything.
+    void HighlightGroupRow(const CMaterialObject* folder);
 
     int m_initialised = 0;
     QTreeWidget* m_groupList = nullptr;

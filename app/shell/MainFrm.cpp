@@ -22,6 +22,7 @@
 #include "app/document/RecentFileList.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
+#include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/ViewportSetupValues.h"
@@ -80,9 +81,8 @@ constexpr int kUpperRowHeight = 400;
 constexpr int kMaterialPaneHeight = 76;
 constexpr int kPaneMinimum = 32;
 
-// Where the floating bars first stand.
+// Where the floating bars stand while hidden, before they are first shown (ShowFloatingBar).
 constexpr QPoint kHiddenBarsAt(10, 10);
-constexpr QPoint kSelectionBarAt(100, 100);
 
 // The pause between two update passes while the window is idle.
 constexpr int kUpdatePassMs = 200;
@@ -145,6 +145,8 @@ CMainFrame::CMainFrame(CTrellikDoc* document, QWidget* parent, std::vector<Frame
 {
     m_objectText = QString::fromLatin1(kNoObjectText);
     m_materialText = QString::fromLatin1(kNoMaterialText);
+    m_followedObjectText = m_objectText;
+    m_followedMaterialText = m_materialText;
     setWindowTitle(QString::fromLatin1(kAppName));
     resize(1024, 768);
     OnCreate();
@@ -165,6 +167,10 @@ CMainFrame::CMainFrame(CTrellikDoc* document, QWidget* parent, std::vector<Frame
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
+    // The bars hide as the window goes: where they stand was kept as the window closed.
+    for (QDockWidget* bar : {m_mappingBar, m_characterBar})
+        if (bar != nullptr)
+            disconnect(bar, nullptr, this, nullptr);
     DestroySelectionBar();
     // The 3D view goes first: it stops its device and leaves the document while the frame's
     // status texts it may set still exist.
@@ -213,7 +219,10 @@ bool CMainFrame::OnCreateClient()
     m_outerSplitter->addWidget(m_materialPane);
     m_materialPane->OnInitialUpdate();
 
-    m_nestedSplitter->setSizes({kProjectPaneWidth, k3DViewWidth});
+    // The project pane is as wide as its tabs and controls need at the user's font, and no
+    // narrower than its laid-out width.
+    m_nestedSplitter->setSizes(
+        {std::max(kProjectPaneWidth, m_projectView->sizeHint().width()), k3DViewWidth});
     m_nestedSplitter->setStretchFactor(0, 0);
     m_nestedSplitter->setStretchFactor(1, 1);
     m_outerSplitter->setSizes({kUpperRowHeight, kMaterialPaneHeight});
@@ -239,6 +248,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    StoreFloatingBarPlaces();
     QMainWindow::closeEvent(event);
 }
 
@@ -273,6 +283,8 @@ void CMainFrame::SetObjectStatusText(CWorldObject* object)
 {
     m_objectText = object == nullptr ? QString::fromLatin1(kNoObjectText)
                                      : FormatStatus("Obj: ", object->GetIdentifier());
+    // The text stands until the object selection changes from what it is now.
+    m_followedObjectText = SelectedObjectText();
     OnUpdateObjectPane();
 }
 
@@ -280,7 +292,37 @@ void CMainFrame::SetMaterialStatusText(CMaterialObject* material)
 {
     m_materialText = material == nullptr ? QString::fromLatin1(kNoMaterialText)
                                          : FormatStatus("Mat: ", material->GetName());
+    m_followedMaterialText = CurrentMaterialText();
     OnUpdateMaterialPane();
+}
+
+QString CMainFrame::SelectedObjectText() const
+{
+    if (m_document == nullptr)
+        return QString::fromLatin1(kNoObjectText);
+    RenderEngine* engine = ActiveRenderEngine();
+    if (engine == nullptr)
+        engine = m_document->GetRenderEngine();
+    const SelectionSet* set = engine != nullptr ? engine->GetSelection(kSelectionObjects) : nullptr;
+    if (set == nullptr || set->count == 0 || set->values == nullptr)
+        return QString::fromLatin1(kNoObjectText);
+    // The object picked last; an actor of the editor's own (a marker, a joint) names the object
+    // it hangs on.
+    const auto* actor = static_cast<const ts_actor*>(set->values[set->count - 1]);
+    if (actor == nullptr)
+        return QString::fromLatin1(kNoObjectText);
+    for (const ts_actor* a = actor; a != nullptr; a = a->parent)
+        if (const CWorldObject* object = m_document->FindWorldObjectByActor(a))
+            return FormatStatus("Obj: ", object->GetIdentifier());
+    return FormatStatus("Obj: ", actor->identifier);
+}
+
+QString CMainFrame::CurrentMaterialText() const
+{
+    const CMaterialObject* material =
+        m_document != nullptr ? m_document->GetRecentMaterial(-1) : nullptr;
+    return material == nullptr ? QString::fromLatin1(kNoMaterialText)
+                               : FormatStatus("Mat: ", material->GetName());
 }
 
 void CMainFrame::SetCoordinateText(const ts_vector3& position)
@@ -309,12 +351,25 @@ void CMainFrame::SetSelectionCounts(int objects, int faces, int edges, int verti
 
 void CMainFrame::OnUpdateObjectPane()
 {
+    // The pane follows the object selection: once the selection differs from what it was when
+    // the text was last set, the text names what is selected now.
+    const QString selected = SelectedObjectText();
+    if (selected != m_followedObjectText) {
+        m_followedObjectText = selected;
+        m_objectText = selected;
+    }
     if (m_panes[0] != nullptr)
         m_panes[0]->setText(m_objectText);
 }
 
 void CMainFrame::OnUpdateMaterialPane()
 {
+    // Likewise the material pane follows the document's current material.
+    const QString current = CurrentMaterialText();
+    if (current != m_followedMaterialText) {
+        m_followedMaterialText = current;
+        m_materialText = current;
+    }
     if (m_panes[1] != nullptr)
         m_panes[1]->setText(m_materialText);
 }
@@ -572,6 +627,10 @@ void CMainFrame::CreateMappingBar()
     m_mappingBar->setFloating(true);
     m_mappingBar->move(kHiddenBarsAt);
     m_mappingBar->hide();
+    connect(m_mappingBar, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible)
+            StoreFloatingBarPlace(m_mappingBar);
+    });
 }
 
 void CMainFrame::CreateCharacterBar()
@@ -633,6 +692,10 @@ void CMainFrame::CreateCharacterBar()
     m_characterBar->setFloating(true);
     m_characterBar->move(kHiddenBarsAt);
     m_characterBar->hide();
+    connect(m_characterBar, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible)
+            StoreFloatingBarPlace(m_characterBar);
+    });
 }
 
 void CMainFrame::ToggleControlBar(uint32_t barId)
@@ -679,9 +742,7 @@ void CMainFrame::ShowSelectionBar()
     bar->setWidget(body);
     m_selectionBar = bar;
     addDockWidget(Qt::LeftDockWidgetArea, bar);
-    bar->setFloating(true);
-    bar->move(kSelectionBarAt);
-    bar->show();
+    ShowFloatingBar(bar);
 }
 
 void CMainFrame::DestroySelectionBar()
@@ -689,6 +750,8 @@ void CMainFrame::DestroySelectionBar()
     if (m_selectionBar == nullptr)
         return;
     QDockWidget* bar = m_selectionBar;
+    if (bar->isVisible())
+        StoreFloatingBarPlace(bar);
     m_selectionBar = nullptr;
     removeDockWidget(bar);
     delete bar;
@@ -960,7 +1023,7 @@ void OpenManualMapping(CMainFrame& frame, CManualMappingDialog* view)
                      });
     frame.SetToolDialog(ToolDialog::ManualMapping, view);
     view->Create();
-    frame.GetMappingBar()->show();
+    frame.ShowFloatingBar(frame.GetMappingBar());
 }
 
 } // namespace
@@ -1090,10 +1153,7 @@ void CMainFrame::OnBodyModeBit4()
 
 void CMainFrame::OnShowCharacterTools()
 {
-    if (m_characterBar == nullptr)
-        return;
-    m_characterBar->show();
-    m_characterBar->raise();
+    ShowFloatingBar(m_characterBar);
 }
 
 // [SECTION] Files

@@ -262,12 +262,14 @@ public:
 
     // [SECTION] Status texts and panes
     // "Obj: <identifier>", "Obj: (no object selected)" for null, "Obj: (NO IDENTIFIER)" for an
-    // object without a name.
+    // object without a name. The pane follows the object selection: the text set here stands
+    // until the selection changes, then the pane names the object selected last.
     void SetObjectStatusText(CWorldObject* object);
     const QString& GetObjectStatusText() const { return m_objectText; }
     // "Mat: <name>", "Mat: (no material selected)" for null, "Mat: (NO IDENTIFIER)" for a
     // material without a name. The frame installs it as the game tools' material status setter
-    // (GameTools.h), for the tools run with it as their frame.
+    // (GameTools.h), for the tools run with it as their frame. The pane follows the document's
+    // current material the same way.
     void SetMaterialStatusText(CMaterialObject* material) override;
     const QString& GetMaterialStatusText() const { return m_materialText; }
     // "X:%.6f Y:%.6f Z:%.6f" of the mouse position, on the project pane's information line.
@@ -309,8 +311,8 @@ public:
     QDockWidget* GetSelectionBar() const { return m_selectionBar; }
     // The control of a bar with the id, or null.
     static QWidget* GetBarControl(const QWidget* bar, uint32_t id);
-    // Makes the Selection bar (floating at (100, 100), its spin at the tolerance) or, when it is
-    // up, brings it to the front.
+    // Makes the Selection bar (floating, its spin at the tolerance) or, when it is up, brings it
+    // to the front.
     void ShowSelectionBar();
     // Deletes the Selection bar; nothing without one.
     void DestroySelectionBar();
@@ -320,6 +322,14 @@ public:
     void OnToggleSelectionBar();
     // Shows or hides a bar, by its id (the Tools bar's menu check follows).
     void ToggleControlBar(uint32_t barId);
+    // Shows a floating bar and brings it to the front. The first time in a run it stands where the
+    // user left it (as stored in the settings), or, when nothing is stored or that place is on no
+    // screen, inside the client area over the 3D view's top right, clear of the menu bar and the
+    // panes; from then on where it was left.
+    void ShowFloatingBar(QDockWidget* bar);
+    // Stores where a floating bar that has been shown stands, as an offset from the client area
+    // (the settings' "Bars" key). Done as it hides and as the window closes.
+    void StoreFloatingBarPlace(const QDockWidget* bar) const;
     void UpdateControlBarCheck(uint32_t barId);
 
     // [SECTION] Tool dialogs
@@ -689,11 +699,19 @@ protected:
 private:
     // The render engine of the active 3D view, or null.
     RenderEngine* ActiveRenderEngine() const;
+    // The object pane's text for the object selection, and the material pane's for the
+    // document's current material.
+    QString SelectedObjectText() const;
+    QString CurrentMaterialText() const;
     const FrameCommand* FindRow(uint32_t id, CommandKind kind) const;
     void CreateStatusBar();
     void CreateToolsBar();
     void CreateMappingBar();
     void CreateCharacterBar();
+    // Where a floating bar stands the first time: the 3D view's top right, in screen points.
+    QPoint FloatingBarHome(const QDockWidget* bar) const;
+    // Stores the places of the floating bars that are shown.
+    void StoreFloatingBarPlaces() const;
     void CreateActionsAndMenus();
     void RebuildRecentFiles();
     // A button of a bar that sends id; disabled when the table does not route id.
@@ -719,6 +737,9 @@ private:
     QSplitter* m_nestedSplitter = nullptr;
     QString m_objectText;
     QString m_materialText;
+    // What the selection and the current material gave when the texts were last set.
+    QString m_followedObjectText;
+    QString m_followedMaterialText;
     float m_actionFactor = 1.0f;
     int m_objectCount = 0;
     int m_faceCount = 0;

@@ -251,8 +251,12 @@ void CMainFrame::OnResetObjectMatrixQuiet()
     if (m_document == nullptr)
         return;
     CWorldObject* object = m_document->GetSelectedWorldObject(1);
-    if (object == nullptr)
+    // With nothing selected the scene's root is reset, unless that would move a locked object.
+    if (object == nullptr) {
         object = m_document->GetRootWorldObject();
+        if (object != nullptr && object->HoldsLockedObject())
+            return;
+    }
     if (object == nullptr || object->GetActor() == nullptr)
         return;
     ts_matrix34 identity;
@@ -790,7 +794,11 @@ void CMainFrame::OnAddMappedAuxiliaryCube()
     AddToSelectionSet(set, &item);
     engine->EditSelection(kSelectionObjects | kSelectionAdd, set);
     engine->HighlightSelection(kSelectionObjects | kSelectionHighlightOn);
-    FreeSelectionSet(set);
+    // The views hear of the object selection the cube replaced.
+    CSelectionHint hint;
+    hint.SetKind(kHintSetGiven);
+    hint.SetSelectionSet(set, 0); // the hint frees it
+    m_document->UpdateAllViews(nullptr, Hint::SelectionChanged, &hint);
 }
 
 // [SECTION] Device

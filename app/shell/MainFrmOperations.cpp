@@ -118,6 +118,7 @@ void CMainFrame::OnSwapDiagonal()
     const uint16_t a = set->indices[0];
     const uint16_t b = set->indices[1];
     engine->EditSelection(kSelectionFaces | kSelectionClear, nullptr);
+    AnnounceEmptySelection(*m_document, kSelectFaces);
     if (SwapFaceDiagonal(model, a, b) == 0)
         m_document->SetModifiedFlag();
     TsModelUpdate(model, TS_MODU_ALL);

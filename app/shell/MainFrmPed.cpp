@@ -144,7 +144,7 @@ void ClearItemSelections(CTrellikDoc& document)
     if (faces == 0 && vertices == 0 && edges == 0)
         return;
     engine->EditSelection(kSelectionFaces | kSelectionClear, nullptr);
-    AnnounceEmptySelection(document, kSelectActors);
+    AnnounceEmptySelection(document, kSelectFaces);
     engine->EditSelection(kSelectionVertices | kSelectionClear, nullptr);
     AnnounceEmptySelection(document, kSelectVertices);
     engine->EditSelection(kSelectionEdges | kSelectionClear, nullptr);

@@ -165,6 +165,19 @@ void CProjectView::OnSize(int cx, int cy)
                                kInformationLineHeight);
 }
 
+QSize CProjectView::sizeHint() const
+{
+    const QSize hint = QWidget::sizeHint();
+    if (m_tabs == nullptr)
+        return hint;
+    // The tab row's edge takes a little beyond the tabs themselves.
+    int width = m_tabs->sizeHint().width() + 2 * kPageInset;
+    for (int i = kOverviewTab; i <= kDataTab; i++)
+        if (const QWidget* page = GetPage(i))
+            width = std::max(width, page->minimumSizeHint().width() + 2 * kPageInset);
+    return QSize(std::max(hint.width(), width), hint.height());
+}
+
 void CProjectView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

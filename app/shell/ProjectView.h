@@ -52,6 +52,9 @@ public:
     // at (3, b + 3) sized cx - 6 by cy - b - 26 (b: the foot of the tabs), the information line at
     // (1, cy - 20) sized cx - 2 by 18. Nothing for a zero size or before Create.
     void OnSize(int cx, int cy);
+    // Wide enough for every tab without scroll arrows and for each page's controls with their
+    // texts whole; the frame gives the pane no less than its own default width.
+    QSize sizeHint() const override;
     // Fills the rectangle with the 3D-light colour. True.
     bool OnEraseBkgnd(QPainter& painter, const QRect& rect);
     // Draws nothing.

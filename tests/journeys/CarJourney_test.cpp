@@ -1,6 +1,7 @@
 // The sample car as a user edits it: opened from the File menu, a wheel picked and dragged along
 // one axis in the perspective viewport, the move undone and redone, the set saved under a new
-// name and opened again; and a member of the car's record changed in the data page and saved.
+// name and opened again; the car locked in the overview and dragged in the Top view, staying where
+// it is; and a member of the car's record changed in the data page and saved.
 // The files on disk are compared byte for byte with the sample's.
 #include "EditorFixture.h"
 
@@ -14,6 +15,7 @@
 #include "app/dialogs/DataPage.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -166,6 +168,10 @@ TEST_F(CarJourney, AWheelDraggedAlongAnAxisUndoneRedoneSavedAndReopened)
     ASSERT_NE(RenderEngine::GetStateFlags() & kStatePickMode, 0u);
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, *at);
     ASSERT_EQ(SelectedActors(), std::vector<ts_actor*>{wheel});
+    // The status bar names it once the frame's panes update.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return frame->GetStatusPaneText(kPaneObject) == QStringLiteral("Obj: RLWHEEL.ACT");
+    })) << frame->GetStatusPaneText(kPaneObject).toStdString();
 
     // Dragged along X: the translate tool (T, which ends pick mode), the Tools bar's X button.
     PressKey(Qt::Key_T);
@@ -226,6 +232,70 @@ TEST_F(CarJourney, AWheelDraggedAlongAnAxisUndoneRedoneSavedAndReopened)
     for (const char* file : kSetFiles)
         EXPECT_EQ(ReadFile(saved / file), first[file]) << file;
     EXPECT_TRUE(s_quits.empty());
+}
+
+TEST_F(CarJourney, ALockedCarStaysWhereItIsWhenDraggedInTheTopView)
+{
+    Start();
+    OpenThroughMenu(Sample("car") / "car.kdf");
+    ASSERT_TRUE(Boxes().empty()) << Boxes().front();
+    CWorldObject* car = doc->GetRootWorldObject()->GetChildren().front();
+    // The cameras on the car (Shift+Space); object level (O), nothing selected (D), the move tool
+    // (T).
+    PressKey(Qt::Key_Space, Qt::ShiftModifier);
+    PressKey(Qt::Key_O);
+    PressKey(Qt::Key_D);
+    PressKey(Qt::Key_T);
+
+    // Locked from the overview's context menu (a right click on its item, then "Lock").
+    COverviewPage* overview = frame->GetProjectView()->GetOverviewPage();
+    QTreeWidget* tree = overview->GetTree();
+    const QList<QTreeWidgetItem*> items = tree->findItems(QString::fromLatin1(car->GetIdentifier()),
+                                                          Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(items.size(), 1);
+    QMenu* menu = overview->OnContextMenu(tree->visualItemRect(items.front()).center());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().front()->text(), QStringLiteral("Lock"));
+    menu->actions().front()->trigger();
+    menu->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(car->IsLocked());
+
+    // The car and every part of it, as they stand.
+    std::vector<ts_actor*> actors;
+    std::function<void(ts_actor*)> collect = [&](ts_actor* a) {
+        actors.push_back(a);
+        for (ts_actor* c = a->children; c != nullptr; c = c->next)
+            collect(c);
+    };
+    collect(doc->GetRootWorldObject()->GetActor());
+    std::vector<ts_matrix34> before;
+    for (ts_actor* a : actors)
+        before.push_back(Matrix(a));
+
+    // A drag across the car in the Top view, and one with Ctrl held on it.
+    ASSERT_NE(RenderEngine::GetStateFlags() & kStateTranslate, 0u);
+    uint32_t top = 0;
+    for (uint32_t bit : {kViewport1, kViewport2, kViewport4, kViewport8}) {
+        uint32_t kind = 0;
+        engine->GetViewportCamera(bit, &kind);
+        if (kind == kViewTop)
+            top = bit;
+    }
+    ASSERT_NE(top, 0u);
+    ASSERT_NE(car->GetActor()->model, nullptr);
+    const std::optional<QPoint> at = ModelCentre(car->GetActor(), top);
+    ASSERT_TRUE(at.has_value());
+    for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ControlModifier}) {
+        QTest::mousePress(view, Qt::LeftButton, modifiers, *at);
+        for (int step = 1; step <= 10; step++)
+            DragTo(view, *at + QPoint(6 * step, 4 * step));
+        QTest::mouseRelease(view, Qt::LeftButton, modifiers, *at + QPoint(60, 40));
+    }
+    for (size_t i = 0; i < actors.size(); i++)
+        EXPECT_TRUE(SameMatrix(Matrix(actors[i]), before[i]))
+            << (actors[i]->identifier != nullptr ? actors[i]->identifier : "(root)");
+    EXPECT_FALSE(doc->IsModified()) << "nothing moved";
 }
 
 TEST_F(CarJourney, AWheelsSuspensionGiveChangedInTheDataPageAndSaved)

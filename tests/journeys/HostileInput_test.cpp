@@ -2,13 +2,16 @@
 // (a truncated models file, a data file with a count it cannot hold, a missing actor file, a
 // texture that is there but cannot be read) and a project file cut in half. Each shows its
 // message and the user goes on: the editor runs on, the open document is as it was, and no file
-// on disk changes.
+// on disk changes. Sets with a file cut in half or without their textures ask for each missing
+// item once per open, however often the loaders look it up.
 #include "EditorFixture.h"
 
 #include "app/document/MaterialObject.h"
 #include "app/glue/SelectionSet.h"
 
 #include <QMouseEvent>
+
+#include <cstdio>
 
 using namespace journeys;
 
@@ -247,4 +250,72 @@ TEST_F(HostileInput, OpeningADamagedSetAsksToSaveFirstAndThenAsksForEachMissingM
         << "the changes were let go, not saved";
     EXPECT_TRUE(EqualsBackBuffer(GrabView()));
     EXPECT_TRUE(s_quits.empty());
+}
+
+TEST_F(HostileInput, WithinOneOpenEachMissingNameIsAskedForOnce)
+{
+    // The car with its materials file cut in half, the car with its models file cut in half, and
+    // the track without any of its textures.
+    const fs::path halfMaterials = Copy("car", "half-materials");
+    const std::string materials = ReadFile(halfMaterials / "car.mat");
+    WriteFile(halfMaterials / "car.mat", materials.substr(0, materials.size() / 2));
+    const fs::path halfModels = Copy("car", "half-models");
+    const std::string models = ReadFile(halfModels / "car.dat");
+    WriteFile(halfModels / "car.dat", models.substr(0, models.size() / 2));
+    const fs::path bare = Copy("track", "bare");
+    fs::remove_all(bare / "PIXELMAP");
+    for (const fs::directory_entry& e : fs::directory_iterator(bare))
+        if (e.path().extension() == ".PIX")
+            fs::remove(e.path());
+
+    Start();
+    // The questions, in the order the loaders meet the names: the car's materials (its materials
+    // file does not read at all when cut; the wheels and the body name the rim, the tyre, the
+    // paint and the trim several times over), the models its actors name, the textures the
+    // track's materials name.
+    struct Case
+    {
+        const char* name;
+        fs::path file;
+        const char* question;
+        std::vector<std::string> names;
+    };
+    const Case kCases[] = {
+        {"materials file cut in half",
+         halfMaterials / "car.kdf",
+         "Please locate the material : '%s'...",
+         {"rim", "tyre", "paint", "trim", "helmet", "glass", "lamp", "taillamp"}},
+        {"models file cut in half",
+         halfModels / "car.kdf",
+         "Please locate the model : '%s'...",
+         {"CAR.DAT", "DRIVER.DAT", "BUMPER.DAT", "BONNET.DAT", "RRWHEEL.DAT", "RLWHEEL.DAT",
+          "FRWHEEL.DAT", "FLWHEEL.DAT"}},
+        {"track without textures",
+         bare / "TRACK.KDF",
+         "Please locate the image: '%s'...",
+         {"checker", "asphalt", "kerb", "grass", "brick", "window", "concrete", "bark", "foliage"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        // Every box is answered OK and every question cancelled: Cancel stands for the name.
+        ui->SetUnexpectedCallHandler([](const std::string&) {});
+        const size_t dialogs = ui->FileDialog().Calls().size() + 1; // after the open dialog
+        OpenThroughMenu(c.file);
+        ui->SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
+        std::vector<std::string> questions;
+        for (const std::string& name : c.names) {
+            char title[256];
+            std::snprintf(title, sizeof title, c.question, name.c_str());
+            questions.push_back(title);
+        }
+        EXPECT_EQ(DialogsSince(dialogs), questions) << "one question for each missing name";
+        EXPECT_TRUE(s_quits.empty());
+    }
+
+    // The next open is another operation: it asks again.
+    ui->SetUnexpectedCallHandler([](const std::string&) {});
+    const size_t dialogs = ui->FileDialog().Calls().size() + 1;
+    OpenThroughMenu(halfMaterials / "car.kdf");
+    ui->SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    EXPECT_EQ(DialogsSince(dialogs).size(), 8u);
 }

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -100,10 +101,8 @@ protected:
             filled = true;
             Click(dialog, "1");
         });
-        // The run warns that no smashable material is named, shows the map's transform and says
-        // when it is done.
-        for (int i = 0; i < 3; i++)
-            ui->MessageBox().QueueAnswer(platform::kIdOk);
+        // The run says when it is done; what it tells on the way goes into its log.
+        ui->MessageBox().QueueAnswer(platform::kIdOk);
         PressKey(Qt::Key_F9);
         EXPECT_TRUE(filled);
     }
@@ -161,11 +160,20 @@ TEST_F(PreprocessJourney, TheSampleTrackByBothMethods)
         fs::create_directories(folder);
         const fs::path output = folder / "TRACK.ACT";
         const size_t boxes = ui->MessageBox().Calls().size();
+        const size_t lines = ui->Progress().LogLines().size();
         Preprocess(c.methodIndex, output);
-        ASSERT_EQ(ui->MessageBox().Calls().size(), boxes + 3);
-        EXPECT_EQ(ui->MessageBox().Calls()[boxes].caption, "WARNING!");
-        EXPECT_EQ(ui->MessageBox().Calls()[boxes + 1].text.rfind("Map transform:\n\n", 0), 0u);
-        EXPECT_EQ(ui->MessageBox().Calls()[boxes + 2].text, "Done");
+        // No box stops the run before its end: the warning that no smashable material is named
+        // and the map's transform are lines of the progress window's log.
+        ASSERT_EQ(ui->MessageBox().Calls().size(), boxes + 1);
+        EXPECT_EQ(ui->MessageBox().Calls()[boxes].text, "Done");
+        const std::vector<std::string> logged(ui->Progress().LogLines().begin() + long(lines),
+                                              ui->Progress().LogLines().end());
+        const auto warning = std::find(logged.begin(), logged.end(),
+                                       "You have not specified any smashable materials.");
+        const auto transform = std::find(logged.begin(), logged.end(), "Map transform:");
+        EXPECT_NE(warning, logged.end());
+        EXPECT_NE(transform, logged.end());
+        EXPECT_LT(warning, transform) << "in the order the run meets them";
         EXPECT_FALSE(ui->Progress().IsOpen());
         EXPECT_TRUE(doc->GetRootWorldObject()->GetChildren().empty())
             << "the run leaves the document alone";

@@ -1,6 +1,6 @@
 // Slicing a mesh by the body: every piece and patch of a humanoid made of boxes, each inside its
-// planes; ties to the first coincident vertex; the straightening walk; slicing again; and what is
-// refused.
+// planes; a new biped's first slice of the sample ped and of the humanoid; ties to the first
+// coincident vertex; the straightening walk; slicing again; and what is refused.
 #include "CharacterFixture.h"
 #include "Humanoid.h"
 
@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -246,6 +247,44 @@ protected:
         EXPECT_EQ(display->render_style, TS_RSTYLE_FACES);
     }
 
+    // The mesh's faces that no piece's and no patch's planes would keep (taken at the centre of
+    // each face), for the body as it stands; the slice takes these planes.
+    size_t UncoveredFaces(Body* body, const ts_model* mesh)
+    {
+        PoseBody(body, nullptr);
+        m_height = HeightPlane(mesh);
+        std::vector<std::vector<ts_vector4>> rows;
+        for (const PieceCase& c : Pieces())
+            rows.push_back(PlanesOf(body, c.planes));
+        for (const PatchCase& c : Patches())
+            rows.push_back(PlanesOf(body, c.planes));
+        size_t uncovered = 0;
+        for (uint32_t f = 0; f < mesh->nfaces; f++) {
+            ts_vector3 c = V(0, 0, 0);
+            for (int k = 0; k < 3; k++)
+                for (int a = 0; a < 3; a++)
+                    c.v[a] += mesh->vertices[mesh->faces[f].vertices[k]].p.v[a] / 3;
+            bool kept = false;
+            for (const std::vector<ts_vector4>& row : rows) {
+                bool inside = true;
+                for (const ts_vector4& v : row)
+                    inside =
+                        inside && v.v[0] * c.v[0] + v.v[1] * c.v[1] + v.v[2] * c.v[2] + v.v[3] >= 0;
+                kept = kept || inside;
+            }
+            uncovered += kept ? 0 : 1;
+        }
+        return uncovered;
+    }
+
+    std::vector<ts_vector4> PlanesOf(const Body* body, const std::vector<Plane>& planes) const
+    {
+        std::vector<ts_vector4> out;
+        for (const Plane& p : planes)
+            out.push_back(PlaneOf(body, p));
+        return out;
+    }
+
     ts_model* m_mesh = nullptr;
     ts_actor* m_meshActor = nullptr;
     ts_vector4 m_height = {};
@@ -433,6 +472,66 @@ TEST_F(BodySlicingTest, StraighteningTurnsEveryChainOntoItsAxes)
     EXPECT_NEAR(JointAt(body, kRightElbowJoint).v[0], -2 - std::sqrt(5.0f), 1e-3f);
 
     EXPECT_TRUE(Failures().empty());
+}
+
+TEST_F(BodySlicingTest, AFreshBipedSlicesTheSamplePedBoneByBone)
+{
+    // The sample ped stands as a new biped stands: a new biped hung under it and sliced at once,
+    // as a user's first slice after making one.
+    const std::string ped = std::string(TRELLIK_SOURCE_DIR) + "/samples/ped/ped.dat";
+    ts_model* mesh = Own(TsModelLoad(ped.c_str()));
+    ASSERT_NE(mesh, nullptr);
+    mesh->flags = TS_MODF_UPDATEABLE;
+    TsModelAdd(mesh);
+    ts_actor* actor = ModelActor("ped", mesh);
+    Body* body = CreateBody(kBodyKindBiped);
+    ASSERT_NE(body, nullptr);
+    TsActorAdd(actor, body->root);
+    const size_t uncovered = UncoveredFaces(body, mesh);
+    ASSERT_EQ(SliceByBody(actor, body), 0);
+
+    // A piece for each bone the rows reach. The forearms and hands hang below the two-thirds line
+    // above which the arm rows keep the mesh, so no arm row reaches them: they fall to the rows
+    // below it.
+    for (const PieceCase& c : Pieces()) {
+        SCOPED_TRACE(c.name);
+        const bool hanging = c.bone == kLeftLowerArm || c.bone == kLeftHand ||
+                             c.bone == kRightLowerArm || c.bone == kRightHand;
+        if (!hanging) {
+            ASSERT_NE(body->bones[c.bone].piece, nullptr);
+            EXPECT_GT(body->bones[c.bone].piece->nfaces, 0u);
+        }
+    }
+    // The head's piece is the head alone (it was once nearly the whole figure).
+    const ts_model* head = body->bones[kHead].piece;
+    for (uint32_t i = 0; i < head->nvertices; i++)
+        EXPECT_GT(head->vertices[i].p.v[1], 9.2f - 1e-4f) << i;
+    // Together the pieces and the patches are the whole mesh.
+    EXPECT_EQ(uncovered, 0u);
+}
+
+TEST_F(BodySlicingTest, AFreshBipedPosedOnAFigureGivesEveryBoneAPiece)
+{
+    // The humanoid holds its arms out at shoulder height: a new biped's joints moved onto it, its
+    // handles as the builder made them.
+    m_mesh = Own(humanoid::Make(2));
+    m_meshActor = ModelActor("humanoid", m_mesh);
+    Body* body = CreateBody(kBodyKindBiped);
+    ASSERT_NE(body, nullptr);
+    TsActorAdd(m_meshActor, body->root);
+    for (uint32_t j = 0; j < kBipedJointCount; j++) {
+        ts_transform to =
+            MoveTo(humanoid::kTPose[j].v[0], humanoid::kTPose[j].v[1], humanoid::kTPose[j].v[2]);
+        OnJointMoved(body->joints[j], &to);
+    }
+    const size_t uncovered = UncoveredFaces(body, m_mesh);
+    ASSERT_EQ(SliceByBody(m_meshActor, body), 0);
+    for (const PieceCase& c : Pieces()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(body->bones[c.bone].piece, nullptr);
+        EXPECT_GT(body->bones[c.bone].piece->nfaces, 0u);
+    }
+    EXPECT_EQ(uncovered, 0u);
 }
 
 TEST_F(BodySlicingTest, APieceAndThePatchAtItsEndJointTurnTogether)

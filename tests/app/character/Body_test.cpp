@@ -139,10 +139,15 @@ TEST_F(BodyTest, ABipedIsBuiltFromTheTables)
             float offset;
             const char* name;
         };
+        // An end handle facing back along its bone stands 0.2 short of the end joint; the
+        // spine's, facing on, half a unit from the start joint.
+        const ts_vector3 from = GetActorTranslation(bone.joints[0]);
+        const ts_vector3 to = GetActorTranslation(bone.joints[1]);
+        const bool spine = b == kLowerSpine || b == kUpperSpine;
         const HandleCase handles[] = {
-            {bone.startHandle, spec.startLock, GetOppositeAxisDirection(int32_t(spec.axisCode)),
-             0.2f, "Start"},
-            {bone.endHandle, spec.endLock, int32_t(spec.axisCode), 0.5f, "End"}};
+            {bone.startHandle, spec.startLock, int32_t(spec.startFacing), 0.2f, "Start"},
+            {bone.endHandle, spec.endLock, int32_t(spec.endFacing),
+             spine ? 0.5f : Distance(from, to) - 0.2f, "End"}};
         for (const HandleCase& h : handles) {
             SCOPED_TRACE(h.name);
             if (h.lock == kBipedNoHandle) {
@@ -161,7 +166,7 @@ TEST_F(BodyTest, ABipedIsBuiltFromTheTables)
             EXPECT_EQ(h.actor->t.type, TS_TRANSFORM_MATRIX34);
             for (int r = 0; r < 4; r++)
                 for (int c = 0; c < 3; c++)
-                    EXPECT_EQ(h.actor->t.t.mat.m[r][c], expected.m[r][c]) << r << "," << c;
+                    EXPECT_NEAR(h.actor->t.t.mat.m[r][c], expected.m[r][c], 1e-6f) << r << "," << c;
             const ActorControlRecord* control = GetActorControlRecord(h.actor);
             ASSERT_NE(control, nullptr);
             EXPECT_EQ(control->flags, kActorChangeThroughCallback);
@@ -291,7 +296,8 @@ TEST_F(BodyDrawTest, ANewBipedDrawnOnceHasItsBonesOverItsJoints)
         EXPECT_EQ(bone.boneActor->material, GetStockMaterial(kStockGreen, 1));
         EXPECT_VEC_NEAR(GetActorTranslation(bone.boneActor), 0, 0, 0, 0);
     }
-    EXPECT_VEC_NEAR(GetActorTranslation(body->bones[kRightUpperLeg].endHandle), 0.5f, 0, 0, 0);
+    EXPECT_VEC_NEAR(GetActorTranslation(body->bones[kRightUpperLeg].endHandle), 2.23606797f - 0.2f,
+                    0, 0, 1e-6f);
 }
 
 TEST_F(BodyDrawTest, HandlePlanesLieAcrossTheBoneAtTheHandlesOffsets)
@@ -299,17 +305,26 @@ TEST_F(BodyDrawTest, HandlePlanesLieAcrossTheBoneAtTheHandlesOffsets)
     Body* body = NewBiped();
     ASSERT_NE(body, nullptr);
     Draw(body);
-    // Right Upper Leg runs from (-1, 5, 0) to (-2, 3, 0); its handles face up (start, the
-    // opposite of -Y) and down (end).
+    // Right Upper Leg runs from (-1, 5, 0) to (-2, 3, 0); its start handle faces down the leg
+    // (its piece below it), its end handle, 0.2 short of the knee, back up (its piece above it).
     const BodyBone& leg = body->bones[kRightUpperLeg];
     const float s = 1 / std::sqrt(5.0f);
+    const float length = std::sqrt(5.0f);
     const ts_vector3 atStart = V(-1 - 0.2f * s, 5 - 0.4f * s, 0);
-    const ts_vector3 atEnd = V(-1 - 0.5f * s, 5 - 1.0f * s, 0);
-    EXPECT_VEC_NEAR(V(leg.startPlane.v[0], leg.startPlane.v[1], leg.startPlane.v[2]), 0, 1, 0,
+    const ts_vector3 atEnd = V(-1 - (length - 0.2f) * s, 5 - 2 * (length - 0.2f) * s, 0);
+    EXPECT_VEC_NEAR(V(leg.startPlane.v[0], leg.startPlane.v[1], leg.startPlane.v[2]), 0, -1, 0,
                     1e-6f);
-    EXPECT_NEAR(leg.startPlane.v[3], -atStart.v[1], 1e-4f);
-    EXPECT_VEC_NEAR(V(leg.endPlane.v[0], leg.endPlane.v[1], leg.endPlane.v[2]), 0, -1, 0, 1e-6f);
-    EXPECT_NEAR(leg.endPlane.v[3], atEnd.v[1], 1e-4f);
+    EXPECT_NEAR(leg.startPlane.v[3], atStart.v[1], 1e-4f);
+    EXPECT_VEC_NEAR(V(leg.endPlane.v[0], leg.endPlane.v[1], leg.endPlane.v[2]), 0, 1, 0, 1e-6f);
+    EXPECT_NEAR(leg.endPlane.v[3], -atEnd.v[1], 1e-4f);
+    // The piece between them keeps the knee side of the hip and the hip side of the knee.
+    auto kept = [](const ts_vector4& plane, const ts_vector3& p) {
+        return plane.v[0] * p.v[0] + plane.v[1] * p.v[1] + plane.v[2] * p.v[2] + plane.v[3] >= 0;
+    };
+    const ts_vector3 middle = V(-1.5f, 4, 0);
+    EXPECT_TRUE(kept(leg.startPlane, middle) && kept(leg.endPlane, middle));
+    EXPECT_FALSE(kept(leg.startPlane, V(-1, 5, 0)));
+    EXPECT_FALSE(kept(leg.endPlane, V(-2, 3, 0)));
 }
 
 TEST_F(BodyDrawTest, AZeroLengthBonePointsAlongPlusX)
@@ -324,10 +339,10 @@ TEST_F(BodyDrawTest, AZeroLengthBonePointsAlongPlusX)
     EXPECT_EQ(head.length, 0);
     EXPECT_EQ(head.segments[0].flipped, 0u);
     EXPECT_VEC_NEAR(Apply(head.segments[0].matrix, V(1, 1, 1)), 0, 9.8f, 0.8f, 1e-6f);
-    // The start handle sits 0.2 along +X from the joint; its plane faces -Y through y = 9.
-    EXPECT_VEC_NEAR(V(head.startPlane.v[0], head.startPlane.v[1], head.startPlane.v[2]), 0, -1, 0,
+    // The start handle sits 0.2 along +X from the joint; its plane faces +Y through y = 9.
+    EXPECT_VEC_NEAR(V(head.startPlane.v[0], head.startPlane.v[1], head.startPlane.v[2]), 0, 1, 0,
                     1e-6f);
-    EXPECT_NEAR(head.startPlane.v[3], 9, 1e-6f);
+    EXPECT_NEAR(head.startPlane.v[3], -9, 1e-6f);
     const ts_vector3 offset = V(0.2f, 0, 0);
     ts_vector3 handle;
     TsMatrix34ApplyV(&handle, &offset, &head.segments[0].rotation);
@@ -363,12 +378,12 @@ TEST_F(BodyDrawTest, BonesPointingAwayFromPlusXAreDrawnFlipped)
     }
     // A flipped bone's handles still sit at their offsets from the start joint, toward the end.
     const BodyBone& pelvis = body->bones[kRightPelvis];
-    EXPECT_NEAR(pelvis.endPlane.v[0], 1, 1e-6f) << "end handle of an axis +X bone faces +X";
-    EXPECT_NEAR(pelvis.endPlane.v[3], 0.5f, 1e-5f) << "x = -0.5: half way to the right hip";
+    EXPECT_NEAR(pelvis.endPlane.v[0], 1, 1e-6f) << "the end handle faces back to the pelvis";
+    EXPECT_NEAR(pelvis.endPlane.v[3], 0.8f, 1e-5f) << "x = -0.8: 0.2 short of the right hip";
     const BodyBone& arm = body->bones[kRightUpperArm]; // (-2, 8) to (-3, 6), axis -X
     const float s = 1 / std::sqrt(5.0f);
-    EXPECT_NEAR(arm.startPlane.v[0], 1, 1e-6f);
-    EXPECT_NEAR(arm.startPlane.v[3], -(-2 - 0.2f * s), 1e-4f);
+    EXPECT_NEAR(arm.startPlane.v[0], -1, 1e-6f) << "the start handle faces along the arm";
+    EXPECT_NEAR(arm.startPlane.v[3], -2 - 0.2f * s, 1e-4f);
 }
 
 TEST_F(BodyDrawTest, TheSelectedBoneIsBlue)

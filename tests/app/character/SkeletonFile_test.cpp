@@ -1,5 +1,6 @@
-// Skeleton files: the layout of a new biped's file read back independently, the round trip, and
-// files that are cut, too long or damaged, which are refused with the active body left alone.
+// Skeleton files: the layout of a new biped's file read back independently, a skeleton stored
+// earlier read as it was written, the round trip, and files that are cut, too long or damaged,
+// which are refused with the active body left alone.
 #include "CharacterFixture.h"
 
 #include "app/character/SkeletonFile.h"
@@ -101,13 +102,25 @@ TEST_F(SkeletonFileTest, ANewBipedsFileHasTheDocumentedLayout)
     }
 }
 
-TEST_F(SkeletonFileTest, ANewBipedsFileEqualsTheOneWrittenByHand)
+TEST_F(SkeletonFileTest, ASkeletonStoredEarlierReadsAsItWasWritten)
 {
-    // The fuzz seed was written from the tables by a script of its own.
+    // The fuzz seed was written by a script of its own from the tables as they were before new
+    // bipeds turned their limb handles to face their pieces: a stored skeleton whose handles face
+    // and stand otherwise than a new biped's.
+    const std::string seed = std::string(TRELLIK_SOURCE_DIR) + "/fuzz/corpus/skeleton/biped.skl";
+    const std::vector<uint8_t> stored = ReadBytes(seed);
+    ASSERT_EQ(stored.size(), 1836u);
+    Body* loaded = LoadBody(seed.c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(EncodeSkeleton(loaded), stored);
+    EXPECT_EQ(loaded->bones[kHead].startHandle->t.t.mat.m[0][1], -1.0f) << "facing down";
+    EXPECT_EQ(loaded->bones[kRightUpperLeg].endHandle->t.t.mat.m[3][0], 0.5f);
+    ASSERT_EQ(DestroyBody(loaded), 1);
+
     Body* body = NewBiped();
     ASSERT_NE(body, nullptr);
-    const std::string seed = std::string(TRELLIK_SOURCE_DIR) + "/fuzz/corpus/skeleton/biped.skl";
-    EXPECT_EQ(EncodeSkeleton(body), ReadBytes(seed));
+    EXPECT_EQ(body->bones[kHead].startHandle->t.t.mat.m[0][1], 1.0f) << "facing up";
+    EXPECT_EQ(EncodeSkeleton(body).size(), stored.size()) << "the same layout";
 }
 
 // [SECTION] Round trip
@@ -271,7 +284,7 @@ TEST_F(SkeletonFileTest, DamagedFilesAreRefused)
     ASSERT_EQ(DestroyBody(body), 1);
     Body* loaded = LoadBody(WriteBytes("partial.skl", bytes).c_str());
     ASSERT_NE(loaded, nullptr);
-    EXPECT_VEC_NEAR(GetActorTranslation(loaded->bones[kRightPelvis].endHandle), 0.5f, 0, 0, 0);
+    EXPECT_VEC_NEAR(GetActorTranslation(loaded->bones[kRightPelvis].endHandle), 0.8f, 0, 0, 0);
 }
 
 TEST_F(SkeletonFileTest, NamesThatAreMissingOrCannotBeWrittenFail)

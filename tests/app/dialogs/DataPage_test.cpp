@@ -322,6 +322,41 @@ TEST_F(DataPageWindowTest, LayoutHalvesThePage)
     }
 }
 
+TEST_F(DataPageWindowTest, ANarrowPageCutsNoButtonTextAndNoMemberName)
+{
+    doc->SelectWorldObject(AddCar());
+    page->RecordTree()->setCurrentItem(
+        TreeItem({"Mechanics data", "Root part", "Wheels"})->child(0));
+    CDataListCtrl* list = page->MemberList();
+    ASSERT_GT(list->topLevelItemCount(), 1);
+    page->resize(page->minimumSizeHint().width(), 600);
+    QApplication::processEvents();
+
+    // Each button as wide as its text needs, side by side within the page.
+    int right = 0;
+    for (QPushButton* button :
+         {page->AddButton(), page->AddMultipleButton(), page->RemoveButton()}) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        EXPECT_EQ(button->x(), right);
+        right = button->geometry().right() + 1;
+    }
+    EXPECT_LE(right, page->width());
+
+    // The names' column takes what the longest name needs, more than half the list.
+    const int half = list->viewport()->width() / 2;
+    ASSERT_GT(list->ColumnWidthNeeded(0), half) << "a name longer than half the list";
+    EXPECT_EQ(list->columnWidth(0), list->ColumnWidthNeeded(0));
+    const QFontMetrics metrics(list->font());
+    const CDataListCtrl::TextWidthMeasurer measure = [&metrics](const std::string& text) {
+        return metrics.horizontalAdvance(QString::fromStdString(text));
+    };
+    for (int row = 0; row < list->topLevelItemCount(); row++) {
+        const std::string name = list->topLevelItem(row)->text(0).toStdString();
+        EXPECT_EQ(CDataListCtrl::FitTextToWidth(measure, name, list->columnWidth(0) - 20, 4), name);
+    }
+}
+
 TEST_F(DataPageWindowTest, SelectedRowIsHighlightedToTheRightEdge)
 {
     doc->SelectWorldObject(AddCar());

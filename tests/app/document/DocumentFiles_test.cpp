@@ -188,7 +188,7 @@ TEST_F(DocumentFilesTest, SavingClearsFaceSelectionsFirst)
     fs::create_directories(dir / "out");
     ASSERT_TRUE(doc->OnSaveDocument(saved.c_str()));
     ASSERT_EQ(recorder.Codes(), (std::vector<int>{310, 310, 310, 304}));
-    EXPECT_EQ(recorder.hints[0].setKind, 32u);
+    EXPECT_EQ(recorder.hints[0].setKind, 2u) << "the faces' clear names faces";
     EXPECT_EQ(recorder.hints[1].setKind, 4u);
     EXPECT_EQ(recorder.hints[2].setKind, 8u);
     uint32_t objects = 0, faces = 0, vertices = 0, edges = 0;

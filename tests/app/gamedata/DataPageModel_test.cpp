@@ -1006,3 +1006,32 @@ TEST(DataPageLayoutTest, HalvesAndThirds)
         EXPECT_EQ(l.add.y, c.tabY - 24);
     }
 }
+
+TEST(DataPageLayoutTest, AButtonTooNarrowForItsTextTakesWhatItNeeds)
+{
+    struct Case
+    {
+        const char* name;
+        int cx;
+        std::array<int, 3> minimums;
+        std::array<int, 3> x, width;
+    };
+    const Case cases[] = {
+        {"every text fits its third", 300, {40, 95, 70}, {0, 100, 200}, {100, 100, 100}},
+        {"one needs more, two share", 240, {40, 95, 60}, {0, 72, 167}, {72, 95, 72}},
+        {"two need more", 210, {40, 95, 70}, {0, 45, 140}, {45, 95, 70}},
+        {"too narrow for all: each its own", 150, {40, 95, 70}, {0, 40, 135}, {40, 95, 70}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DataPageLayout l = DataPageModel::Layout(c.cx, 400, 24, 20, c.minimums);
+        const DataPageRect buttons[3] = {l.add, l.addMultiple, l.remove};
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ(buttons[i].x, c.x[i]) << i;
+            EXPECT_EQ(buttons[i].width, c.width[i]) << i;
+            EXPECT_GE(buttons[i].width, c.minimums[i]) << i;
+            EXPECT_EQ(buttons[i].y, 200 - 24);
+        }
+        EXPECT_EQ(l.tree.width, c.cx);
+    }
+}

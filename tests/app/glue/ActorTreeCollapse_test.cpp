@@ -1,7 +1,8 @@
-// Collapsing actor trees: world positions and inherited materials survive, a model found only on a
-// grandchild becomes the root's, internal actors are neither merged nor flattened, collapses and
-// merges past 16-bit counts are refused before anything changes, the root's old model goes only
-// when nothing else uses it, and the merge and release helpers.
+// Collapsing actor trees: world positions and inherited materials survive, a mirrored model keeps
+// showing the same side, a model found only on a grandchild becomes the root's, internal actors are
+// neither merged nor flattened, collapses and merges past 16-bit counts are refused before anything
+// changes, the root's old model goes only when nothing else uses it, and the merge and release
+// helpers.
 #include "app/glue/ActorTreeCollapse.h"
 
 #include "MeshFixture.h"
@@ -80,6 +81,46 @@ TEST_F(ActorTreeCollapseTest, AGrandchildsModelBecomesTheRootsInTheRootsSpace)
     ASSERT_EQ(after.size(), before.size());
     for (size_t k = 0; k < after.size(); k++)
         ExpectNear(after[k], before[k]);
+}
+
+TEST_F(ActorTreeCollapseTest, AMirroredModelKeepsShowingTheSameSide)
+{
+    ts_actor* root = Actor("root");
+    ts_actor* mirrored = ModelActor("mirrored", Tri3("mirror"), root);
+    TsMatrix34Scale(&mirrored->t.t.mat, -1, 1, 1);
+    ts_actor* plain = ModelActor("plain", Tri3("plain"), root);
+    plain->t.t.mat.m[3][0] = 3;
+    // The side each face shows: the normal of its corners' order carried through the placement,
+    // turned round by a mirror (the engine draws a face from the side its model says).
+    auto shown = [](const ts_model* m, const ts_face& f, const ts_matrix34& placement,
+                    bool mirror) {
+        ts_vector3 p[3];
+        for (int k = 0; k < 3; k++)
+            TsMatrix34ApplyP(&p[k], &m->vertices[f.vertices[k]].p, &placement);
+        const float u[3] = {p[1].v[0] - p[0].v[0], p[1].v[1] - p[0].v[1], p[1].v[2] - p[0].v[2]};
+        const float v[3] = {p[2].v[0] - p[0].v[0], p[2].v[1] - p[0].v[1], p[2].v[2] - p[0].v[2]};
+        const float sign = mirror ? -1.0f : 1.0f;
+        return ts_vector3{{sign * (u[1] * v[2] - u[2] * v[1]), sign * (u[2] * v[0] - u[0] * v[2]),
+                           sign * (u[0] * v[1] - u[1] * v[0])}};
+    };
+    const ts_vector3 before[2] = {
+        shown(mirrored->model, mirrored->model->faces[0], mirrored->t.t.mat, true),
+        shown(plain->model, plain->model->faces[0], plain->t.t.mat, false)};
+
+    ASSERT_EQ(CollapseActorTree(root), 1);
+    ASSERT_NE(root->model, nullptr);
+    Own(root->model);
+    ASSERT_EQ(root->model->nfaces, 2u);
+    ts_matrix34 identity;
+    TsMatrix34Identity(&identity);
+    // The newest child comes first: the plain face, then the mirrored one.
+    const ts_vector3 after[2] = {shown(root->model, root->model->faces[1], identity, false),
+                                 shown(root->model, root->model->faces[0], identity, false)};
+    for (int i = 0; i < 2; i++)
+        EXPECT_GT(after[i].v[0] * before[i].v[0] + after[i].v[1] * before[i].v[1] +
+                      after[i].v[2] * before[i].v[2],
+                  0)
+            << i;
 }
 
 TEST_F(ActorTreeCollapseTest, AllModelsMergeKeepingWorldPositionsAndInheritedMaterials)

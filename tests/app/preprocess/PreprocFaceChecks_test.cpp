@@ -1,5 +1,6 @@
 // The column method's face checks: materials for faces without one, kerbs, stretched and
-// degenerate textures, ampersand subtrees left alone, and the final check.
+// degenerate textures, faces judged where their actors place them, ampersand subtrees left alone,
+// and the final check.
 #include "app/preprocess/Preproc.h"
 
 #include "PreprocessFixture.h"
@@ -208,6 +209,33 @@ TEST_F(FaceChecksTest, AmpersandSubtreesAreLeftAlone)
     EXPECT_EQ(own->nfaces, 1u);
     EXPECT_EQ(state.degenerateFaces, 0u);
     EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(FaceChecksTest, FacesAreJudgedAndReportedWhereTheirActorsPlaceThem)
+{
+    // A kerb lying flat in its model, stood up by its actor's turn, in a group moved along x.
+    ts_material* kerb = TsMaterialAllocate("kerb");
+    ts_actor* root = Actor("root");
+    ts_actor* group = Actor("group", root);
+    group->t.type = TS_TRANSFORM_MATRIX34;
+    TsMatrix34Translate(&group->t.t.mat, 10, 0, 0);
+    ts_model* m = Triangles({{V(0, 0, 0), V(0, 0, -0.05f), V(5, 0, 0)}}, nullptr);
+    ts_actor* turned = Actor("turned", group, TS_ACTOR_MODEL, m);
+    turned->t.type = TS_TRANSFORM_MATRIX34;
+    TsMatrix34Identity(&turned->t.t.mat);
+    turned->t.t.mat.m[1][1] = 0;
+    turned->t.t.mat.m[1][2] = 1;
+    turned->t.t.mat.m[2][1] = -1;
+    turned->t.t.mat.m[2][2] = 0;
+
+    ColumnCheckState state;
+    state.defaultMaterial = TsMaterialAllocate("fallback");
+    ReportMissingMaterials(root, state);
+    CheckTrackFaces(root, Params(80, 0.08f, kerb), state);
+    EXPECT_EQ(m->faces[0].material, kerb) << "upright where it stands";
+    const std::vector<std::string> expected = {"Warning: no material on face at (12.5 0.0 0.0).",
+                                               "Note: greyed thin face at (12.5 0.0 0.0)."};
+    EXPECT_EQ(Log(), expected);
 }
 
 TEST_F(FaceChecksTest, TheFinalCheckReportsEveryFaceStillWithoutMaterial)

@@ -1,6 +1,8 @@
 // The column method: column names and the root's text on a fixture track, the split faces and the
-// area each column receives, the ampersand-digit names, the bounds hierarchy over strips of
-// columns, a lone column as root, a second run, and the cases that stop a run.
+// area each column receives, placed, shared and mirrored models landing where they stand, the
+// sample track's area and its place column by column, the ampersand-digit names, the bounds
+// hierarchy over strips of columns, a lone column as root, a second run, and the cases that stop
+// a run.
 #include "app/preprocess/Preproc.h"
 
 #include "PreprocessFixture.h"
@@ -9,8 +11,12 @@
 
 #include <filesystem>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -130,6 +136,344 @@ double ClippedArea(std::vector<std::array<double, 2>> poly, double x0, double x1
     return std::fabs(area) / 2;
 }
 
+// A face where the actors above it place it in the space of the actor a walk starts from, with
+// its resolved material and the column it stands in.
+struct PlacedFace
+{
+    ts_vector3 p[3];
+    const ts_material* material;
+    std::string column; // the nearest column name ("x z") at or above its actor, or ""
+};
+
+bool IsColumnName(const char* s)
+{
+    int x = 0, z = 0, end = 0;
+    return s != nullptr && std::sscanf(s, "%d %d%n", &x, &z, &end) == 2 && s[end] == '\0';
+}
+
+// Every face of the model actors of top's subtree (top's own placement left out).
+std::vector<PlacedFace> PlacedFaces(ts_actor* top)
+{
+    std::vector<PlacedFace> faces;
+    for (ts_actor* a : Tree(top)) {
+        const ts_model* m = a->model;
+        if (a->type != TS_ACTOR_MODEL || m == nullptr || m->faces == nullptr)
+            continue;
+        ts_matrix34 placement;
+        TsMatrix34Identity(&placement);
+        if (a != top)
+            TsActorToActorMatrix34(&placement, a, top);
+        const ts_material* inherited = nullptr;
+        std::string column;
+        for (const ts_actor* up = a; up != nullptr; up = up->parent) {
+            if (inherited == nullptr)
+                inherited = up->material;
+            if (column.empty() && IsColumnName(up->identifier))
+                column = up->identifier;
+            if (up == top)
+                break;
+        }
+        if (column.empty() && IsColumnName(m->identifier))
+            column = m->identifier;
+        for (uint32_t f = 0; f < m->nfaces; ++f) {
+            PlacedFace face;
+            for (int k = 0; k < 3; ++k)
+                TsMatrix34ApplyP(&face.p[k], &m->vertices[m->faces[f].vertices[k]].p, &placement);
+            face.material = m->faces[f].material != nullptr ? m->faces[f].material : inherited;
+            face.column = column;
+            faces.push_back(face);
+        }
+    }
+    return faces;
+}
+
+// Twice the area, along the side the corners' order faces.
+ts_vector3 Cross(const PlacedFace& f)
+{
+    const ts_vector3& a = f.p[0];
+    const ts_vector3& b = f.p[1];
+    const ts_vector3& c = f.p[2];
+    const double u[3] = {b.v[0] - a.v[0], b.v[1] - a.v[1], b.v[2] - a.v[2]};
+    const double v[3] = {c.v[0] - a.v[0], c.v[1] - a.v[1], c.v[2] - a.v[2]};
+    return V(float(u[1] * v[2] - u[2] * v[1]), float(u[2] * v[0] - u[0] * v[2]),
+             float(u[0] * v[1] - u[1] * v[0]));
+}
+
+double Area(const PlacedFace& f)
+{
+    const ts_vector3 n = Cross(f);
+    return std::sqrt(double(n.v[0]) * n.v[0] + double(n.v[1]) * n.v[1] + double(n.v[2]) * n.v[2]) /
+           2;
+}
+
+ts_vector3 Centroid(const PlacedFace& f)
+{
+    return V((f.p[0].v[0] + f.p[1].v[0] + f.p[2].v[0]) / 3,
+             (f.p[0].v[1] + f.p[1].v[1] + f.p[2].v[1]) / 3,
+             (f.p[0].v[2] + f.p[1].v[2] + f.p[2].v[2]) / 3);
+}
+
+ts_matrix34 Placement(float x, float y, float z, std::array<std::array<float, 3>, 3> rows)
+{
+    ts_matrix34 m;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            m.m[r][c] = rows[r][c];
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    m.m[3][2] = z;
+    return m;
+}
+
+void Place(ts_actor* a, const ts_matrix34& m)
+{
+    a->t.type = TS_TRANSFORM_MATRIX34;
+    a->t.t.mat = m;
+}
+
+// [SECTION] Measures by column
+
+// Area and area-weighted centre of geometry.
+struct Measure
+{
+    double area = 0;
+    double sum[3] = {0, 0, 0};
+
+    void Add(double a, const double c[3])
+    {
+        area += a;
+        for (int k = 0; k < 3; ++k)
+            sum[k] += a * c[k];
+    }
+    double Centre(int k) const { return area > 0 ? sum[k] / area : 0; }
+};
+
+using Polygon3 = std::vector<std::array<double, 3>>;
+
+// The part of a polygon on the kept side of x (axis 0) or z (axis 2) = bound.
+Polygon3 ClipPolygon3(const Polygon3& poly, int axis, double bound, bool keepAbove)
+{
+    Polygon3 out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const auto& a = poly[(i + poly.size() - 1) % poly.size()];
+        const auto& b = poly[i];
+        const double da = keepAbove ? a[axis] - bound : bound - a[axis];
+        const double db = keepAbove ? b[axis] - bound : bound - b[axis];
+        if ((da >= 0) != (db >= 0)) {
+            const double t = da / (da - db);
+            out.push_back(
+                {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t});
+        }
+        if (db >= 0)
+            out.push_back(b);
+    }
+    return out;
+}
+
+void AddPolygon(Measure& m, const Polygon3& poly)
+{
+    for (size_t i = 2; i < poly.size(); ++i) {
+        const auto& a = poly[0];
+        const auto& b = poly[i - 1];
+        const auto& c = poly[i];
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                             u[0] * v[1] - u[1] * v[0]};
+        const double area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
+        const double centre[3] = {(a[0] + b[0] + c[0]) / 3, (a[1] + b[1] + c[1]) / 3,
+                                  (a[2] + b[2] + c[2]) / 3};
+        m.Add(area, centre);
+    }
+}
+
+Polygon3 PolygonOf(const PlacedFace& f)
+{
+    Polygon3 poly;
+    for (const ts_vector3& p : f.p)
+        poly.push_back({p.v[0], p.v[1], p.v[2]});
+    return poly;
+}
+
+// Where a track's geometry should go, by the columns' rules, measured before the run moves
+// anything: an "&" actor whole to the column of its box, a model that fits a column whole to the
+// column of its box, a larger model face by face (a face that fits to the column of its box, a
+// larger one clipped across the columns).
+class ColumnExpectation
+{
+public:
+    ColumnExpectation(ts_actor* root, uint32_t nx, uint32_t nz, float buffer)
+        : m_root(root), m_nx(nx), m_nz(nz)
+    {
+        const ts_bounds3 box = BoxOf(root, root);
+        m_cellX = (2 * buffer + (box.max.v[0] - box.min.v[0])) / float(nx);
+        m_cellZ = (2 * buffer + (box.max.v[2] - box.min.v[2])) / float(nz);
+        m_originX = box.min.v[0] - buffer;
+        m_originZ = box.min.v[2] - buffer;
+        Walk(root);
+    }
+
+    const std::map<std::string, Measure>& Columns() const { return m_columns; }
+
+private:
+    // The box in top's space of the model actors of a's subtree, each model's box carried by its
+    // eight corners (as the run takes it).
+    static ts_bounds3 BoxOf(ts_actor* a, ts_actor* top)
+    {
+        ts_bounds3 box;
+        box.min = V(FLT_MAX, FLT_MAX, FLT_MAX);
+        box.max = V(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (ts_actor* x : Tree(a)) {
+            const ts_model* m = x->model;
+            if (x->type != TS_ACTOR_MODEL || m == nullptr || m->nvertices == 0)
+                continue;
+            ts_bounds3 own;
+            own.min = own.max = m->vertices[0].p;
+            for (uint32_t v = 1; v < m->nvertices; ++v)
+                for (int k = 0; k < 3; ++k) {
+                    own.min.v[k] = std::min(own.min.v[k], m->vertices[v].p.v[k]);
+                    own.max.v[k] = std::max(own.max.v[k], m->vertices[v].p.v[k]);
+                }
+            ts_bounds3 placed = own;
+            if (x != top) {
+                ts_matrix34 toTop;
+                TsActorToActorMatrix34(&toTop, x, top);
+                BoundsTransformMatrix34(&placed, &own, &toTop);
+            }
+            for (int k = 0; k < 3; ++k) {
+                box.min.v[k] = std::min(box.min.v[k], placed.min.v[k]);
+                box.max.v[k] = std::max(box.max.v[k], placed.max.v[k]);
+            }
+        }
+        return box;
+    }
+
+    bool Fits(double dx, double dz) const { return dx <= 1.99 * m_cellX && dz <= 1.99 * m_cellZ; }
+
+    std::string ColumnOf(double x, double z) const
+    {
+        uint32_t ix = uint32_t((x - m_originX) / m_cellX), iz = uint32_t((z - m_originZ) / m_cellZ);
+        ix = std::min(ix, m_nx - 1);
+        iz = std::min(iz, m_nz - 1);
+        return std::to_string(ix) + " " + std::to_string(iz);
+    }
+
+    void Walk(ts_actor* a)
+    {
+        if (a->identifier != nullptr && a->identifier[0] == '&') {
+            const ts_bounds3 own = BoxOf(a, a);
+            ts_matrix34 toRoot;
+            TsActorToActorMatrix34(&toRoot, a, m_root);
+            ts_bounds3 box;
+            BoundsTransformMatrix34(&box, &own, &toRoot);
+            Measure& column = m_columns[ColumnOf((box.min.v[0] + box.max.v[0]) / 2,
+                                                 (box.min.v[2] + box.max.v[2]) / 2)];
+            for (ts_actor* x : Tree(a))
+                for (const PlacedFace& f : FacesOf(x))
+                    AddPolygon(column, PolygonOf(f));
+            return;
+        }
+        const std::vector<PlacedFace> faces = FacesOf(a);
+        if (!faces.empty()) {
+            double lo[3] = {DBL_MAX, DBL_MAX, DBL_MAX}, hi[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+            const ts_model* m = a->model;
+            ts_matrix34 toRoot;
+            TsMatrix34Identity(&toRoot);
+            if (a != m_root)
+                TsActorToActorMatrix34(&toRoot, a, m_root);
+            for (uint32_t v = 0; v < m->nvertices; ++v) {
+                ts_vector3 p;
+                TsMatrix34ApplyP(&p, &m->vertices[v].p, &toRoot);
+                for (int k = 0; k < 3; ++k) {
+                    lo[k] = std::min(lo[k], double(p.v[k]));
+                    hi[k] = std::max(hi[k], double(p.v[k]));
+                }
+            }
+            if (Fits(hi[0] - lo[0], hi[2] - lo[2])) {
+                Measure& column = m_columns[ColumnOf((lo[0] + hi[0]) / 2, (lo[2] + hi[2]) / 2)];
+                for (const PlacedFace& f : faces)
+                    AddPolygon(column, PolygonOf(f));
+            } else {
+                for (const PlacedFace& f : faces)
+                    AddFace(f);
+            }
+        }
+        for (ts_actor* c = a->children; c != nullptr; c = c->next)
+            Walk(c);
+    }
+
+    void AddFace(const PlacedFace& f)
+    {
+        double lo[2] = {DBL_MAX, DBL_MAX}, hi[2] = {-DBL_MAX, -DBL_MAX};
+        for (const ts_vector3& p : f.p)
+            for (int k = 0; k < 2; ++k) {
+                lo[k] = std::min(lo[k], double(p.v[2 * k]));
+                hi[k] = std::max(hi[k], double(p.v[2 * k]));
+            }
+        if (Fits(hi[0] - lo[0], hi[1] - lo[1])) {
+            AddPolygon(m_columns[ColumnOf((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2)], PolygonOf(f));
+            return;
+        }
+        for (uint32_t ix = 0; ix < m_nx; ++ix)
+            for (uint32_t iz = 0; iz < m_nz; ++iz) {
+                const double x0 = m_originX + double(ix) * m_cellX;
+                const double z0 = m_originZ + double(iz) * m_cellZ;
+                Polygon3 poly = PolygonOf(f);
+                poly = ClipPolygon3(poly, 0, x0, true);
+                poly = ClipPolygon3(poly, 0, x0 + m_cellX, false);
+                poly = ClipPolygon3(poly, 2, z0, true);
+                poly = ClipPolygon3(poly, 2, z0 + m_cellZ, false);
+                if (poly.size() > 2)
+                    AddPolygon(m_columns[std::to_string(ix) + " " + std::to_string(iz)], poly);
+            }
+    }
+
+    // The faces of a's own model, placed in the root's space.
+    std::vector<PlacedFace> FacesOf(ts_actor* a) const
+    {
+        std::vector<PlacedFace> faces;
+        const ts_model* m = a->model;
+        if (a->type != TS_ACTOR_MODEL || m == nullptr || m->faces == nullptr)
+            return faces;
+        ts_matrix34 toRoot;
+        TsMatrix34Identity(&toRoot);
+        if (a != m_root)
+            TsActorToActorMatrix34(&toRoot, a, m_root);
+        for (uint32_t f = 0; f < m->nfaces; ++f) {
+            PlacedFace face{};
+            for (int k = 0; k < 3; ++k)
+                TsMatrix34ApplyP(&face.p[k], &m->vertices[m->faces[f].vertices[k]].p, &toRoot);
+            faces.push_back(face);
+        }
+        return faces;
+    }
+
+    ts_actor* m_root;
+    uint32_t m_nx, m_nz;
+    float m_cellX = 0, m_cellZ = 0, m_originX = 0, m_originZ = 0;
+    std::map<std::string, Measure> m_columns;
+};
+
+// Registers models that keep their vertices and faces once prepared, as the run's loading does.
+uint32_t AddKeepingFaces(ts_model** models, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        models[i]->flags |= TS_MODF_UPDATEABLE;
+    return TsModelAddMany(models, n);
+}
+
+// Loads every item of a file of the engine's kind (materials or models) and registers them.
+template <typename T>
+void LoadAndRegister(const std::string& path, uint32_t (*count)(const char*, uint16_t*),
+                     uint32_t (*load)(const char*, T**, uint16_t), uint32_t (*add)(T**, int32_t))
+{
+    uint16_t n = 0;
+    ASSERT_EQ(count(path.c_str(), &n), 0u) << path;
+    std::vector<T*> items(n);
+    ASSERT_EQ(load(path.c_str(), items.data(), n), n) << path;
+    add(items.data(), n);
+}
+
 } // namespace
 
 TEST_F(PreprocTest, TheFixtureTrackGoesIntoNamedColumns)
@@ -218,6 +562,172 @@ TEST_F(PreprocTest, TheFixtureTrackGoesIntoNamedColumns)
     EXPECT_TRUE(columnLine);
     // The split models left the registry.
     EXPECT_EQ(TsModelFind("ground"), nullptr);
+}
+
+TEST_F(PreprocTest, PlacedAndSharedModelsLandWhereTheyStandInTheirColumns)
+{
+    // A 40 by 40 ground in columns of 10: a one-unit triangle placed at (30, 0, 30) through its
+    // group; a tree model shared by a turned actor and by a mirrored one in a moved group; a sign
+    // ("&" actor) inside a moved group; a wide strip turned a quarter, split across columns.
+    ts_material* tarmac = TsMaterialAllocate("tarmac");
+    ts_material* post = TsMaterialAllocate("post");
+    ts_material* bark = TsMaterialAllocate("bark");
+    ts_material* paint = TsMaterialAllocate("paint");
+    ts_material* lines = TsMaterialAllocate("lines");
+    const std::array<std::array<float, 3>, 3> kStraight = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    const std::array<std::array<float, 3>, 3> kQuarter = {{{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+    const std::array<std::array<float, 3>, 3> kMirror = {{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
+    ts_actor* track = Actor("track");
+    Actor("ground", track, TS_ACTOR_MODEL, GridModel(4, 4, 10.0f, 0, 0, 0, "ground", tarmac));
+    ts_actor* placed = Actor("placed", track);
+    Place(placed, Placement(30, 0, 30, kStraight));
+    Actor("post", placed, TS_ACTOR_MODEL,
+          MakeModel({V(0, 0, 0), V(1, 0, 0), V(0, 0, 1)}, {{0, 2, 1}}, "post", post));
+    ts_model* tree = MakeModel({V(0, 0, 0), V(1, 0, 0), V(0, 2, 0.5f), V(0, 0, 1)},
+                               {{0, 2, 1}, {0, 3, 2}}, "tree", bark);
+    ts_actor* turned = Actor("tree1", track, TS_ACTOR_MODEL, tree);
+    Place(turned, Placement(5, 0, 35, kQuarter));
+    ts_actor* grove = Actor("grove", track);
+    Place(grove, Placement(20, 0, 0, kStraight));
+    ts_actor* mirrored = Actor("tree2", grove, TS_ACTOR_MODEL, tree);
+    Place(mirrored, Placement(5, 0, 15, kMirror));
+    ts_actor* lot = Actor("lot", track);
+    Place(lot, Placement(10, 0, 0, kStraight));
+    ts_actor* sign = Actor("&1sign", lot);
+    Place(sign, Placement(0, 0, 20, kStraight));
+    Actor("board", sign, TS_ACTOR_MODEL, GridModel(1, 1, 0.5f, 1, 1, 1, "board", paint));
+    ts_actor* strip =
+        Actor("strip", track, TS_ACTOR_MODEL,
+              MakeModel({V(-1, 0.1f, 0), V(1, 0.1f, 0), V(-1, 0.1f, 30), V(1, 0.1f, 30)},
+                        {{0, 2, 1}, {1, 2, 3}}, "strip", lines));
+    Place(strip, Placement(2, 0, 35, kQuarter));
+
+    // What each face of the props should become: the same corners, facing the way it shows.
+    struct Expected
+    {
+        PlacedFace face;
+        ts_vector3 facing;
+    };
+    std::vector<Expected> expected;
+    double stripArea = 0;
+    for (const PlacedFace& f : PlacedFaces(track)) {
+        if (f.material == lines)
+            stripArea += Area(f);
+        if (f.material == tarmac || f.material == lines)
+            continue;
+        Expected e{f, Cross(f)};
+        // The mirrored tree shows the other side of what its corners' order faces.
+        const ts_vector3 c = Centroid(f);
+        if (f.material == bark && c.v[2] < 20)
+            for (float& v : e.facing.v)
+                v = -v;
+        e.face.column = std::to_string(int(c.v[0] / 10)) + " " + std::to_string(int(c.v[2] / 10));
+        expected.push_back(e);
+    }
+    ASSERT_EQ(expected.size(), 7u);
+
+    ts_actor* root = nullptr;
+    ASSERT_EQ(Run(track, Params(4, 4, 0.0f), &root), kColumnRunDone);
+    EXPECT_STREQ(root->identifier, "PP01 4 4 0.000 1");
+    const std::vector<PlacedFace> out = PlacedFaces(root);
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.face.material->identifier + std::string(" in ") + e.face.column);
+        int found = 0;
+        for (const PlacedFace& f : out) {
+            if (f.material != e.face.material)
+                continue;
+            bool same = true;
+            for (const ts_vector3& p : e.face.p) {
+                bool corner = false;
+                for (const ts_vector3& q : f.p)
+                    corner = corner || (std::fabs(p.v[0] - q.v[0]) < 1e-4f &&
+                                        std::fabs(p.v[1] - q.v[1]) < 1e-4f &&
+                                        std::fabs(p.v[2] - q.v[2]) < 1e-4f);
+                same = same && corner;
+            }
+            if (!same)
+                continue;
+            ++found;
+            EXPECT_EQ(f.column, e.face.column);
+            const ts_vector3 n = Cross(f);
+            EXPECT_GT(n.v[0] * e.facing.v[0] + n.v[1] * e.facing.v[1] + n.v[2] * e.facing.v[2], 0)
+                << "it faces the way it showed";
+        }
+        EXPECT_EQ(found, 1);
+    }
+    // The split strip keeps its area, all of it across the columns it lay over (x 2 to 32).
+    double outStrip = 0;
+    for (const PlacedFace& f : out)
+        if (f.material == lines) {
+            outStrip += Area(f);
+            const ts_vector3 c = Centroid(f);
+            EXPECT_TRUE(c.v[0] > 2 && c.v[0] < 32 && c.v[2] > 34 && c.v[2] < 36);
+            EXPECT_EQ(f.column, std::to_string(int(c.v[0] / 10)) + " 3");
+        }
+    EXPECT_NEAR(outStrip, stripArea, 1e-3);
+    // The sign stays an actor of its own, placed where it stood.
+    EXPECT_STREQ(sign->identifier, "&1si0000.ACT");
+    ASSERT_NE(sign->parent, nullptr);
+    EXPECT_STREQ(sign->parent->identifier, "1 2");
+}
+
+TEST_F(PreprocTest, TheSampleTrackByColumnsCoversTheSameAreaInTheSamePlaces)
+{
+    // The sample track as the run gets it: its and its props' materials and models registered,
+    // the placed accessories in a group under the track.
+    const std::string folder = std::string(TRELLIK_SOURCE_DIR) + "/samples/track/";
+    for (const char* file : {"TRACK.MAT", "MATERIAL/PROPS.MAT"})
+        ASSERT_NO_FATAL_FAILURE(LoadAndRegister<ts_material>(
+            folder + file, &CountMaterialsInFile, &LoadMaterialFile, &TsMaterialAddMany));
+    for (const char* file : {"TRACK.DAT", "MODELS/PROPS.DAT"})
+        ASSERT_NO_FATAL_FAILURE(LoadAndRegister<ts_model>(folder + file, &CountModelsInFile,
+                                                          &LoadModelFile, &AddKeepingFaces));
+    ts_actor* track = LoadSingleActor((folder + "TRACK.ACT").c_str());
+    ASSERT_NE(track, nullptr);
+    Own(track);
+    const std::string props = folder + "PROPS.ACT";
+    uint16_t n = 0;
+    ASSERT_EQ(CountActorsInFile(props.c_str(), &n), 0u);
+    std::vector<ts_actor*> accessories(n);
+    ASSERT_EQ(LoadActorFile(props.c_str(), accessories.data(), n), n);
+    ts_actor* group = Actor(nullptr, track);
+    for (ts_actor* a : accessories)
+        TsActorAdd(group, a);
+
+    // The whole track, and each column, as the columns' rules take it where it stands.
+    Measure before;
+    for (const PlacedFace& f : PlacedFaces(track))
+        AddPolygon(before, PolygonOf(f));
+    const ColumnExpectation expected(track, 8, 8, 0.0f);
+
+    ts_actor* root = nullptr;
+    ASSERT_EQ(Run(track, Params(8, 8, 0.0f), &root), kColumnRunDone);
+    Measure after;
+    std::map<std::string, Measure> columns;
+    for (const PlacedFace& f : PlacedFaces(root)) {
+        AddPolygon(after, PolygonOf(f));
+        AddPolygon(columns[f.column], PolygonOf(f));
+    }
+
+    EXPECT_NEAR(after.area, before.area, 1e-4 * before.area);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(after.Centre(k), before.Centre(k), 1e-3) << "axis " << k;
+    std::set<std::string> names;
+    for (const auto& [name, m] : expected.Columns())
+        names.insert(name);
+    for (const auto& [name, m] : columns)
+        names.insert(name);
+    EXPECT_EQ(columns.count(""), 0u) << "every face is in a column";
+    for (const std::string& name : names) {
+        SCOPED_TRACE("column " + name);
+        const auto want = expected.Columns().find(name);
+        const auto got = columns.find(name);
+        ASSERT_TRUE(want != expected.Columns().end() && got != columns.end());
+        EXPECT_NEAR(got->second.area, want->second.area, 1e-3 * want->second.area + 1e-3);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(got->second.Centre(k), want->second.Centre(k), 1e-2) << "axis " << k;
+    }
 }
 
 TEST_F(PreprocTest, AFaceThatFitsNeedsNoSplittingReport)
@@ -347,14 +857,17 @@ TEST_F(PreprocTest, RunsThatCannotGoOnStopWithAMessage)
     const std::vector<Case> cases = {
         {"face outside the grid",
          [](PreprocTest& t) {
-             // The moved actor's faces lie, in its model's own space, far from the track.
+             // A model that keeps bounds of its own, smaller than its faces: the grid, taken
+             // from the bounds, leaves its far face out.
              ts_actor* track = t.Actor("track");
              t.Actor("ground", track, TS_ACTOR_MODEL, GridModel(10, 1, 1.0f, 100, 0));
-             ts_actor* moved = t.Actor("moved", track, TS_ACTOR_MODEL,
-                                       MakeModel({V(0, 0, 0), V(0.1f, 0, 0), V(0, 0, 0.1f),
-                                                  V(10, 0, 0), V(10.1f, 0, 0), V(10, 0, 0.1f)},
-                                                 {{0, 2, 1}, {3, 5, 4}}, "moved"));
-             moved->t.t.mat.m[3][0] = 100;
+             ts_model* wide = MakeModel({V(100, 0, 0), V(100.1f, 0, 0), V(100, 0, 0.1f),
+                                         V(130, 0, 0), V(130.1f, 0, 0), V(130, 0, 0.1f)},
+                                        {{0, 2, 1}, {3, 5, 4}}, "wide");
+             wide->flags |= TS_MODF_CUSTOM_BOUNDS;
+             wide->bounds.min = V(100, 0, 0);
+             wide->bounds.max = V(101, 0, 0.1f);
+             t.Actor("wide", track, TS_ACTOR_MODEL, wide);
              return track;
          },
          4, 4, 1.0f, "Track face outside track boundary."},

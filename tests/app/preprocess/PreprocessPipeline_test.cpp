@@ -1,10 +1,11 @@
 // The preprocess run on a fixture laid out as a game's folders (a reg folder with a TIFF, a
 // materials file and a models file; a race folder holding the track's own pair and one other of
 // each; extra ".DAT" and ".Act" files): what each step loads and registers, both methods' outputs
-// reloading, the map with no method, the boxes (race folder, smashable materials), extra files
-// that do not read, runs that cannot start, a failed save and a stop at every stage leaving the old
-// outputs alone, relative paths, the naming options, the accessories' sorting, and the sample
-// track through both methods.
+// reloading, the map with no method, what the run tells the user and goes on after (race folder,
+// smashable materials, the map transform) written into its log, extra files that do not read, runs
+// that cannot start, a failed save and a stop at every stage leaving the old outputs alone,
+// relative paths, the naming options, the accessories' sorting, and the sample track through both
+// methods.
 #include "app/preprocess/PreprocessPipeline.h"
 
 #include "PreprocessRenderFixture.h"
@@ -13,9 +14,12 @@
 #include "app/glue/EngineLayer.h"
 #include "app/glue/RegistryQueries.h"
 #include "app/glue/TiffWriter.h"
+#include "app/preprocess/PreprocessReport.h"
 #include "app/preprocess/TreeEncoding.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -286,25 +290,26 @@ TEST_F(PipelineTest, EachFolderRegistersWhatItHoldsButTheTracksOwnPair)
     EXPECT_TRUE(fs::is_empty(Path("out")));
 }
 
-TEST_F(PipelineTest, AMissingRaceFolderGivesOneBoxAndTheRunGoesOn)
+TEST_F(PipelineTest, AMissingRaceFolderIsLoggedAndTheRunGoesOn)
 {
     PreprocessSettings s = Settings(kPreprocessNoMethod);
     s.gameTrackDir = Path("nowhere").string();
-    ASSERT_EQ(Run(s, 2), PreprocessOutcome::Done);
-    ASSERT_EQ(Ui().MessageBox().Calls().size(), 2u);
-    const auto& box = Ui().MessageBox().Calls()[0];
-    EXPECT_EQ(box.text, "Could not find the given race directory - Continuing...");
-    EXPECT_EQ(box.caption, "Error");
-    EXPECT_EQ(box.type, platform::kMbOk);
+    ASSERT_EQ(Run(s), PreprocessOutcome::Done);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Done"}) << "the run is not held up";
+    EXPECT_TRUE(Logged("Could not find the given race directory - Continuing..."));
     EXPECT_EQ(FindFirstMaterial("racemat"), nullptr);
     EXPECT_NE(FindFirstModel("extracone"), nullptr) << "the later steps still ran";
 
-    // A folder not set is simply not read: no box.
+    // A folder not set is simply not read: nothing is said.
+    const size_t lines = Log().size();
     Ui().MessageBox().QueueAnswer(platform::kIdOk);
     s.gameTrackDir.clear();
     s.regDir.clear();
     EXPECT_EQ(RunTrackPreprocess(s), PreprocessOutcome::Done);
-    EXPECT_EQ(Ui().MessageBox().Calls().size(), 3u);
+    EXPECT_EQ(Ui().MessageBox().Calls().size(), 2u);
+    EXPECT_EQ(std::count(Log().begin() + long(lines), Log().end(),
+                         "Could not find the given race directory - Continuing..."),
+              0);
 }
 
 TEST_F(PipelineTest, TheSmashWarningUnlessSmashMaterialsAreNamed)
@@ -321,24 +326,34 @@ TEST_F(PipelineTest, TheSmashWarningUnlessSmashMaterialsAreNamed)
         {"worried, no names", true, {}, true},
         {"not worried", false, {"glass"}, true},
     };
+    // The warning's lines, each a line of the run's log, as the box shows them.
+    const std::vector<std::string> warning = {
+        "You have not specified any smashable materials.",
+        "Things will go POP-FIZZLE if you try and run the game with smashable",
+        "windows/fences etc. having not specified them here.", "You have been warned.",
+        "Continue...."};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PreprocessSettings s = Settings(kPreprocessNoMethod);
         s.flags = c.worry ? kPreprocessWorrySmash : 0;
         s.smashMaterials = c.names;
         const size_t before = Ui().MessageBox().Calls().size();
-        ASSERT_EQ(Run(s, c.warned ? 2 : 1), PreprocessOutcome::Done);
-        const auto& calls = Ui().MessageBox().Calls();
-        ASSERT_EQ(calls.size() - before, c.warned ? 2u : 1u);
-        if (c.warned) {
-            EXPECT_EQ(calls[before].caption, "WARNING!");
-            EXPECT_EQ(calls[before].type, platform::kMbOk | platform::kMbIconInformation);
-            EXPECT_EQ(calls[before].text.rfind("You have not specified any smashable "
-                                               "materials.\nThings will go POP-FIZZLE",
-                                               0),
-                      0u);
-        }
+        const size_t lines = Log().size();
+        ASSERT_EQ(Run(s), PreprocessOutcome::Done);
+        ASSERT_EQ(Ui().MessageBox().Calls().size() - before, 1u) << "only \"Done\" is a box";
+        const std::vector<std::string> logged(Log().begin() + long(lines), Log().end());
+        const auto at = std::search(logged.begin(), logged.end(), warning.begin(), warning.end());
+        EXPECT_EQ(at != logged.end(), c.warned);
     }
+
+    // Outside a run the warning is a box: the progress window is not up to show it.
+    Ui().MessageBox().QueueAnswer(platform::kIdOk);
+    PreprocessNotice(kNoSmashMaterials, kNoSmashMaterialsCaption,
+                     platform::kMbOk | platform::kMbIconInformation);
+    const auto& box = Ui().MessageBox().Calls().back();
+    EXPECT_EQ(box.text, kNoSmashMaterials);
+    EXPECT_EQ(box.caption, "WARNING!");
+    EXPECT_EQ(box.type, platform::kMbOk | platform::kMbIconInformation);
 }
 
 TEST_F(PipelineTest, ExtraFilesThatDoNotReadAreLoggedAndOthersIgnored)
@@ -483,10 +498,15 @@ TEST_F(PipelineTest, TheMapWithNoMethodWritesTheImageAlone)
     PreprocessSettings s = Settings(kPreprocessNoMethod);
     s.flags |= kPreprocessGenerateMap;
     s.mapRotation = 90;
-    ASSERT_EQ(Run(s, 2), PreprocessOutcome::Done);
-    EXPECT_EQ(BoxTexts().size(), 2u);
-    EXPECT_EQ(BoxTexts()[0].rfind("Map transform:\n\n", 0), 0u);
-    EXPECT_EQ(BoxTexts()[1], "Done");
+    ASSERT_EQ(Run(s), PreprocessOutcome::Done);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Done"});
+    // The map transform is in the log: its heading, a blank line and the matrix's four rows.
+    const auto heading = std::find(Log().begin(), Log().end(), "Map transform:");
+    ASSERT_NE(heading, Log().end());
+    ASSERT_GE(Log().end() - heading, 6);
+    EXPECT_EQ(heading[1], "");
+    for (int row = 2; row < 6; row++)
+        EXPECT_EQ(std::count(heading[row].begin(), heading[row].end(), ','), 2) << heading[row];
     EXPECT_EQ(Files(Path("out")).size(), 1u);
     ts_pixelmap* image = TsPixelmapLoad(Path("out/result_map.pix").c_str());
     ASSERT_NE(image, nullptr);
@@ -548,8 +568,7 @@ TEST_F(OldOutputsTest, AStopAtAnyStageChangesNoOutput)
             for (int i = 0; i < stage; ++i)
                 ui.Progress().QueueCancel(false);
             ui.Progress().QueueCancel(true);
-            ui.MessageBox().QueueAnswer(platform::kIdOk); // the map transform, or "stopped"
-            ui.MessageBox().QueueAnswer(platform::kIdOk);
+            ui.MessageBox().QueueAnswer(platform::kIdOk); // "Done" or "stopped"
             const PreprocessOutcome outcome = RunTrackPreprocess(s);
             EXPECT_FALSE(ui.Progress().IsOpen());
             if (outcome == PreprocessOutcome::Done) {
@@ -608,7 +627,7 @@ TEST_F(OldOutputsTest, ASuccessfulRunReplacesOnlyItsOwnOutputs)
 {
     PreprocessSettings s = Settings(kPreprocessQuadtree);
     s.flags |= kPreprocessGenerateMap;
-    ASSERT_EQ(Run(s, 2), PreprocessOutcome::Done);
+    ASSERT_EQ(Run(s), PreprocessOutcome::Done);
     const auto now = Files(Path("out"));
     EXPECT_EQ(now.size(), m_old.size());
     for (const char* name :
@@ -652,6 +671,37 @@ TEST_F(PreprocessTest, MungeAccessoriesSortsByIdentifier)
     Actor("plain", none);
     EXPECT_EQ(MungeAccessories(none, track), nullptr);
     EXPECT_EQ(MungeAccessories(nullptr, track), nullptr);
+}
+
+TEST_F(PreprocessTest, AccessoriesMovedOutOfAnUnnamedActorStayWhereTheyStood)
+{
+    ts_actor* track = Actor("track");
+    ts_actor* group = Actor(nullptr);
+    ts_actor* unnamed = Actor(nullptr, group);
+    unnamed->t.type = TS_TRANSFORM_MATRIX34;
+    TsMatrix34Translate(&unnamed->t.t.mat, 10, 0, 20);
+    ts_actor* numbered = Actor("&01cone", unnamed);
+    numbered->t.type = TS_TRANSFORM_MATRIX34;
+    TsMatrix34Translate(&numbered->t.t.mat, 1, 0, 2);
+    ts_actor* named = Actor("lamp", unnamed);
+    ts_actor* direct = Actor("post", group);
+    direct->t.type = TS_TRANSFORM_EULER; // a placement of its own kind, left as it is
+    std::memset(&direct->t.t, 0, sizeof direct->t.t);
+    direct->t.t.euler.t = V(3, 0, 4);
+
+    ts_actor* objects = MungeAccessories(group, track);
+    ASSERT_NE(objects, nullptr);
+    Own(objects);
+    ASSERT_EQ(numbered->parent, objects);
+    ASSERT_EQ(named->parent, track);
+    ts_matrix34 m;
+    TsTransformToMatrix34(&m, &numbered->t);
+    EXPECT_EQ(m.m[3][0], 11.0f);
+    EXPECT_EQ(m.m[3][2], 22.0f);
+    TsTransformToMatrix34(&m, &named->t);
+    EXPECT_EQ(m.m[3][0], 10.0f);
+    EXPECT_EQ(m.m[3][2], 20.0f);
+    EXPECT_EQ(direct->t.type, TS_TRANSFORM_EULER);
 }
 
 // [SECTION] The sample track

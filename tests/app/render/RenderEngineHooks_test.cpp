@@ -7,8 +7,10 @@
 #include "app/glue/EngineLayer.h"
 #include "app/glue/MaterialLocate.h"
 #include "app/glue/RegistryQueries.h"
+#include "app/render/FindHookAnswers.h"
 #include "app/render/FindHookTarget.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -373,4 +375,57 @@ TEST_F(RenderEngineHooksTest, WithoutADocumentFoundItemsAreRegisteredOnly)
     EXPECT_EQ(FindFirstMaterial("lone"), lone);
     EXPECT_EQ(TsMapFind("anything"), nullptr);
     EXPECT_TRUE(dialog.Calls().empty()) << "no document to take what the user would choose";
+}
+
+TEST_F(RenderEngineHooksTest, WithinOneOperationANameIsAskedForOnce)
+{
+    RenderEngine::SetHookOptionFlags(kHookAskMaterial | kHookAskModel | kHookAskImage |
+                                     kHookAskShadeTable);
+    WriteMaterials("picked/other.mat", {{"other", 1}});
+    {
+        const FindHookAnswers::Operation operation;
+        // Cancel stands for the rest of the operation, whatever the letter case of the lookup.
+        dialog.QueueCancel();
+        for (const char* name : {"rim", "RIM", "rim"})
+            EXPECT_EQ(TsMaterialFind(name), nullptr);
+        // Each kind asks for its own names.
+        for (int i = 0; i < 3; i++)
+            dialog.QueueCancel();
+        EXPECT_EQ(TsModelFind("rim"), nullptr);
+        EXPECT_EQ(TsMapFind("rim"), nullptr);
+        EXPECT_EQ(TsTableFind("rim"), nullptr);
+        EXPECT_EQ(TsModelFind("rim"), nullptr);
+        EXPECT_EQ(TsMapFind("rim"), nullptr);
+        EXPECT_EQ(TsTableFind("rim"), nullptr);
+        // A chosen file stands too: read once, and the name it does not hold is not asked again.
+        dialog.QueueChoice(std::vector<std::string>{"picked/other.mat"});
+        EXPECT_EQ(TsMaterialFind("tyre"), nullptr);
+        EXPECT_NE(FindFirstMaterial("other"), nullptr);
+        // An operation within the operation is part of it.
+        {
+            const FindHookAnswers::Operation inner;
+            EXPECT_EQ(TsMaterialFind("tyre"), nullptr);
+            EXPECT_EQ(TsMaterialFind("rim"), nullptr);
+        }
+        EXPECT_EQ(TsMaterialFind("tyre"), nullptr);
+    }
+    std::vector<std::string> titles;
+    for (const auto& call : dialog.Calls())
+        titles.push_back(call.request.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Please locate the material : 'rim'...",
+                                                "Please locate the model : 'rim'...",
+                                                "Please locate the image: 'rim'...",
+                                                "Please locate the shade table : 'rim'...",
+                                                "Please locate the material : 'tyre'..."}));
+    EXPECT_EQ(
+        std::count(target.calls.begin(), target.calls.end(), "material file picked/other.mat"), 1)
+        << "the chosen file is read once";
+
+    // Outside an operation nothing is remembered: every lookup may ask.
+    dialog.QueueCancel();
+    dialog.QueueCancel();
+    EXPECT_EQ(TsMaterialFind("rim"), nullptr);
+    EXPECT_EQ(TsMaterialFind("rim"), nullptr);
+    EXPECT_EQ(dialog.Calls().size(), 7u);
+    EXPECT_FALSE(FindHookAnswers::InOperation());
 }

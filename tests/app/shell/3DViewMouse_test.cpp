@@ -31,6 +31,17 @@ void Release(QWidget* w, QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier)
     QTest::mouseRelease(w, Qt::LeftButton, m, p);
 }
 
+// Adds the actor to the render engine's object selection, as a pick does.
+void AddToObjectSelection(RenderEngine* engine, ts_actor* actor)
+{
+    SelectionSet* one = AllocSelectionSet(kSelectActors, 1);
+    SelectionItem item = {};
+    item.value = actor;
+    AddToSelectionSet(one, &item);
+    engine->EditSelection(kSelectionObjects | kSelectionAdd, one);
+    FreeSelectionSet(one);
+}
+
 // [SECTION] Object drags
 
 TEST_F(ViewTest, ClickWithNothingSelectedDragsTheOneObjectAndDeselectsItOnRelease)
@@ -78,11 +89,69 @@ TEST_F(ViewTest, TheSelectedObjectIsDraggedAndStaysSelected)
     Release(view, Centre(kViewport4));
     EXPECT_EQ(Count(kSelectionObjects), 1u);
 
-    // A locked object is not dragged: the scene's root is.
+    // A locked object is not dragged, nor the scene's root that holds it.
     a->SetLocked(1, 0);
     Press(view, Centre(kViewport4));
-    EXPECT_EQ(TheDragState().dragActor, doc->GetRootWorldObject()->GetActor());
+    EXPECT_EQ(TheDragState().dragActor, nullptr);
     Release(view, Centre(kViewport4));
+}
+
+TEST_F(ViewTest, NoPressDragsALockedObject)
+{
+    // A group holding a locked box, and a free box beside it.
+    CWorldObject* group = AddObject("group", Box("group", 0.1f, 0.1f, 0.1f), -0.5f);
+    ts_actor* held = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+    held->identifier = TsResStrDup(held, "held");
+    held->model = Box("held", 0.1f, 0.1f, 0.1f);
+    TsMatrix34Translate(&held->t.t.mat, 0, 0.3f, 0);
+    auto* locked = new CWorldObject(held);
+    doc->AddWorldObject(group, locked);
+    locked->SetLocked(1, 0);
+    CWorldObject* free = AddObject("free", Box("free", 0.1f, 0.1f, 0.1f), 0.5f);
+    CWorldObject* root = doc->GetRootWorldObject();
+    SetState(kObjectTranslate);
+    const float unit = UnitsPerPixel(kViewFront);
+    const QPoint onHeld = Centre(kViewport4) + QPoint(int(-0.5f / unit), int(-0.3f / unit));
+    const QPoint onFree = Centre(kViewport4) + QPoint(int(0.5f / unit), 0);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<CWorldObject*> selected;
+        QPoint at;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case kCases[] = {
+        {"nothing selected: the root holds the locked box", {}, onFree, Qt::NoModifier},
+        {"the group holding it selected", {group}, onFree, Qt::NoModifier},
+        {"the locked box itself selected", {locked}, onHeld, Qt::NoModifier},
+        {"the locked box picked with Ctrl", {}, onHeld, Qt::ControlModifier},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        engine->EditSelection(kSelectionObjects | kSelectionClear, nullptr);
+        for (CWorldObject* o : c.selected)
+            AddToObjectSelection(engine, o->GetActor());
+        const ts_matrix34 before[4] = {Matrix(root->GetActor()), Matrix(group->GetActor()),
+                                       Matrix(held), Matrix(free->GetActor())};
+        Press(view, c.at, c.modifiers);
+        EXPECT_EQ(TheDragState().dragActor, nullptr);
+        Move(view, c.at + QPoint(30, -20));
+        Release(view, c.at + QPoint(30, -20), c.modifiers);
+        const ts_matrix34 after[4] = {Matrix(root->GetActor()), Matrix(group->GetActor()),
+                                      Matrix(held), Matrix(free->GetActor())};
+        EXPECT_EQ(std::memcmp(before, after, sizeof before), 0) << "nothing moved";
+    }
+    EXPECT_FALSE(doc->IsModified());
+
+    // The free box still moves when it is the one selected.
+    engine->EditSelection(kSelectionObjects | kSelectionClear, nullptr);
+    AddToObjectSelection(engine, free->GetActor());
+    Press(view, onFree);
+    EXPECT_EQ(TheDragState().dragActor, free->GetActor());
+    Move(view, onFree + QPoint(30, 0));
+    Release(view, onFree + QPoint(30, 0));
+    EXPECT_NEAR(Position(free->GetActor()).v[0], 0.5f + 30 * unit, unit);
 }
 
 TEST_F(ViewTest, TranslationHonoursTheAxisLocks)

@@ -82,10 +82,11 @@ TEST_F(MViewTest, ReloadWithoutFoldersSelectsGeneralAndShowsTheRootsLeaves)
     EXPECT_EQ(Tiles(), (std::vector<CMaterialObject*>{asphalt, grass})) << "sorted by name";
 }
 
-TEST_F(MViewTest, ReloadWithFoldersSelectsRowOneAndShowsTheFirstFolder)
+TEST_F(MViewTest, ReloadWithFoldersShowsTheFirstFolderAndHighlightsItsRow)
 {
     // Child order: "zinc", "alloys"; sorted rows: alloys, General, zinc. Row 1 is selected (and
-    // shown by its notification) but the first folder in child order decides the tiles.
+    // shown by its notification) but the first folder in child order decides the tiles, and the
+    // highlight goes with the tiles.
     CMaterialObject* zinc = MaterialFolder("zinc");
     CMaterialObject* alloys = MaterialFolder("alloys");
     CMaterialObject* roof = Material("roof", zinc);
@@ -96,7 +97,7 @@ TEST_F(MViewTest, ReloadWithFoldersSelectsRowOneAndShowsTheFirstFolder)
     doc->AddMaterial(nullptr, unnamed);
     Reload();
     EXPECT_EQ(GroupRows(), (Names{"(no name)", "alloys", "General", "zinc"}));
-    EXPECT_EQ(SelectedRow(), "alloys");
+    EXPECT_EQ(SelectedRow(), "zinc");
     EXPECT_EQ(pane->GetCurrentGroup(), zinc);
     EXPECT_EQ(Tiles(), (std::vector<CMaterialObject*>{roof}));
 }
@@ -142,11 +143,42 @@ TEST_F(MViewTest, SelectingAMaterialInAnotherGroupSwitchesToItAndSelectsIt)
     ASSERT_EQ(pane->GetCurrentGroup(), walls);
     doc->SelectMaterial(tile);
     EXPECT_EQ(pane->GetCurrentGroup(), roofs);
+    EXPECT_EQ(SelectedRow(), "roofs");
     EXPECT_EQ(Tiles(), (std::vector<CMaterialObject*>{slate, tile}));
     EXPECT_EQ(box->GetCurSel(), 1);
     // A folder selected through the document is shown.
     doc->SelectMaterial(walls);
     EXPECT_EQ(pane->GetCurrentGroup(), walls);
+    EXPECT_EQ(SelectedRow(), "walls");
+}
+
+TEST_F(MViewTest, TheHighlightedRowAndTheTilesAlwaysBelongTogether)
+{
+    // The track's case: one folder, shown after the reload; a new material goes into the root.
+    CMaterialObject* track = MaterialFolder("TRACK");
+    Material("grass", track);
+    Reload();
+    ASSERT_EQ(SelectedRow(), "TRACK");
+    CMaterialObject* fresh = Material("new");
+    doc->SelectMaterial(fresh);
+    EXPECT_EQ(pane->GetCurrentGroup(), doc->GetMaterialRoot());
+    EXPECT_EQ(Tiles(), (std::vector<CMaterialObject*>{fresh}));
+    EXPECT_EQ(SelectedRow(), "General");
+
+    // The user's own choice of row shows that row's group.
+    groups->setCurrentItem(groups->findItems(QStringLiteral("TRACK"), Qt::MatchExactly).front());
+    EXPECT_EQ(pane->GetCurrentGroup(), track);
+    EXPECT_EQ(SelectedRow(), "TRACK");
+
+    // A group without a row of its own (a folder inside a folder, read with its file) leaves no
+    // row highlighted.
+    auto* inner = new CMaterialObject;
+    inner->MakeFolder();
+    track->AddChild(inner, 1);
+    doc->UpdateAllViews(nullptr, Hint::MaterialFolderSelected, inner);
+    EXPECT_EQ(pane->GetCurrentGroup(), inner);
+    EXPECT_EQ(SelectedRow(), "");
+    EXPECT_TRUE(Tiles().empty());
 }
 
 TEST_F(MViewTest, RemovedItemsLeaveTheBoxButFolderRowsStayUntilTheNextReload)

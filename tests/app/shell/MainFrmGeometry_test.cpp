@@ -611,6 +611,22 @@ TEST_F(FrameOperationsTest, ResettingAPlacementGivesTheIdentityInItsOwnKind)
     EXPECT_EQ(log.Hints(), std::vector<Hint>{Hint::AimCameras});
 }
 
+TEST_F(FrameOperationsTest, TheQuietResetOfTheRootLeavesALockedObjectWhereItIs)
+{
+    CWorldObject* box = AddObject("box", Box("boxmodel"));
+    ts_actor* root = doc->GetRootWorldObject()->GetActor();
+    ASSERT_NE(root, nullptr);
+    root->t.type = TS_TRANSFORM_MATRIX34;
+    TsMatrix34Translate(&root->t.t.mat, 1, 2, 3);
+    engine->EditSelection(kSelectionObjects | kSelectionClear, nullptr);
+    box->SetLocked(1, 0);
+    frame->OnCommand(kCmdResetObjectMatrixQuiet);
+    EXPECT_EQ(root->t.t.mat.m[3][0], 1.0f) << "the root holds a locked object";
+    box->SetLocked(0, 0);
+    frame->OnCommand(kCmdResetObjectMatrixQuiet);
+    EXPECT_EQ(root->t.t.mat.m[3][0], 0.0f);
+}
+
 TEST_F(FrameOperationsTest, DeleteObjectsAsksAndDeletesNothing)
 {
     CWorldObject* box = AddObject("box", Box("boxmodel"));

@@ -386,6 +386,55 @@ TEST_F(ObjectCommandTest, RemoveDeletesTheOneSelectedObjectWithoutAsking)
     EXPECT_EQ(ui.MessageBox().Calls().size(), 2u);
 }
 
+TEST_F(ObjectCommandTest, TheStatusPanesFollowTheObjectSelectionAndTheCurrentMaterial)
+{
+    CWorldObject* crate = AddObject("crate");
+    CWorldObject* barrel = AddObject("barrel");
+    // An actor of the barrel's that is no object of its own (a marker).
+    ts_actor* marker = TsActorAllocate(TS_ACTOR_NONE, nullptr);
+    marker->identifier = TsResStrDup(marker, "marker");
+    TsActorAdd(barrel->GetActor(), marker);
+    CMaterialObject* red = doc->CreateMaterial("red", nullptr);
+    ASSERT_NE(red, nullptr);
+    auto pane = [&](uint32_t id) {
+        frame->UpdateCommandUI(); // what the frame's update pass does
+        return frame->GetStatusPaneText(id).toStdString();
+    };
+
+    // Each way of selecting: the document's (hint 310), a pick's (several objects, the last one
+    // picked named), an actor below an object, and the clear.
+    ASSERT_EQ(doc->SelectActor(crate->GetActor()), 1);
+    EXPECT_EQ(pane(kPaneObject), "Obj: crate");
+    SelectObjects({crate, barrel});
+    EXPECT_EQ(pane(kPaneObject), "Obj: barrel");
+    engine->EditSelection(kSelectionObjects | kSelectionClear, nullptr);
+    SelectionSet* one = AllocSelectionSet(kSelectActors, 1);
+    SelectionItem item{};
+    item.value = marker;
+    AddToSelectionSet(one, &item);
+    engine->EditSelection(kSelectionObjects | kSelectionAdd, one);
+    FreeSelectionSet(one);
+    EXPECT_EQ(pane(kPaneObject), "Obj: barrel");
+    ASSERT_EQ(doc->ClearObjectSelection(), 1);
+    EXPECT_EQ(pane(kPaneObject), "Obj: (no object selected)");
+
+    // A text set by a command stands until the selection changes.
+    SelectObjects({crate});
+    EXPECT_EQ(pane(kPaneObject), "Obj: crate");
+    frame->SetObjectStatusText(barrel);
+    EXPECT_EQ(pane(kPaneObject), "Obj: barrel");
+    SelectObjects({});
+    EXPECT_EQ(pane(kPaneObject), "Obj: (no object selected)");
+
+    // The material pane names the current material, however it became current.
+    ASSERT_EQ(doc->SelectMaterial(red), 1);
+    EXPECT_EQ(pane(kPaneMaterial), "Mat: red");
+    SelectObjects({crate});
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_EQ(pane(kPaneObject), "Obj: (no object selected)");
+    EXPECT_EQ(pane(kPaneMaterial), "Mat: (no material selected)");
+}
+
 TEST_F(ObjectCommandTest, RemoveLeavesAnObjectSheetOnAnotherObjectAndClosesOneOnThisObject)
 {
     CWorldObject* a = AddObject("a");

@@ -93,7 +93,9 @@ TEST_F(FrameOperationsTest, SwappingADiagonalNeedsExactlyTwoFaces)
         const bool has3 = v[0] == 3 || v[1] == 3 || v[2] == 3;
         EXPECT_TRUE(has1 && has3) << f;
     }
-    EXPECT_EQ(log.Hints(), std::vector<Hint>{Hint::Redraw});
+    // The views hear that the face selection emptied, so that none lists the two faces.
+    EXPECT_EQ(log.Hints(), (std::vector<Hint>{Hint::SelectionChanged, Hint::Redraw}));
+    EXPECT_EQ(log.entries[0].setKind, kSelectFaces);
 }
 
 // [SECTION] Textures

@@ -1,10 +1,17 @@
 // The ped export and its file copy: the record filled from the models' names and the template
-// (against a golden file), the refusals, the base name, the textures and the plain data files.
+// (against a golden file), the selections it clears as the selection page shows them, the
+// refusals, the base name, the textures and the plain data files.
 #include "FrameFixture.h"
 
 #include "app/gamedata/DataFile.h"
 #include "app/gamedata/PedData.h"
+#include "app/render/SelectionHint.h"
+#include "app/shell/ProjectView.h"
+#include "app/shell/SelectionPage.h"
 #include "platform/Paths.h"
+
+#include <QListWidget>
+#include <QPushButton>
 
 #include <filesystem>
 #include <fstream>
@@ -99,10 +106,54 @@ TEST_F(PedExportTest, WritesThePedFromTheTemplateAndTheModelsNames)
     // The item selections were cleared first, each told, then a redraw.
     EXPECT_EQ(Count(kSelectionFaces), 0u);
     ASSERT_GE(log.entries.size(), 4u);
-    EXPECT_EQ(log.entries[0].setKind, kSelectActors);
+    EXPECT_EQ(log.entries[0].setKind, kSelectFaces);
     EXPECT_EQ(log.entries[1].setKind, kSelectVertices);
     EXPECT_EQ(log.entries[2].setKind, kSelectEdges);
     EXPECT_EQ(log.entries[3].hint, Hint::Redraw);
+}
+
+TEST_F(PedExportTest, TheSelectionPageShowsTheSelectionsTheExportLeaves)
+{
+    CWorldObject* body = MakePed();
+    frame->GetProjectView()->SetActivePage(kSelectionTab);
+    CSelectionPage* page = frame->GetProjectView()->GetSelectionPage();
+    ASSERT_NE(page, nullptr);
+    // The object and two of its faces, selected and told as the overview and a pick tell them.
+    ASSERT_EQ(doc->SelectActor(body->GetActor()), 1);
+    SelectItems(kSelectionFaces, body->GetActor(), {0, 1});
+    {
+        CSelectionHint hint;
+        hint.SetKind(kHintSetGiven);
+        hint.SetSelectionSet(engine->GetSelection(kSelectionFaces), 1);
+        doc->UpdateAllViews(nullptr, Hint::SelectionChanged, &hint);
+    }
+    ASSERT_EQ(page->GetObjectList()->count(), 1);
+    ASSERT_EQ(page->GetFaceList()->count(), 2);
+
+    ChooseDestination(destination / "walker.txt");
+    frame->OnCommand(kCmdSavePed);
+    ASSERT_NE(dynamic_cast<CPedData*>(body->GetDataObject()), nullptr) << "the export ran";
+
+    // Each list holds what the engine's selection of its kind holds.
+    const struct
+    {
+        const char* name;
+        QListWidget* list;
+        uint32_t kind;
+    } kLists[] = {{"objects", page->GetObjectList(), kSelectionObjects},
+                  {"faces", page->GetFaceList(), kSelectionFaces},
+                  {"vertices", page->GetVertexList(), kSelectionVertices}};
+    for (const auto& c : kLists) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(uint32_t(c.list->count()), Count(c.kind));
+    }
+    ASSERT_EQ(page->GetObjectList()->count(), 1);
+    EXPECT_EQ(page->GetObjectList()->item(0)->text(), QStringLiteral("ped"));
+    // The buttons follow the lists: no face buttons, Modify for the one object.
+    for (int id : {kManualButtonId, kRoadButtonId, kEditButtonId, kDeleteButtonId,
+                   kSmoothingButtonId, kFlipButtonId})
+        EXPECT_FALSE(page->GetButton(id)->isEnabled()) << id;
+    EXPECT_TRUE(page->GetButton(kModifyButtonId)->isEnabled());
 }
 
 TEST_F(PedExportTest, TheBaseNameEndsAtTheLastDotOfTheFileName)
