@@ -57,7 +57,6 @@ constexpr float kGrow = 1.05f;
 constexpr int kRollingBallRadius = 50;
 // Degrees to engine angle units (truncated after multiplying).
 constexpr float kDegreesToAngle = 182.0f;
-constexpr float kTrackballRadius = 0.65f;
 constexpr uint8_t kStyleEdges = TS_RSTYLE_EDGES;
 constexpr uint8_t kStyleBoundingEdges = 6;
 
@@ -415,7 +414,7 @@ void C3DView::OnLButtonDown(uint32_t flags, QPoint point)
                 const auto* data = static_cast<const ts_camera*>(camera->type_data);
                 if (data != nullptr && data->type == TS_CAMERA_PERSPECTIVE) {
                     ArcballInit();
-                    ArcballPlace(ts_quat{0, 0, 0, 1}, kTrackballRadius);
+                    ArcballPlace(ts_quat{0, 0, 0, 1}, kArcballRadius);
                     ArcballBeginDrag();
                     m_arcball.baseMatrix = MatrixOf(actor);
                     m_arcballPosition = PositionOf(actor);
@@ -926,90 +925,42 @@ void C3DView::PickRectangle(QPoint from, QPoint to)
 
 void C3DView::ArcballInit()
 {
-    const ts_quat identity = {0, 0, 0, 1};
-    m_arcball.centre = identity;
-    m_arcball.downPoint = identity;
-    m_arcball.currentPoint = identity;
-    m_arcball.downRotation = identity;
-    m_arcball.currentRotation = identity;
-    m_arcball.radius = kTrackballRadius;
-    TsMatrix34Identity(&m_arcball.baseMatrix);
-    TsMatrix34Identity(&m_arcball.resultMatrix);
+    m_arcball.Init();
 }
 
 void C3DView::ArcballPlace(const ts_quat& centre, float radius)
 {
-    m_arcball.centre = centre;
-    m_arcball.radius = radius;
+    m_arcball.Place(centre, radius);
 }
 
 void C3DView::ArcballMouse(int32_t x, int32_t y)
 {
     int32_t vx = x, vy = y;
     m_engine->ToViewportPoint(&vx, &vy);
-    m_arcball.mouse = {{float(vx), float(vy), 0}};
-    const ts_pixelmap* buffer = m_engine->GetViewportBuffer(m_engine->GetActiveViewport());
-    if (buffer == nullptr || buffer->width == 0 || buffer->height == 0)
-        return;
-    const int32_t w = buffer->width, h = buffer->height;
-    m_arcball.currentPoint.x = float(vx - w / 2) * -2.0f / float(w);
-    m_arcball.currentPoint.y = float(vy - h / 2) * 2.0f / float(h);
+    m_arcball.Mouse(vx, vy, m_engine->GetViewportBuffer(m_engine->GetActiveViewport()));
 }
 
 void C3DView::ArcballBeginDrag()
 {
-    m_arcball.downPoint = m_arcball.currentPoint;
-    m_arcball.dragStarting = 1;
+    m_arcball.BeginDrag();
 }
 
 void C3DView::ArcballEndDrag()
 {
-    m_arcball.downRotation = m_arcball.currentRotation;
-    m_arcball.baseMatrix = m_arcball.resultMatrix;
+    m_arcball.EndDrag();
 }
 
 ts_quat C3DView::MouseOnSphere(const ts_quat& point, const ts_quat& centre, float radius)
 {
-    ts_quat p = {(point.x - centre.x) / radius, (point.y - centre.y) / radius, 0, 0};
-    const float m = p.x * p.x + p.y * p.y;
-    if (m <= 1.0f) {
-        p.z = std::sqrt(1.0f - m);
-    } else {
-        const float s = 1.0f / std::sqrt(m);
-        p.x *= s;
-        p.y *= s;
-        p.z = 0;
-    }
-    p.w = 0;
-    return p;
+    return ArcballState::MouseOnSphere(point, centre, radius);
 }
 
 ts_quat C3DView::QuatFromBallPoints(const ts_quat& from, const ts_quat& to)
 {
-    return {from.y * to.z - from.z * to.y, from.z * to.x - from.x * to.z,
-            from.x * to.y - from.y * to.x, from.x * to.x + from.y * to.y + from.z * to.z};
+    return ArcballState::QuatFromBallPoints(from, to);
 }
 
 void C3DView::ArcballUpdate(const ts_vector3* translation)
 {
-    ArcballState& a = m_arcball;
-    a.from = MouseOnSphere(a.downPoint, a.centre, a.radius);
-    a.to = MouseOnSphere(a.currentPoint, a.centre, a.radius);
-    a.dragRotation = QuatFromBallPoints(a.from, a.to);
-    TsQuatMul(&a.currentRotation, &a.dragRotation, &a.downRotation);
-    ts_quat inverse;
-    TsQuatInvert(&inverse, &a.currentRotation);
-    TsQuatToMatrix34(&a.resultMatrix, &inverse);
-    if (a.dragStarting != 0) {
-        a.dragStarting = 0;
-        ts_matrix34 undo;
-        if (TsMatrix34Inverse(&undo, &a.resultMatrix) != 0)
-            TsMatrix34Pre(&a.baseMatrix, &undo);
-    }
-    ts_matrix34 result;
-    TsMatrix34Mul(&result, &a.baseMatrix, &a.resultMatrix);
-    if (translation != nullptr)
-        for (int k = 0; k < 3; k++)
-            result.m[3][k] += translation->v[k];
-    a.resultMatrix = result;
+    m_arcball.Update(translation);
 }
