@@ -6,7 +6,8 @@
 // The handlers keep the shape of the window messages they stand for: mouse handlers take the
 // button flags (1 left, 2 right, 4 Shift, 8 Ctrl) and a point of the widget, key handlers a
 // virtual key (kVk..., app/render/ViewInput.h). The Qt events map onto them; tests may call them
-// directly.
+// directly. What they compute lives in app/render without a window: the cameras' aims and key
+// moves in CameraMoves.h, the trackball in ArcballState.h.
 //
 // What the left button does is read afresh from the render engine's state flags word on every
 // event: picking (a point, or a rectangle once the mouse has moved more than 4 pixels), the
