@@ -7,7 +7,8 @@
 // button flags (1 left, 2 right, 4 Shift, 8 Ctrl) and a point of the widget, key handlers a
 // virtual key (kVk..., app/render/ViewInput.h). The Qt events map onto them; tests may call them
 // directly. What they compute lives in app/render without a window: the cameras' aims and key
-// moves in CameraMoves.h, the trackball in ArcballState.h.
+// moves in CameraMoves.h, the mouse's points and every drag step in ViewDrag.h, the trackball in
+// ArcballState.h; the view picks what to do from the state flags, records undo steps, redraws.
 //
 // What the left button does is read afresh from the render engine's state flags word on every
 // event: picking (a point, or a rectangle once the mouse has moved more than 4 pixels), the
@@ -44,6 +45,7 @@
 class CMainFrame;
 class CWorldObject;
 class CTrellikDoc;
+struct DragStep;
 class QRubberBand;
 class RenderEngine;
 
@@ -234,24 +236,19 @@ protected:
     void Present(const WindowSurfaceFrame& frame) override;
 
 private:
-    // The mouse position at the depth of reference (in actor's space), in actor's space: false
-    // when the camera cannot project or the buffer has no centre.
-    static bool MouseAtDepth(ts_actor* actor, ts_actor* camera, const ts_pixelmap* buffer,
-                             int32_t vx, int32_t vy, const ts_vector3& reference, ts_vector3* out);
-    // The same carried into the actor's parent space; reference is the actor's origin.
-    static bool MouseAtActorOrigin(ts_actor* actor, ts_actor* camera, const ts_pixelmap* buffer,
-                                   int32_t vx, int32_t vy, ts_vector3* out);
     void AimCamerasAtSelection();
     void AddActorToSelection(ts_actor* actor);
     bool IsObjectSelected(ts_actor* actor) const;
     void RenderActive();
     void RenderAll();
-    // The drags of a mouse move with the left button held.
+    // The drags of a mouse move with the left button held: each step (ViewDrag.h) is finished by
+    // FinishDragStep, which records it on the undo stack when it asks for that and redraws the
+    // active viewport.
+    void FinishDragStep(ts_actor* actor, const DragStep& step);
     void DragTranslate(ts_actor* camera, ts_pixelmap* buffer, uint32_t flags);
     void DragScale(QPoint point, uint32_t flags);
     void DragRotate(ts_actor* camera, ts_pixelmap* buffer, QPoint point, uint32_t flags);
     void DragVertices(ts_actor* camera, ts_pixelmap* buffer);
-    void RenameMarker(ts_actor* actor);
     void PickRectangle(QPoint from, QPoint to);
     void RoadMapAt(QPoint point);
     void PickMaterialAt(QPoint point);
