@@ -10,6 +10,7 @@
 #include "app/glue/EngineLayer.h"
 #include "app/glue/InternalObject.h"
 #include "app/render/FindHookAnswers.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
@@ -22,8 +23,8 @@ namespace {
 constexpr const char* kMissingMaterials =
     "Missing materials file.\nMay simply be because the object uses no materials at present.\n"
     "Continue loading...";
-constexpr const char* kWarningCaption = "Warning...";
-constexpr const char* kErrorCaption = "Error!";
+constexpr const char* kWarningCaption = platform::kCaptionWarningDots;
+constexpr const char* kErrorCaption = platform::kCaptionErrorBang;
 constexpr const char* kErrorLoadingMaterials = "Error loading materials!";
 constexpr const char* kErrorLoadingModels = "Error loading models!";
 constexpr const char* kErrorLoadingActors = "Error loading actor hierachy!";
@@ -45,8 +46,7 @@ constexpr uint8_t kCollectClass = 1;
 
 void ShowError(const char* text)
 {
-    platform::Ui().messageBox->Show(text, kErrorCaption,
-                                    platform::kMbOk | platform::kMbIconExclamation);
+    platform::Ui().messageBox->Show(text, kErrorCaption, platform::kMbOkExclamation);
 }
 
 bool FileExists(const std::string& path)
@@ -92,7 +92,7 @@ int CWorldObject::LoadObjectFiles(const char* path)
     bool ok = true;
     if (!FileExists(mat)) {
         platform::Ui().messageBox->Show(kMissingMaterials, kWarningCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
         m_materialFolder = nullptr;
     } else if (!LoadObjectMaterials(mat.c_str())) {
         ShowError(kErrorLoadingMaterials);
