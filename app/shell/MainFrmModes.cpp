@@ -264,7 +264,8 @@ void CMainFrame::SyncToolsBar()
     CTrellikDoc* document = ActiveDocument(*this);
     CMaterialObject* recent = document != nullptr ? document->GetRecentMaterial(0) : nullptr;
     const BitmapImage* thumbnail = recent != nullptr ? recent->GetLargeThumbnail() : nullptr;
-    const QImage image = thumbnail != nullptr ? ImageOfBitmap(*thumbnail) : QImage();
+    const QImage image =
+        thumbnail != nullptr ? QImageFromBitmap(*thumbnail, MissingPalette::Black) : QImage();
     if (image.isNull()) {
         picture->setIcon(QIcon());
     } else {
