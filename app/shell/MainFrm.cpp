@@ -95,8 +95,7 @@ void Tell(const char* format, const std::string& argument)
 {
     char text[1024];
     std::snprintf(text, sizeof text, format, argument.c_str());
-    platform::Ui().messageBox->Show(text, std::string(),
-                                    platform::kMbOk | platform::kMbIconExclamation);
+    platform::Ui().messageBox->Show(text, std::string(), platform::kMbOkExclamation);
 }
 
 // The path the user chose, or "" when the dialog was cancelled.
@@ -888,8 +887,8 @@ void CMainFrame::OnStartRedrawTimer()
     if (object == nullptr)
         return;
     if (object->GetActor() == nullptr || object->GetActor()->model == nullptr) {
-        platform::Ui().messageBox->Show("Selected object contains no model data!", "Error!",
-                                        platform::kMbOk | platform::kMbIconInformation);
+        platform::Ui().messageBox->Show("Selected object contains no model data!",
+                                        platform::kCaptionErrorBang, platform::kMbOkInformation);
         return;
     }
     SetTimer(kRedrawTimerId, kRedrawTimerMs);

@@ -45,21 +45,21 @@ namespace {
 
 // [SECTION] Texts
 
-constexpr unsigned kYesNoQuestion = platform::kMbYesNo | platform::kMbIconQuestion;
-constexpr unsigned kOkInformation = platform::kMbOk | platform::kMbIconInformation;
-constexpr unsigned kOkExclamation = platform::kMbOk | platform::kMbIconExclamation;
+constexpr unsigned kYesNoQuestion = platform::kMbYesNoQuestion;
+constexpr unsigned kOkInformation = platform::kMbOkInformation;
+constexpr unsigned kOkExclamation = platform::kMbOkExclamation;
 
 constexpr const char* kResetMatrixQuestion =
     "Are you sure you wish to reset the matrix for this object?";
-constexpr const char* kWarningDots = "Warning...";
+constexpr const char* kWarningDots = platform::kCaptionWarningDots;
 constexpr const char* kAlreadyExploding = "Object already being exploded.";
-constexpr const char* kSorryDots = "Sorry...";
+constexpr const char* kSorryDots = platform::kCaptionSorryDots;
 constexpr const char* kReplaceDataStart = "This object already has '";
 constexpr const char* kReplaceDataEnd =
     "' data associated with it.\nDo you wish to continue and destroy this data?";
-constexpr const char* kWarningBang = "Warning!";
+constexpr const char* kWarningBang = platform::kCaptionWarningBang;
 constexpr const char* kDataTypeNotSupported = "Data type not yet supported.";
-constexpr const char* kSorry = "Sorry.";
+constexpr const char* kSorry = platform::kCaptionSorryDot;
 constexpr const char* kPerformQuestion = "Are you sure you wish to perform this operation?";
 constexpr const char* kRemoveMaterialsQuestion =
     "The object you have selected containes sub-objects\nDo you wish to remove materials from "
@@ -75,24 +75,24 @@ constexpr const char* kDetachByVertexFailed =
 constexpr const char* kDetachAllFaces = "You cannot detach ALL faces of a model.";
 constexpr const char* kDetachByFaceFailed =
     "Internal error whilst detaching selection by faces.\nTsModelDetachByFace(...) failed.";
-constexpr const char* kErrorBang = "Error!";
+constexpr const char* kErrorBang = platform::kCaptionErrorBang;
 constexpr const char* kFlipAllQuestion = "Flip all faces on all selected models?";
-constexpr const char* kWarningDot = "Warning.";
+constexpr const char* kWarningDot = platform::kCaptionWarningDot;
 constexpr const char* kNothingSelected = "Nothing selected.";
 constexpr const char* kInvertModelQuestion =
     "No faces were selected.\nDo you wish to invert the entire model?";
 constexpr const char* kInvertModelCaption = "Invert entire model?";
 constexpr const char* kNoModelInObject = "The selected object does not contain a model.";
-constexpr const char* kErrorDot = "Error.";
+constexpr const char* kErrorDot = platform::kCaptionErrorDot;
 constexpr const char* kNeedThreeVertices =
     "You must have exactly three vertices selected to perform this operation.";
 constexpr const char* kInternalFace = "Cannot insert faces onto internal objects.";
-constexpr const char* kError = "Error";
+constexpr const char* kError = platform::kCaptionError;
 constexpr const char* kNoModelData = "The selected object contains no model data.";
 constexpr const char* kMissingMarkers =
     "Missing axis markers...\nHave you created and positioned then correctly?";
 constexpr const char* kMarkersNotPresent = "Marker(s) are not present on the selected object.";
-constexpr const char* kWarning = "Warning";
+constexpr const char* kWarning = platform::kCaptionWarning;
 
 constexpr const char* kAxisStartMarkerName = "Axis start marker";
 constexpr const char* kAxisEndMarkerName = "Axis end marker";

@@ -399,7 +399,7 @@ void CMainFrame::OnDeleteSelected()
     const uint32_t flags = RenderEngine::GetStateFlags();
     uint32_t objects = 0, faces = 0, vertices = 0, edges = 0;
     engine->GetSelectionCounts(&objects, &faces, &vertices, &edges);
-    const unsigned question = platform::kMbYesNo | platform::kMbIconQuestion;
+    const unsigned question = platform::kMbYesNoQuestion;
 
     if (flags & kStateObjectLevel) {
         if (objects != 1)

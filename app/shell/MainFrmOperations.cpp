@@ -38,10 +38,10 @@ namespace {
 
 // [SECTION] Texts
 
-constexpr unsigned kOkInformation = platform::kMbOk | platform::kMbIconInformation;
+constexpr unsigned kOkInformation = platform::kMbOkInformation;
 
-constexpr const char* kErrorBang = "Error!";
-constexpr const char* kWarningBang = "Warning!";
+constexpr const char* kErrorBang = platform::kCaptionErrorBang;
+constexpr const char* kWarningBang = platform::kCaptionWarningBang;
 constexpr const char* kNotice = "Notice";
 constexpr const char* kNeedTwoFaces =
     "You must have exactly two faces selected to use this function.";
@@ -238,8 +238,7 @@ void CMainFrame::OnFlattenHierarchy()
     CWorldObject* object = m_document->GetSelectedWorldObject(0);
     if (object == nullptr || object->GetActor() == nullptr)
         return;
-    if (Tell(kPerformQuestion, kWarningBang, platform::kMbYesNo | platform::kMbIconQuestion) !=
-        platform::kIdYes)
+    if (Tell(kPerformQuestion, kWarningBang, platform::kMbYesNoQuestion) != platform::kIdYes)
         return;
     CTextInputDialog dialog(this);
     if (RunModalDialog(dialog) != QDialog::Accepted || !CWorldObject::IsLive(object))

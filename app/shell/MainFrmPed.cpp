@@ -35,8 +35,8 @@ namespace {
 constexpr const char* kPedFilter = "Ped Text Files (*.txt)|*.txt||";
 constexpr const char* kPedExtension = "txt";
 constexpr const char* kNoObjects = "There appear to be no objects available to save.";
-constexpr const char* kErrorBang = "Error!";
-constexpr const char* kError = "Error";
+constexpr const char* kErrorBang = platform::kCaptionErrorBang;
+constexpr const char* kError = platform::kCaptionError;
 constexpr const char* kCannotStrip = "Error stripping filename(s).";
 constexpr const char* kSameFolders =
     "Source and destination are the same.\nPlease try again with a different directory.";
@@ -267,8 +267,7 @@ void CMainFrame::SavePed()
     CWorldObject* root = m_document->GetRootWorldObject();
     CWorldObject* object = root->GetChildren().empty() ? nullptr : root->GetChildren().front();
     if (object == nullptr) {
-        if (Tell(kNoObjects, kErrorBang, platform::kMbYesNo | platform::kMbIconQuestion) !=
-            platform::kIdYes)
+        if (Tell(kNoObjects, kErrorBang, platform::kMbYesNoQuestion) != platform::kIdYes)
             return;
         object = root;
     }
@@ -282,7 +281,7 @@ void CMainFrame::SavePed()
         return;
     }
     if (SameFolder(sourceFolder, destinationFolder)) {
-        Tell(kSameFolders, kError, platform::kMbOk | platform::kMbIconInformation);
+        Tell(kSameFolders, kError, platform::kMbOkInformation);
         return;
     }
 
