@@ -3,6 +3,7 @@
 
 #include "app/dialogs/PaletteGridWidget.h"
 #include "app/dialogs/PalettePicker.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <QDialogButtonBox>

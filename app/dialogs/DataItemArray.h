@@ -19,6 +19,14 @@ class DataArray;
 class DataItemStateList;
 class QPushButton;
 
+// The editor and its controls by id (their object names).
+enum DataItemArrayControl : int {
+    kArrayEditorTemplate = 491,
+    kArrayEditorList = 1318,
+    kArrayEditorAdd = 1487,
+    kArrayEditorRemove = 1488,
+};
+
 class CDataItemArray : public DataItemWidget
 {
     Q_OBJECT

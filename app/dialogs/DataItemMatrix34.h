@@ -20,6 +20,13 @@ class CWorldObject;
 class QCheckBox;
 class QLineEdit;
 
+// The editor and its controls by id (their object names).
+enum DataItemMatrix34Control : int {
+    kMatrixEditorTemplate = 509,
+    kMatrixEditorFirstEdit = 1926, // the twelve edits in order, row by row
+    kMatrixEditorVisible = 1925,
+};
+
 class CDataItemMatrix34 : public DataItemWidget
 {
     Q_OBJECT

@@ -16,6 +16,14 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
+// The editor and its controls by id (their object names).
+enum DataItemVector3Control : int {
+    kVector3EditorTemplate = 490,
+    kVector3EditorFirstEdit = 1867, // x, y and z in order
+    kVector3EditorVisible = 1587,
+    kVector3EditorCentre = 1871,
+};
+
 class CDataItemVector3 : public DataItemWidget
 {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include "app/gamedata/VrakkTools.h"
 #include "app/glue/ActorTreeStats.h"
 #include "app/tools/CarOperations.h"
+#include "platform/MessageBox.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -26,7 +27,7 @@
 namespace {
 
 // [SECTION] Texts
-constexpr const char* kErrorCaption = "Error!";
+constexpr const char* kErrorCaption = platform::kCaptionErrorBang;
 constexpr const char* kInfoCaption = "Info...";
 constexpr const char* kFinishedCaption = "Finished.";
 constexpr const char* kMissingFileCaption = "Missing file!";
@@ -53,7 +54,7 @@ constexpr const char* kNonCarExtension = "txt";
 MaterialChoice MaterialSelectionNotAvailable(QWidget*, CTrellikDoc&)
 {
     platform::Ui().messageBox->Show(kMaterialSelectionNotAvailable, std::string(),
-                                    platform::kMbOk | platform::kMbIconInformation);
+                                    platform::kMbOkInformation);
     return {};
 }
 
@@ -79,7 +80,7 @@ ModalDialogRunner& Runner()
 
 void Tell(const std::string& text, const char* caption)
 {
-    platform::Ui().messageBox->Show(text, caption, platform::kMbOk | platform::kMbIconInformation);
+    platform::Ui().messageBox->Show(text, caption, platform::kMbOkInformation);
 }
 
 // A plain OK box captioned with the application's title.

@@ -84,7 +84,7 @@ void FitObjectMapping(QWidget* frame, CTrellikDoc& document)
     ts_model* model = object->GetActor()->model;
     if (model == nullptr || model->vertices == nullptr) {
         platform::Ui().messageBox->Show(kObjectHasNoModelText, kObjectHasNoModelCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
         return;
     }
     CObjectMappingDialog dialog(frame);

@@ -1,6 +1,7 @@
 // CMaterialEditorDialog: the material editor's window over MaterialEditorModel.
 #include "app/dialogs/MaterialEditorDialog.h"
 
+#include "app/dialogs/BitmapQImage.h"
 #include "app/dialogs/DialogPictures.h"
 #include "app/dialogs/MaterialSelectionDialog.h"
 #include "app/dialogs/ToolDialogFrame.h"
@@ -8,6 +9,7 @@
 #include "app/document/ScreenDepth.h"
 #include "app/document/TrellikDoc.h"
 #include "app/glue/Previews.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <QButtonGroup>
@@ -339,7 +341,7 @@ void CMaterialEditorDialog::ShowPreview()
     if (ts_pixelmap* preview = m_model->GetPreview())
         if (auto bitmap = CreateBitmapFromPixelmap(preview, kMaterialPreviewSize,
                                                    kMaterialPreviewSize, GetScreenColourDepth(), 0))
-            m_previewImage = BitmapToQImage(*bitmap);
+            m_previewImage = QImageFromBitmap(*bitmap, MissingPalette::Black);
     if (m_previewImage.isNull())
         m_preview->clear();
     else

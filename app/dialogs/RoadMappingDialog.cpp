@@ -204,7 +204,7 @@ bool CRoadMappingDialog::PullValues()
     }
     if (field != nullptr) {
         platform::Ui().messageBox->Show(RoadMappingResultText(problem), std::string(),
-                                        platform::kMbOk | platform::kMbIconExclamation);
+                                        platform::kMbOkExclamation);
         field->setFocus();
         field->selectAll();
         return false;
@@ -222,7 +222,7 @@ bool CRoadMappingDialog::OnApply()
     const RoadMappingResult result = ApplyRoadMapping(faces, m_values);
     if (result != RoadMappingResult::Mapped) {
         platform::Ui().messageBox->Show(RoadMappingResultText(result), windowTitle().toStdString(),
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
         return false;
     }
     m_document->UpdateAllViews(nullptr, Hint::Redraw);

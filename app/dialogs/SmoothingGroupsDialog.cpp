@@ -5,6 +5,7 @@
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <QCheckBox>
@@ -25,7 +26,7 @@ constexpr int kApplyControl = 1106;
 constexpr int kBoxesPerRow = 8;
 
 const char* const kNoFacesSelected = "No faces are selected.";
-const char* const kErrorCaption = "Error";
+const char* const kErrorCaption = platform::kCaptionError;
 
 int BoxControl(int bit)
 {
@@ -96,7 +97,7 @@ void CSmoothingGroupsDialog::RefreshFromSelection()
     const SelectionSet* faces = engine != nullptr ? engine->GetSelection(kSelectionFaces) : nullptr;
     if (!CountSmoothingGroups(faces, &m_states)) {
         platform::Ui().messageBox->Show(kNoFacesSelected, kErrorCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
         return;
     }
     PushStates();

@@ -1,6 +1,7 @@
 // CViewportSetup: the widgets of the viewport setup dialog over ViewportSetupValues.
 #include "app/dialogs/ViewportSetup.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "platform/Ui.h"
 
 #include <QButtonGroup>
@@ -120,9 +121,9 @@ CViewportSetup::CViewportSetup(QWidget* parent) : QDialog(parent)
     clipForm->addRow(tr("Near:"), m_near);
     clipForm->addRow(tr("Far:"), m_far);
 
-    QDialogButtonBox* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    auto* buttons = new QDialogButtonBox(this);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CViewportSetup::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CViewportSetup::reject);
 
@@ -187,7 +188,7 @@ void CViewportSetup::accept()
     const bool numbers = PullValues();
     if (!numbers || !CheckViewportSetupClipping(m_values, &message)) {
         platform::Ui().messageBox->Show(kViewportSetupClippingMessage, kViewportSetupCaption,
-                                        platform::kMbOk | platform::kMbIconExclamation);
+                                        platform::kMbOkExclamation);
         m_near->setFocus();
         m_near->selectAll();
         return;

@@ -29,7 +29,7 @@ RenderEngine* g_moduleEngine = nullptr;
 constexpr const char* kDepthWarning =
     "This program is designed to run in 16-bit screen modes.\nContinuing may cause strange "
     "things to happen.....";
-constexpr const char* kDepthWarningCaption = "Warning";
+constexpr const char* kDepthWarningCaption = platform::kCaptionWarning;
 constexpr int kExpectedScreenDepth = 16;
 
 // A cursor of ours, from the program's resources, with its hot spot.
@@ -119,7 +119,7 @@ int C3DView::OnCreate()
         SetScreenColourDepth(depth);
         if (depth != kExpectedScreenDepth)
             platform::Ui().messageBox->Show(kDepthWarning, kDepthWarningCaption,
-                                            platform::kMbOk | platform::kMbIconInformation);
+                                            platform::kMbOkInformation);
     }
 
     m_clientWidth = m_lastWidth = width;

@@ -107,8 +107,7 @@ bool ConfirmReplace(const std::vector<std::string>& paths)
             continue;
         char text[1024];
         std::snprintf(text, sizeof text, kReplaceQuestion, path.c_str());
-        return Tell(text, std::string(), platform::kMbYesNo | platform::kMbIconQuestion) ==
-               platform::kIdYes;
+        return Tell(text, std::string(), platform::kMbYesNoQuestion) == platform::kIdYes;
     }
     return true;
 }

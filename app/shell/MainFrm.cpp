@@ -31,6 +31,7 @@
 #include "app/shell/ProjectView.h"
 #include "app/shell/Splash.h"
 #include "app/shell/Trellik.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <QAction>
@@ -75,7 +76,7 @@ constexpr const char* kSaveChanges = "Save changes to %s?";
 constexpr const char* kSaveWhileExploding =
     "You are currently exploding an object.\nObjects should not be saved whilst in an exploded "
     "state.\nPlease close the 'Explode' dialog and try again.";
-constexpr const char* kSaveWhileExplodingCaption = "Warning.";
+constexpr const char* kSaveWhileExplodingCaption = platform::kCaptionWarningDot;
 constexpr const char* kUntitled = "Untitled";
 constexpr const char* kAppName = "Trellik";
 
@@ -100,8 +101,7 @@ void Tell(const char* format, const std::string& argument)
 {
     char text[1024];
     std::snprintf(text, sizeof text, format, argument.c_str());
-    platform::Ui().messageBox->Show(text, std::string(),
-                                    platform::kMbOk | platform::kMbIconExclamation);
+    platform::Ui().messageBox->Show(text, std::string(), platform::kMbOkExclamation);
 }
 
 // The path the user chose, or "" when the dialog was cancelled.
@@ -137,7 +137,7 @@ bool SaveMustWait(const CMainFrame& frame)
     if (frame.GetToolDialog(ToolDialog::ExplodeView) == nullptr)
         return false;
     platform::Ui().messageBox->Show(kSaveWhileExploding, kSaveWhileExplodingCaption,
-                                    platform::kMbOk | platform::kMbIconInformation);
+                                    platform::kMbOkInformation);
     return true;
 }
 
@@ -907,8 +907,8 @@ void CMainFrame::OnStartRedrawTimer()
     if (object == nullptr)
         return;
     if (object->GetActor() == nullptr || object->GetActor()->model == nullptr) {
-        platform::Ui().messageBox->Show("Selected object contains no model data!", "Error!",
-                                        platform::kMbOk | platform::kMbIconInformation);
+        platform::Ui().messageBox->Show("Selected object contains no model data!",
+                                        platform::kCaptionErrorBang, platform::kMbOkInformation);
         return;
     }
     SetTimer(kRedrawTimerId, kRedrawTimerMs);

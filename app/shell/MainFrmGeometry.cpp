@@ -30,19 +30,19 @@ namespace {
 
 // [SECTION] Texts
 
-constexpr unsigned kYesNoQuestion = platform::kMbYesNo | platform::kMbIconQuestion;
-constexpr unsigned kOkInformation = platform::kMbOk | platform::kMbIconInformation;
-constexpr unsigned kOkExclamation = platform::kMbOk | platform::kMbIconExclamation;
+constexpr unsigned kYesNoQuestion = platform::kMbYesNoQuestion;
+constexpr unsigned kOkInformation = platform::kMbOkInformation;
+constexpr unsigned kOkExclamation = platform::kMbOkExclamation;
 
 constexpr const char* kResetMatrixQuestion =
     "Are you sure you wish to reset the matrix for this object?";
-constexpr const char* kWarningDots = "Warning...";
+constexpr const char* kWarningDots = platform::kCaptionWarningDots;
 constexpr const char* kAlreadyExploding = "Object already being exploded.";
-constexpr const char* kSorryDots = "Sorry...";
+constexpr const char* kSorryDots = platform::kCaptionSorryDots;
 constexpr const char* kReplaceDataStart = "This object already has '";
 constexpr const char* kReplaceDataEnd =
     "' data associated with it.\nDo you wish to continue and destroy this data?";
-constexpr const char* kWarningBang = "Warning!";
+constexpr const char* kWarningBang = platform::kCaptionWarningBang;
 constexpr const char* kPerformQuestion = "Are you sure you wish to perform this operation?";
 constexpr const char* kRemoveMaterialsQuestion =
     "The object you have selected containes sub-objects\nDo you wish to remove materials from "
@@ -51,9 +51,9 @@ constexpr const char* kDeleteObjectsQuestion =
     "Are you sure you wish to delete the selected object(s)?";
 constexpr const char* kDeleteObjectsCaption = "Delete objects...";
 constexpr const char* kDeleteItemsQuestion = "Are you sure you wish to delete the selected items?";
-constexpr const char* kErrorBang = "Error!";
+constexpr const char* kErrorBang = platform::kCaptionErrorBang;
 constexpr const char* kFlipAllQuestion = "Flip all faces on all selected models?";
-constexpr const char* kWarningDot = "Warning.";
+constexpr const char* kWarningDot = platform::kCaptionWarningDot;
 constexpr const char* kNothingSelected = "Nothing selected.";
 constexpr const char* kInvertModelQuestion =
     "No faces were selected.\nDo you wish to invert the entire model?";

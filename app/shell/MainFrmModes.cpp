@@ -4,8 +4,9 @@
 // the object mapping key.
 //
 // The state flags word is the one truth for the tool state: the 3D view reads it on every event,
-// and nothing tells it of a change except hint 270 for the pick mode. A mode command never changes
-// a selection or redraws; every one but the ruler ends by bringing the Tools bar in step.
+// and nothing tells it of a change except Hint::PickModeChanged for the pick mode. A mode command
+// never changes a selection or redraws; every one but the ruler ends by bringing the Tools bar in
+// step.
 #include "app/shell/MainFrm.h"
 
 #include "app/dialogs/GridDialog.h"
@@ -252,7 +253,8 @@ void CMainFrame::SyncToolsBar()
     CTrellikDoc* document = ActiveDocument(*this);
     CMaterialObject* recent = document != nullptr ? document->GetRecentMaterial(0) : nullptr;
     const BitmapImage* thumbnail = recent != nullptr ? recent->GetLargeThumbnail() : nullptr;
-    const QImage image = thumbnail != nullptr ? ImageOfBitmap(*thumbnail) : QImage();
+    const QImage image =
+        thumbnail != nullptr ? QImageFromBitmap(*thumbnail, MissingPalette::Black) : QImage();
     if (image.isNull()) {
         picture->setIcon(QIcon());
     } else {
@@ -380,7 +382,7 @@ void CMainFrame::OnDeleteSelected()
     const uint32_t flags = RenderEngine::GetStateFlags();
     uint32_t objects = 0, faces = 0, vertices = 0, edges = 0;
     engine->GetSelectionCounts(&objects, &faces, &vertices, &edges);
-    const unsigned question = platform::kMbYesNo | platform::kMbIconQuestion;
+    const unsigned question = platform::kMbYesNoQuestion;
 
     if (flags & kStateObjectLevel) {
         if (objects != 1)

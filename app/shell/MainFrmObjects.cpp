@@ -43,13 +43,13 @@ constexpr const char* kNoObjectSelected =
     "No object selected.\nPlease select an object and try again.";
 constexpr const char* kTooManyObjects =
     "Too many objects selected.\nPlease ensure that only one object is selected and try again.";
-constexpr const char* kErrorCaption = "Error.";
+constexpr const char* kErrorCaption = platform::kCaptionErrorDot;
 constexpr const char* kExploding =
     "You are currently exploding an object.\nObjects should not be saved whilst in an exploded "
     "state.\nPlease close the 'Explode' dialog and try again.";
-constexpr const char* kWarningCaption = "Warning.";
+constexpr const char* kWarningCaption = platform::kCaptionWarningDot;
 constexpr const char* kCannotLocate = "Error locating object to save.";
-constexpr const char* kFailureCaption = "Error!";
+constexpr const char* kFailureCaption = platform::kCaptionErrorBang;
 constexpr const char* kErrorsSaving = "Error(s) whilst saving files.";
 constexpr const char* kErrorSaving = "Error saving file.";
 constexpr const char* kSaved = "Object saved.";
@@ -57,9 +57,9 @@ constexpr const char* kSavedCaption = "Success";
 constexpr const char* kNothingToRemove = "Error - you must select an object to be removed!";
 constexpr const char* k3dsRefused =
     "3DStudio import not yet supported.\nTry the ASCII importer instead.";
-constexpr const char* kSorryCaption = "Sorry.";
+constexpr const char* kSorryCaption = platform::kCaptionSorryDot;
 
-constexpr unsigned kInformation = platform::kMbOk | platform::kMbIconInformation;
+constexpr unsigned kInformation = platform::kMbOkInformation;
 
 // The four files of a set, in the order they are written.
 constexpr const char* kSetExtensions[] = {".mat", ".dat", ".act", ".kdf"};

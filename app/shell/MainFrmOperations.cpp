@@ -29,8 +29,8 @@ using frame_helpers::Tell;
 
 namespace {
 
-constexpr const char* kErrorBang = "Error!";
-constexpr const char* kWarningBang = "Warning!";
+constexpr const char* kErrorBang = platform::kCaptionErrorBang;
+constexpr const char* kWarningBang = platform::kCaptionWarningBang;
 constexpr const char* kPerformQuestion = "Are you sure you wish to perform this operation?";
 constexpr const char* kDegenerateFound = "Degenerate face(s) found!\nRemove degenerate faces?";
 
@@ -73,8 +73,7 @@ void CMainFrame::OnFlattenHierarchy()
     CWorldObject* object = SelectedObjectWithActor(m_document);
     if (object == nullptr)
         return;
-    if (Tell(kPerformQuestion, kWarningBang, platform::kMbYesNo | platform::kMbIconQuestion) !=
-        platform::kIdYes)
+    if (Tell(kPerformQuestion, kWarningBang, platform::kMbYesNoQuestion) != platform::kIdYes)
         return;
     CTextInputDialog dialog(this);
     if (RunModalDialog(dialog) != QDialog::Accepted || !CWorldObject::IsLive(object))

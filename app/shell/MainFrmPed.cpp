@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kPedFilter = "Ped Text Files (*.txt)|*.txt||";
 constexpr const char* kPedExtension = "txt";
 constexpr const char* kNoObjects = "There appear to be no objects available to save.";
-constexpr const char* kErrorBang = "Error!";
+constexpr const char* kErrorBang = platform::kCaptionErrorBang;
 
 } // namespace
 
@@ -37,8 +37,7 @@ void CMainFrame::SavePed()
     CWorldObject* root = m_document->GetRootWorldObject();
     CWorldObject* object = root->GetChildren().empty() ? nullptr : root->GetChildren().front();
     if (object == nullptr) {
-        if (Tell(kNoObjects, kErrorBang, platform::kMbYesNo | platform::kMbIconQuestion) !=
-            platform::kIdYes)
+        if (Tell(kNoObjects, kErrorBang, platform::kMbYesNoQuestion) != platform::kIdYes)
             return;
         object = root;
     }

@@ -12,6 +12,7 @@
 #include "app/render/ResourceFolder.h"
 #include "app/shell/MainFrm.h"
 #include "app/shell/Splash.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <QIcon>
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kResourceErrorCaption = "Error!";
+constexpr const char* kResourceErrorCaption = platform::kCaptionErrorBang;
 
 // The folder the program runs in; empty when it cannot be read.
 std::string StartFolder()
@@ -108,7 +109,7 @@ bool CTrellikApp::FindResources()
     const std::string text = MissingResourceFolderMessage(tried);
     std::fprintf(stderr, "trellik: %s\n", text.c_str());
     platform::Ui().messageBox->Show(text, kResourceErrorCaption,
-                                    platform::kMbOk | platform::kMbIconStop);
+                                    platform::kMbOkStop);
     return false;
 }
 

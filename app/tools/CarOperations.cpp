@@ -5,6 +5,7 @@
 #include "app/document/WorldObject.h"
 #include "app/gamedata/CarData.h"
 #include "app/gamedata/TrackMap.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <string>
@@ -12,12 +13,12 @@
 
 namespace {
 
-constexpr const char* kErrorCaption = "Error!";
+constexpr const char* kErrorCaption = platform::kCaptionErrorBang;
 constexpr const char* kInfoCaption = "Info...";
 
 void Tell(const std::string& text, const char* caption)
 {
-    platform::Ui().messageBox->Show(text, caption, platform::kMbOk | platform::kMbIconInformation);
+    platform::Ui().messageBox->Show(text, caption, platform::kMbOkInformation);
 }
 
 } // namespace

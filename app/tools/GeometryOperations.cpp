@@ -19,6 +19,7 @@
 #include "app/render/SelectionHint.h"
 #include "app/tools/ObjectTransforms.h"
 #include "app/tools/SceneEdits.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <algorithm>
@@ -30,11 +31,11 @@ namespace {
 
 // [SECTION] Texts
 
-constexpr unsigned kOkInformation = platform::kMbOk | platform::kMbIconInformation;
-constexpr unsigned kOkExclamation = platform::kMbOk | platform::kMbIconExclamation;
+constexpr unsigned kOkInformation = platform::kMbOkInformation;
+constexpr unsigned kOkExclamation = platform::kMbOkExclamation;
 
 constexpr const char* kDataTypeNotSupported = "Data type not yet supported.";
-constexpr const char* kSorry = "Sorry.";
+constexpr const char* kSorry = platform::kCaptionSorryDot;
 constexpr const char* kNothingToDetach =
     "Nothing is selected.\nPlease select the appropriate vertices/faces and try again.";
 constexpr const char* kDetachByVertexFailed =
@@ -42,19 +43,19 @@ constexpr const char* kDetachByVertexFailed =
 constexpr const char* kDetachAllFaces = "You cannot detach ALL faces of a model.";
 constexpr const char* kDetachByFaceFailed =
     "Internal error whilst detaching selection by faces.\nTsModelDetachByFace(...) failed.";
-constexpr const char* kWarningBang = "Warning!";
-constexpr const char* kErrorBang = "Error!";
+constexpr const char* kWarningBang = platform::kCaptionWarningBang;
+constexpr const char* kErrorBang = platform::kCaptionErrorBang;
 constexpr const char* kNoModelInObject = "The selected object does not contain a model.";
-constexpr const char* kErrorDot = "Error.";
+constexpr const char* kErrorDot = platform::kCaptionErrorDot;
 constexpr const char* kNeedThreeVertices =
     "You must have exactly three vertices selected to perform this operation.";
 constexpr const char* kInternalFace = "Cannot insert faces onto internal objects.";
-constexpr const char* kError = "Error";
+constexpr const char* kError = platform::kCaptionError;
 constexpr const char* kNoModelData = "The selected object contains no model data.";
 constexpr const char* kMissingMarkers =
     "Missing axis markers...\nHave you created and positioned then correctly?";
 constexpr const char* kMarkersNotPresent = "Marker(s) are not present on the selected object.";
-constexpr const char* kWarning = "Warning";
+constexpr const char* kWarning = platform::kCaptionWarning;
 
 constexpr const char* kAxisStartMarkerName = "Axis start marker";
 constexpr const char* kAxisEndMarkerName = "Axis end marker";

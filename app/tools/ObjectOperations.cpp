@@ -15,6 +15,7 @@
 #include "app/render/RenderEngine.h"
 #include "app/render/SelectionHint.h"
 #include "app/tools/SceneEdits.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <algorithm>
@@ -23,10 +24,10 @@ namespace {
 
 // [SECTION] Texts
 
-constexpr unsigned kOkInformation = platform::kMbOk | platform::kMbIconInformation;
+constexpr unsigned kOkInformation = platform::kMbOkInformation;
 
-constexpr const char* kErrorBang = "Error!";
-constexpr const char* kWarningBang = "Warning!";
+constexpr const char* kErrorBang = platform::kCaptionErrorBang;
+constexpr const char* kWarningBang = platform::kCaptionWarningBang;
 constexpr const char* kNotice = "Notice";
 constexpr const char* kNeedTwoFaces =
     "You must have exactly two faces selected to use this function.";

@@ -11,6 +11,7 @@
 #include "app/render/RenderEngine.h"
 #include "app/tools/SceneEdits.h"
 #include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 // [SECTION] Texts
 
-constexpr const char* kError = "Error";
+constexpr const char* kError = platform::kCaptionError;
 constexpr const char* kCannotStrip = "Error stripping filename(s).";
 constexpr const char* kSameFolders =
     "Source and destination are the same.\nPlease try again with a different directory.";
@@ -249,7 +250,7 @@ bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& p
         return false;
     }
     if (SameFolder(sourceFolder, destinationFolder)) {
-        TellUser(kSameFolders, kError, platform::kMbOk | platform::kMbIconInformation);
+        TellUser(kSameFolders, kError, platform::kMbOkInformation);
         return false;
     }
 
