@@ -61,7 +61,7 @@ TEST(TextFitsTest, ADialogShownWithACutTextFailsTheTestThatShowedIt)
 
 TEST(TextFitsTest, AMessageBoxWrapsALongTextItselfAndPassesTheWatch)
 {
-    DialogApplication app;
+    OffscreenApplication app;
     // Wider than any box is laid out before it shows, and several lines.
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Error!"),
                     QStringLiteral("A message a good deal longer than a message box is wide before "
