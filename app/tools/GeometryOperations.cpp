@@ -84,7 +84,7 @@ struct AuxiliaryRow
     uint8_t style;
     uint32_t type;
     const char* name;
-    bool hint140; // else the viewports are drawn again without a hint
+    bool announcesChange; // Hint::ObjectChanged, else the viewports are drawn again without a hint
 };
 
 constexpr AuxiliaryRow kAuxiliaryRows[] = {
@@ -579,7 +579,7 @@ void AddAuxiliaryObject(CTrellikDoc& document, CWorldObject& object, AuxiliaryOb
     TsModelAdd(model);
     TsActorAdd(parent, actor);
     // An auxiliary object is an editor-internal actor that no file of the set holds.
-    if (row->hint140)
+    if (row->announcesChange)
         document.RefreshViews(nullptr, Hint::ObjectChanged, &object);
     else
         RenderAllViews(document);

@@ -401,8 +401,8 @@ TEST_F(ObjectCommandTest, TheStatusPanesFollowTheObjectSelectionAndTheCurrentMat
         return frame->GetStatusPaneText(id).toStdString();
     };
 
-    // Each way of selecting: the document's (hint 310), a pick's (several objects, the last one
-    // picked named), an actor below an object, and the clear.
+    // Each way of selecting: the document's (Hint::SelectionChanged), a pick's (several objects,
+    // the last one picked named), an actor below an object, and the clear.
     ASSERT_EQ(doc->SelectActor(crate->GetActor()), 1);
     EXPECT_EQ(pane(kPaneObject), "Obj: crate");
     SelectObjects({crate, barrel});

@@ -266,7 +266,7 @@ TEST_F(GeometryOperationsTest, AuxiliaryObjectsCarryTheirTypesNamesAndStyles)
         uint32_t type;
         const char* name;
         uint8_t style;
-        bool hint140;
+        bool announcesChange;
     };
     const Case kCases[] = {
         {AuxiliaryObject::Point, 0x20001, "Point", 3, true},
@@ -283,7 +283,7 @@ TEST_F(GeometryOperationsTest, AuxiliaryObjectsCarryTheirTypesNamesAndStyles)
         for (int pass = 0; pass < 2; pass++) {
             log.Clear();
             AddAuxiliaryObject(*doc, *box, c.kind);
-            EXPECT_EQ(log.Count(Hint::ObjectChanged), c.hint140 ? 1 : 0);
+            EXPECT_EQ(log.Count(Hint::ObjectChanged), c.announcesChange ? 1 : 0);
         }
         const auto added = InternalChildren(actor, c.type);
         ASSERT_EQ(added.size(), 2u) << "added again on every use";
