@@ -204,8 +204,10 @@ TEST_F(FrameOperationsTest, MappingBarControlsDoNothingWithoutAnOpenDialog)
 
 TEST_F(FrameOperationsTest, SpinPositionsTakeTheLow16BitsAndNotifyNobody)
 {
-    auto* u = qobject_cast<QSpinBox*>(CMainFrame::GetBarControl(frame->GetMappingBar(), 1919));
-    auto* v = qobject_cast<QSpinBox*>(CMainFrame::GetBarControl(frame->GetMappingBar(), 1183));
+    auto* u =
+        qobject_cast<QSpinBox*>(CMainFrame::GetBarControl(frame->GetMappingBar(), kMapSpinUTiles));
+    auto* v =
+        qobject_cast<QSpinBox*>(CMainFrame::GetBarControl(frame->GetMappingBar(), kMapSpinVTiles));
     ASSERT_NE(u, nullptr);
     ASSERT_NE(v, nullptr);
     QSignalSpy uChanged(u, &QSpinBox::valueChanged);
