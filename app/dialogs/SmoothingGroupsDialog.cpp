@@ -18,11 +18,6 @@
 
 namespace {
 
-// The original control numbers: bit 0's box, then bits 1 to 15 from the next number but one.
-constexpr int kFirstBitControl = 1441;
-constexpr int kSecondBitControl = 1443;
-constexpr int kRefreshControl = 1518;
-constexpr int kApplyControl = 1106;
 constexpr int kBoxesPerRow = 8;
 
 const char* const kNoFacesSelected = "No faces are selected.";
@@ -30,7 +25,7 @@ const char* const kErrorCaption = platform::kCaptionError;
 
 int BoxControl(int bit)
 {
-    return bit == 0 ? kFirstBitControl : kSecondBitControl + bit - 1;
+    return bit == 0 ? kSmoothingFirstBitBox : kSmoothingSecondBitBox + bit - 1;
 }
 
 Qt::CheckState CheckStateOf(int state)
@@ -65,11 +60,11 @@ CSmoothingGroupsDialog::CSmoothingGroupsDialog(CTrellikDoc* document, QWidget* f
         m_boxes[bit] = box;
     }
     auto* refresh = new QPushButton(QStringLiteral("&Refresh"), this);
-    refresh->setObjectName(QStringLiteral("refresh%1").arg(kRefreshControl));
+    refresh->setObjectName(QStringLiteral("refresh%1").arg(kSmoothingRefresh));
     refresh->setAutoDefault(false);
     connect(refresh, &QPushButton::clicked, this, &CSmoothingGroupsDialog::RefreshFromSelection);
     auto* apply = new QPushButton(QStringLiteral("&Apply"), this);
-    apply->setObjectName(QStringLiteral("apply%1").arg(kApplyControl));
+    apply->setObjectName(QStringLiteral("apply%1").arg(kSmoothingApply));
     apply->setAutoDefault(false);
     connect(apply, &QPushButton::clicked, this, &CSmoothingGroupsDialog::OnApply);
 

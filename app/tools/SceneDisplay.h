@@ -38,6 +38,18 @@ bool ApplyGridValues(CTrellikDoc* document, const GridValues& values);
 
 // [SECTION] Rendering style
 
+// The strip's style buttons by id.
+enum RenderStyleButtonId : int {
+    kStyleFacesButton = 3,
+    kStyleEdgesButton = 6,
+    kStylePointsButton = 11,
+    kStyleBoundingFacesButton = 7,
+    kStyleBoundingEdgesButton = 4,
+    kStyleBoundingPointsButton = 5,
+    kStyleDefaultButton = 8,
+    kStyleNoneButton = 9,
+};
+
 struct RenderStyleButton
 {
     int id;           // the button's control id

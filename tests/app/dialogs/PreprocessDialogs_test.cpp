@@ -131,7 +131,7 @@ TEST_F(PreprocessDialogTest, ColumnsOptionsStoreTheirValuesOnlyOnOk)
     PreprocessSettings record;
     CPPColumnsOptionsDialog dialog(&parent, &record);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Columns options..."));
-    for (int id : {1990, 2076}) {
+    for (int id : {kPPColumnsX, kPPColumnsZ}) {
         QSpinBox* spin = Control<QSpinBox>(dialog, id);
         EXPECT_EQ(spin->value(), 16);
         EXPECT_EQ(spin->minimum(), 1);
@@ -157,7 +157,7 @@ TEST_F(PreprocessDialogTest, ColumnsOptionsStoreTheirValuesOnlyOnOk)
 
     x->setValue(4);
     Control<QSpinBox>(dialog, kPPColumnsZ)->setValue(64);
-    SetText(dialog, 2077, "2.5");
+    SetText(dialog, kPPColumnsBuffer, "2.5");
     Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(record.columnsX, 4);
@@ -196,16 +196,16 @@ TEST_F(PreprocessDialogTest, QuadtreeOptionsRefuseValuesOutOfRange)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.faces);
-        SetText(dialog, 2080, c.faces);
-        SetText(dialog, 2079, c.tolerance);
+        SetText(dialog, kPPQuadtreeMaxFaces, c.faces);
+        SetText(dialog, kPPQuadtreeTolerance, c.tolerance);
         ui.MessageBox().QueueAnswer(platform::kIdOk);
         Click(dialog, kOkButton);
         EXPECT_EQ(LastBox(), c.refusal);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(record.maxFaces, 128u);
     }
-    SetText(dialog, 2080, "65535");
-    SetText(dialog, 2079, "0.25");
+    SetText(dialog, kPPQuadtreeMaxFaces, "65535");
+    SetText(dialog, kPPQuadtreeTolerance, "0.25");
     Control<QSpinBox>(dialog, kPPQuadtreeMaxDepth)->setValue(8);
     Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -224,13 +224,13 @@ TEST_F(PreprocessDialogTest, KerbOptionsWithAnEmptyMaterialStoreNone)
     EXPECT_EQ(Control<QLineEdit>(dialog, kPPKerbHeightLimit)->text(), QStringLiteral("0.08"));
     EXPECT_EQ(Control<QLineEdit>(dialog, kPPKerbMaterial)->text(), QStringLiteral("kerb"));
     dialog.open();
-    SetText(dialog, 2078, "tall");
+    SetText(dialog, kPPKerbAspectLimit, "tall");
     ui.MessageBox().QueueAnswer(platform::kIdOk);
     Click(dialog, kOkButton);
     EXPECT_EQ(LastBox(), "Please enter a number.");
     EXPECT_TRUE(dialog.isVisible());
-    SetText(dialog, 2078, "12.5");
-    SetText(dialog, 1614, "");
+    SetText(dialog, kPPKerbAspectLimit, "12.5");
+    SetText(dialog, kPPKerbMaterial, "");
     Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(record.kerbMaxAspect, 12.5f);
@@ -267,7 +267,7 @@ TEST_F(PreprocessDialogTest, MapOptionsZoomRotationAndNames)
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"sea", "grass"}));
 
     dialog.open();
-    SetText(dialog, 2086, "5");
+    SetText(dialog, kPPMapZoom, "5");
     rotation->setCurrentIndex(1);
     Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -321,12 +321,26 @@ TEST_F(PreprocessDialogTest, FirstUseShowsTheDefaults)
     EXPECT_TRUE(Control<QCheckBox>(dialog, kPreprocessGenerateMapCheck)->isChecked());
     EXPECT_FALSE(Control<QCheckBox>(dialog, kPreprocessTidyKerbsCheck)->isChecked());
     EXPECT_FALSE(Control<QCheckBox>(dialog, kPreprocessWorrySmashCheck)->isChecked());
-    for (int id : {2020, 2063, 2064, 2023, 2025})
+    for (int id : {kPreprocessTrackFile, kPreprocessRegDir, kPreprocessGameTrackDir,
+                   kPreprocessOutputFile, kPreprocessDefaultMaterial})
         EXPECT_TRUE(Control<QLineEdit>(dialog, id)->text().isEmpty()) << id;
     QTreeWidget* extras = Control<QTreeWidget>(dialog, kPreprocessExtraFiles);
     EXPECT_EQ(extras->headerItem()->text(0), QStringLiteral("Files"));
     EXPECT_EQ(extras->topLevelItemCount(), 0);
-    for (int id : {2068, 2018, 2033, 2034, 2019, 2021, 2024, 1032, 1030, 1031, 1, 2, 2042})
+    const int kButtons[] = {kPreprocessMethodOptions,
+                            kPreprocessBrowseTrack,
+                            kNameListAdd,
+                            kNameListRemove,
+                            kPreprocessBrowseRegDir,
+                            kPreprocessBrowseGameTrackDir,
+                            kPreprocessBrowseOutput,
+                            kPreprocessMapOptions,
+                            kPreprocessKerbOptions,
+                            kPreprocessSmashMaterials,
+                            kOkButton,
+                            kCancelButton,
+                            kPreprocessReset};
+    for (int id : kButtons)
         Control<QPushButton>(dialog, id);
     EXPECT_EQ(Control<QPushButton>(dialog, kPreprocessReset)->text(), QStringLiteral("&Reset"));
     // Opening reads and writes nothing else.
@@ -337,7 +351,7 @@ TEST_F(PreprocessDialogTest, OkWritesTheRegistryAndCancelDoesNot)
 {
     {
         CPreprocessDialog dialog;
-        SetText(dialog, 2020, "/race/docks.kdf");
+        SetText(dialog, kPreprocessTrackFile, "/race/docks.kdf");
         dialog.open();
         Click(dialog, kCancelButton);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -349,9 +363,9 @@ TEST_F(PreprocessDialogTest, OkWritesTheRegistryAndCancelDoesNot)
     EXPECT_TRUE(Control<QCheckBox>(dialog, kPreprocessTidyKerbsCheck)->isChecked());
     Control<QComboBox>(dialog, kPreprocessMethod)->setCurrentIndex(2);
     Control<QCheckBox>(dialog, kPreprocessGenerateMapCheck)->setChecked(false);
-    SetText(dialog, 2020, "/race/docks.kdf");
-    SetText(dialog, 2063, "/data/reg");
-    SetText(dialog, 2025, "tarmac");
+    SetText(dialog, kPreprocessTrackFile, "/race/docks.kdf");
+    SetText(dialog, kPreprocessRegDir, "/data/reg");
+    SetText(dialog, kPreprocessDefaultMaterial, "tarmac");
     dialog.open();
     Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -381,7 +395,7 @@ TEST_F(PreprocessDialogTest, SettingsThatCannotBeStoredAreToldOfAndStillUsed)
     // The settings folder is a file: nothing can be written below it.
     std::ofstream(m_dir / "trellik") << "not a folder";
     CPreprocessDialog dialog;
-    SetText(dialog, 2020, "/race/docks.kdf");
+    SetText(dialog, kPreprocessTrackFile, "/race/docks.kdf");
     dialog.open();
     ui.MessageBox().QueueAnswer(platform::kIdOk);
     Click(dialog, kOkButton);
@@ -513,7 +527,9 @@ TEST_F(PreprocessDialogTest, TheOptionButtonsEditTheRecord)
         int button;
         const char* dialogId;
     };
-    static const Case kCases[] = {{1032, "551"}, {1030, "552"}, {1031, "550"}};
+    static const Case kCases[] = {{kPreprocessMapOptions, "551"},
+                                  {kPreprocessKerbOptions, "552"},
+                                  {kPreprocessSmashMaterials, "550"}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.button);
         bool opened = false;

@@ -131,7 +131,7 @@ TEST_F(RegistryPagesTest, SheetTabsThroughItsPagesAndOkRebuildsTheTree)
         EXPECT_EQ(LastRow(Control<QTreeWidget>(sheet, kRegistryMaterialsList))->text(0), "steel");
         EXPECT_EQ(LastRow(Control<QTreeWidget>(sheet, kRegistryMapsList))->text(0), "road.pix");
         EXPECT_EQ(LastRow(Control<QTreeWidget>(sheet, kRegistryTablesList))->text(0), "shade.tab");
-        EXPECT_NE(Control<QLineEdit>(sheet, 2056)->text(), "0") << "models counted";
+        EXPECT_NE(Control<QLineEdit>(sheet, kRegistryModelCount)->text(), "0") << "models counted";
         QTest::mouseClick(Control<QPushButton>(sheet, kOkButton), Qt::LeftButton);
     });
     EXPECT_EQ(RunRegistryBrowser(doc.get(), nullptr), int(QDialog::Accepted));
@@ -208,8 +208,8 @@ TEST_F(RegistryPagesTest, PixelmapPagesHintOnlyForPixelmapItems)
         EXPECT_EQ(Headers(list), (QStringList{"Identifier", "X Orig.", "Y Orig.", "Width", "Height",
                                               "X Base", "Y Base", "C.Map?"}));
         LastRow(list)->setSelected(true);
-        Control<QLineEdit>(c.page.get(), 1686)->setText("renamed");
-        QTest::mouseClick(Control<QPushButton>(c.page.get(), 1687), Qt::LeftButton);
+        Control<QLineEdit>(c.page.get(), kRegistryIdentifierBox)->setText("renamed");
+        QTest::mouseClick(Control<QPushButton>(c.page.get(), kRegistrySetButton), Qt::LeftButton);
         EXPECT_STREQ(c.pixelmap->identifier, "renamed");
         EXPECT_EQ(LastRow(list)->text(0), "renamed");
         if (c.hint) {
@@ -272,8 +272,12 @@ TEST_F(RegistryEmptyPagesTest, EmptyRegistriesShowHeadersOnlyAndStatsShowZeros)
 
     CRegistryExtraPage stats;
     EXPECT_EQ(stats.GetCaption(), "Stats");
-    const int boxes[] = {2054, 2055, 2056, 2057, 2058, 2059, 1038,
-                         1039, 1040, 1041, 1042, 1043, 2060};
+    const int boxes[] = {
+        kRegistryActorCount,       kRegistryActorMemory,    kRegistryModelCount,
+        kRegistryModelMemory,      kRegistryMaterialCount,  kRegistryMaterialMemory,
+        kRegistryPixelmapCount,    kRegistryPixelmapMemory, kRegistryTableCount,
+        kRegistryTableMemory,      kRegistryFaceCount,      kRegistryVertexCount,
+        kRegistryPreparationMemory};
     for (int id : boxes) {
         auto* box = stats.findChild<QLineEdit*>(QString::number(id));
         ASSERT_NE(box, nullptr) << id;

@@ -9,6 +9,7 @@
 
 #include "ToolDialogFixture.h"
 #include "app/document/WorldObject.h"
+#include "app/tools/SceneDisplay.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -60,10 +61,10 @@ TEST_F(SceneDisplayDialogsTest, ShowsTheGridAndOkRebuildsIt)
         const char* text;
         int max;
     };
-    const Field fields[] = {{1325, 1035, "20", 100},
-                            {1330, 1326, "8", 100},
-                            {1331, 1328, "2500", 4000},
-                            {1036, 1329, "64", 4000}};
+    const Field fields[] = {{kGridXTiles, kGridXTilesUpDown, "20", 100},
+                            {kGridZTiles, kGridZTilesUpDown, "8", 100},
+                            {kGridXSize, kGridXSizeUpDown, "2500", 4000},
+                            {kGridZSize, kGridZSizeUpDown, "64", 4000}};
     for (const Field& f : fields) {
         SCOPED_TRACE(f.id);
         auto* spin = Control<QSpinBox>(dialog, f.id);
@@ -160,12 +161,18 @@ TEST_F(SceneDisplayDialogsTest, BoundingEdgesWithoutACurrentObjectStyleTheWholeS
         int id;
         const char* text;
     };
-    const Button buttons[] = {{3, "Faces"},       {6, "Edges"},       {11, "Points"},
-                              {7, "Bnd.\nFaces"}, {4, "Bnd.\nEdges"}, {5, "Bnd.\nPoints"},
-                              {8, "Default"},     {9, "None"},        {2, "Cancel"}};
+    const Button buttons[] = {{kStyleFacesButton, "Faces"},
+                              {kStyleEdgesButton, "Edges"},
+                              {kStylePointsButton, "Points"},
+                              {kStyleBoundingFacesButton, "Bnd.\nFaces"},
+                              {kStyleBoundingEdgesButton, "Bnd.\nEdges"},
+                              {kStyleBoundingPointsButton, "Bnd.\nPoints"},
+                              {kStyleDefaultButton, "Default"},
+                              {kStyleNoneButton, "None"},
+                              {kCancelButton, "Cancel"}};
     for (const Button& b : buttons)
         EXPECT_EQ(Control<QPushButton>(dialog, b.id)->text(), b.text) << b.id;
-    Click(dialog, 4);
+    Click(dialog, kStyleBoundingEdgesButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     for (ts_actor* a : {doc->GetRootWorldObject()->GetActor(), car, wheel})
         EXPECT_EQ(a->render_style, TS_RSTYLE_BOUNDING_EDGES) << a->identifier;
