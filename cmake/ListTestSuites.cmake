@@ -1,5 +1,6 @@
 # Writes CTEST_FILE: one test per suite that TEST_EXECUTABLE lists, run with a filter of its own,
 # in TEST_WORKING_DIR, with the environment in TEST_ENV_FILE. Run after each link of the program.
+# A test is named "program:Suite": two programs may each have a suite of one name.
 execute_process(COMMAND ${TEST_EXECUTABLE} --gtest_list_tests
     WORKING_DIRECTORY ${TEST_WORKING_DIR}
     TIMEOUT 60
@@ -17,13 +18,14 @@ file(READ ${TEST_ENV_FILE} environment)
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(content "")
-set(names "")
 foreach(line IN LISTS lines)
     if(line MATCHES "^([^ #][^ ]*)\\.( |$)")
         set(suite ${CMAKE_MATCH_1})
+        get_filename_component(program ${TEST_EXECUTABLE} NAME)
+        set(name "${program}:${suite}")
         string(APPEND content
-            "add_test([==[${suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-            "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]")
+            "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+            "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]")
         if(NOT environment STREQUAL "")
             string(APPEND content " ENVIRONMENT [==[${environment}]==]")
         endif()

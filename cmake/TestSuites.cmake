@@ -3,7 +3,8 @@
 # single tests). A suite's tests run in one process, in their order in the file: that is how they
 # are written to run, and each process of a sanitizer build pays a fixed start and exit (globals
 # registered, the leak scan) that one process per test paid over two thousand times.
-# `ctest -R Suite` runs a suite; one test alone: the program with --gtest_filter=Suite.Test.
+# A test is named "program:Suite": `ctest -R Suite` runs a suite; one test alone: the program
+# with --gtest_filter=Suite.Test.
 set(TRELLIK_LIST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ListTestSuites.cmake)
 
 function(trellik_test_suites target)
@@ -21,5 +22,7 @@ function(trellik_test_suites target)
             -P ${TRELLIK_LIST_SUITES_SCRIPT}
         BYPRODUCTS ${ctest_file}
         VERBATIM)
+    # A change of the listing script links the program again, so its tests are listed again.
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TRELLIK_LIST_SUITES_SCRIPT})
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ctest_file})
 endfunction()
