@@ -40,15 +40,7 @@ std::function<int(QDialog&)> TypeName(const char* name, int* runs = nullptr)
     };
 }
 
-// The internal children of the actor with the type code.
-std::vector<ts_actor*> InternalChildren(ts_actor* actor, uint32_t type)
-{
-    std::vector<ts_actor*> out;
-    for (ts_actor* child = actor->children; child != nullptr; child = child->next)
-        if (IsInternalActor(child) && GetInternalTypeCode(child) == type)
-            out.push_back(child);
-    return out;
-}
+using scene_items::InternalChildren;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // when there is no object, and the selections it clears as the selection page shows them (the
 // export itself: tests/app/tools/PedExport_test.cpp).
 #include "FrameFixture.h"
+#include "app/tools/PedExportFixture.h"
 
 #include "app/gamedata/DataFile.h"
 #include "app/gamedata/PedData.h"
@@ -21,50 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// The template of the tests: five data lines (one that gives two values) after a comment.
-constexpr const char* kFiveLineTemplate = "// Active ped\r\n"
-                                          "0.5, 0.25, -0.125\r\n"
-                                          "1, 2, 3\r\n"
-                                          "1.0, 2.0\r\n"
-                                          "-1, -2, -3\r\n"
-                                          "0.0625, 0, 0.75\r\n";
-
-class PedExportTest : public FrameOperationsTest
+class PedExportTest : public ped_export_test::PedExportFixture<FrameOperationsTest>
 {
 protected:
-    void SetUp() override
-    {
-        FrameOperationsTest::SetUp();
-        work = fs::current_path();
-        source = dir / "source";
-        destination = dir / "destination";
-        fs::create_directories(source);
-        fs::create_directories(destination);
-        // The template below the first folder of the search path: the folder current when the
-        // view started.
-        WriteFile(work / "Data" / "ActivePed.txt", kFiveLineTemplate);
-    }
-
-    // The ped: a body with two limbs, saved once into the source folder (its file set's home).
-    CWorldObject* MakePed(ts_material* material = nullptr)
-    {
-        CWorldObject* body = AddObject("ped", Box("BODY"));
-        AddObject("thigh", Box("LTOPL01"), body);
-        AddObject("forearm", Box("RBOTA_R"), body);
-        body->GetActor()->material = material;
-        EXPECT_EQ(body->SaveObjectAs((source / "ped").c_str()), 1);
-        return body;
-    }
-
     void ChooseDestination(const fs::path& path) { ui.FileDialog().QueueChoice(path.string()); }
-
-    fs::path work, source, destination;
 };
 
 } // namespace

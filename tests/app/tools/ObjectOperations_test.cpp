@@ -20,21 +20,7 @@ class ObjectOperationsTest : public SceneOperationsTest
 {
 };
 
-// Two triangles over the unit square sharing the diagonal 0-2: (0, 1, 2) and (0, 2, 3).
-ts_model* Square(const char* name)
-{
-    ts_model* m = TsModelAllocate(name, 4, 2);
-    m->flags = TS_MODF_UPDATEABLE | TS_MODF_DONT_WELD;
-    const float kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int v = 0; v < 4; v++)
-        m->vertices[v].p = ts_vector3{{kCorners[v][0], 0.0f, kCorners[v][1]}};
-    const uint16_t kFaces[2][3] = {{0, 1, 2}, {0, 2, 3}};
-    for (int f = 0; f < 2; f++)
-        for (int k = 0; k < 3; k++)
-            m->faces[f].vertices[k] = kFaces[f][k];
-    TsModelAdd(m);
-    return m;
-}
+using scene_items::Square;
 
 // An internal child of the actor (a marker, as the axis-marker command makes).
 ts_actor* AddMarker(ts_actor* actor)
@@ -47,22 +33,7 @@ ts_actor* AddMarker(ts_actor* actor)
     return marker;
 }
 
-// A box whose every face has its own three vertices (36 of them, 8 places): optimising welds them.
-ts_model* UnweldedBox(const char* name)
-{
-    ts_model* box = SceneOperationsTest::Box(name);
-    ts_model* m = TsModelAllocate(name, 36, 12);
-    m->flags = TS_MODF_UPDATEABLE | TS_MODF_DONT_WELD;
-    for (int f = 0; f < 12; f++)
-        for (int k = 0; k < 3; k++) {
-            m->vertices[3 * f + k] = box->vertices[box->faces[f].vertices[k]];
-            m->faces[f].vertices[k] = uint16_t(3 * f + k);
-        }
-    TsModelRemove(box);
-    TsModelFree(box);
-    TsModelAdd(m);
-    return m;
-}
+using scene_items::UnweldedBox;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The ped export's file work over a document and a render engine on the headless device: the
 // record filled from the models' names and the template (against a golden file), the selections it
 // clears, the refusals, the base name, the textures, the plain data files; and its file copy.
+#include "PedExportFixture.h"
 #include "SceneOperationsFixture.h"
 
 #include "app/gamedata/DataFile.h"
@@ -27,48 +28,11 @@ std::string ReadFile(const fs::path& path)
     return text.str();
 }
 
-void WriteFile(const fs::path& path, const std::string& text)
+using ped_export_test::WriteFile;
+
+class PedExportTest
+    : public ped_export_test::PedExportFixture<scene_operations_test::SceneOperationsTest>
 {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// The template of the tests: five data lines (one that gives two values) after a comment.
-constexpr const char* kFiveLineTemplate = "// Active ped\r\n"
-                                          "0.5, 0.25, -0.125\r\n"
-                                          "1, 2, 3\r\n"
-                                          "1.0, 2.0\r\n"
-                                          "-1, -2, -3\r\n"
-                                          "0.0625, 0, 0.75\r\n";
-
-class PedExportTest : public scene_operations_test::SceneOperationsTest
-{
-protected:
-    void SetUp() override
-    {
-        SceneOperationsTest::SetUp();
-        work = fs::current_path();
-        source = dir / "source";
-        destination = dir / "destination";
-        fs::create_directories(source);
-        fs::create_directories(destination);
-        // The template below the first folder of the search path: the folder current when the
-        // render engine started.
-        WriteFile(work / "Data" / "ActivePed.txt", kFiveLineTemplate);
-    }
-
-    // The ped: a body with two limbs, saved once into the source folder (its file set's home).
-    CWorldObject* MakePed(ts_material* material = nullptr)
-    {
-        CWorldObject* body = AddObject("ped", Box("BODY"));
-        AddObject("thigh", Box("LTOPL01"), body);
-        AddObject("forearm", Box("RBOTA_R"), body);
-        body->GetActor()->material = material;
-        EXPECT_EQ(body->SaveObjectAs((source / "ped").c_str()), 1);
-        return body;
-    }
-
-    fs::path work, source, destination;
 };
 
 } // namespace

@@ -1,15 +1,19 @@
-// Scene builders of the operation tests, shared by the tools' fixture and the frame's: box models,
-// objects in a document, and object, face, vertex and edge selections in a render engine.
+// Scene builders of the operation tests, shared by the tools' fixture and the frame's: box and
+// square models, objects in a document, object, face, vertex and edge selections in a render
+// engine, and undo steps.
 #pragma once
 
 #include "app/document/TrellikDoc.h"
+#include "app/document/UndoStack.h"
 #include "app/document/WorldObject.h"
+#include "app/glue/InternalObject.h"
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "tessera.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -104,6 +108,62 @@ inline uint32_t Count(const RenderEngine& engine, uint32_t kind)
 {
     const SelectionSet* set = engine.GetSelection(kind);
     return set != nullptr ? set->count : 0;
+}
+
+// Two triangles over the unit square sharing the diagonal 0-2: (0, 1, 2) and (0, 2, 3).
+inline ts_model* Square(const char* name)
+{
+    ts_model* m = TsModelAllocate(name, 4, 2);
+    m->flags = TS_MODF_UPDATEABLE | TS_MODF_DONT_WELD;
+    const float kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int v = 0; v < 4; v++)
+        m->vertices[v].p = ts_vector3{{kCorners[v][0], 0.0f, kCorners[v][1]}};
+    const uint16_t kFaces[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (int f = 0; f < 2; f++)
+        for (int k = 0; k < 3; k++)
+            m->faces[f].vertices[k] = kFaces[f][k];
+    TsModelAdd(m);
+    return m;
+}
+
+// A box whose every face has its own three vertices (36 of them, 8 places): optimising welds them.
+inline ts_model* UnweldedBox(const char* name)
+{
+    ts_model* box = Box(name);
+    ts_model* m = TsModelAllocate(name, 36, 12);
+    m->flags = TS_MODF_UPDATEABLE | TS_MODF_DONT_WELD;
+    for (int f = 0; f < 12; f++)
+        for (int k = 0; k < 3; k++) {
+            m->vertices[3 * f + k] = box->vertices[box->faces[f].vertices[k]];
+            m->faces[f].vertices[k] = uint16_t(3 * f + k);
+        }
+    TsModelRemove(box);
+    TsModelFree(box);
+    TsModelAdd(m);
+    return m;
+}
+
+// The editor-internal children of the actor with the type code (markers, auxiliary objects).
+inline std::vector<ts_actor*> InternalChildren(ts_actor* actor, uint32_t type)
+{
+    std::vector<ts_actor*> out;
+    for (ts_actor* child = actor->children; child != nullptr; child = child->next)
+        if (IsInternalActor(child) && GetInternalTypeCode(child) == type)
+            out.push_back(child);
+    return out;
+}
+
+// A placement step of the actor to x along X, on the undo list.
+inline void PushMove(ts_actor* actor, float x)
+{
+    UndoRecord* record = AllocUndoRecord();
+    std::memset(record, 0, sizeof *record);
+    record->kind = kUndoTransformStep;
+    record->actor = actor;
+    record->flags = kUndoSetMode | kUndoTranslation;
+    record->newTransform.type = TS_TRANSFORM_MATRIX34;
+    TsMatrix34Translate(&record->newTransform.t.mat, x, 0, 0);
+    PushUndoRecord(record);
 }
 
 } // namespace scene_items
