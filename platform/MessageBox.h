@@ -25,6 +25,25 @@ constexpr unsigned kMbIconExclamation = 0x30; // MB_ICONEXCLAMATION, MB_ICONWARN
 constexpr unsigned kMbIconInformation = 0x40; // MB_ICONINFORMATION, MB_ICONASTERISK
 constexpr unsigned kMbIconMask = 0xF0;
 
+// Box kinds the editor shows over and over: one button kind with one icon kind.
+constexpr unsigned kMbOkInformation = kMbOk | kMbIconInformation;
+constexpr unsigned kMbOkExclamation = kMbOk | kMbIconExclamation;
+constexpr unsigned kMbOkStop = kMbOk | kMbIconStop;
+constexpr unsigned kMbYesNoQuestion = kMbYesNo | kMbIconQuestion;
+
+// The captions many boxes share, each spelled as its boxes have always shown it (the stops and
+// bangs differ from box to box and users know them).
+inline constexpr const char* kCaptionError = "Error";
+inline constexpr const char* kCaptionErrorDot = "Error.";
+inline constexpr const char* kCaptionErrorBang = "Error!";
+inline constexpr const char* kCaptionWarning = "Warning";
+inline constexpr const char* kCaptionWarningDot = "Warning.";
+inline constexpr const char* kCaptionWarningBang = "Warning!";
+inline constexpr const char* kCaptionWarningDots = "Warning...";
+inline constexpr const char* kCaptionSorryDot = "Sorry.";
+inline constexpr const char* kCaptionSorryBang = "Sorry!";
+inline constexpr const char* kCaptionSorryDots = "Sorry...";
+
 // Result codes: the button the user chose.
 constexpr int kIdOk = 1;     // IDOK
 constexpr int kIdCancel = 2; // IDCANCEL (also closing the box when it has a Cancel button)

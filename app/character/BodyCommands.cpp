@@ -16,6 +16,7 @@
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <string>
@@ -27,8 +28,8 @@ namespace {
 
 constexpr const char* kAppTitle = ""; // the message box shows the application's title
 constexpr const char* kReplaceBody = "You already have an active body.\nReplace?";
-constexpr const char* kWarningCaption = "Warning!";
-constexpr const char* kErrorCaption = "Error!";
+constexpr const char* kWarningCaption = platform::kCaptionWarningBang;
+constexpr const char* kErrorCaption = platform::kCaptionErrorBang;
 constexpr const char* kLoadFailed = "Load failed!";
 constexpr const char* kNoActiveBodyStop = "No active body.";
 constexpr const char* kNoActiveSkeleton = "No active skeleton.";
@@ -150,8 +151,7 @@ void load_body_file(BodyDocument& document, LoadKind kind)
         return;
     if (GetActiveBody() != nullptr &&
         platform::Ui().messageBox->Show(kReplaceBody, kWarningCaption,
-                                        platform::kMbYesNo | platform::kMbIconQuestion) !=
-            platform::kIdYes)
+                                        platform::kMbYesNoQuestion) != platform::kIdYes)
         return;
     // The file is read and checked before the old body goes, so a bad file changes nothing.
     SkeletonFileContents contents;
@@ -180,7 +180,7 @@ void save_body_file(const char* noBodyText)
 {
     Body* body = GetActiveBody();
     if (body == nullptr) {
-        show(noBodyText, kErrorCaption, platform::kMbOk | platform::kMbIconInformation);
+        show(noBodyText, kErrorCaption, platform::kMbOkInformation);
         return;
     }
     const std::string path =

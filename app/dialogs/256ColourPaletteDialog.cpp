@@ -3,6 +3,7 @@
 
 #include "app/dialogs/PaletteGridWidget.h"
 #include "app/dialogs/PalettePicker.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <QDialogButtonBox>
@@ -47,9 +48,9 @@ C256ColourPaletteDialog::C256ColourPaletteDialog(int mode, int initial, QWidget*
 
     auto* infoBox = new QGroupBox(tr("Information"), this);
     auto* info = new QFormLayout(infoBox);
-    m_current = ReadOut(1299, infoBox);
-    m_range = ReadOut(1300, infoBox);
-    m_to = ReadOut(1301, infoBox);
+    m_current = ReadOut(kPaletteCurrentLabel, infoBox);
+    m_range = ReadOut(kPaletteRangeLabel, infoBox);
+    m_to = ReadOut(kPaletteToLabel, infoBox);
     info->addRow(tr("Current :"), m_current);
     info->addRow(tr("Range :"), m_range);
     info->addRow(tr("To :"), m_to);

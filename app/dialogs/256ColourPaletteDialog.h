@@ -18,6 +18,13 @@
 class PaletteGridWidget;
 class QLabel;
 
+// The read-outs by id (their object names are the id after "label").
+enum PaletteDialogControl : int {
+    kPaletteCurrentLabel = 1299,
+    kPaletteRangeLabel = 1300,
+    kPaletteToLabel = 1301,
+};
+
 class C256ColourPaletteDialog : public QDialog
 {
     Q_OBJECT

@@ -3,5 +3,5 @@
 
 CAnimationPlayerDialog::CAnimationPlayerDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("516"));
+    setObjectName(QString::number(kAnimationPlayerTemplate));
 }

@@ -5,6 +5,11 @@
 
 #include <QDialog>
 
+// The dialog and its controls by id (their object names).
+enum AnimationPlayerControl : int {
+    kAnimationPlayerTemplate = 516,
+};
+
 class CAnimationPlayerDialog : public QDialog
 {
     Q_OBJECT

@@ -34,7 +34,7 @@ QList<QRgb> CurrentPaletteColours()
 
 } // namespace
 
-QImage QImageFromBitmap(const BitmapImage& bitmap)
+QImage QImageFromBitmap(const BitmapImage& bitmap, MissingPalette missing)
 {
     const int w = bitmap.width, h = bitmap.height;
     if (w == 0 || h == 0)
@@ -44,12 +44,14 @@ QImage QImageFromBitmap(const BitmapImage& bitmap)
     if (bitmap.bits == 8 && bitmap.rows.size() >= size_t(w) * size_t(h)) {
         QImage image(bitmap.rows.data(), w, h, w, QImage::Format_Indexed8);
         QList<QRgb> table(256, 0xFF000000u);
-        for (int i = 0; i < 256; i++)
-            table[i] = qRgb(i, i, i);
-        if (bitmap.palette.empty()) {
-            const QList<QRgb> current = CurrentPaletteColours();
-            for (qsizetype i = 0; i < current.size(); i++)
-                table[i] = current[i];
+        if (missing == MissingPalette::CurrentPalette) {
+            for (int i = 0; i < 256; i++)
+                table[i] = qRgb(i, i, i);
+            if (bitmap.palette.empty()) {
+                const QList<QRgb> current = CurrentPaletteColours();
+                for (qsizetype i = 0; i < current.size(); i++)
+                    table[i] = current[i];
+            }
         }
         for (size_t i = 0; i < bitmap.palette.size() && i < 256; i++)
             table[qsizetype(i)] = 0xFF000000u | bitmap.palette[i];

@@ -20,13 +20,13 @@ QIcon Picture(const QString& text, char letter)
 
 CButtonDialog::CButtonDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("464"));
+    setObjectName(QString::number(kButtonDialogTemplate));
     setWindowTitle(QStringLiteral("Buttons"));
 
     const QString text = QStringLiteral("MYBUTTON");
     m_up = Picture(text, 'U');
     m_down = Picture(text, 'D');
-    m_button = WithId(new QPushButton(this), 1819);
+    m_button = WithId(new QPushButton(this), kButtonDialogButton);
     m_button->setAccessibleName(text);
     m_button->setFlat(true);
     const QSize size = m_up.availableSizes().value(0, QSize(32, 16));
@@ -38,8 +38,8 @@ CButtonDialog::CButtonDialog(QWidget* parent) : QDialog(parent)
     connect(m_button, &QPushButton::released, this, [this] { m_button->setIcon(m_up); });
 
     auto* buttons = new QDialogButtonBox(this);
-    AddDialogButton(buttons, "OK", 1, QDialogButtonBox::AcceptRole)->setDefault(true);
-    AddDialogButton(buttons, "Cancel", 2, QDialogButtonBox::RejectRole);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CButtonDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CButtonDialog::reject);
 

@@ -10,6 +10,12 @@
 
 class QPushButton;
 
+// The dialog and its controls by id (their object names).
+enum ButtonDialogControl : int {
+    kButtonDialogTemplate = 464,
+    kButtonDialogButton = 1819,
+};
+
 class CButtonDialog : public QDialog
 {
     Q_OBJECT

@@ -17,14 +17,14 @@
 CDataItemActor::CDataItemActor(CTrellikDoc& document, CDataPage* page, uint32_t type)
     : DataItemWidget(page, DataEditorKind::Actor), m_document(document), m_type(type)
 {
-    setObjectName(QStringLiteral("495"));
+    setObjectName(QString::number(kActorEditorTemplate));
     m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QStringLiteral("1608"));
+    m_edit->setObjectName(QString::number(kActorEditorName));
     m_edit->setMinimumWidth(120);
     m_browse = new QPushButton(QStringLiteral("Browse..."), this);
-    m_browse->setObjectName(QStringLiteral("1869"));
+    m_browse->setObjectName(QString::number(kActorEditorBrowse));
     m_selected = new QPushButton(QStringLiteral("Selected"), this);
-    m_selected->setObjectName(QStringLiteral("1870"));
+    m_selected->setObjectName(QString::number(kActorEditorSelected));
     for (QPushButton* button : {m_browse, m_selected})
         button->setAutoDefault(false);
     connect(m_browse, &QPushButton::clicked, this, &CDataItemActor::OnBrowse);
@@ -78,8 +78,7 @@ void CDataItemActor::OnSelected()
         return;
     const std::string name = SceneNameOf(object->GetActor(), m_type);
     if (name.empty()) {
-        platform::Ui().messageBox->Show(kNoIdentifier, kErrorCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+        platform::Ui().messageBox->Show(kNoIdentifier, kErrorCaption, platform::kMbOkInformation);
         return;
     }
     Take(name);

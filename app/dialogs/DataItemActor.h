@@ -13,6 +13,14 @@ class CTrellikDoc;
 class QLineEdit;
 class QPushButton;
 
+// The editor and its controls by id (their object names).
+enum DataItemActorControl : int {
+    kActorEditorTemplate = 495,
+    kActorEditorName = 1608,
+    kActorEditorBrowse = 1869,
+    kActorEditorSelected = 1870,
+};
+
 class CDataItemActor : public DataItemWidget
 {
     Q_OBJECT

@@ -11,14 +11,14 @@ CDataItemArray::CDataItemArray(CTrellikDoc& document, CWorldObject* shown, DataA
                                CDataPage* page)
     : DataItemWidget(page, DataEditorKind::Array), m_scene(document, shown), m_model(array, m_scene)
 {
-    setObjectName(QStringLiteral("491"));
+    setObjectName(QString::number(kArrayEditorTemplate));
     m_list = new DataItemStateList(QStringLiteral("Position"), 100, this);
-    m_list->setObjectName(QStringLiteral("1318"));
+    m_list->setObjectName(QString::number(kArrayEditorList));
     m_list->setFixedSize(124, 96);
     m_add = new QPushButton(QStringLiteral("Add"), this);
-    m_add->setObjectName(QStringLiteral("1487"));
+    m_add->setObjectName(QString::number(kArrayEditorAdd));
     m_remove = new QPushButton(QStringLiteral("Remove"), this);
-    m_remove->setObjectName(QStringLiteral("1488"));
+    m_remove->setObjectName(QString::number(kArrayEditorRemove));
     for (QPushButton* button : {m_add, m_remove})
         button->setAutoDefault(false);
     connect(m_list, &DataItemStateList::stateIconClicked, this, &CDataItemArray::OnClickList);

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "app/dialogs/DataItemWidget.h"
-#include "app/dialogs/DocumentEditorScene.h"
+#include "app/document/DocumentEditorScene.h"
 #include "app/gamedata/DataItemArrayModel.h"
 
 class CTrellikDoc;
@@ -18,6 +18,14 @@ class CWorldObject;
 class DataArray;
 class DataItemStateList;
 class QPushButton;
+
+// The editor and its controls by id (their object names).
+enum DataItemArrayControl : int {
+    kArrayEditorTemplate = 491,
+    kArrayEditorList = 1318,
+    kArrayEditorAdd = 1487,
+    kArrayEditorRemove = 1488,
+};
 
 class CDataItemArray : public DataItemWidget
 {

@@ -9,10 +9,10 @@
 CDataItemFlags::CDataItemFlags(const std::string& optionText, uint32_t value, CDataPage* page)
     : DataItemWidget(page, DataEditorKind::Flags), m_optionText(optionText)
 {
-    setObjectName(QStringLiteral("508"));
+    setObjectName(QString::number(kFlagsEditorTemplate));
     m_value.flags = value;
     m_list = new DataItemStateList(QStringLiteral("Flag"), 160, this);
-    m_list->setObjectName(QStringLiteral("1797"));
+    m_list->setObjectName(QString::number(kFlagsEditorList));
     m_list->setWordWrap(false);
     m_list->setFixedSize(184, 96);
     connect(m_list, &DataItemStateList::stateIconClicked, this, &CDataItemFlags::OnClickList);

@@ -12,6 +12,12 @@
 
 class DataItemStateList;
 
+// The editor and its controls by id (their object names).
+enum DataItemFlagsControl : int {
+    kFlagsEditorTemplate = 508,
+    kFlagsEditorList = 1797,
+};
+
 class CDataItemFlags : public DataItemWidget
 {
     Q_OBJECT

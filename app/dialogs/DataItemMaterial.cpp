@@ -16,16 +16,16 @@
 CDataItemMaterial::CDataItemMaterial(CTrellikDoc& document, CDataPage* page, uint32_t type)
     : DataItemWidget(page, DataEditorKind::Material), m_document(document), m_type(type)
 {
-    setObjectName(QStringLiteral("519"));
+    setObjectName(QString::number(kMaterialEditorTemplate));
     m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QStringLiteral("1614"));
+    m_edit->setObjectName(QString::number(kMaterialEditorName));
     m_edit->setMinimumWidth(120);
     m_browse = new QPushButton(QStringLiteral("Browse..."), this);
-    m_browse->setObjectName(QStringLiteral("1869"));
+    m_browse->setObjectName(QString::number(kMaterialEditorBrowse));
     m_browse->setAutoDefault(false);
     connect(m_browse, &QPushButton::clicked, this, &CDataItemMaterial::OnBrowse);
     m_picture = new QFrame(this);
-    m_picture->setObjectName(QStringLiteral("1994"));
+    m_picture->setObjectName(QString::number(kMaterialEditorPicture));
     m_picture->setFrameStyle(QFrame::Box | QFrame::Sunken);
     m_picture->setFixedSize(20, 20);
 
@@ -67,7 +67,7 @@ void CDataItemMaterial::OnBrowse()
     }
     case kKindPixelmapName: {
         CPixelmapObject* chosen =
-            RunPixelmapSelection(m_document.GetPixelmapRoot(), m_document, this);
+            RunPixelmapSelection(m_document.GetPixelmapRoot(), &m_document, this);
         if (!self || chosen == nullptr || chosen->GetPixelmap() == nullptr)
             return;
         identifier = chosen->GetPixelmap()->identifier;

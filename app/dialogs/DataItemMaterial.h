@@ -14,6 +14,14 @@ class QFrame;
 class QLineEdit;
 class QPushButton;
 
+// The editor and its controls by id (their object names).
+enum DataItemMaterialControl : int {
+    kMaterialEditorTemplate = 519,
+    kMaterialEditorName = 1614,
+    kMaterialEditorBrowse = 1869,
+    kMaterialEditorPicture = 1994,
+};
+
 class CDataItemMaterial : public DataItemWidget
 {
     Q_OBJECT

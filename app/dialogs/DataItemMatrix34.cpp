@@ -13,7 +13,7 @@ CDataItemMatrix34::CDataItemMatrix34(CTrellikDoc& document, CWorldObject* shown,
     : DataItemWidget(page, DataEditorKind::Matrix34), m_scene(document, shown), m_model(m_scene),
       m_type(type)
 {
-    setObjectName(QStringLiteral("509"));
+    setObjectName(QString::number(kMatrixEditorTemplate));
     if (values != nullptr)
         std::copy(values, values + 12, m_value.floats);
     auto* layout = new QGridLayout(this);
@@ -21,12 +21,12 @@ CDataItemMatrix34::CDataItemMatrix34(CTrellikDoc& document, CWorldObject* shown,
     layout->setSpacing(2);
     for (int i = 0; i < 12; ++i) {
         m_edits[i] = new QLineEdit(this);
-        m_edits[i]->setObjectName(QString::number(1926 + i));
+        m_edits[i]->setObjectName(QString::number(kMatrixEditorFirstEdit + i));
         m_edits[i]->setFixedWidth(72);
         layout->addWidget(m_edits[i], i / 3, i % 3);
     }
     m_visible = new QCheckBox(QStringLiteral("Visible"), this);
-    m_visible->setObjectName(QStringLiteral("1925"));
+    m_visible->setObjectName(QString::number(kMatrixEditorVisible));
     layout->addWidget(m_visible, 4, 0, 1, 2);
     layout->addWidget(MakeOkButton(), 4, 2, Qt::AlignRight);
     connect(m_visible, &QCheckBox::clicked, this, &CDataItemMatrix34::OnVisible);

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "app/dialogs/DataItemWidget.h"
-#include "app/dialogs/DocumentEditorScene.h"
+#include "app/document/DocumentEditorScene.h"
 #include "app/gamedata/DataItemMatrix34Model.h"
 
 #include <cstdint>
@@ -19,6 +19,13 @@ class CTrellikDoc;
 class CWorldObject;
 class QCheckBox;
 class QLineEdit;
+
+// The editor and its controls by id (their object names).
+enum DataItemMatrix34Control : int {
+    kMatrixEditorTemplate = 509,
+    kMatrixEditorFirstEdit = 1926, // the twelve edits in order, row by row
+    kMatrixEditorVisible = 1925,
+};
 
 class CDataItemMatrix34 : public DataItemWidget
 {

@@ -13,12 +13,12 @@
 CDataItemString::CDataItemString(CTrellikDoc& document, CDataPage* page)
     : DataItemWidget(page, DataEditorKind::String), m_document(document)
 {
-    setObjectName(QStringLiteral("479"));
+    setObjectName(QString::number(kStringEditorTemplate));
     m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QStringLiteral("1854"));
+    m_edit->setObjectName(QString::number(kStringEditorText));
     m_edit->setMinimumWidth(120);
     m_vertex = new QPushButton(QStringLiteral("Selected vertex"), this);
-    m_vertex->setObjectName(QStringLiteral("1924"));
+    m_vertex->setObjectName(QString::number(kStringEditorVertex));
     m_vertex->setAutoDefault(false);
     connect(m_vertex, &QPushButton::clicked, this, &CDataItemString::OnSelectedVertex);
 

@@ -9,6 +9,13 @@ class CTrellikDoc;
 class QLineEdit;
 class QPushButton;
 
+// The editor and its controls by id (their object names).
+enum DataItemStringControl : int {
+    kStringEditorTemplate = 479,
+    kStringEditorText = 1854,
+    kStringEditorVertex = 1924,
+};
+
 class CDataItemString : public DataItemWidget
 {
     Q_OBJECT

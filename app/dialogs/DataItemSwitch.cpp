@@ -12,10 +12,10 @@ CDataItemSwitch::CDataItemSwitch(const std::string& optionText, const std::strin
                                  CDataPage* page)
     : DataItemWidget(page, DataEditorKind::Switch), m_optionText(optionText)
 {
-    setObjectName(QStringLiteral("492"));
+    setObjectName(QString::number(kSwitchEditorTemplate));
     m_value.text = current;
     m_combo = new QComboBox(this);
-    m_combo->setObjectName(QStringLiteral("1042"));
+    m_combo->setObjectName(QString::number(kSwitchEditorChoice));
     m_combo->setEditable(false);
     m_combo->setMinimumWidth(120);
     connect(m_combo, &QComboBox::activated, this, &CDataItemSwitch::OnSelchangeCombo);

@@ -10,6 +10,12 @@
 
 class QComboBox;
 
+// The editor and its controls by id (their object names).
+enum DataItemSwitchControl : int {
+    kSwitchEditorTemplate = 492,
+    kSwitchEditorChoice = 1042,
+};
+
 class CDataItemSwitch : public DataItemWidget
 {
     Q_OBJECT

@@ -8,7 +8,7 @@
 CDataItemVector2::CDataItemVector2(const float* values, CDataPage* page)
     : DataItemWidget(page, DataEditorKind::Vector2)
 {
-    setObjectName(QStringLiteral("493"));
+    setObjectName(QString::number(kVector2EditorTemplate));
     if (values != nullptr)
         std::copy(values, values + 2, m_value.floats);
     auto* layout = new QHBoxLayout(this);
@@ -16,7 +16,7 @@ CDataItemVector2::CDataItemVector2(const float* values, CDataPage* page)
     layout->setSpacing(2);
     for (int i = 0; i < 2; ++i) {
         m_edits[i] = new QLineEdit(this);
-        m_edits[i]->setObjectName(QString::number(1867 + i));
+        m_edits[i]->setObjectName(QString::number(kVector2EditorFirstEdit + i));
         m_edits[i]->setFixedWidth(72);
         layout->addWidget(m_edits[i]);
     }

@@ -6,6 +6,12 @@
 
 class QLineEdit;
 
+// The editor and its controls by id (their object names).
+enum DataItemVector2Control : int {
+    kVector2EditorTemplate = 493,
+    kVector2EditorFirstEdit = 1867, // x and y in order
+};
+
 class CDataItemVector2 : public DataItemWidget
 {
     Q_OBJECT

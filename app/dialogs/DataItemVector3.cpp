@@ -16,7 +16,7 @@ CDataItemVector3::CDataItemVector3(const float* values, CTrellikDoc& document, C
                                    uint32_t type, CDataPage* page)
     : DataItemWidget(page, DataEditorKind::Vector3), m_scene(document, shown), m_type(type)
 {
-    setObjectName(QStringLiteral("490"));
+    setObjectName(QString::number(kVector3EditorTemplate));
     if (values != nullptr)
         std::copy(values, values + 3, m_value.floats);
     auto* layout = new QGridLayout(this);
@@ -24,17 +24,17 @@ CDataItemVector3::CDataItemVector3(const float* values, CTrellikDoc& document, C
     layout->setSpacing(2);
     for (int i = 0; i < 3; ++i) {
         m_edits[i] = new QLineEdit(this);
-        m_edits[i]->setObjectName(QString::number(1867 + i));
+        m_edits[i]->setObjectName(QString::number(kVector3EditorFirstEdit + i));
         m_edits[i]->setFixedWidth(72);
         layout->addWidget(m_edits[i], 0, i);
     }
     layout->addWidget(MakeOkButton(), 0, 3);
     m_visible = new QCheckBox(this);
-    m_visible->setObjectName(QStringLiteral("1587"));
+    m_visible->setObjectName(QString::number(kVector3EditorVisible));
     auto* label = new QLabel(QStringLiteral("visible"), this);
     label->setBuddy(m_visible);
     m_centre = new QPushButton(QStringLiteral("Selected object centre"), this);
-    m_centre->setObjectName(QStringLiteral("1871"));
+    m_centre->setObjectName(QString::number(kVector3EditorCentre));
     m_centre->setAutoDefault(false);
     auto* row = new QHBoxLayout;
     row->addWidget(m_visible);

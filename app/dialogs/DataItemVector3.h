@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/dialogs/DataItemWidget.h"
-#include "app/dialogs/DocumentEditorScene.h"
+#include "app/document/DocumentEditorScene.h"
 
 #include <cstdint>
 
@@ -15,6 +15,14 @@ class CWorldObject;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+
+// The editor and its controls by id (their object names).
+enum DataItemVector3Control : int {
+    kVector3EditorTemplate = 490,
+    kVector3EditorFirstEdit = 1867, // x, y and z in order
+    kVector3EditorVisible = 1587,
+    kVector3EditorCentre = 1871,
+};
 
 class CDataItemVector3 : public DataItemWidget
 {

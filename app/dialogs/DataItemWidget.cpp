@@ -2,6 +2,7 @@
 #include "app/dialogs/DataItemWidget.h"
 
 #include "app/dialogs/DataPage.h"
+#include "app/dialogs/DialogFields.h"
 #include "app/gamedata/EditorNumbers.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
@@ -17,7 +18,7 @@
 namespace {
 
 // The caption of the editors' own number refusals, as the page's.
-constexpr const char* kNumberCaption = "Error.";
+constexpr const char* kNumberCaption = platform::kCaptionErrorDot;
 
 } // namespace
 
@@ -76,7 +77,7 @@ bool DataItemWidget::DoDataExchange(bool save)
 QPushButton* DataItemWidget::MakeOkButton()
 {
     auto* ok = new QPushButton(QStringLiteral("X"), this);
-    ok->setObjectName(QStringLiteral("1"));
+    ok->setObjectName(QString::number(kOkButton));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &DataItemWidget::OnOK);
     return ok;
@@ -97,7 +98,7 @@ bool DataItemWidget::ReadFloats(QLineEdit* const* edits, int count, float* value
         // The box runs its own event loop: the editor may be closed meanwhile.
         QPointer<QLineEdit> edit = edits[i];
         platform::Ui().messageBox->Show(kEditorNotANumber, kNumberCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
         if (edit) {
             edit->setFocus(Qt::OtherFocusReason);
             edit->selectAll();

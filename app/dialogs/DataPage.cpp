@@ -110,10 +110,10 @@ CDataPage::~CDataPage()
 void CDataPage::OnInitDialog()
 {
     Q_INIT_RESOURCE(dialogs);
-    setObjectName(QStringLiteral("498"));
+    setObjectName(QString::number(kDataPageTemplate));
 
     m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("1761"));
+    m_tree->setObjectName(QString::number(kDataPageTree));
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
     m_tree->setRootIsDecorated(true);
@@ -123,22 +123,22 @@ void CDataPage::OnInitDialog()
     m_tree->setIconSize(QSize(16, 12));
 
     m_add = new QPushButton(QStringLiteral("Add"), this);
-    m_add->setObjectName(QStringLiteral("1781"));
+    m_add->setObjectName(QString::number(kDataPageAdd));
     m_addMultiple = new QPushButton(QStringLiteral("Add multiple"), this);
-    m_addMultiple->setObjectName(QStringLiteral("1840"));
+    m_addMultiple->setObjectName(QString::number(kDataPageAddMultiple));
     m_remove = new QPushButton(QStringLiteral("Remove"), this);
-    m_remove->setObjectName(QStringLiteral("1782"));
+    m_remove->setObjectName(QString::number(kDataPageRemove));
     for (QPushButton* button : {m_add, m_addMultiple, m_remove}) {
         button->setEnabled(false);
         button->setAutoDefault(false);
     }
 
     m_tab = new QTabBar(this);
-    m_tab->setObjectName(QStringLiteral("1858"));
+    m_tab->setObjectName(QString::number(kDataPageTab));
     m_tab->setExpanding(false);
 
     m_list = new CDataListCtrl(this);
-    m_list->setObjectName(QStringLiteral("1769"));
+    m_list->setObjectName(QString::number(kDataPageList));
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
     m_list->headerItem()->setTextAlignment(0, Qt::AlignLeft);

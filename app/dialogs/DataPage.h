@@ -33,6 +33,17 @@ class QTabBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+// The page and its controls by id (their object names).
+enum DataPageControl : int {
+    kDataPageTemplate = 498,
+    kDataPageTree = 1761,
+    kDataPageAdd = 1781,
+    kDataPageAddMultiple = 1840,
+    kDataPageRemove = 1782,
+    kDataPageTab = 1858,
+    kDataPageList = 1769,
+};
+
 class CDataPage : public QWidget, public DocumentView, public DataPageHost
 {
     Q_OBJECT

@@ -1,6 +1,8 @@
 // "Select a data type..." (see the header).
 #include "app/dialogs/DataTypeDialog.h"
 
+#include "app/dialogs/DialogFields.h"
+
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -17,18 +19,18 @@ struct Choice
 };
 // In their on-screen order.
 const Choice kChoices[] = {
-    {0, 1653, "Setup C&ar Data", true},
-    {1, 1654, "Setup &Track Data", true},
-    {3, 1656, "Setup &Pedestrian Data", true},
-    {4, 1657, "Arena (NOT IMPLEMENTED)", false},
-    {2, 1655, "Non-Car (NOT IMPLEMENTED)", false},
+    {0, kDataTypeCarButton, "Setup C&ar Data", true},
+    {1, kDataTypeTrackButton, "Setup &Track Data", true},
+    {3, kDataTypePedestrianButton, "Setup &Pedestrian Data", true},
+    {4, kDataTypeArenaButton, "Arena (NOT IMPLEMENTED)", false},
+    {2, kDataTypeNonCarButton, "Non-Car (NOT IMPLEMENTED)", false},
 };
 
 } // namespace
 
 CDataTypeDialog::CDataTypeDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("393"));
+    setObjectName(QString::number(kDataTypeTemplate));
     setWindowTitle(QStringLiteral("Select a data type..."));
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
@@ -43,12 +45,8 @@ CDataTypeDialog::CDataTypeDialog(QWidget* parent) : QDialog(parent)
         layout->addWidget(button);
     }
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("1"));
-    cancel->setObjectName(QStringLiteral("2"));
-    ok->setDefault(true);
+    AddDialogButton(buttons, "&OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "&Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDataTypeDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDataTypeDialog::reject);
     layout->addWidget(buttons);

@@ -10,6 +10,16 @@
 
 class QButtonGroup;
 
+// The dialog and its controls by id (their object names).
+enum DataTypeControl : int {
+    kDataTypeTemplate = 393,
+    kDataTypeCarButton = 1653,
+    kDataTypeTrackButton = 1654,
+    kDataTypeNonCarButton = 1655,
+    kDataTypePedestrianButton = 1656,
+    kDataTypeArenaButton = 1657,
+};
+
 class CDataTypeDialog : public QDialog
 {
     Q_OBJECT

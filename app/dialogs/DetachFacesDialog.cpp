@@ -14,7 +14,7 @@
 
 CDetachFacesDialog::CDetachFacesDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("214"));
+    setObjectName(QString::number(kDetachFacesTemplate));
     setWindowTitle(QStringLiteral("Detach Faces..."));
     auto* question =
         new QLabel(QStringLiteral("What would you like to do with the detached faces?"), this);
@@ -28,11 +28,12 @@ CDetachFacesDialog::CDetachFacesDialog(QWidget* parent) : QDialog(parent)
     group->addButton(m_independent, kDetachIndependentControl);
     group->addButton(m_child, kDetachChildControl);
     m_child->setChecked(true);
-    m_name = WithId(new QLineEdit(QString::fromLatin1(kDetachedObjectName), this), 1153);
+    m_name =
+        WithId(new QLineEdit(QString::fromLatin1(kDetachedObjectName), this), kDetachFacesName);
 
     auto* buttons = new QDialogButtonBox(this);
-    AddDialogButton(buttons, "OK", 1, QDialogButtonBox::AcceptRole)->setDefault(true);
-    AddDialogButton(buttons, "Cancel", 2, QDialogButtonBox::RejectRole);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDetachFacesDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDetachFacesDialog::reject);
 

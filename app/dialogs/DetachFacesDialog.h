@@ -15,6 +15,12 @@
 class QLineEdit;
 class QRadioButton;
 
+// The dialog and its controls by id (their object names).
+enum DetachFacesControl : int {
+    kDetachFacesTemplate = 214,
+    kDetachFacesName = 1153,
+};
+
 class CDetachFacesDialog : public QDialog
 {
     Q_OBJECT

@@ -32,7 +32,7 @@ bool ReadFloatField(const QLineEdit* field, float* value)
 
 void RefuseField(QWidget* field, const std::string& message)
 {
-    platform::Ui().messageBox->Show(message, "", platform::kMbOk | platform::kMbIconExclamation);
+    platform::Ui().messageBox->Show(message, "", platform::kMbOkExclamation);
     if (field == nullptr)
         return;
     field->setFocus();

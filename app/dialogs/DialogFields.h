@@ -5,6 +5,8 @@
 // dialogs themselves find it by that number.
 #pragma once
 
+#include "platform/MessageBox.h"
+
 #include <QString>
 
 #include <string>
@@ -13,6 +15,12 @@ class QDialogButtonBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+
+// The buttons that end a dialog, named by the result codes their ids have always been.
+enum DialogButton : int {
+    kOkButton = platform::kIdOk,
+    kCancelButton = platform::kIdCancel,
+};
 
 // Names the control by its id and returns it.
 template <class W> W* WithId(W* control, int id)

@@ -15,14 +15,14 @@ CExplodeObjectDialog::CExplodeObjectDialog(CWorldObject* object, CTrellikDoc* do
                                            QWidget* parent)
     : QDialog(parent), m_parentWindow(parent), m_object(object), m_document(document)
 {
-    setObjectName(QStringLiteral("321"));
+    setObjectName(QString::number(kExplodeTemplate));
     setWindowTitle(QStringLiteral("Explode object to view covered parts"));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_slider = WithId(new QSlider(Qt::Horizontal, this), 1479);
+    m_slider = WithId(new QSlider(Qt::Horizontal, this), kExplodeSlider);
     m_slider->setMinimumWidth(240);
-    auto* reset = WithId(new QPushButton(QStringLiteral("&Reset"), this), 1197);
+    auto* reset = WithId(new QPushButton(QStringLiteral("&Reset"), this), kExplodeReset);
     reset->setAutoDefault(false);
     connect(m_slider, &QSlider::valueChanged, this, &CExplodeObjectDialog::OnHScroll);
     connect(reset, &QPushButton::clicked, this, &CExplodeObjectDialog::OnReset);

@@ -24,6 +24,13 @@ class QSlider;
 // The code the explode view closes with.
 inline constexpr unsigned kExplodeViewClosedCode = 186;
 
+// The dialog and its controls by id (their object names).
+enum ExplodeObjectControl : int {
+    kExplodeTemplate = 321,
+    kExplodeSlider = 1479,
+    kExplodeReset = 1197,
+};
+
 class CExplodeObjectDialog : public QDialog
 {
     Q_OBJECT

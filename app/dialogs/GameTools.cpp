@@ -12,6 +12,8 @@
 #include "app/gamedata/TrackMap.h"
 #include "app/gamedata/VrakkTools.h"
 #include "app/glue/ActorTreeStats.h"
+#include "app/tools/CarOperations.h"
+#include "platform/MessageBox.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -25,7 +27,7 @@
 namespace {
 
 // [SECTION] Texts
-constexpr const char* kErrorCaption = "Error!";
+constexpr const char* kErrorCaption = platform::kCaptionErrorBang;
 constexpr const char* kInfoCaption = "Info...";
 constexpr const char* kFinishedCaption = "Finished.";
 constexpr const char* kMissingFileCaption = "Missing file!";
@@ -52,7 +54,7 @@ constexpr const char* kNonCarExtension = "txt";
 MaterialChoice MaterialSelectionNotAvailable(QWidget*, CTrellikDoc&)
 {
     platform::Ui().messageBox->Show(kMaterialSelectionNotAvailable, std::string(),
-                                    platform::kMbOk | platform::kMbIconInformation);
+                                    platform::kMbOkInformation);
     return {};
 }
 
@@ -78,7 +80,7 @@ ModalDialogRunner& Runner()
 
 void Tell(const std::string& text, const char* caption)
 {
-    platform::Ui().messageBox->Show(text, caption, platform::kMbOk | platform::kMbIconInformation);
+    platform::Ui().messageBox->Show(text, caption, platform::kMbOkInformation);
 }
 
 // A plain OK box captioned with the application's title.
@@ -184,17 +186,10 @@ void SetupWheels(QWidget*, CTrellikDoc& document)
     CVrakk2WheelsDialog dialog(document.GetRootWorldObject()->GetActor(), nullptr);
     if (Runner()(dialog) != QDialog::Accepted)
         return;
-    const WheelCorners corners = dialog.m_values.corners;
-    const std::string refusal = CheckWheelCorners(car, corners);
-    if (!refusal.empty()) {
-        Tell(refusal, kErrorCaption);
+    // The dialog ran an event loop: the object must still be there with its car.
+    if (!CWorldObject::IsLive(object) || object->GetActor() != car)
         return;
-    }
-    SetUpWheelCorners(car, corners);
-    object->RebuildChildren();
-    document.SetModifiedFlag(1);
-    document.UpdateAllViews(nullptr, Hint::ObjectChanged, object);
-    document.UpdateAllViews(nullptr, Hint::HierarchyRebuilt);
+    SetUpCarWheels(document, *object, dialog.m_values.corners);
 }
 
 void SetupCar(QWidget*, CTrellikDoc& document)
@@ -202,24 +197,7 @@ void SetupCar(QWidget*, CTrellikDoc& document)
     CWorldObject* object = document.GetSelectedWorldObject(0);
     if (object == nullptr || object->GetActor() == nullptr)
         return;
-    if (object->GetDataObject() != nullptr) {
-        Tell(kObjectAlreadyHasData, kErrorCaption);
-        return;
-    }
-    auto* car = new CCarData;
-    object->SetDataObject(car);
-    document.SetModifiedFlag(1);
-    std::vector<ts_actor*> children;
-    for (const CWorldObject* child : object->GetChildren())
-        if (child->GetActor() != nullptr)
-            children.push_back(child->GetActor());
-    if (!FillCarRecord(*car, object->GetActor(), children)) {
-        Tell(kFailedToCreateCrushEntry, kErrorCaption);
-        return;
-    }
-    Tell(kSaveAndRipAdvice, kInfoCaption);
-    document.UpdateAllViews(nullptr, Hint::ObjectChanged, object);
-    document.UpdateAllViews(nullptr, Hint::HierarchyRebuilt);
+    SetUpCarRecord(document, *object);
 }
 
 // [SECTION] Physics-shape and non-car files
@@ -359,7 +337,7 @@ void QuickMapTrack(QWidget* frame, CTrellikDoc& document)
         StatusSetter()(frame, choice.material);
         material = choice.material->GetMaterial();
     }
-    QuickMapActor(actor, material);
-    document.SetModifiedFlag(1);
-    document.UpdateAllViews(nullptr, Hint::Redraw);
+    if (!CWorldObject::IsLive(object) || object->GetActor() != actor)
+        return;
+    QuickMapObject(document, *object, material);
 }

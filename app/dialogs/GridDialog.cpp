@@ -4,6 +4,7 @@
 #include "app/dialogs/DialogFields.h"
 #include "app/dialogs/PalettePicker.h"
 #include "app/document/TrellikDoc.h"
+#include "platform/MessageBox.h"
 #include "platform/Numbers.h"
 
 #include <QCheckBox>
@@ -47,20 +48,20 @@ CGridDialog::CGridDialog(CTrellikDoc* document, QWidget* parent)
     : QDialog(parent), m_document(document)
 {
     assert(document != nullptr && "CGridDialog needs a document");
-    setObjectName(QStringLiteral("297"));
+    setObjectName(QString::number(kGridTemplate));
     setWindowTitle(QStringLiteral("Grid Settings..."));
 
     auto* status = new QGroupBox(QStringLiteral("Status"), this);
     auto* statusLayout = new QVBoxLayout(status);
-    m_shown = WithId(new QCheckBox(QStringLiteral("&Enable / disable grid"), status), 1332);
+    m_shown = WithId(new QCheckBox(QStringLiteral("&Enable / disable grid"), status), kShowGrid);
     statusLayout->addWidget(m_shown);
 
     auto* properties = new QGroupBox(QStringLiteral("Properties"), this);
     auto* form = new QFormLayout(properties);
-    m_xCells = CountField(properties, 1325, 1035, kGridCellsMin, kGridCellsMax);
-    m_zCells = CountField(properties, 1330, 1326, kGridCellsMin, kGridCellsMax);
-    m_xSize = CountField(properties, 1331, 1328, kGridSizeMin, kGridSizeMax);
-    m_zSize = CountField(properties, 1036, 1329, kGridSizeMin, kGridSizeMax);
+    m_xCells = CountField(properties, kGridXTiles, kGridXTilesUpDown, kGridCellsMin, kGridCellsMax);
+    m_zCells = CountField(properties, kGridZTiles, kGridZTilesUpDown, kGridCellsMin, kGridCellsMax);
+    m_xSize = CountField(properties, kGridXSize, kGridXSizeUpDown, kGridSizeMin, kGridSizeMax);
+    m_zSize = CountField(properties, kGridZSize, kGridZSizeUpDown, kGridSizeMin, kGridSizeMax);
     form->addRow(QStringLiteral("X Tiles"), m_xCells);
     form->addRow(QStringLiteral("Z Tiles"), m_zCells);
     form->addRow(QStringLiteral("X Size"), m_xSize);
@@ -68,7 +69,8 @@ CGridDialog::CGridDialog(CTrellikDoc* document, QWidget* parent)
 
     m_colourGroup = new QGroupBox(QStringLiteral("Colour"), this);
     auto* colourLayout = new QVBoxLayout(m_colourGroup);
-    m_colourButton = WithId(new QPushButton(QStringLiteral("Select..."), m_colourGroup), 1334);
+    m_colourButton =
+        WithId(new QPushButton(QStringLiteral("Select..."), m_colourGroup), kGridSelectColour);
     m_colourButton->setAutoDefault(false);
     colourLayout->addWidget(m_colourButton);
     connect(m_colourButton, &QPushButton::clicked, this, &CGridDialog::OnSelectColour);
@@ -76,8 +78,8 @@ CGridDialog::CGridDialog(CTrellikDoc* document, QWidget* parent)
     m_colourGroup->hide();
 
     auto* buttons = new QDialogButtonBox(this);
-    AddDialogButton(buttons, "OK", 1, QDialogButtonBox::AcceptRole)->setDefault(true);
-    AddDialogButton(buttons, "Cancel", 2, QDialogButtonBox::RejectRole);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CGridDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CGridDialog::reject);
 

@@ -23,6 +23,21 @@ class QGroupBox;
 class QPushButton;
 class QSpinBox;
 
+// The dialog and its controls by id (their object names).
+enum GridControl : int {
+    kGridTemplate = 297,
+    kShowGrid = 1332,
+    kGridXTiles = 1325,
+    kGridXTilesUpDown = 1035,
+    kGridZTiles = 1330,
+    kGridZTilesUpDown = 1326,
+    kGridXSize = 1331,
+    kGridXSizeUpDown = 1328,
+    kGridZSize = 1036,
+    kGridZSizeUpDown = 1329,
+    kGridSelectColour = 1334,
+};
+
 class CGridDialog : public QDialog
 {
     Q_OBJECT

@@ -12,16 +12,16 @@
 CGrowSelectionByOrientationDialog::CGrowSelectionByOrientationDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("220"));
+    setObjectName(QString::number(kGrowSelectionTemplate));
     setWindowTitle(QStringLiteral("Orientation Tollerance..."));
-    m_field = WithId(new QSpinBox(this), 1169);
-    m_field->setProperty("upDown", 1035);
+    m_field = WithId(new QSpinBox(this), kGrowSelectionAngle);
+    m_field->setProperty("upDown", kGrowSelectionAngleUpDown);
     m_field->setRange(0, 90);
     m_field->setValue(4);
 
     auto* buttons = new QDialogButtonBox(this);
-    AddDialogButton(buttons, "OK", 1, QDialogButtonBox::AcceptRole)->setDefault(true);
-    AddDialogButton(buttons, "Cancel", 2, QDialogButtonBox::RejectRole);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CGrowSelectionByOrientationDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CGrowSelectionByOrientationDialog::reject);
 

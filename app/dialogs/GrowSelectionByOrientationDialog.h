@@ -12,6 +12,13 @@
 
 class QSpinBox;
 
+// The dialog and its controls by id (their object names).
+enum GrowSelectionControl : int {
+    kGrowSelectionTemplate = 220,
+    kGrowSelectionAngle = 1169,
+    kGrowSelectionAngleUpDown = 1035,
+};
+
 class CGrowSelectionByOrientationDialog : public QDialog
 {
     Q_OBJECT

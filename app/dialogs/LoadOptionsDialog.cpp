@@ -13,7 +13,7 @@
 
 CLoadOptionsDialog::CLoadOptionsDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("306"));
+    setObjectName(QString::number(kLoadOptionsTemplate));
     setWindowTitle(QStringLiteral("Loading Options"));
 
     auto* general = new QGroupBox(QStringLiteral("General"), this);
@@ -24,10 +24,11 @@ CLoadOptionsDialog::CLoadOptionsDialog(QWidget* parent) : QDialog(parent)
         int id;
         bool enabled;
     } flags[4] = {
-        {"Fudge 3DS axis.", 1390, true},
-        {"Keep actor hierachy compressed.", 1391, true},
-        {"Apply default plane mapped texture co-ordinates to entire model(s)", 1392, false},
-        {"Re-centre", 1397, false},
+        {"Fudge 3DS axis.", kLoadFudge3dsAxis, true},
+        {"Keep actor hierachy compressed.", kLoadKeepHierarchyCompressed, true},
+        {"Apply default plane mapped texture co-ordinates to entire model(s)", kLoadPlaneMapping,
+         false},
+        {"Re-centre", kLoadRecentre, false},
     };
     for (int i = 0; i < 4; ++i) {
         m_flags[i] =
@@ -50,8 +51,8 @@ CLoadOptionsDialog::CLoadOptionsDialog(QWidget* parent) : QDialog(parent)
     connect(group, &QButtonGroup::idClicked, this, &CLoadOptionsDialog::OnTypeClicked);
 
     auto* buttons = new QDialogButtonBox(this);
-    AddDialogButton(buttons, "OK", 1, QDialogButtonBox::AcceptRole)->setDefault(true);
-    AddDialogButton(buttons, "Cancel", 2, QDialogButtonBox::RejectRole);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CLoadOptionsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CLoadOptionsDialog::reject);
 

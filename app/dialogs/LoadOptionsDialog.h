@@ -16,6 +16,21 @@
 class QCheckBox;
 class QRadioButton;
 
+// The dialog and its controls by id (their object names).
+enum LoadOptionsControl : int {
+    kLoadOptionsTemplate = 306,
+    kLoadFudge3dsAxis = 1390,
+    kLoadKeepHierarchyCompressed = 1391,
+    kLoadPlaneMapping = 1392,
+    kLoadRecentre = 1397,
+    kLoadTypeStandard = 1433, // kLoadTypeFirstControl
+    kLoadTypeCar = 1434,
+    kLoadTypeNonCar = 1435,
+    kLoadTypeCharacter = 1436,
+    kLoadTypeTrack = 1437,
+    kLoadTypeFendrel = 1438, // kLoadTypeLastControl
+};
+
 class CLoadOptionsDialog : public QDialog
 {
     Q_OBJECT

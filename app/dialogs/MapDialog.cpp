@@ -1,6 +1,8 @@
 // "Track Map" (see the header).
 #include "app/dialogs/MapDialog.h"
 
+#include "app/dialogs/DialogFields.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <QComboBox>
@@ -30,15 +32,15 @@ QComboBox* List(int id, const char* const* texts, int count, QWidget* parent)
 
 CMapDialog::CMapDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("528"));
+    setObjectName(QString::number(kMapTemplate));
     setWindowTitle(QStringLiteral("Track Map"));
-    m_resolution = List(1042, kMapResolutionTexts, kMapResolutionCount, this);
-    m_depth = List(2006, kMapDepthTexts, kMapDepthCount, this);
-    m_rotation = List(2007, kMapRotationTexts, kMapRotationCount, this);
+    m_resolution = List(kMapResolutionList, kMapResolutionTexts, kMapResolutionCount, this);
+    m_depth = List(kMapDepthList, kMapDepthTexts, kMapDepthCount, this);
+    m_rotation = List(kMapRotationList, kMapRotationTexts, kMapRotationCount, this);
     m_fileName = new QLineEdit(this);
-    m_fileName->setObjectName(QStringLiteral("2008"));
+    m_fileName->setObjectName(QString::number(kMapFileName));
     auto* browse = new QPushButton(QStringLiteral("Browse..."), this);
-    browse->setObjectName(QStringLiteral("2009"));
+    browse->setObjectName(QString::number(kMapBrowse));
     browse->setAutoDefault(false);
     auto* file = new QHBoxLayout;
     file->addWidget(m_fileName);
@@ -51,12 +53,8 @@ CMapDialog::CMapDialog(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Output file:"), file);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("1"));
-    cancel->setObjectName(QStringLiteral("2"));
-    ok->setDefault(true);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CMapDialog::OnOK);
     connect(buttons, &QDialogButtonBox::rejected, this, &CMapDialog::reject);
     connect(browse, &QPushButton::clicked, this, &CMapDialog::OnBrowse);

@@ -15,6 +15,16 @@
 class QComboBox;
 class QLineEdit;
 
+// The dialog and its controls by id (their object names).
+enum MapControl : int {
+    kMapTemplate = 528,
+    kMapResolutionList = 1042,
+    kMapDepthList = 2006,
+    kMapRotationList = 2007,
+    kMapFileName = 2008,
+    kMapBrowse = 2009,
+};
+
 class CMapDialog : public QDialog
 {
     Q_OBJECT

@@ -11,7 +11,7 @@
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
-#include "app/tools/ObjectMapping.h"
+#include "app/tools/MappingOperations.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -44,14 +44,7 @@ void RoadMapSelection(QWidget* frame, CTrellikDoc& document)
     ts_material* material = EngineMaterial(MappingMaterial(frame, document));
     if (material == nullptr)
         return;
-    SelectionSet* faces = engine->GetSelection(kSelectionFaces);
-    if (faces != nullptr && faces->count > 0) {
-        SetSelectionMaterial(faces, 0, 0, material);
-        UnweldSelectionSetFaces(faces);
-        document.SetModifiedFlag(1);
-    }
-    engine->HighlightSelection(kSelectionFaces | kSelectionHighlightOff);
-    document.RefreshViews(nullptr, Hint::Redraw);
+    GiveRoadMappingMaterial(document, *engine, material);
     CRoadMappingDialog dialog(&document, material, frame);
     RunModalDialog(dialog);
 }
@@ -64,18 +57,7 @@ CManualMappingDialog* PrepareManualMapping(QWidget* frame, CTrellikDoc& document
     ts_material* material = EngineMaterial(MappingMaterial(frame, document));
     if (material == nullptr)
         return nullptr;
-    const unsigned setHere = kManualMappingMaterialFlags & ~material->flags;
-    material->flags |= kManualMappingMaterialFlags;
-    TsMaterialUpdate(material, TS_MATU_ALL);
-    SelectionSet* faces = engine->GetSelection(kSelectionFaces);
-    engine->HighlightSelection(kSelectionFaces | kSelectionHighlightOff);
-    if (faces != nullptr && faces->count > 0) {
-        SetSelectionMaterial(faces, 0, 0, material);
-        document.SetModifiedFlag(1);
-    }
-    document.RefreshViews(nullptr, Hint::Redraw);
-    if (faces != nullptr && faces->count > 0)
-        UnweldSelectionSetFaces(faces);
+    const unsigned setHere = GiveManualMappingMaterial(document, *engine, material);
     auto* view = new CManualMappingDialog(frame, engine, 1);
     view->SetMaterialFlagsToClear(material, setHere);
     view->SetDocument(&document);
@@ -102,13 +84,12 @@ void FitObjectMapping(QWidget* frame, CTrellikDoc& document)
     ts_model* model = object->GetActor()->model;
     if (model == nullptr || model->vertices == nullptr) {
         platform::Ui().messageBox->Show(kObjectHasNoModelText, kObjectHasNoModelCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
         return;
     }
     CObjectMappingDialog dialog(frame);
-    if (RunModalDialog(dialog) != QDialog::Accepted)
+    if (RunModalDialog(dialog) != QDialog::Accepted || !CWorldObject::IsLive(object) ||
+        object->GetActor() == nullptr || object->GetActor()->model != model)
         return;
-    if (ApplyObjectMapping(model, dialog.Values()))
-        document.SetModifiedFlag(1);
-    document.RefreshViews(nullptr, Hint::Redraw);
+    MapModelWhole(document, model, dialog.Values());
 }

@@ -19,13 +19,12 @@
 // Road map, manual map and object mapping mark the document modified when they change a model.
 #pragma once
 
+#include "app/tools/MappingOperations.h"
+
 class CManualMappingDialog;
 class CMaterialObject;
 class CTrellikDoc;
 class QWidget;
-
-// The material flags the manual mapping sets while its view is open.
-inline constexpr unsigned kManualMappingMaterialFlags = 0x0800 | 0x2000;
 
 CMaterialObject* MappingMaterial(QWidget* frame, CTrellikDoc& document);
 void RoadMapSelection(QWidget* frame, CTrellikDoc& document);

@@ -1,6 +1,8 @@
 // CMaterialEditorDialog: the material editor's window over MaterialEditorModel.
 #include "app/dialogs/MaterialEditorDialog.h"
 
+#include "app/dialogs/BitmapQImage.h"
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/DialogPictures.h"
 #include "app/dialogs/MaterialSelectionDialog.h"
 #include "app/dialogs/ToolDialogFrame.h"
@@ -8,6 +10,7 @@
 #include "app/document/ScreenDepth.h"
 #include "app/document/TrellikDoc.h"
 #include "app/glue/Previews.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <QButtonGroup>
@@ -28,17 +31,16 @@
 
 namespace {
 
-constexpr unsigned kTemplateId = 471;
-constexpr int kFrameControl = 1697;
-constexpr int kPanelArea = 1705;
 // The panel buttons, in the order of the panels they choose.
-constexpr int kFirstPanelButton = 1822;
+constexpr int kFirstPanelButton = kMaterialDialogColourButton;
 constexpr MaterialEditorPanel kPanelOfButton[4] = {
     MaterialEditorPanel::Colour, MaterialEditorPanel::Lighting, MaterialEditorPanel::Flags,
     MaterialEditorPanel::GameData};
 const char* const kPanelButtonTexts[4] = {"Colour", "Lighting", "Flags", "Game data"};
-constexpr int kSliderIds[3] = {1520, 1521, 1522};
-constexpr int kFactorIds[4] = {1523, 1524, 1525, 1526};
+constexpr int kSliderIds[3] = {kMaterialDialogAmbientSlider, kMaterialDialogDirectionalSlider,
+                               kMaterialDialogSpecularSlider};
+constexpr int kFactorIds[4] = {kMaterialDialogAmbientFactor, kMaterialDialogDirectionalFactor,
+                               kMaterialDialogSpecularFactor, kMaterialDialogPowerFactor};
 const char* const kFactorLabels[4] = {"Ambient:", "Directional:", "Specular:", "Power:"};
 constexpr int kSwatchWidth = 64;
 constexpr int kSwatchHeight = 32;
@@ -67,18 +69,18 @@ void SetText(QLineEdit* edit, const std::string& text)
 
 CMaterialEditorDialog::CMaterialEditorDialog(CMaterialObject* material, CTrellikDoc* document,
                                              QWidget* parent)
-    : CFunkyDialog(kTemplateId, parent),
+    : CFunkyDialog(kMaterialDialogTemplate, parent),
       m_model(std::make_unique<MaterialEditorModel>(material, document)), m_document(document),
       m_frame(dynamic_cast<ToolDialogFrame*>(parent))
 {
     setWindowTitle(tr("Material Editor"));
     setModal(false);
-    InitPanels(kFrameControl, kPanelArea);
+    InitPanels(kMaterialDialogFrame, kMaterialDialogPanelArea);
 
     // Preview.
     auto* previewBox = new QGroupBox(tr("Preview"));
     m_preview = new QLabel(previewBox);
-    m_preview->setObjectName(Name("preview", 1828));
+    m_preview->setObjectName(Name("preview", kMaterialDialogPreview));
     m_preview->setFixedSize(kMaterialPreviewSize, kMaterialPreviewSize);
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setStyleSheet(QStringLiteral("background: black"));
@@ -88,15 +90,15 @@ CMaterialEditorDialog::CMaterialEditorDialog(CMaterialObject* material, CTrellik
     auto* generalBox = new QGroupBox(tr("General"));
     auto* general = new QGridLayout(generalBox);
     m_identifier = new QLineEdit(generalBox);
-    m_identifier->setObjectName(Name("edit", 1153));
+    m_identifier->setObjectName(Name("edit", kMaterialDialogIdentifier));
     m_textureName = new QLineEdit(generalBox);
-    m_textureName->setObjectName(Name("edit", 1290));
+    m_textureName->setObjectName(Name("edit", kMaterialDialogTextureName));
     m_textureName->setReadOnly(true);
     m_selectable = new QCheckBox(tr("Selectable"), generalBox);
-    m_selectable->setObjectName(Name("check", 1820));
-    QPushButton* clear = Button("Clear", 1039, generalBox);
-    QPushButton* browse = Button("Browse...", 1821, generalBox);
-    QPushButton* load = Button("Load...", 1145, generalBox);
+    m_selectable->setObjectName(Name("check", kMaterialDialogSelectable));
+    QPushButton* clear = Button("Clear", kMaterialDialogClearTexture, generalBox);
+    QPushButton* browse = Button("Browse...", kMaterialDialogBrowseTexture, generalBox);
+    QPushButton* load = Button("Load...", kMaterialDialogLoadTexture, generalBox);
     general->addWidget(new QLabel(tr("Identifier:")), 0, 0);
     general->addWidget(m_identifier, 0, 1, 1, 3);
     general->addWidget(new QLabel(tr("Texture:")), 1, 0);
@@ -125,9 +127,9 @@ CMaterialEditorDialog::CMaterialEditorDialog(CMaterialObject* material, CTrellik
     AddPanel(int(MaterialEditorPanel::GameData), MakeGameDataPanel());
 
     // Apply, OK, Cancel.
-    QPushButton* apply = Button("Apply", 1106, this);
-    QPushButton* ok = Button("OK", 1, this);
-    QPushButton* cancel = Button("Cancel", 2, this);
+    QPushButton* apply = Button("Apply", kMaterialDialogApply, this);
+    QPushButton* ok = Button("OK", kOkButton, this);
+    QPushButton* cancel = Button("Cancel", kCancelButton, this);
     ok->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -172,10 +174,10 @@ QWidget* CMaterialEditorDialog::MakeColourPanel()
     auto* trueBox = new QGroupBox(tr("True colour"), panel);
     auto* trueRow = new QHBoxLayout(trueBox);
     m_swatch = new QLabel(trueBox);
-    m_swatch->setObjectName(Name("swatch", 1516));
+    m_swatch->setObjectName(Name("swatch", kMaterialDialogSwatch));
     m_swatch->setFixedSize(kSwatchWidth, kSwatchHeight);
     m_swatch->setFrameShape(QFrame::Box);
-    QPushButton* select = Button("Select...", 1133, trueBox);
+    QPushButton* select = Button("Select...", kMaterialDialogSelectColour, trueBox);
     trueRow->addWidget(m_swatch);
     trueRow->addWidget(select);
     trueRow->addStretch();
@@ -185,14 +187,14 @@ QWidget* CMaterialEditorDialog::MakeColourPanel()
     auto* indexBox = new QGroupBox(tr("Indexed colour"), panel);
     auto* indexRow = new QHBoxLayout(indexBox);
     auto* indexSwatch = new QLabel(indexBox);
-    indexSwatch->setObjectName(Name("swatch", 1517));
+    indexSwatch->setObjectName(Name("swatch", kMaterialDialogIndexSwatch));
     indexSwatch->setFixedSize(kSwatchWidth, kSwatchHeight);
     indexSwatch->setFrameShape(QFrame::Box);
-    QPushButton* indexSelect = Button("Select...", 1515, indexBox);
+    QPushButton* indexSelect = Button("Select...", kMaterialDialogSelectIndex, indexBox);
     auto* base = new QSpinBox(indexBox);
-    base->setObjectName(Name("edit", 1245));
+    base->setObjectName(Name("edit", kMaterialDialogIndexBase));
     auto* range = new QSpinBox(indexBox);
-    range->setObjectName(Name("edit", 1246));
+    range->setObjectName(Name("edit", kMaterialDialogIndexRange));
     indexRow->addWidget(indexSwatch);
     indexRow->addWidget(indexSelect);
     indexRow->addWidget(new QLabel(tr("Base:"), indexBox));
@@ -256,11 +258,11 @@ QWidget* CMaterialEditorDialog::MakeGameDataPanel()
     panel->setObjectName(Name("panel", int(MaterialEditorPanel::GameData)));
     auto* layout = new QFormLayout(panel);
     m_type = new QComboBox(panel);
-    m_type->setObjectName(Name("combo", 1042));
+    m_type->setObjectName(Name("combo", kMaterialDialogType));
     for (const char* name : kMaterialTypeNames)
         m_type->addItem(QString::fromLatin1(name));
     m_parameter = new QSpinBox(panel);
-    m_parameter->setObjectName(Name("edit", 2024));
+    m_parameter->setObjectName(Name("edit", kMaterialDialogParameter));
     m_parameter->setRange(0, kMaterialParameterMax);
     layout->addRow(tr("Material type:"), m_type);
     layout->addRow(tr("Parameter:"), m_parameter);
@@ -339,7 +341,7 @@ void CMaterialEditorDialog::ShowPreview()
     if (ts_pixelmap* preview = m_model->GetPreview())
         if (auto bitmap = CreateBitmapFromPixelmap(preview, kMaterialPreviewSize,
                                                    kMaterialPreviewSize, GetScreenColourDepth(), 0))
-            m_previewImage = BitmapToQImage(*bitmap);
+            m_previewImage = QImageFromBitmap(*bitmap, MissingPalette::Black);
     if (m_previewImage.isNull())
         m_preview->clear();
     else

@@ -35,6 +35,41 @@ class QSlider;
 class QSpinBox;
 class ToolDialogFrame;
 
+// The window and its controls by id (their object names are the id after the kind, as above).
+enum MaterialDialogControl : int {
+    kMaterialDialogTemplate = 471,
+    kMaterialDialogFrame = 1697,
+    kMaterialDialogPanelArea = 1705,
+    kMaterialDialogPreview = 1828,
+    kMaterialDialogIdentifier = 1153,
+    kMaterialDialogTextureName = 1290,
+    kMaterialDialogSelectable = 1820,
+    kMaterialDialogClearTexture = 1039,
+    kMaterialDialogBrowseTexture = 1821,
+    kMaterialDialogLoadTexture = 1145,
+    // The panel buttons, in the order of the panels they choose.
+    kMaterialDialogColourButton = 1822,
+    kMaterialDialogLightingButton = 1823,
+    kMaterialDialogFlagsButton = 1824,
+    kMaterialDialogGameDataButton = 1825,
+    kMaterialDialogApply = 1106,
+    kMaterialDialogSwatch = 1516,
+    kMaterialDialogSelectColour = 1133,
+    kMaterialDialogIndexSwatch = 1517,
+    kMaterialDialogSelectIndex = 1515,
+    kMaterialDialogIndexBase = 1245,
+    kMaterialDialogIndexRange = 1246,
+    kMaterialDialogAmbientSlider = 1520,
+    kMaterialDialogDirectionalSlider = 1521,
+    kMaterialDialogSpecularSlider = 1522,
+    kMaterialDialogAmbientFactor = 1523,
+    kMaterialDialogDirectionalFactor = 1524,
+    kMaterialDialogSpecularFactor = 1525,
+    kMaterialDialogPowerFactor = 1526,
+    kMaterialDialogType = 1042,
+    kMaterialDialogParameter = 2024,
+};
+
 class CMaterialEditorDialog : public CFunkyDialog, public DocumentView
 {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include "app/dialogs/ColourChoice.h"
 #include "app/dialogs/ColourSwatch.h"
 #include "app/dialogs/PixelmapViewDialog.h"
-#include "app/dialogs/PropertySheetChoosers.h"
+#include "app/dialogs/SelectionDialogRunners.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/ScreenDepth.h"
 #include "app/tools/MaterialEditorModel.h"
@@ -130,7 +130,7 @@ void CMaterialPropertiesColourPage::OnSelectColour()
         m_material->SetColour(colour & 0x00FFFFFFu);
     else
         platform::Ui().messageBox->Show(kStrangeScreenDepth, kStrangeScreenDepthCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
     NotifyDocument();
     FillControls();
 }
@@ -140,8 +140,8 @@ void CMaterialPropertiesColourPage::OnSelectTable(bool blend)
     ts_pixelmap** slot = Table(blend);
     if (slot == nullptr)
         return;
-    ts_pixelmap* chosen = nullptr;
-    if (!ChooseTable(this, kShadeTableKind, &chosen) || chosen == nullptr)
+    ts_pixelmap* chosen = RunTableSelection(this, kShadeTableKind, WithoutRunner::RunDialog);
+    if (chosen == nullptr)
         return;
     *slot = chosen;
     NotifyDocument();
@@ -163,7 +163,7 @@ void CMaterialPropertiesColourPage::OnViewTable(bool blend)
     ts_pixelmap** slot = Table(blend);
     if (slot == nullptr || *slot == nullptr) {
         platform::Ui().messageBox->Show(kNoPixelmapToView, std::string(),
-                                        platform::kMbOk | platform::kMbIconExclamation);
+                                        platform::kMbOkExclamation);
         return;
     }
     CPixelmapViewDialog view(*slot, this);

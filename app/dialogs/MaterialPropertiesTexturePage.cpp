@@ -1,7 +1,7 @@
 #include "app/dialogs/MaterialPropertiesTexturePage.h"
 
 #include "app/dialogs/PixelmapViewDialog.h"
-#include "app/dialogs/PropertySheetChoosers.h"
+#include "app/dialogs/SelectionDialogRunners.h"
 #include "app/dialogs/SheetPictures.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/TrellikDoc.h"
@@ -24,8 +24,7 @@ constexpr int kThumbnailSize = 60;
 
 void Tell(const char* text)
 {
-    platform::Ui().messageBox->Show(text, std::string(),
-                                    platform::kMbOk | platform::kMbIconExclamation);
+    platform::Ui().messageBox->Show(text, std::string(), platform::kMbOkExclamation);
 }
 
 } // namespace
@@ -124,8 +123,11 @@ void CMaterialPropertiesTexturePage::OnSelectTexture()
 {
     if (m_material == nullptr)
         return;
-    CPixelmapObject* chosen = nullptr;
-    if (!ChoosePixelmap(this, m_document, &chosen) || chosen == nullptr)
+    // The pixelmap tabs of the document's tree; without a document, one empty "General" tab.
+    CPixelmapObject* root = m_document != nullptr ? m_document->GetPixelmapRoot() : nullptr;
+    CPixelmapObject* chosen =
+        RunPixelmapSelection(root, m_document, this, WithoutRunner::RunDialog);
+    if (chosen == nullptr)
         return;
     m_material->SetColourMap(chosen);
     NotifyDocument();

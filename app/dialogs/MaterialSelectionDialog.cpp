@@ -1,7 +1,7 @@
 // CMaterialSelectionDialog: tabs of icon lists over the document's material or pixelmap tree.
 #include "app/dialogs/MaterialSelectionDialog.h"
 
-#include "app/dialogs/DialogPictures.h"
+#include "app/dialogs/BitmapQImage.h"
 #include "app/dialogs/GameTools.h"
 #include "app/dialogs/SelectionDialogRunners.h"
 #include "app/dialogs/ToolDialogFrame.h"
@@ -44,7 +44,7 @@ QPixmap ItemPicture(const MaterialSelectionItem& item)
                                               ? MaterialSelectionPicture(item.material)
                                               : PixelmapSelectionPicture(item.pixelmap);
     if (bitmap != nullptr) {
-        QImage image = BitmapToQImage(*bitmap);
+        QImage image = QImageFromBitmap(*bitmap, MissingPalette::Black);
         if (!image.isNull())
             return QPixmap::fromImage(image);
     }

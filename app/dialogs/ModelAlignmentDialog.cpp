@@ -12,9 +12,9 @@
 
 CModelAlignmentDialog::CModelAlignmentDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("468"));
+    setObjectName(QString::number(kModelAlignmentTemplate));
     setWindowTitle(QStringLiteral("Align model"));
-    m_list = WithId(new QComboBox(this), 1042);
+    m_list = WithId(new QComboBox(this), kModelAlignmentAxis);
     for (const char* item : kModelAlignmentItems)
         m_list->addItem(QString::fromLatin1(item));
     m_list->setCurrentIndex(0);
@@ -22,8 +22,8 @@ CModelAlignmentDialog::CModelAlignmentDialog(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Align model axis on:"), m_list);
 
     auto* buttons = new QDialogButtonBox(this);
-    AddDialogButton(buttons, "OK", 1, QDialogButtonBox::AcceptRole)->setDefault(true);
-    AddDialogButton(buttons, "Cancel", 2, QDialogButtonBox::RejectRole);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CModelAlignmentDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CModelAlignmentDialog::reject);
 

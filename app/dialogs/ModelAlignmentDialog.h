@@ -11,6 +11,12 @@
 
 class QComboBox;
 
+// The dialog and its controls by id (their object names).
+enum ModelAlignmentControl : int {
+    kModelAlignmentTemplate = 468,
+    kModelAlignmentAxis = 1042,
+};
+
 class CModelAlignmentDialog : public QDialog
 {
     Q_OBJECT

@@ -25,30 +25,20 @@
 namespace {
 
 // Control ids.
-constexpr int kPageButtons[4] = {1798, 1799, 1800, 1801};
-constexpr int kPanels[4] = {1802, 1803, 1804, 1805};
-constexpr int kScaleKindButtons[3] = {1806, 1814, 1815};
-constexpr int kWholeScaleEdit = 1809;
-constexpr int kScaleEdits[3] = {1810, 1811, 1812};
-constexpr int kFitRadiusEdit = 1816;
-constexpr int kFrame = 1807;
-constexpr int kPanelArea = 1808;
-constexpr int kOffsetEdits[3] = {1818, 1819, 1820};
-constexpr int kCentreEdits[3] = {1821, 1822, 1823};
-constexpr int kTranslationKindButtons[4] = {1937, 1938, 1939, 2038};
-constexpr int kTranslationLabels[4] = {1940, 1941, 1942, 2039};
+constexpr int kPageButtons[4] = {kModelTranslationPage, kModelScalingPage, kModelRotationPage,
+                                 kModelMungingPage};
+constexpr int kPanels[4] = {kModelTranslationPanel, kModelScalingPanel, kModelRotationPanel,
+                            kModelMungingPanel};
+constexpr int kScaleKindButtons[3] = {kModelScaleWhole, kModelScaleByAxis, kModelScaleToFit};
+constexpr int kScaleEdits[3] = {kModelScaleX, kModelScaleY, kModelScaleZ};
+constexpr int kOffsetEdits[3] = {kModelOffsetX, kModelOffsetY, kModelOffsetZ};
+constexpr int kCentreEdits[3] = {kModelCentreX, kModelCentreY, kModelCentreZ};
+constexpr int kTranslationKindButtons[4] = {kModelByOffset, kModelRecentreOn, kModelIdentityMatrix,
+                                            kModelRecentreData};
+constexpr int kTranslationLabels[4] = {kModelByOffsetLabel, kModelRecentreOnLabel,
+                                       kModelIdentityMatrixLabel, kModelRecentreDataLabel};
 constexpr const char* kTranslationTexts[4] = {
     "By offset:", "Re-centre on:", "Force identity matrix", "Re-centre model data"};
-constexpr int kRotationKindButton = 1859;
-constexpr int kRotationAxisList = 1042;
-constexpr int kRotationAngleEdit = 1860;
-constexpr int kSwapButton = 1863;
-constexpr int kInvertButton = 1864;
-constexpr int kSwapAList = 1043;
-constexpr int kSwapBList = 1044;
-constexpr int kInvertList = 1045;
-constexpr int kHierarchyCheck = 1897;
-constexpr int kApplyButton = 1106;
 
 QLineEdit* NumberEdit(QWidget* parent, int id)
 {
@@ -76,7 +66,7 @@ int CheckedIndex(QRadioButton* const* buttons, int count)
 } // namespace
 
 CModelDialog::CModelDialog(CTrellikDoc* document, CWorldObject* object, QWidget* parent)
-    : CFunkyDialog(463, parent), m_object(object),
+    : CFunkyDialog(kModelTemplate, parent), m_object(object),
       m_actor(object != nullptr ? object->GetActor() : nullptr),
       m_model(m_actor != nullptr ? m_actor->model : nullptr), m_document(document)
 {
@@ -84,7 +74,7 @@ CModelDialog::CModelDialog(CTrellikDoc* document, CWorldObject* object, QWidget*
            "CModelDialog needs a document and an object with an actor");
     if (m_object != nullptr)
         m_object->BeginModelEdit();
-    setObjectName(QStringLiteral("463"));
+    setObjectName(QString::number(kModelTemplate));
     setWindowTitle(QStringLiteral("Model operations..."));
 
     // The page buttons.
@@ -100,8 +90,8 @@ CModelDialog::CModelDialog(CTrellikDoc* document, CWorldObject* object, QWidget*
     pageRow->addStretch(1);
 
     // The panel area inside its frame.
-    auto* frame = WithId(new QGroupBox(this), kFrame);
-    InitPanels(kFrame, kPanelArea);
+    auto* frame = WithId(new QGroupBox(this), kModelFrame);
+    InitPanels(kModelFrame, kModelPanelArea);
     GetPanelArea()->setParent(frame);
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(GetPanelArea());
@@ -140,13 +130,13 @@ CModelDialog::CModelDialog(CTrellikDoc* document, CWorldObject* object, QWidget*
         sGroup->addButton(m_scaleKinds[k], k);
         sGrid->addWidget(m_scaleKinds[k], k, 0);
     }
-    m_wholeScale = NumberEdit(scaling, kWholeScaleEdit);
+    m_wholeScale = NumberEdit(scaling, kModelWholeScale);
     sGrid->addWidget(m_wholeScale, 0, 1);
     for (int i = 0; i < 3; ++i) {
         m_scale[i] = NumberEdit(scaling, kScaleEdits[i]);
         sGrid->addWidget(m_scale[i], 1, 1 + i);
     }
-    m_fitRadius = NumberEdit(scaling, kFitRadiusEdit);
+    m_fitRadius = NumberEdit(scaling, kModelFitRadius);
     sGrid->addWidget(m_fitRadius, 2, 1);
     connect(sGroup, &QButtonGroup::idClicked, this, &CModelDialog::EnableScaleKind);
     AddPanel(kPanels[1], scaling);
@@ -154,9 +144,9 @@ CModelDialog::CModelDialog(CTrellikDoc* document, CWorldObject* object, QWidget*
     // Rotation.
     auto* rotation = WithId(new QWidget, kPanels[2]);
     auto* rRow = new QHBoxLayout(rotation);
-    m_rotationKind = WithId(new QRadioButton(rotation), kRotationKindButton);
-    m_rotationAxis = AxisList(rotation, kRotationAxisList);
-    m_rotationAngle = NumberEdit(rotation, kRotationAngleEdit);
+    m_rotationKind = WithId(new QRadioButton(rotation), kModelRotationKind);
+    m_rotationAxis = AxisList(rotation, kModelRotationAxis);
+    m_rotationAngle = NumberEdit(rotation, kModelRotationAngle);
     rRow->addWidget(m_rotationKind);
     rRow->addWidget(new QLabel(QStringLiteral("About axis:"), rotation));
     rRow->addWidget(m_rotationAxis);
@@ -171,13 +161,13 @@ CModelDialog::CModelDialog(CTrellikDoc* document, CWorldObject* object, QWidget*
     auto* munging = WithId(new QWidget, kPanels[3]);
     auto* mGrid = new QGridLayout(munging);
     auto* mGroup = new QButtonGroup(munging);
-    m_swap = WithId(new QRadioButton(QStringLiteral("Swap:"), munging), kSwapButton);
-    m_invert = WithId(new QRadioButton(QStringLiteral("Invert along:"), munging), kInvertButton);
+    m_swap = WithId(new QRadioButton(QStringLiteral("Swap:"), munging), kModelSwap);
+    m_invert = WithId(new QRadioButton(QStringLiteral("Invert along:"), munging), kModelInvert);
     mGroup->addButton(m_swap, kAxisSwap);
     mGroup->addButton(m_invert, kAxisInvert);
-    m_swapA = AxisList(munging, kSwapAList);
-    m_swapB = AxisList(munging, kSwapBList);
-    m_invertAxis = AxisList(munging, kInvertList);
+    m_swapA = AxisList(munging, kModelSwapA);
+    m_swapB = AxisList(munging, kModelSwapB);
+    m_invertAxis = AxisList(munging, kModelInvertAxis);
     mGrid->addWidget(m_swap, 0, 0);
     mGrid->addWidget(m_swapA, 0, 1);
     mGrid->addWidget(new QLabel(QStringLiteral("axis with:"), munging), 0, 2);
@@ -190,14 +180,14 @@ CModelDialog::CModelDialog(CTrellikDoc* document, CWorldObject* object, QWidget*
     auto* preferences = new QGroupBox(QStringLiteral("Preferences"), this);
     auto* pLayout = new QVBoxLayout(preferences);
     m_hierarchy =
-        WithId(new QCheckBox(QStringLiteral("Apply to &hierachy"), preferences), kHierarchyCheck);
+        WithId(new QCheckBox(QStringLiteral("Apply to &hierachy"), preferences), kModelHierarchy);
     pLayout->addWidget(m_hierarchy);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* apply =
-        AddDialogButton(buttons, "&Apply", kApplyButton, QDialogButtonBox::ApplyRole);
-    QPushButton* done = AddDialogButton(buttons, "&Done", 1, QDialogButtonBox::AcceptRole);
-    AddDialogButton(buttons, "&Cancel", 2, QDialogButtonBox::RejectRole);
+        AddDialogButton(buttons, "&Apply", kModelApply, QDialogButtonBox::ApplyRole);
+    QPushButton* done = AddDialogButton(buttons, "&Done", kOkButton, QDialogButtonBox::AcceptRole);
+    AddDialogButton(buttons, "&Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     done->setDefault(true);
     connect(apply, &QPushButton::clicked, this, &CModelDialog::ApplyOperation);
     connect(buttons, &QDialogButtonBox::accepted, this, &CModelDialog::accept);

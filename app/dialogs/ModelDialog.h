@@ -31,6 +31,53 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
+// The dialog and its controls by id (their object names).
+enum ModelControl : int {
+    kModelTemplate = 463,
+    kModelTranslationPage = 1798,
+    kModelScalingPage = 1799,
+    kModelRotationPage = 1800,
+    kModelMungingPage = 1801,
+    kModelTranslationPanel = 1802,
+    kModelScalingPanel = 1803,
+    kModelRotationPanel = 1804,
+    kModelMungingPanel = 1805,
+    kModelFrame = 1807,
+    kModelPanelArea = 1808,
+    kModelByOffset = 1937,
+    kModelOffsetX = 1818,
+    kModelOffsetY = 1819,
+    kModelOffsetZ = 1820,
+    kModelByOffsetLabel = 1940,
+    kModelRecentreOn = 1938,
+    kModelCentreX = 1821,
+    kModelCentreY = 1822,
+    kModelCentreZ = 1823,
+    kModelRecentreOnLabel = 1941,
+    kModelIdentityMatrix = 1939,
+    kModelIdentityMatrixLabel = 1942,
+    kModelRecentreData = 2038,
+    kModelRecentreDataLabel = 2039,
+    kModelScaleWhole = 1806,
+    kModelWholeScale = 1809,
+    kModelScaleByAxis = 1814,
+    kModelScaleX = 1810,
+    kModelScaleY = 1811,
+    kModelScaleZ = 1812,
+    kModelScaleToFit = 1815,
+    kModelFitRadius = 1816,
+    kModelRotationKind = 1859,
+    kModelRotationAxis = 1042,
+    kModelRotationAngle = 1860,
+    kModelSwap = 1863,
+    kModelSwapA = 1043,
+    kModelSwapB = 1044,
+    kModelInvert = 1864,
+    kModelInvertAxis = 1045,
+    kModelHierarchy = 1897,
+    kModelApply = 1106,
+};
+
 class CModelDialog : public CFunkyDialog
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 // The model selection dialog (see the header).
 #include "app/dialogs/ModelSelectionDialog.h"
 
+#include "app/dialogs/BitmapQImage.h"
 #include "app/dialogs/DialogFields.h"
 
 #include <QDialogButtonBox>
@@ -15,47 +16,28 @@
 
 namespace {
 
-// The preview's picture as the screen shows it (16-bit RGB 565 or 8-bit with a palette).
-QImage ImageOf(const BitmapImage& bitmap)
-{
-    const int w = bitmap.width, h = bitmap.height;
-    if (w == 0 || h == 0)
-        return QImage();
-    if (bitmap.bits == 16 && bitmap.rows.size() >= size_t(w) * h * 2)
-        return QImage(bitmap.rows.data(), w, h, w * 2, QImage::Format_RGB16).copy();
-    if (bitmap.bits == 8 && bitmap.rows.size() >= size_t(w) * h) {
-        QImage image(bitmap.rows.data(), w, h, w, QImage::Format_Indexed8);
-        QList<QRgb> table(256, 0xFF000000u);
-        for (size_t i = 0; i < bitmap.palette.size() && i < 256; i++)
-            table[qsizetype(i)] = 0xFF000000u | bitmap.palette[i];
-        image.setColorTable(table);
-        return image.copy();
-    }
-    return QImage();
-}
-
 constexpr int kModelRole = Qt::UserRole;
 
 } // namespace
 
 CModelSelectionDialog::CModelSelectionDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("339"));
+    setObjectName(QString::number(kModelSelectionTemplate));
     setWindowTitle(QStringLiteral("Select a model..."));
 
-    m_list = WithId(new QListWidget(this), 1578);
+    m_list = WithId(new QListWidget(this), kModelSelectionList);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSortingEnabled(false);
-    m_picture = WithId(new QLabel(this), 1579);
+    m_picture = WithId(new QLabel(this), kModelSelectionPicture);
     m_picture->setFixedSize(kModelPreviewSize + 4, kModelPreviewSize + 4);
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setFrameShape(QFrame::StyledPanel);
 
     auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
-    m_ok = AddDialogButton(buttons, "OK", 1, QDialogButtonBox::AcceptRole);
+    m_ok = AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole);
     m_ok->setDefault(true);
     m_ok->setEnabled(false);
-    AddDialogButton(buttons, "Cancel", 2, QDialogButtonBox::RejectRole);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CModelSelectionDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CModelSelectionDialog::reject);
 
@@ -138,7 +120,7 @@ void CModelSelectionDialog::ShowPreview()
         m_picture->clear();
         return;
     }
-    m_picture->setPixmap(QPixmap::fromImage(ImageOf(*bitmap)));
+    m_picture->setPixmap(QPixmap::fromImage(QImageFromBitmap(*bitmap, MissingPalette::Black)));
 }
 
 void CModelSelectionDialog::accept()

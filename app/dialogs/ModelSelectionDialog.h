@@ -23,6 +23,13 @@ class QListWidgetItem;
 class QPushButton;
 class QTimer;
 
+// The dialog and its controls by id (their object names).
+enum ModelSelectionControl : int {
+    kModelSelectionTemplate = 339,
+    kModelSelectionList = 1578,
+    kModelSelectionPicture = 1579,
+};
+
 class CModelSelectionDialog : public QDialog
 {
     Q_OBJECT

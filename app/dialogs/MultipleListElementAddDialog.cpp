@@ -1,6 +1,8 @@
 // "Add multiple list elements..." (see the header).
 #include "app/dialogs/MultipleListElementAddDialog.h"
 
+#include "app/dialogs/DialogFields.h"
+#include "platform/MessageBox.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
@@ -42,17 +44,17 @@ bool ReadWholeInteger(const std::string& text, int* value)
 
 CMultipleListElementAddDialog::CMultipleListElementAddDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("475"));
+    setObjectName(QString::number(kMultipleAddTemplate));
     setWindowTitle(QStringLiteral("Add multiple list elements..."));
     m_addCount = new QRadioButton(QStringLiteral("&Add 'n' elemets to the list."), this);
-    m_addCount->setObjectName(QStringLiteral("1842"));
+    m_addCount->setObjectName(QString::number(kMultipleAddCountChoice));
     m_count = new QLineEdit(this);
-    m_count->setObjectName(QStringLiteral("1843"));
+    m_count->setObjectName(QString::number(kMultipleAddCount));
     m_perChild = new QRadioButton(
         QStringLiteral("A&dd an element corresponding to each child actor."), this);
-    m_perChild->setObjectName(QStringLiteral("1841"));
+    m_perChild->setObjectName(QString::number(kMultipleAddPerChildChoice));
     m_includeBase = new QCheckBox(QStringLiteral("&Include base actor."), this);
-    m_includeBase->setObjectName(QStringLiteral("1922"));
+    m_includeBase->setObjectName(QString::number(kMultipleAddIncludeBase));
     auto* group = new QButtonGroup(this);
     group->addButton(m_addCount, kAddCountElements);
     group->addButton(m_perChild, kAddElementPerChildActor);
@@ -66,12 +68,8 @@ CMultipleListElementAddDialog::CMultipleListElementAddDialog(QWidget* parent) : 
     m_includeBase->setContentsMargins(20, 0, 0, 0);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("1"));
-    cancel->setObjectName(QStringLiteral("2"));
-    ok->setDefault(true);
+    AddDialogButton(buttons, "&OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "&Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CMultipleListElementAddDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CMultipleListElementAddDialog::reject);
 
@@ -98,8 +96,7 @@ bool CMultipleListElementAddDialog::DoDataExchange(bool save)
     else if (read.mode == kAddCountElements && !IsListElementAddCount(read.count))
         refusal = kEnterACount;
     if (refusal != nullptr) {
-        platform::Ui().messageBox->Show(refusal, "",
-                                        platform::kMbOk | platform::kMbIconExclamation);
+        platform::Ui().messageBox->Show(refusal, "", platform::kMbOkExclamation);
         m_count->setFocus();
         m_count->selectAll();
         return false;

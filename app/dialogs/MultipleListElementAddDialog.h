@@ -16,6 +16,15 @@ class QCheckBox;
 class QLineEdit;
 class QRadioButton;
 
+// The dialog and its controls by id (their object names).
+enum MultipleListElementAddControl : int {
+    kMultipleAddTemplate = 475,
+    kMultipleAddCountChoice = 1842,
+    kMultipleAddCount = 1843,
+    kMultipleAddPerChildChoice = 1841,
+    kMultipleAddIncludeBase = 1922,
+};
+
 class CMultipleListElementAddDialog : public QDialog
 {
     Q_OBJECT

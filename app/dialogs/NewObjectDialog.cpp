@@ -4,6 +4,7 @@
 #include "app/dialogs/DialogFields.h"
 #include "app/dialogs/ModelSelectionDialog.h"
 #include "app/document/WorldObject.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <QButtonGroup>
@@ -19,32 +20,32 @@
 CNewObjectDialog::CNewObjectDialog(CWorldObject* parentObject, QWidget* parent)
     : QDialog(parent), m_parentObject(parentObject), m_chooseModel(&CModelSelectionDialog::Run)
 {
-    setObjectName(QStringLiteral("345"));
+    setObjectName(QString::number(kNewObjectTemplate));
     setWindowTitle(QStringLiteral("New object..."));
 
-    m_identifier = WithId(new QLineEdit(this), 1153);
-    m_modelName = WithId(new QLineEdit(this), 1473);
+    m_identifier = WithId(new QLineEdit(this), kNewObjectIdentifier);
+    m_modelName = WithId(new QLineEdit(this), kNewObjectModelName);
     m_modelName->setReadOnly(true);
-    auto* choose = WithId(new QPushButton(QStringLiteral("..."), this), 1476);
+    auto* choose = WithId(new QPushButton(QStringLiteral("..."), this), kNewObjectChooseModel);
     choose->setAutoDefault(false);
     connect(choose, &QPushButton::clicked, this, &CNewObjectDialog::OnSelectModel);
     auto* modelRow = new QHBoxLayout;
     modelRow->addWidget(m_modelName, 1);
     modelRow->addWidget(choose);
-    m_dataType = WithId(new QComboBox(this), 1042);
+    m_dataType = WithId(new QComboBox(this), kNewObjectDataType);
     for (const char* type : kNewObjectDataTypes)
         m_dataType->addItem(QString::fromLatin1(type));
     auto* kinds = new QButtonGroup(this);
     m_kinds[kNewModelObject] =
-        WithId(new QRadioButton(QStringLiteral("&Model object"), this), 1154);
+        WithId(new QRadioButton(QStringLiteral("&Model object"), this), kNewObjectModelKind);
     m_kinds[kNewEmptyObject] =
-        WithId(new QRadioButton(QStringLiteral("&Empty object"), this), 1749);
+        WithId(new QRadioButton(QStringLiteral("&Empty object"), this), kNewObjectEmptyKind);
     kinds->addButton(m_kinds[kNewModelObject], kNewModelObject);
     kinds->addButton(m_kinds[kNewEmptyObject], kNewEmptyObject);
     auto* kindRow = new QHBoxLayout;
     kindRow->addWidget(m_kinds[0]);
     kindRow->addWidget(m_kinds[1]);
-    m_parentName = WithId(new QLineEdit(this), 1474);
+    m_parentName = WithId(new QLineEdit(this), kNewObjectParentName);
     m_parentName->setReadOnly(true);
 
     auto* form = new QFormLayout;
@@ -55,8 +56,8 @@ CNewObjectDialog::CNewObjectDialog(CWorldObject* parentObject, QWidget* parent)
     form->addRow(QStringLiteral("Parent:"), m_parentName);
 
     auto* buttons = new QDialogButtonBox(this);
-    AddDialogButton(buttons, "OK", 1, QDialogButtonBox::AcceptRole)->setDefault(true);
-    AddDialogButton(buttons, "Cancel", 2, QDialogButtonBox::RejectRole);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CNewObjectDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CNewObjectDialog::reject);
 
@@ -100,7 +101,7 @@ void CNewObjectDialog::OnSelectModel()
     DoDataExchange(true);
     if (m_values.kind == kNewEmptyObject) {
         platform::Ui().messageBox->Show(kEmptyObjectModelMessage, kEmptyObjectModelCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
         return;
     }
     ts_model* model = m_chooseModel ? m_chooseModel(this) : nullptr;
@@ -115,7 +116,7 @@ void CNewObjectDialog::OnOK()
     std::string message;
     if (!CheckNewObjectValues(m_values, &message)) {
         platform::Ui().messageBox->Show(message, kObjectDialogErrorCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
         m_identifier->setFocus();
         return;
     }

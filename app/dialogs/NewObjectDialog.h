@@ -27,6 +27,18 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
+// The dialog and its controls by id (their object names).
+enum NewObjectControl : int {
+    kNewObjectTemplate = 345,
+    kNewObjectIdentifier = 1153,
+    kNewObjectModelName = 1473,
+    kNewObjectChooseModel = 1476,
+    kNewObjectDataType = 1042,
+    kNewObjectModelKind = 1154,
+    kNewObjectEmptyKind = 1749,
+    kNewObjectParentName = 1474,
+};
+
 class CNewObjectDialog : public QDialog
 {
     Q_OBJECT

@@ -1,6 +1,8 @@
 // "Data Load Options" (see the header).
 #include "app/dialogs/ObjectLoadDataOptionsDialog.h"
 
+#include "app/dialogs/DialogFields.h"
+
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,7 +12,7 @@
 
 CObjectLoadDataOptionsDialog::CObjectLoadDataOptionsDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("317"));
+    setObjectName(QString::number(kLoadDataTemplate));
     setWindowTitle(QStringLiteral("Data Load Options"));
     auto* box = new QGroupBox(QStringLiteral("Type"), this);
     auto* boxLayout = new QVBoxLayout(box);
@@ -18,15 +20,15 @@ CObjectLoadDataOptionsDialog::CObjectLoadDataOptionsDialog(QWidget* parent) : QD
     const char* const names[] = {"Car", "Non car", "Character", "Track", "Arena"};
     for (int i = 0; i < 5; ++i) {
         auto* radio = new QRadioButton(QString::fromUtf8(names[i]), box);
-        radio->setObjectName(QString::number(1451 + i));
+        radio->setObjectName(QString::number(kLoadDataFirstType + i));
         m_group->addButton(radio, i);
         boxLayout->addWidget(radio);
     }
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
+    ok->setObjectName(QString::number(kOkButton));
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("2"));
+    cancel->setObjectName(QString::number(kCancelButton));
     connect(ok, &QPushButton::clicked, this, &CObjectLoadDataOptionsDialog::OnOK);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* side = new QVBoxLayout;

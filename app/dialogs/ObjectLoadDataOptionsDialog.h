@@ -8,6 +8,12 @@
 
 class QButtonGroup;
 
+// The dialog and its controls by id (their object names).
+enum ObjectLoadDataOptionsControl : int {
+    kLoadDataTemplate = 317,
+    kLoadDataFirstType = 1451, // Car, Non car, Character, Track and Arena in order
+};
+
 class CObjectLoadDataOptionsDialog : public QDialog
 {
     Q_OBJECT

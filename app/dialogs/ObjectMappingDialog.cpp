@@ -1,6 +1,8 @@
 // CObjectMappingDialog: three lists over ObjectMappingValues.
 #include "app/dialogs/ObjectMappingDialog.h"
 
+#include "app/dialogs/DialogFields.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -30,20 +32,20 @@ CObjectMappingDialog::CObjectMappingDialog(QWidget* parent) : QDialog(parent)
     setModal(true);
 
     auto* box = new QGroupBox(QStringLiteral("Properties"), this);
-    m_type = List(box, 2017, kTypes, kObjectMapTypes);
-    m_axis0 = List(box, 1042, kAxes, kObjectMapAxes);
-    m_axis1 = List(box, 1043, kAxes, kObjectMapAxes);
+    m_type = List(box, kObjectMappingType, kTypes, kObjectMapTypes);
+    m_axis0 = List(box, kObjectMappingAxis0, kAxes, kObjectMapAxes);
+    m_axis1 = List(box, kObjectMappingAxis1, kAxes, kObjectMapAxes);
     auto* form = new QFormLayout(box);
     form->addRow(QStringLiteral("Type:"), m_type);
     form->addRow(QStringLiteral("Axis 0:"), m_axis0);
     form->addRow(QStringLiteral("Axis 1:"), m_axis1);
 
     auto* apply = new QPushButton(QStringLiteral("&Apply"), this);
-    apply->setObjectName(QStringLiteral("apply1"));
+    apply->setObjectName(QStringLiteral("apply%1").arg(kOkButton));
     apply->setDefault(true);
     connect(apply, &QPushButton::clicked, this, &QDialog::accept);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancel2"));
+    cancel->setObjectName(QStringLiteral("cancel%1").arg(kCancelButton));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QVBoxLayout;

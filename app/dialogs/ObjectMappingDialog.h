@@ -11,6 +11,13 @@
 
 class QComboBox;
 
+// The lists by id (their object names are the id after "combo").
+enum ObjectMappingControl : int {
+    kObjectMappingType = 2017,
+    kObjectMappingAxis0 = 1042,
+    kObjectMappingAxis1 = 1043,
+};
+
 class CObjectMappingDialog : public QDialog
 {
     Q_OBJECT

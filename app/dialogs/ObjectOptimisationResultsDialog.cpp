@@ -12,10 +12,10 @@
 CObjectOptimisationResultsDialog::CObjectOptimisationResultsDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("531"));
+    setObjectName(QString::number(kOptimisationResultsTemplate));
     setWindowTitle(QStringLiteral("Optimisation results..."));
-    m_faces = WithId(new QLineEdit(this), 2017);
-    m_vertices = WithId(new QLineEdit(this), 2016);
+    m_faces = WithId(new QLineEdit(this), kOptimisationResultsFaces);
+    m_vertices = WithId(new QLineEdit(this), kOptimisationResultsVertices);
     m_faces->setReadOnly(true);
     m_vertices->setReadOnly(true);
     auto* form = new QFormLayout;
@@ -23,7 +23,7 @@ CObjectOptimisationResultsDialog::CObjectOptimisationResultsDialog(QWidget* pare
     form->addRow(QStringLiteral("Vertices removed:"), m_vertices);
 
     auto* buttons = new QDialogButtonBox(this);
-    AddDialogButton(buttons, "OK", 1, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &CObjectOptimisationResultsDialog::accept);
 
     auto* layout = new QVBoxLayout(this);

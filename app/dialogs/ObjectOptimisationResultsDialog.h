@@ -11,6 +11,13 @@
 
 class QLineEdit;
 
+// The dialog and its controls by id (their object names).
+enum ObjectOptimisationResultsControl : int {
+    kOptimisationResultsTemplate = 531,
+    kOptimisationResultsFaces = 2017,
+    kOptimisationResultsVertices = 2016,
+};
+
 class CObjectOptimisationResultsDialog : public QDialog
 {
     Q_OBJECT

@@ -13,16 +13,17 @@
 
 CObjectOptimiseDialog::CObjectOptimiseDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("530"));
+    setObjectName(QString::number(kObjectOptimiseTemplate));
     setWindowTitle(QStringLiteral("Optimisation options..."));
 
     auto* scope = new QGroupBox(QStringLiteral("Scope"), this);
     auto* scopeLayout = new QVBoxLayout(scope);
     auto* group = new QButtonGroup(this);
-    m_scopes[kOptimiseSingleObject] =
-        WithId(new QRadioButton(QStringLiteral("&Optimise single object"), scope), 2012);
-    m_scopes[kOptimiseObjectTree] = WithId(
-        new QRadioButton(QStringLiteral("O&ptimise object and all descendants"), scope), 2011);
+    m_scopes[kOptimiseSingleObject] = WithId(
+        new QRadioButton(QStringLiteral("&Optimise single object"), scope), kObjectOptimiseSingle);
+    m_scopes[kOptimiseObjectTree] =
+        WithId(new QRadioButton(QStringLiteral("O&ptimise object and all descendants"), scope),
+               kObjectOptimiseDescendants);
     for (int i = 0; i < 2; ++i) {
         group->addButton(m_scopes[i], i);
         scopeLayout->addWidget(m_scopes[i]);
@@ -32,14 +33,15 @@ CObjectOptimiseDialog::CObjectOptimiseDialog(QWidget* parent) : QDialog(parent)
     auto* typesLayout = new QVBoxLayout(types);
     const char* texts[3] = {"Vertices", "Faces", "Edges"};
     for (int i = 0; i < 3; ++i) {
-        m_kinds[i] = WithId(new QCheckBox(QString::fromLatin1(texts[i]), types), 2013 + i);
+        m_kinds[i] = WithId(new QCheckBox(QString::fromLatin1(texts[i]), types),
+                            kObjectOptimiseFirstKind + i);
         m_kinds[i]->setEnabled(false);
         typesLayout->addWidget(m_kinds[i]);
     }
 
     auto* buttons = new QDialogButtonBox(this);
-    AddDialogButton(buttons, "OK", 1, QDialogButtonBox::AcceptRole)->setDefault(true);
-    AddDialogButton(buttons, "Cancel", 2, QDialogButtonBox::RejectRole);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CObjectOptimiseDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CObjectOptimiseDialog::reject);
 

@@ -14,6 +14,14 @@
 class QCheckBox;
 class QRadioButton;
 
+// The dialog and its controls by id (their object names).
+enum ObjectOptimiseControl : int {
+    kObjectOptimiseTemplate = 530,
+    kObjectOptimiseSingle = 2012,
+    kObjectOptimiseDescendants = 2011,
+    kObjectOptimiseFirstKind = 2013, // the kind check boxes follow in order
+};
+
 class CObjectOptimiseDialog : public QDialog
 {
     Q_OBJECT

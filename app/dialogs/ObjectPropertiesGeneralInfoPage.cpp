@@ -1,6 +1,6 @@
 #include "app/dialogs/ObjectPropertiesGeneralInfoPage.h"
 
-#include "app/dialogs/PropertySheetChoosers.h"
+#include "app/dialogs/SelectionDialogRunners.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
 #include "app/tools/ObjectPropertiesValues.h"
@@ -91,9 +91,9 @@ void CObjectPropertiesGeneralInfoPage::NotifyDocument()
 
 void CObjectPropertiesGeneralInfoPage::OnSelectModel()
 {
-    ts_model* chosen = nullptr;
-    // A chooser that ends with OK but with nothing chosen leaves the choice as it was.
-    if (!ChooseModel(this, &chosen) || chosen == nullptr)
+    // Cancel, or OK with nothing chosen, leaves the choice as it was.
+    ts_model* chosen = RunModelSelection(this, WithoutRunner::RunDialog);
+    if (chosen == nullptr)
         return;
     m_model = chosen;
     ShowChosenModel();

@@ -1,5 +1,6 @@
 #include "app/dialogs/ObjectRenameDialog.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
 
@@ -74,9 +75,9 @@ CObjectRenameDialog::CObjectRenameDialog(CWorldObject* object, QWidget* parent)
     renameColumn->addWidget(Make<QCheckBox>(rename, kRenameActorsCheck, QStringLiteral("&Actors")));
     renameColumn->addWidget(Make<QCheckBox>(rename, kRenameModelsCheck, QStringLiteral("&Models")));
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    auto* buttons = new QDialogButtonBox(this);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CObjectRenameDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CObjectRenameDialog::reject);
 

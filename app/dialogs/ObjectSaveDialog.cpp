@@ -2,6 +2,7 @@
 #include "app/dialogs/ObjectSaveDialog.h"
 
 #include "app/dialogs/DialogFields.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <QCheckBox>
@@ -14,7 +15,7 @@
 
 CObjectSaveDialog::CObjectSaveDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("348"));
+    setObjectName(QString::number(kObjectSaveTemplate));
     setWindowTitle(QStringLiteral("Save"));
 
     auto* what = new QGroupBox(QStringLiteral("Save what?"), this);
@@ -24,25 +25,25 @@ CObjectSaveDialog::CObjectSaveDialog(QWidget* parent) : QDialog(parent)
         whatLayout->addWidget(check);
         return check;
     };
-    m_hierarchy = box("Actor hierachy", 1602);
-    m_models = box("Models", 1603);
-    m_singleModel = box("Single model", 1604);
-    m_materials = box("Materials", 1605);
-    m_pixelmaps = box("Pixelmaps", 1599);
-    m_data = box("Data", 1600);
+    m_hierarchy = box("Actor hierachy", kObjectSaveHierarchy);
+    m_models = box("Models", kObjectSaveModels);
+    m_singleModel = box("Single model", kObjectSaveSingleModel);
+    m_materials = box("Materials", kObjectSaveMaterials);
+    m_pixelmaps = box("Pixelmaps", kObjectSavePixelmaps);
+    m_data = box("Data", kObjectSaveData);
     connect(m_models, &QCheckBox::clicked, this, &CObjectSaveDialog::OnModels);
     connect(m_singleModel, &QCheckBox::clicked, this, &CObjectSaveDialog::OnSingleModel);
 
     auto* name = new QGroupBox(QStringLiteral("Basic name"), this);
     auto* nameLayout = new QHBoxLayout(name);
-    m_use = WithId(new QCheckBox(QStringLiteral("Use?"), name), 1601);
-    m_name = WithId(new QLineEdit(name), 1606);
+    m_use = WithId(new QCheckBox(QStringLiteral("Use?"), name), kObjectSaveUseName);
+    m_name = WithId(new QLineEdit(name), kObjectSaveName);
     nameLayout->addWidget(m_use);
     nameLayout->addWidget(m_name, 1);
 
     auto* buttons = new QDialogButtonBox(this);
-    AddDialogButton(buttons, "OK", 1, QDialogButtonBox::AcceptRole)->setDefault(true);
-    AddDialogButton(buttons, "Cancel", 2, QDialogButtonBox::RejectRole);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CObjectSaveDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CObjectSaveDialog::reject);
 
@@ -98,7 +99,7 @@ void CObjectSaveDialog::OnOK()
     std::string message;
     if (!CheckObjectSaveValues(m_values, &message)) {
         platform::Ui().messageBox->Show(message, kObjectDialogErrorCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
         m_name->setFocus();
         return;
     }

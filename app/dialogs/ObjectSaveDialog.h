@@ -16,6 +16,19 @@
 class QCheckBox;
 class QLineEdit;
 
+// The dialog and its controls by id (their object names).
+enum ObjectSaveControl : int {
+    kObjectSaveTemplate = 348,
+    kObjectSaveHierarchy = 1602,
+    kObjectSaveModels = 1603,
+    kObjectSaveSingleModel = 1604,
+    kObjectSaveMaterials = 1605,
+    kObjectSavePixelmaps = 1599,
+    kObjectSaveData = 1600,
+    kObjectSaveUseName = 1601,
+    kObjectSaveName = 1606,
+};
+
 class CObjectSaveDialog : public QDialog
 {
     Q_OBJECT

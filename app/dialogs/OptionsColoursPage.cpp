@@ -9,23 +9,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr unsigned kTemplate = 447;
-constexpr int kSelectButton = 1334;
-constexpr int kSwatchControl = 1762;
-
-} // namespace
-
 COptionsColoursPage::COptionsColoursPage(CTrellikDoc* doc, QWidget* parent)
-    : CPropertyPage(kTemplate, QStringLiteral("Colours"), parent), m_doc(doc),
+    : CPropertyPage(kOptionsColoursTemplate, QStringLiteral("Colours"), parent), m_doc(doc),
       m_engine(doc != nullptr ? doc->GetRenderEngine() : nullptr)
 {
     m_values = ReadColoursPage(m_engine);
     auto* group = new QGroupBox(QStringLiteral("Background"), this);
-    m_swatch = new ColourSwatch(kSwatchControl, group);
+    m_swatch = new ColourSwatch(kOptionsBackgroundSwatch, group);
     auto* select = new QPushButton(QStringLiteral("&Select..."), group);
-    select->setObjectName(QString::number(kSelectButton));
+    select->setObjectName(QString::number(kOptionsBackgroundSelect));
     select->setAutoDefault(false);
     connect(select, &QPushButton::clicked, this, &COptionsColoursPage::OnSelect);
     auto* row = new QHBoxLayout(group);

@@ -12,6 +12,13 @@ class CTrellikDoc;
 class ColourSwatch;
 class RenderEngine;
 
+// The page and its controls by id (their object names).
+enum OptionsColoursControl : int {
+    kOptionsColoursTemplate = 447,
+    kOptionsBackgroundSwatch = 1762,
+    kOptionsBackgroundSelect = 1334,
+};
+
 class COptionsColoursPage : public CPropertyPage
 {
     Q_OBJECT

@@ -8,26 +8,16 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr unsigned kTemplate = 448;
-constexpr int kFirstRotation = 1767;
-constexpr int kSecondRotation = 1768;
-constexpr int kFirstCheck = 1898;
-constexpr int kSecondCheck = 1899;
-
-} // namespace
-
 COptionsInterfacePage::COptionsInterfacePage(QWidget* parent)
-    : CPropertyPage(kTemplate, QStringLiteral("Interface"), parent)
+    : CPropertyPage(kOptionsInterfaceTemplate, QStringLiteral("Interface"), parent)
 {
     auto* rotation = new QGroupBox(QStringLiteral("Rotating objects with the mouse"), this);
     auto* rotationColumn = new QVBoxLayout(rotation);
     m_rotation = new QButtonGroup(this);
     auto* trackball = new QRadioButton(QStringLiteral("&Trackball"), rotation);
-    trackball->setObjectName(QString::number(kFirstRotation));
+    trackball->setObjectName(QString::number(kOptionsTrackball));
     auto* rollingBall = new QRadioButton(QStringLiteral("&Rolling ball"), rotation);
-    rollingBall->setObjectName(QString::number(kSecondRotation));
+    rollingBall->setObjectName(QString::number(kOptionsRollingBall));
     m_rotation->addButton(trackball, 0);
     m_rotation->addButton(rollingBall, 1);
     rotationColumn->addWidget(trackball);
@@ -38,11 +28,11 @@ COptionsInterfacePage::COptionsInterfacePage(QWidget* parent)
     auto* camerasColumn = new QVBoxLayout(cameras);
     m_first =
         new QCheckBox(QStringLiteral("Refresh the &materials once more after opening"), cameras);
-    m_first->setObjectName(QString::number(kFirstCheck));
+    m_first->setObjectName(QString::number(kOptionsInterfaceFirstCheck));
     m_second = new QCheckBox(QStringLiteral("&Aim the cameras at the selection after an object "
                                             "operation"),
                              cameras);
-    m_second->setObjectName(QString::number(kSecondCheck));
+    m_second->setObjectName(QString::number(kOptionsInterfaceSecondCheck));
     camerasColumn->addWidget(m_first);
     camerasColumn->addWidget(m_second);
 

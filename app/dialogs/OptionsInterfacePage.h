@@ -12,6 +12,15 @@
 class QButtonGroup;
 class QCheckBox;
 
+// The page and its controls by id (their object names).
+enum OptionsInterfaceControl : int {
+    kOptionsInterfaceTemplate = 448,
+    kOptionsTrackball = 1767,
+    kOptionsRollingBall = 1768,
+    kOptionsInterfaceFirstCheck = 1898,
+    kOptionsInterfaceSecondCheck = 1899,
+};
+
 class COptionsInterfacePage : public CPropertyPage
 {
     Q_OBJECT

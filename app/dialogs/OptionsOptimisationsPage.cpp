@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr unsigned kTemplate = 302;
-
 struct Button
 {
     int id;
@@ -19,15 +17,15 @@ struct Button
 };
 // In kRedrawBits order.
 const Button kButtons[3] = {
-    {1342, "Do nothing special."},
-    {1343, "Render as wireframe."},
-    {1344, "Render as bounding boxes."},
+    {kOptionsRedrawNormal, "Do nothing special."},
+    {kOptionsRedrawWireframe, "Render as wireframe."},
+    {kOptionsRedrawBoxes, "Render as bounding boxes."},
 };
 
 } // namespace
 
 COptionsOptimisationsPage::COptionsOptimisationsPage(QWidget* parent)
-    : CPropertyPage(kTemplate, QStringLiteral("Optimisations"), parent)
+    : CPropertyPage(kOptionsOptimisationsTemplate, QStringLiteral("Optimisations"), parent)
 {
     auto* group = new QGroupBox(QStringLiteral("Redrawing"), this);
     auto* column = new QVBoxLayout(group);

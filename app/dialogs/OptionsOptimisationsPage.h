@@ -11,6 +11,14 @@
 
 class QButtonGroup;
 
+// The page and its controls by id (their object names).
+enum OptionsOptimisationsControl : int {
+    kOptionsOptimisationsTemplate = 302,
+    kOptionsRedrawNormal = 1342,
+    kOptionsRedrawWireframe = 1343,
+    kOptionsRedrawBoxes = 1344,
+};
+
 class COptionsOptimisationsPage : public CPropertyPage
 {
     Q_OBJECT

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr unsigned kTemplate = 240;
-
 struct Row
 {
     const char* label;
@@ -23,16 +21,17 @@ struct Row
 };
 // In kLoadingRow... order.
 const Row kRows[kLoadingRows] = {
-    {"Models", 1234, 1235, 1289},
-    {"Materials", 1236, 1237, 1222},
-    {"Pixelmaps", 1238, 1239, 1223},
-    {"Shade Tables", 1240, 1241, 1224},
+    {"Models", kOptionsPromptModels, kOptionsDefaultModels, kOptionsKeepModels},
+    {"Materials", kOptionsPromptMaterials, kOptionsDefaultMaterials, kOptionsKeepMaterials},
+    {"Pixelmaps", kOptionsPromptPixelmaps, kOptionsDefaultPixelmaps, kOptionsKeepPixelmaps},
+    {"Shade Tables", kOptionsPromptShadeTables, kOptionsDefaultShadeTables,
+     kOptionsKeepShadeTables},
 };
 
 } // namespace
 
 COptionsPromptingPage::COptionsPromptingPage(QWidget* parent)
-    : CPropertyPage(kTemplate, QStringLiteral("Loading"), parent)
+    : CPropertyPage(kOptionsPromptingTemplate, QStringLiteral("Loading"), parent)
 {
     auto* group = new QGroupBox(QStringLiteral("General"), this);
     auto* grid = new QGridLayout(group);

@@ -11,6 +11,24 @@
 class QButtonGroup;
 class QCheckBox;
 
+// The page and its controls by id (their object names): per kind, "Prompt for", "Use default"
+// and "Keep all loaded?".
+enum OptionsPromptingControl : int {
+    kOptionsPromptingTemplate = 240,
+    kOptionsPromptModels = 1234,
+    kOptionsDefaultModels = 1235,
+    kOptionsKeepModels = 1289,
+    kOptionsPromptMaterials = 1236,
+    kOptionsDefaultMaterials = 1237,
+    kOptionsKeepMaterials = 1222,
+    kOptionsPromptPixelmaps = 1238,
+    kOptionsDefaultPixelmaps = 1239,
+    kOptionsKeepPixelmaps = 1223,
+    kOptionsPromptShadeTables = 1240,
+    kOptionsDefaultShadeTables = 1241,
+    kOptionsKeepShadeTables = 1224,
+};
+
 class COptionsPromptingPage : public CPropertyPage
 {
     Q_OBJECT

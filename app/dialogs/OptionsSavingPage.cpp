@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr unsigned kTemplate = 496;
-
 struct Row
 {
     const char* label;
@@ -21,10 +19,10 @@ struct Row
 };
 // Actors, models, materials, pixelmaps.
 const Row kRows[kSavingRows] = {
-    {"Actors:", {1894, 1895, 1896}},
-    {"Models:", {1880, 1886, 1887}},
-    {"Materials", {1888, 1889, 1890}},
-    {"Pixelmaps:", {1891, 1892, 1893}},
+    {"Actors:", {kOptionsActorsAsNamed, kOptionsActorsForceExt, kOptionsActorsNoExt}},
+    {"Models:", {kOptionsModelsAsNamed, kOptionsModelsForceExt, kOptionsModelsNoExt}},
+    {"Materials", {kOptionsMaterialsAsNamed, kOptionsMaterialsForceExt, kOptionsMaterialsNoExt}},
+    {"Pixelmaps:", {kOptionsPixelmapsAsNamed, kOptionsPixelmapsForceExt, kOptionsPixelmapsNoExt}},
 };
 
 struct CaseButton
@@ -34,9 +32,9 @@ struct CaseButton
     const char* text;
 };
 const CaseButton kCaseButtons[] = {
-    {1881, kSavingCaseDoNothing, "Do nothing"},
-    {1882, kSavingCaseUpper, "Force UPPERCASE"},
-    {1883, kSavingCaseLower, "Force lowercase"},
+    {kOptionsCaseAsNamed, kSavingCaseDoNothing, "Do nothing"},
+    {kOptionsCaseUpper, kSavingCaseUpper, "Force UPPERCASE"},
+    {kOptionsCaseLower, kSavingCaseLower, "Force lowercase"},
 };
 
 void Check(QButtonGroup* group, int id)
@@ -48,7 +46,7 @@ void Check(QButtonGroup* group, int id)
 } // namespace
 
 COptionsSavingPage::COptionsSavingPage(QWidget* parent)
-    : CPropertyPage(kTemplate, QStringLiteral("Saving"), parent)
+    : CPropertyPage(kOptionsSavingTemplate, QStringLiteral("Saving"), parent)
 {
     auto* extensions = new QGroupBox(QStringLiteral("Extension constraints"), this);
     auto* grid = new QGridLayout(extensions);

@@ -10,6 +10,27 @@
 
 class QButtonGroup;
 
+// The page and its controls by id (their object names): per kind, "Do nothing", "Force ext" and
+// "Force NO ext"; then the case choices.
+enum OptionsSavingControl : int {
+    kOptionsSavingTemplate = 496,
+    kOptionsActorsAsNamed = 1894,
+    kOptionsActorsForceExt = 1895,
+    kOptionsActorsNoExt = 1896,
+    kOptionsModelsAsNamed = 1880,
+    kOptionsModelsForceExt = 1886,
+    kOptionsModelsNoExt = 1887,
+    kOptionsMaterialsAsNamed = 1888,
+    kOptionsMaterialsForceExt = 1889,
+    kOptionsMaterialsNoExt = 1890,
+    kOptionsPixelmapsAsNamed = 1891,
+    kOptionsPixelmapsForceExt = 1892,
+    kOptionsPixelmapsNoExt = 1893,
+    kOptionsCaseAsNamed = 1881,
+    kOptionsCaseUpper = 1882,
+    kOptionsCaseLower = 1883,
+};
+
 class COptionsSavingPage : public CPropertyPage
 {
     Q_OBJECT

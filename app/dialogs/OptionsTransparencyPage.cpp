@@ -13,14 +13,6 @@
 
 namespace {
 
-constexpr unsigned kTemplate = 478;
-constexpr int kAllowRadio = 1852;
-constexpr int kReplaceRadio = 1851;
-constexpr int kAllowLabel = 1900;
-constexpr int kReplaceLabel = 1901;
-constexpr int kSwatchControl = 1853;
-constexpr int kSelectButton = 1334;
-
 const char* const kNote =
     "Note : Transparency settings only have an effect at the time when objects are being "
     "loaded.  To see the effect of any changes made here the object (and its textures) must be "
@@ -29,24 +21,24 @@ const char* const kNote =
 } // namespace
 
 COptionsTransparencyPage::COptionsTransparencyPage(QWidget* parent)
-    : CPropertyPage(kTemplate, QStringLiteral("Transparency"), parent)
+    : CPropertyPage(kOptionsTransparencyTemplate, QStringLiteral("Transparency"), parent)
 {
     auto* group = new QGroupBox(QStringLiteral("Transparency"), this);
     auto* grid = new QGridLayout(group);
     m_choice = new QButtonGroup(this);
     auto* allow = new QRadioButton(group);
-    allow->setObjectName(QString::number(kAllowRadio));
+    allow->setObjectName(QString::number(kOptionsAllowTransparency));
     auto* replace = new QRadioButton(group);
-    replace->setObjectName(QString::number(kReplaceRadio));
+    replace->setObjectName(QString::number(kOptionsReplaceTransparency));
     m_choice->addButton(allow, kTransparencyAllow);
     m_choice->addButton(replace, kTransparencyReplace);
     m_allowLabel = new QLabel(QStringLiteral("Allow transparency"), group);
-    m_allowLabel->setObjectName(QString::number(kAllowLabel));
+    m_allowLabel->setObjectName(QString::number(kOptionsAllowLabel));
     m_replaceLabel = new QLabel(QStringLiteral("Replace transparency with:"), group);
-    m_replaceLabel->setObjectName(QString::number(kReplaceLabel));
-    m_swatch = new ColourSwatch(kSwatchControl, group);
+    m_replaceLabel->setObjectName(QString::number(kOptionsReplaceLabel));
+    m_swatch = new ColourSwatch(kOptionsTransparencySwatch, group);
     m_select = new QPushButton(QStringLiteral("Select colour..."), group);
-    m_select->setObjectName(QString::number(kSelectButton));
+    m_select->setObjectName(QString::number(kOptionsTransparencySelect));
     m_select->setAutoDefault(false);
     grid->addWidget(allow, 0, 0);
     grid->addWidget(m_allowLabel, 0, 1);

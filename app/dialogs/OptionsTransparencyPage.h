@@ -15,6 +15,17 @@ class QButtonGroup;
 class QLabel;
 class QPushButton;
 
+// The page and its controls by id (their object names).
+enum OptionsTransparencyControl : int {
+    kOptionsTransparencyTemplate = 478,
+    kOptionsAllowTransparency = 1852,
+    kOptionsReplaceTransparency = 1851,
+    kOptionsAllowLabel = 1900,
+    kOptionsReplaceLabel = 1901,
+    kOptionsTransparencySwatch = 1853,
+    kOptionsTransparencySelect = 1334,
+};
+
 class COptionsTransparencyPage : public CPropertyPage
 {
     Q_OBJECT

@@ -32,11 +32,11 @@ CPPColumnsOptionsDialog::CPPColumnsOptionsDialog(QWidget* parent, PreprocessSett
     assert(parent != nullptr && record != nullptr &&
            "the columns options need a parent and a record");
     m_values = ColumnsOptionsOf(*record);
-    setObjectName(QStringLiteral("547"));
+    setObjectName(QString::number(kPPColumnsTemplate));
     setWindowTitle(QStringLiteral("Columns options..."));
-    m_columnsX = ColumnSpin(1990, m_values.columnsX, this);
-    m_columnsZ = ColumnSpin(2076, m_values.columnsZ, this);
-    m_buffer = PreprocessEdit(2077, this);
+    m_columnsX = ColumnSpin(kPPColumnsX, m_values.columnsX, this);
+    m_columnsZ = ColumnSpin(kPPColumnsZ, m_values.columnsZ, this);
+    m_buffer = PreprocessEdit(kPPColumnsBuffer, this);
     m_buffer->setText(QString::fromStdString(DialogFloatText(m_values.buffer)));
 
     auto* columns = new QHBoxLayout;

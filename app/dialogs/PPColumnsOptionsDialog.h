@@ -15,6 +15,14 @@
 class QLineEdit;
 class QSpinBox;
 
+// The dialog and its controls by id (their object names).
+enum PPColumnsControl : int {
+    kPPColumnsTemplate = 547,
+    kPPColumnsX = 1990,
+    kPPColumnsZ = 2076,
+    kPPColumnsBuffer = 2077,
+};
+
 class CPPColumnsOptionsDialog : public QDialog
 {
     Q_OBJECT

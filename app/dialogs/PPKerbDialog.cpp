@@ -15,13 +15,13 @@ PPKerbDialog::PPKerbDialog(QWidget* parent, PreprocessSettings* record)
 {
     assert(parent != nullptr && record != nullptr && "the kerb options need a parent and a record");
     m_values = KerbOptionsOf(*record);
-    setObjectName(QStringLiteral("552"));
+    setObjectName(QString::number(kPPKerbTemplate));
     setWindowTitle(QStringLiteral("Kerb options..."));
-    m_aspect = PreprocessEdit(2078, this);
+    m_aspect = PreprocessEdit(kPPKerbAspectLimit, this);
     m_aspect->setText(QString::fromStdString(DialogFloatText(m_values.aspectLimit)));
-    m_height = PreprocessEdit(2079, this);
+    m_height = PreprocessEdit(kPPKerbHeightLimit, this);
     m_height->setText(QString::fromStdString(DialogFloatText(m_values.heightLimit)));
-    m_material = PreprocessEdit(1614, this);
+    m_material = PreprocessEdit(kPPKerbMaterial, this);
     m_material->setText(QString::fromStdString(m_values.material));
 
     auto* form = new QFormLayout;

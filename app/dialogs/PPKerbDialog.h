@@ -13,6 +13,14 @@
 
 class QLineEdit;
 
+// The dialog and its controls by id (their object names).
+enum PPKerbControl : int {
+    kPPKerbTemplate = 552,
+    kPPKerbAspectLimit = 2078,
+    kPPKerbHeightLimit = 2079,
+    kPPKerbMaterial = 1614,
+};
+
 class PPKerbDialog : public QDialog
 {
     Q_OBJECT

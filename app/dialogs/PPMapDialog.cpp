@@ -20,14 +20,14 @@ CPPMapDialog::CPPMapDialog(QWidget* parent, PreprocessSettings* record)
 {
     assert(parent != nullptr && record != nullptr && "the map options need a parent and a record");
     m_values = MapOptionsOf(*record);
-    setObjectName(QStringLiteral("551"));
+    setObjectName(QString::number(kPPMapTemplate));
     setWindowTitle(QStringLiteral("Map options..."));
 
     auto* group = new QGroupBox(QStringLiteral("Ignore materials..."), this);
-    m_ignores = new PreprocessNameList(2075, "Materials", group);
+    m_ignores = new PreprocessNameList(kPPMapIgnoreList, "Materials", group);
     m_ignores->SetNames(m_values.ignores);
-    QPushButton* add = PreprocessButton(2033, "&Add...", group);
-    QPushButton* remove = PreprocessButton(2034, "&Remove", group);
+    QPushButton* add = PreprocessButton(kNameListAdd, "&Add...", group);
+    QPushButton* remove = PreprocessButton(kNameListRemove, "&Remove", group);
     auto* listButtons = new QHBoxLayout;
     listButtons->addWidget(add);
     listButtons->addWidget(remove);
@@ -37,11 +37,11 @@ CPPMapDialog::CPPMapDialog(QWidget* parent, PreprocessSettings* record)
     groupLayout->addLayout(listButtons);
 
     m_rotation = new QComboBox(this);
-    m_rotation->setObjectName(QStringLiteral("1042"));
+    m_rotation->setObjectName(QString::number(kPPMapRotation));
     for (uint16_t degrees : kMapRotationDegrees)
         m_rotation->addItem(QString::number(degrees));
     m_rotation->setCurrentIndex(m_values.rotationIndex);
-    m_zoom = PreprocessEdit(2086, this);
+    m_zoom = PreprocessEdit(kPPMapZoom, this);
     m_zoom->setText(QString::fromStdString(DialogFloatText(m_values.zoomPercent)));
 
     auto* rotation = new QHBoxLayout;

@@ -18,6 +18,14 @@ class PreprocessNameList;
 class QComboBox;
 class QLineEdit;
 
+// The dialog and its controls by id (their object names).
+enum PPMapControl : int {
+    kPPMapTemplate = 551,
+    kPPMapIgnoreList = 2075,
+    kPPMapRotation = 1042,
+    kPPMapZoom = 2086,
+};
+
 class CPPMapDialog : public QDialog
 {
     Q_OBJECT

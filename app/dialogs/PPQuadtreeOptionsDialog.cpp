@@ -17,15 +17,15 @@ CPPQuadtreeOptionsDialog::CPPQuadtreeOptionsDialog(QWidget* parent, PreprocessSe
     assert(parent != nullptr && record != nullptr &&
            "the quadtree options need a parent and a record");
     m_values = QuadtreeOptionsOf(*record);
-    setObjectName(QStringLiteral("548"));
+    setObjectName(QString::number(kPPQuadtreeTemplate));
     setWindowTitle(QStringLiteral("Quadtree options..."));
     m_maxDepth = new QSpinBox(this);
-    m_maxDepth->setObjectName(QStringLiteral("2081"));
+    m_maxDepth->setObjectName(QString::number(kPPQuadtreeMaxDepth));
     m_maxDepth->setRange(int(kMinQuadtreeDepth), int(kMaxQuadtreeDepth));
     m_maxDepth->setValue(int(m_values.maxDepth));
-    m_maxFaces = PreprocessEdit(2080, this);
+    m_maxFaces = PreprocessEdit(kPPQuadtreeMaxFaces, this);
     m_maxFaces->setText(QString::number(m_values.maxFaces));
-    m_tolerance = PreprocessEdit(2079, this);
+    m_tolerance = PreprocessEdit(kPPQuadtreeTolerance, this);
     m_tolerance->setText(QString::fromStdString(DialogFloatText(m_values.tolerance)));
 
     auto* form = new QFormLayout;

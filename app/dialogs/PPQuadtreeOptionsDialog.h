@@ -15,6 +15,14 @@
 class QLineEdit;
 class QSpinBox;
 
+// The dialog and its controls by id (their object names).
+enum PPQuadtreeControl : int {
+    kPPQuadtreeTemplate = 548,
+    kPPQuadtreeMaxDepth = 2081,
+    kPPQuadtreeMaxFaces = 2080,
+    kPPQuadtreeTolerance = 2079,
+};
+
 class CPPQuadtreeOptionsDialog : public QDialog
 {
     Q_OBJECT

@@ -16,12 +16,12 @@ CPPSmashDialog::CPPSmashDialog(QWidget* parent, PreprocessSettings* record)
     assert(parent != nullptr && record != nullptr &&
            "the smashable materials options need a parent and a record");
     m_names = record->smashMaterials;
-    setObjectName(QStringLiteral("550"));
+    setObjectName(QString::number(kPPSmashTemplate));
     setWindowTitle(QStringLiteral("Smashable materials options..."));
-    m_list = new PreprocessNameList(1420, "Materials", this);
+    m_list = new PreprocessNameList(kPPSmashList, "Materials", this);
     m_list->SetNames(m_names);
-    QPushButton* add = PreprocessButton(2033, "&Add...", this);
-    QPushButton* remove = PreprocessButton(2034, "&Remove", this);
+    QPushButton* add = PreprocessButton(kNameListAdd, "&Add...", this);
+    QPushButton* remove = PreprocessButton(kNameListRemove, "&Remove", this);
     auto* listButtons = new QHBoxLayout;
     listButtons->addWidget(add);
     listButtons->addWidget(remove);

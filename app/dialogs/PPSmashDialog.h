@@ -16,6 +16,12 @@
 
 class PreprocessNameList;
 
+// The dialog and its controls by id (their object names).
+enum PPSmashControl : int {
+    kPPSmashTemplate = 550,
+    kPPSmashList = 1420,
+};
+
 class CPPSmashDialog : public QDialog
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "app/dialogs/PaletteEditorDialog.h"
 
+#include "app/dialogs/DialogFields.h"
+
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -19,16 +21,16 @@ struct Channel
     int box;
 };
 const Channel kChannels[] = {
-    {"Red", 1029, 1032},
-    {"Green", 1030, 1033},
-    {"Blue", 1031, 1034},
+    {"Red", kPaletteEditorRedSlider, kPaletteEditorRedBox},
+    {"Green", kPaletteEditorGreenSlider, kPaletteEditorGreenBox},
+    {"Blue", kPaletteEditorBlueSlider, kPaletteEditorBlueBox},
 };
 
 } // namespace
 
 CPaletteEditorDialog::CPaletteEditorDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("138"));
+    setObjectName(QString::number(kPaletteEditorTemplate));
     setWindowTitle(QStringLiteral("Palette"));
     auto* area = new QFrame(this);
     area->setObjectName(QStringLiteral("paletteArea"));
@@ -53,11 +55,8 @@ CPaletteEditorDialog::CPaletteEditorDialog(QWidget* parent) : QDialog(parent)
         actions->addWidget(button);
     }
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("1"));
-    cancel->setObjectName(QStringLiteral("2"));
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CPaletteEditorDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPaletteEditorDialog::reject);
     auto* layout = new QVBoxLayout(this);

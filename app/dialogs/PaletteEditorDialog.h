@@ -5,6 +5,17 @@
 
 #include <QDialog>
 
+// The dialog and its controls by id (their object names).
+enum PaletteEditorControl : int {
+    kPaletteEditorTemplate = 138,
+    kPaletteEditorRedSlider = 1029,
+    kPaletteEditorGreenSlider = 1030,
+    kPaletteEditorBlueSlider = 1031,
+    kPaletteEditorRedBox = 1032,
+    kPaletteEditorGreenBox = 1033,
+    kPaletteEditorBlueBox = 1034,
+};
+
 class CPaletteEditorDialog : public QDialog
 {
     Q_OBJECT

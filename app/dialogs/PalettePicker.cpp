@@ -9,8 +9,7 @@ namespace {
 
 bool DefaultPicker(QWidget*, int, int*)
 {
-    platform::Ui().messageBox->Show(kPalettePickerMissingMessage, "",
-                                    platform::kMbOk | platform::kMbIconInformation);
+    platform::Ui().messageBox->Show(kPalettePickerMissingMessage, "", platform::kMbOkInformation);
     return false;
 }
 

@@ -91,7 +91,7 @@ void CPixelmapPropertiesPixelmapPage::OnViewFully()
     ts_pixelmap* pixelmap = m_item != nullptr ? m_item->GetPixelmap() : nullptr;
     if (pixelmap == nullptr) {
         platform::Ui().messageBox->Show(kNoPixelmapToView, std::string(),
-                                        platform::kMbOk | platform::kMbIconExclamation);
+                                        platform::kMbOkExclamation);
         return;
     }
     CPixelmapViewDialog view(pixelmap, this);

@@ -1,5 +1,6 @@
 #include "app/dialogs/PixelmapViewDialog.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/SheetPictures.h"
 #include "app/tools/ObjectPropertiesValues.h"
 
@@ -37,8 +38,8 @@ CPixelmapViewDialog::CPixelmapViewDialog(ts_pixelmap* pixelmap, QWidget* parent)
     form->addRow(QStringLiteral("Depth:"), Text(this, kPixelmapViewDepthBox));
     form->addRow(QStringLiteral("Kind:"), Text(this, kPixelmapViewKindBox));
     form->addRow(QStringLiteral("Channels:"), Text(this, kPixelmapViewChannelsBox));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
+    auto* buttons = new QDialogButtonBox(this);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picture, 0, Qt::AlignHCenter);

@@ -73,16 +73,17 @@ QString Text(const std::string& text)
 
 CPreprocessDialog::CPreprocessDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("534"));
+    setObjectName(QString::number(kPreprocessTemplate));
     setWindowTitle(QString::fromUtf8(kCaption));
 
     // Method.
     auto* methodGroup = new QGroupBox(QStringLiteral("Method"), this);
     m_method = new QComboBox(methodGroup);
-    m_method->setObjectName(QStringLiteral("1042"));
+    m_method->setObjectName(QString::number(kPreprocessMethod));
     m_method->addItems(
         {QStringLiteral("Standard"), QStringLiteral("Quadtree"), QStringLiteral("None")});
-    QPushButton* methodOptions = PreprocessButton(2068, "Options...", methodGroup);
+    QPushButton* methodOptions =
+        PreprocessButton(kPreprocessMethodOptions, "Options...", methodGroup);
     auto* methodRow = new QHBoxLayout(methodGroup);
     methodRow->addWidget(new QLabel(QStringLiteral("Preprocessing method:"), methodGroup));
     methodRow->addWidget(m_method, 1);
@@ -90,15 +91,16 @@ CPreprocessDialog::CPreprocessDialog(QWidget* parent) : QDialog(parent)
 
     // Input.
     auto* inputGroup = new QGroupBox(QStringLiteral("Input"), this);
-    m_trackFile = PreprocessEdit(2020, inputGroup);
-    QPushButton* browseTrack = PreprocessButton(2018, "Browse...", inputGroup);
-    m_extras = new PreprocessNameList(2032, "Files", inputGroup);
-    QPushButton* addExtra = PreprocessButton(2033, "Add...", inputGroup);
-    QPushButton* removeExtra = PreprocessButton(2034, "Remove", inputGroup);
-    m_regDir = PreprocessEdit(2063, inputGroup);
-    QPushButton* browseReg = PreprocessButton(2019, "Browse...", inputGroup);
-    m_gameTrackDir = PreprocessEdit(2064, inputGroup);
-    QPushButton* browseRace = PreprocessButton(2021, "Browse...", inputGroup);
+    m_trackFile = PreprocessEdit(kPreprocessTrackFile, inputGroup);
+    QPushButton* browseTrack = PreprocessButton(kPreprocessBrowseTrack, "Browse...", inputGroup);
+    m_extras = new PreprocessNameList(kPreprocessExtraFiles, "Files", inputGroup);
+    QPushButton* addExtra = PreprocessButton(kNameListAdd, "Add...", inputGroup);
+    QPushButton* removeExtra = PreprocessButton(kNameListRemove, "Remove", inputGroup);
+    m_regDir = PreprocessEdit(kPreprocessRegDir, inputGroup);
+    QPushButton* browseReg = PreprocessButton(kPreprocessBrowseRegDir, "Browse...", inputGroup);
+    m_gameTrackDir = PreprocessEdit(kPreprocessGameTrackDir, inputGroup);
+    QPushButton* browseRace =
+        PreprocessButton(kPreprocessBrowseGameTrackDir, "Browse...", inputGroup);
     auto* extraButtons = new QVBoxLayout;
     extraButtons->addWidget(addExtra);
     extraButtons->addWidget(removeExtra);
@@ -114,21 +116,23 @@ CPreprocessDialog::CPreprocessDialog(QWidget* parent) : QDialog(parent)
 
     // Output.
     auto* outputGroup = new QGroupBox(QStringLiteral("Output"), this);
-    m_outputFile = PreprocessEdit(2023, outputGroup);
-    QPushButton* browseOutput = PreprocessButton(2024, "Browse...", outputGroup);
+    m_outputFile = PreprocessEdit(kPreprocessOutputFile, outputGroup);
+    QPushButton* browseOutput = PreprocessButton(kPreprocessBrowseOutput, "Browse...", outputGroup);
     auto* output = new QFormLayout(outputGroup);
     output->addRow(QStringLiteral("Base name:"), Row(m_outputFile, browseOutput));
 
     // Options.
     auto* optionsGroup = new QGroupBox(QStringLiteral("Options"), this);
-    m_smoothing = Check(2071, "Calculate smoothing groups.", optionsGroup);
-    m_generateMap = Check(2073, "Generate map.", optionsGroup);
-    QPushButton* mapOptions = PreprocessButton(1032, "Options...", optionsGroup);
-    m_tidyKerbs = Check(2074, "Tidy up kerbs.", optionsGroup);
-    QPushButton* kerbOptions = PreprocessButton(1030, "Options...", optionsGroup);
-    m_worrySmash = Check(2070, "Worry about smashable materials.", optionsGroup);
-    QPushButton* smashMaterials = PreprocessButton(1031, "Set materials...", optionsGroup);
-    m_defaultMaterial = PreprocessEdit(2025, optionsGroup);
+    m_smoothing = Check(kPreprocessSmoothingCheck, "Calculate smoothing groups.", optionsGroup);
+    m_generateMap = Check(kPreprocessGenerateMapCheck, "Generate map.", optionsGroup);
+    QPushButton* mapOptions = PreprocessButton(kPreprocessMapOptions, "Options...", optionsGroup);
+    m_tidyKerbs = Check(kPreprocessTidyKerbsCheck, "Tidy up kerbs.", optionsGroup);
+    QPushButton* kerbOptions = PreprocessButton(kPreprocessKerbOptions, "Options...", optionsGroup);
+    m_worrySmash =
+        Check(kPreprocessWorrySmashCheck, "Worry about smashable materials.", optionsGroup);
+    QPushButton* smashMaterials =
+        PreprocessButton(kPreprocessSmashMaterials, "Set materials...", optionsGroup);
+    m_defaultMaterial = PreprocessEdit(kPreprocessDefaultMaterial, optionsGroup);
     auto* options = new QGridLayout(optionsGroup);
     options->addWidget(m_smoothing, 0, 0);
     options->addWidget(m_generateMap, 1, 0);
@@ -144,7 +148,7 @@ CPreprocessDialog::CPreprocessDialog(QWidget* parent) : QDialog(parent)
 
     // Buttons.
     QHBoxLayout* buttons = PreprocessOkCancel(this, [this] { OnOK(); });
-    QPushButton* reset = PreprocessButton(2042, "&Reset", this);
+    QPushButton* reset = PreprocessButton(kPreprocessReset, "&Reset", this);
     buttons->insertWidget(0, reset);
 
     auto* layout = new QVBoxLayout(this);
@@ -230,7 +234,7 @@ void CPreprocessDialog::OnOK()
     ControlsToSettings();
     if (!SaveSettings())
         platform::Ui().messageBox->Show(kPreprocessSettingsNotSaved, kCaption,
-                                        platform::kMbOk | platform::kMbIconExclamation);
+                                        platform::kMbOkExclamation);
     QDialog::accept();
 }
 

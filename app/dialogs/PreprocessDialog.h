@@ -28,6 +28,31 @@ class QLineEdit;
 inline constexpr const char* kPreprocessSettingsNotSaved =
     "The preprocess settings could not be saved: they hold for this run only.";
 
+// The dialog and its controls by id (their object names).
+enum PreprocessControl : int {
+    kPreprocessTemplate = 534,
+    kPreprocessMethod = 1042,
+    kPreprocessMethodOptions = 2068,
+    kPreprocessTrackFile = 2020,
+    kPreprocessBrowseTrack = 2018,
+    kPreprocessExtraFiles = 2032,
+    kPreprocessRegDir = 2063,
+    kPreprocessBrowseRegDir = 2019,
+    kPreprocessGameTrackDir = 2064,
+    kPreprocessBrowseGameTrackDir = 2021,
+    kPreprocessOutputFile = 2023,
+    kPreprocessBrowseOutput = 2024,
+    kPreprocessSmoothingCheck = 2071,
+    kPreprocessGenerateMapCheck = 2073,
+    kPreprocessMapOptions = 1032,
+    kPreprocessTidyKerbsCheck = 2074,
+    kPreprocessKerbOptions = 1030,
+    kPreprocessWorrySmashCheck = 2070,
+    kPreprocessSmashMaterials = 1031,
+    kPreprocessDefaultMaterial = 2025,
+    kPreprocessReset = 2042,
+};
+
 class CPreprocessDialog : public QDialog
 {
     Q_OBJECT

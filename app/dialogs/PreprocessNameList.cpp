@@ -1,6 +1,7 @@
 // What the preprocess dialogs share (see the header).
 #include "app/dialogs/PreprocessNameList.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/TextInputDialog.h"
 #include "app/preprocess/PreprocessOptionValues.h"
 #include "platform/Ui.h"
@@ -48,8 +49,8 @@ QPushButton* PreprocessButton(int id, const char* text, QWidget* parent)
 
 QHBoxLayout* PreprocessOkCancel(QDialog* dialog, const std::function<void()>& ok)
 {
-    QPushButton* okButton = PreprocessButton(1, "&OK", dialog);
-    QPushButton* cancelButton = PreprocessButton(2, "&Cancel", dialog);
+    QPushButton* okButton = PreprocessButton(kOkButton, "&OK", dialog);
+    QPushButton* cancelButton = PreprocessButton(kCancelButton, "&Cancel", dialog);
     okButton->setDefault(true);
     okButton->setAutoDefault(true);
     QObject::connect(okButton, &QPushButton::clicked, dialog, ok);
@@ -63,7 +64,7 @@ QHBoxLayout* PreprocessOkCancel(QDialog* dialog, const std::function<void()>& ok
 
 void RefusePreprocessValue(const std::string& text)
 {
-    platform::Ui().messageBox->Show(text, "", platform::kMbOk | platform::kMbIconExclamation);
+    platform::Ui().messageBox->Show(text, "", platform::kMbOkExclamation);
 }
 
 // [SECTION] The name list

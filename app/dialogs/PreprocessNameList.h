@@ -27,6 +27,12 @@ QPushButton* PreprocessButton(int id, const char* text, QWidget* parent);
 // OK (1, "&OK") and Cancel (2, "&Cancel") in a row, wired to the slots given.
 QHBoxLayout* PreprocessOkCancel(QDialog* dialog, const std::function<void()>& ok);
 
+// The buttons beside every name list, the same ids in every dialog that has one.
+enum PreprocessNameListControl : int {
+    kNameListAdd = 2033,
+    kNameListRemove = 2034,
+};
+
 // [SECTION] The name list
 // A one-column list view ("Files" or "Materials", 512 wide) whose entries are plain texts, with
 // the Add and Remove handlers of the preprocess dialogs. The list belongs to its parent widget.

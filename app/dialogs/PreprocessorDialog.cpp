@@ -1,6 +1,8 @@
 // "Preprocessor..." (see the header).
 #include "app/dialogs/PreprocessorDialog.h"
 
+#include "app/dialogs/DialogFields.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -12,12 +14,12 @@ CPreprocessorDialog::CPreprocessorDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Preprocessor..."));
     m_type = new QComboBox(this);
-    m_type->setObjectName(QStringLiteral("1042"));
+    m_type->setObjectName(QString::number(kPreprocessorTypeList));
     m_maxDepth = new QSpinBox(this);
-    m_maxDepth->setObjectName(QStringLiteral("2000"));
+    m_maxDepth->setObjectName(QString::number(kPreprocessorMaxDepthField));
     m_maxDepth->setRange(int(kPreprocessorMinDepth), int(kPreprocessorMaxDepth));
     m_maxFaces = new QSpinBox(this);
-    m_maxFaces->setObjectName(QStringLiteral("2001"));
+    m_maxFaces->setObjectName(QString::number(kPreprocessorMaxFacesField));
     m_maxFaces->setRange(0, int(kPreprocessorMaxFaces));
     m_type->setCurrentIndex(m_options.typeIndex);
     m_maxDepth->setValue(int(m_options.maxDepth));
@@ -29,12 +31,8 @@ CPreprocessorDialog::CPreprocessorDialog(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Max polys per node:"), m_maxFaces);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("1"));
-    cancel->setObjectName(QStringLiteral("2"));
-    ok->setDefault(true);
+    AddDialogButton(buttons, "&OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "&Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CPreprocessorDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPreprocessorDialog::reject);
 

@@ -14,6 +14,13 @@
 class QComboBox;
 class QSpinBox;
 
+// The controls by id (their object names).
+enum PreprocessorControl : int {
+    kPreprocessorTypeList = 1042,
+    kPreprocessorMaxDepthField = 2000,
+    kPreprocessorMaxFacesField = 2001,
+};
+
 class CPreprocessorDialog : public QDialog
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "app/dialogs/PropertySheet.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/PropertyPage.h"
 
 #include <QDialogButtonBox>
@@ -16,12 +17,8 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent, int sele
     // Every tab in sight: the sheet is as wide as its tabs.
     m_tabs->setUsesScrollButtons(false);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("1"));
-    cancel->setObjectName(QStringLiteral("2"));
-    ok->setDefault(true);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CPropertySheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPropertySheet::reject);
     connect(m_tabs, &QTabWidget::currentChanged, this, &CPropertySheet::OnCurrentChanged);

@@ -1,5 +1,6 @@
 #include "app/dialogs/RegistryActorsPage.h"
 
+#include "app/dialogs/RegistryListPage.h"
 #include "app/tools/RegistryBrowser.h"
 
 #include <QHBoxLayout>
@@ -11,11 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr unsigned kTemplate = 187;
-constexpr int kTreeControl = 1110;
-constexpr int kIdentifierEdit = 1686;
-constexpr int kSetButton = 1687;
 
 // The item's children (and theirs), each expanded once its own children are in.
 void AddChildren(QTreeWidgetItem* parent, const RegistryTreeItem& from)
@@ -38,18 +34,18 @@ ts_actor* ActorOf(const QTreeWidgetItem* item)
 CRegistryActorsPage::CRegistryActorsPage() : CRegistryActorsPage(nullptr) {}
 
 CRegistryActorsPage::CRegistryActorsPage(ts_actor* root, QWidget* parent)
-    : CPropertyPage(kTemplate, QStringLiteral("Actors"), parent), m_root(root)
+    : CPropertyPage(kRegistryActorsTemplate, QStringLiteral("Actors"), parent), m_root(root)
 {
     // Buttons and lines, also at the root; the selection stays visible.
     m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QString::number(kTreeControl));
+    m_tree->setObjectName(QString::number(kRegistryActorsTree));
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QString::number(kIdentifierEdit));
+    m_edit->setObjectName(QString::number(kRegistryIdentifierBox));
     m_set = new QPushButton(QStringLiteral("Set"), this);
-    m_set->setObjectName(QString::number(kSetButton));
+    m_set->setObjectName(QString::number(kRegistrySetButton));
     m_set->setAutoDefault(false);
     connect(m_set, &QPushButton::clicked, this, &CRegistryActorsPage::OnSet);
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -13,6 +13,12 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+// The page and its controls by id (their object names).
+enum RegistryActorsControl : int {
+    kRegistryActorsTemplate = 187,
+    kRegistryActorsTree = 1110,
+};
+
 class CRegistryActorsPage : public CPropertyPage
 {
     Q_OBJECT

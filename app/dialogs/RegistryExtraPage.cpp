@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr unsigned kTemplate = 219;
-
 // A figure's box: its control number and its member.
 struct Figure
 {
@@ -17,13 +15,19 @@ struct Figure
     uint32_t RegistryStats::*member;
 };
 const Figure kFigures[] = {
-    {2054, &RegistryStats::actorCount},        {2055, &RegistryStats::actorMemory},
-    {2056, &RegistryStats::modelCount},        {2057, &RegistryStats::modelMemory},
-    {2058, &RegistryStats::materialCount},     {2059, &RegistryStats::materialMemory},
-    {1038, &RegistryStats::pixelmapCount},     {1039, &RegistryStats::pixelmapMemory},
-    {1040, &RegistryStats::tableCount},        {1041, &RegistryStats::tableMemory},
-    {1042, &RegistryStats::faceCount},         {1043, &RegistryStats::vertexCount},
-    {2060, &RegistryStats::preparationMemory},
+    {kRegistryActorCount, &RegistryStats::actorCount},
+    {kRegistryActorMemory, &RegistryStats::actorMemory},
+    {kRegistryModelCount, &RegistryStats::modelCount},
+    {kRegistryModelMemory, &RegistryStats::modelMemory},
+    {kRegistryMaterialCount, &RegistryStats::materialCount},
+    {kRegistryMaterialMemory, &RegistryStats::materialMemory},
+    {kRegistryPixelmapCount, &RegistryStats::pixelmapCount},
+    {kRegistryPixelmapMemory, &RegistryStats::pixelmapMemory},
+    {kRegistryTableCount, &RegistryStats::tableCount},
+    {kRegistryTableMemory, &RegistryStats::tableMemory},
+    {kRegistryFaceCount, &RegistryStats::faceCount},
+    {kRegistryVertexCount, &RegistryStats::vertexCount},
+    {kRegistryPreparationMemory, &RegistryStats::preparationMemory},
 };
 
 const char* const kRowLabels[] = {"Actors", "Models", "Materials", "Pixelmaps", "Tables"};
@@ -32,7 +36,8 @@ constexpr int kModelsRow = 1;
 } // namespace
 
 CRegistryExtraPage::CRegistryExtraPage(ts_actor* root, QWidget* parent)
-    : CPropertyPage(kTemplate, QStringLiteral("Stats"), parent), m_figures(CountRegistries(root))
+    : CPropertyPage(kRegistryStatsTemplate, QStringLiteral("Stats"), parent),
+      m_figures(CountRegistries(root))
 {
     auto* group = new QGroupBox(QStringLiteral("Summary"), this);
     auto* grid = new QGridLayout(group);

@@ -8,6 +8,24 @@
 #include "app/dialogs/PropertyPage.h"
 #include "app/tools/RegistryBrowser.h"
 
+// The page and its figures' boxes by id (their object names).
+enum RegistryExtraControl : int {
+    kRegistryStatsTemplate = 219,
+    kRegistryActorCount = 2054,
+    kRegistryActorMemory = 2055,
+    kRegistryModelCount = 2056,
+    kRegistryModelMemory = 2057,
+    kRegistryMaterialCount = 2058,
+    kRegistryMaterialMemory = 2059,
+    kRegistryPixelmapCount = 1038,
+    kRegistryPixelmapMemory = 1039,
+    kRegistryTableCount = 1040,
+    kRegistryTableMemory = 1041,
+    kRegistryFaceCount = 1042,
+    kRegistryVertexCount = 1043,
+    kRegistryPreparationMemory = 2060,
+};
+
 class CRegistryExtraPage : public CPropertyPage
 {
     Q_OBJECT

@@ -8,13 +8,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kIdentifierEdit = 1686;
-constexpr int kSetButton = 1687;
-
-} // namespace
-
 RegistryListPage::RegistryListPage(RegistryKind kind, unsigned templateId, const QString& caption,
                                    int listControl, CTrellikDoc* doc, QWidget* parent)
     : CPropertyPage(templateId, caption, parent), m_kind(kind), m_doc(doc)
@@ -28,9 +21,9 @@ RegistryListPage::RegistryListPage(RegistryKind kind, unsigned templateId, const
     m_list->setAllColumnsShowFocus(true);
     m_list->setColumnCount(0);
     m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QString::number(kIdentifierEdit));
+    m_edit->setObjectName(QString::number(kRegistryIdentifierBox));
     m_set = new QPushButton(QStringLiteral("Set"), this);
-    m_set->setObjectName(QString::number(kSetButton));
+    m_set->setObjectName(QString::number(kRegistrySetButton));
     m_set->setAutoDefault(false);
     connect(m_set, &QPushButton::clicked, this, &RegistryListPage::OnSet);
     // Only rows whose new state is "selected" count.

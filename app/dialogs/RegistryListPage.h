@@ -19,6 +19,12 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+// The identifier box and Set button every registry page has, the same ids on each.
+enum RegistryPageControl : int {
+    kRegistryIdentifierBox = 1686,
+    kRegistrySetButton = 1687,
+};
+
 class RegistryListPage : public CPropertyPage
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "app/dialogs/RegistryMapsPage.h"
 
 CRegistryMapsPage::CRegistryMapsPage(CTrellikDoc* doc, QWidget* parent)
-    : RegistryListPage(RegistryKind::Maps, 190, QStringLiteral("Maps"), 1113, doc, parent)
+    : RegistryListPage(RegistryKind::Maps, kRegistryMapsTemplate, QStringLiteral("Maps"),
+                       kRegistryMapsList, doc, parent)
 {
 }

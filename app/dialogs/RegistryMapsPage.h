@@ -5,6 +5,12 @@
 
 #include "app/dialogs/RegistryListPage.h"
 
+// The page and its controls by id (their object names).
+enum RegistryMapsControl : int {
+    kRegistryMapsTemplate = 190,
+    kRegistryMapsList = 1113,
+};
+
 class CRegistryMapsPage : public RegistryListPage
 {
     Q_OBJECT

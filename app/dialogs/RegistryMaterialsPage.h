@@ -5,6 +5,12 @@
 
 #include "app/dialogs/RegistryListPage.h"
 
+// The page and its controls by id (their object names).
+enum RegistryMaterialsControl : int {
+    kRegistryMaterialsTemplate = 189,
+    kRegistryMaterialsList = 1112,
+};
+
 class CRegistryMaterialsPage : public RegistryListPage
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "app/dialogs/RegistryModelsPage.h"
 
 CRegistryModelsPage::CRegistryModelsPage(QWidget* parent)
-    : RegistryListPage(RegistryKind::Models, 188, QStringLiteral("Models"), 1111, nullptr, parent)
+    : RegistryListPage(RegistryKind::Models, kRegistryModelsTemplate, QStringLiteral("Models"),
+                       kRegistryModelsList, nullptr, parent)
 {
 }

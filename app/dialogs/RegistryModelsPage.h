@@ -4,6 +4,12 @@
 
 #include "app/dialogs/RegistryListPage.h"
 
+// The page and its controls by id (their object names).
+enum RegistryModelsControl : int {
+    kRegistryModelsTemplate = 188,
+    kRegistryModelsList = 1111,
+};
+
 class CRegistryModelsPage : public RegistryListPage
 {
     Q_OBJECT

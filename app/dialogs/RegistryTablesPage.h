@@ -5,6 +5,12 @@
 
 #include "app/dialogs/RegistryListPage.h"
 
+// The page and its controls by id (their object names).
+enum RegistryTablesControl : int {
+    kRegistryTablesTemplate = 191,
+    kRegistryTablesList = 1114,
+};
+
 class CRegistryTablesPage : public RegistryListPage
 {
     Q_OBJECT

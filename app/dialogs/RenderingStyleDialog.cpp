@@ -11,7 +11,7 @@ CRenderingStyleDialog::CRenderingStyleDialog(CTrellikDoc* document, RenderEngine
                                              QWidget* parent)
     : QDialog(parent), m_document(document), m_engine(engine)
 {
-    setObjectName(QStringLiteral("275"));
+    setObjectName(QString::number(kRenderingStyleTemplate));
     setWindowTitle(QString());
     auto* layout = new QHBoxLayout(this);
     for (const RenderStyleButton& b : kRenderStyleButtons) {
@@ -22,7 +22,7 @@ CRenderingStyleDialog::CRenderingStyleDialog(CTrellikDoc* document, RenderEngine
         connect(button, &QPushButton::clicked, this, [this, id] { OnStyleButton(id); });
         layout->addWidget(button);
     }
-    auto* cancel = WithId(new QPushButton(QStringLiteral("Cancel"), this), 2);
+    auto* cancel = WithId(new QPushButton(QStringLiteral("Cancel"), this), kCancelButton);
     cancel->setAutoDefault(false);
     cancel->setMinimumHeight(40);
     connect(cancel, &QPushButton::clicked, this, &CRenderingStyleDialog::reject);

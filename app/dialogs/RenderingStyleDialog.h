@@ -13,6 +13,11 @@
 class CTrellikDoc;
 class RenderEngine;
 
+// The dialog and its controls by id (their object names).
+enum RenderingStyleControl : int {
+    kRenderingStyleTemplate = 275,
+};
+
 class CRenderingStyleDialog : public QDialog
 {
     Q_OBJECT

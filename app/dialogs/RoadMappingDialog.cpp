@@ -1,6 +1,7 @@
 // CRoadMappingDialog: the controls over RoadMappingValues.
 #include "app/dialogs/RoadMappingDialog.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "app/document/TrellikDoc.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
@@ -68,9 +69,9 @@ CRoadMappingDialog::CRoadMappingDialog(CTrellikDoc* document, ts_material* mater
     // Type.
     auto* typeBox = new QGroupBox(QStringLiteral("Type"), this);
     m_variable = new QRadioButton(QStringLiteral("&Variable width"), typeBox);
-    m_variable->setObjectName(Named("radio", 1174));
+    m_variable->setObjectName(Named("radio", kRoadVariableRadio));
     m_fixed = new QRadioButton(QStringLiteral("&Fixed width"), typeBox);
-    m_fixed->setObjectName(Named("radio", 1175));
+    m_fixed->setObjectName(Named("radio", kRoadFixedRadio));
     auto* typeLayout = new QVBoxLayout(typeBox);
     typeLayout->addWidget(m_variable);
     typeLayout->addWidget(m_fixed);
@@ -78,25 +79,25 @@ CRoadMappingDialog::CRoadMappingDialog(CTrellikDoc* document, ts_material* mater
     // Lanes and length scaling.
     auto* scaleBox = new QGroupBox(QStringLiteral("Lanes/length scaling"), this);
     m_lanes = new QLineEdit(scaleBox);
-    m_lanes->setObjectName(Named("edit", 1177));
+    m_lanes->setObjectName(Named("edit", kRoadLanesBox));
     m_laneSpin = new QScrollBar(Qt::Vertical, scaleBox);
-    m_laneSpin->setObjectName(Named("spin", 1035));
+    m_laneSpin->setObjectName(Named("spin", kRoadLaneSpin));
     m_laneSpin->setRange(kRoadMinLanes, kRoadLaneSpinMax);
     m_laneSpin->setInvertedAppearance(true); // the upper arrow counts up
     m_laneSpin->setFixedHeight(m_lanes->sizeHint().height());
     connect(m_laneSpin, &QScrollBar::valueChanged, this,
             [this](int value) { m_lanes->setText(QString::number(value)); });
     m_matchLanes = new QRadioButton(scaleBox);
-    m_matchLanes->setObjectName(Named("radio", 1848));
+    m_matchLanes->setObjectName(Named("radio", kRoadMatchLanesRadio));
     m_matchLabel = new QLabel(QStringLiteral("To match number of lanes."), scaleBox);
-    m_matchLabel->setObjectName(Named("static", 1876));
+    m_matchLabel->setObjectName(Named("static", kRoadMatchLanesLabel));
     m_specific = new QRadioButton(scaleBox);
-    m_specific->setObjectName(Named("radio", 1847));
+    m_specific->setObjectName(Named("radio", kRoadSpecificLengthRadio));
     m_specificLabel = new QLabel(QStringLiteral("To specific:"), scaleBox);
-    m_specificLabel->setObjectName(Named("static", 1877));
+    m_specificLabel->setObjectName(Named("static", kRoadSpecificLengthLabel));
     m_scaleLabel = new QLabel(QStringLiteral("Scale length:"), scaleBox);
     m_scale = new QLineEdit(scaleBox);
-    m_scale->setObjectName(Named("edit", 1361));
+    m_scale->setObjectName(Named("edit", kRoadScaleLengthBox));
     m_scaleLabel->setBuddy(m_scale);
     auto* choices = new QButtonGroup(this);
     choices->addButton(m_matchLanes, kRoadScaleToLanes);
@@ -122,24 +123,24 @@ CRoadMappingDialog::CRoadMappingDialog(CTrellikDoc* document, ts_material* mater
     // Extras.
     auto* extrasBox = new QGroupBox(QStringLiteral("Extras"), this);
     m_invertLength = new QCheckBox(QStringLiteral("Invert along length"), extrasBox);
-    m_invertLength->setObjectName(Named("check", 1874));
+    m_invertLength->setObjectName(Named("check", kRoadInvertLengthCheck));
     m_invertWidth = new QCheckBox(QStringLiteral("Invert along width"), extrasBox);
-    m_invertWidth->setObjectName(Named("check", 1875));
+    m_invertWidth->setObjectName(Named("check", kRoadInvertWidthCheck));
     auto* extrasLayout = new QVBoxLayout(extrasBox);
     extrasLayout->addWidget(m_invertLength);
     extrasLayout->addWidget(m_invertWidth);
 
     // Buttons.
     auto* apply = new QPushButton(QStringLiteral("&Apply"), this);
-    apply->setObjectName(Named("apply", 1106));
+    apply->setObjectName(Named("apply", kRoadApplyButton));
     apply->setAutoDefault(false);
     connect(apply, &QPushButton::clicked, this, &CRoadMappingDialog::OnApply);
     auto* done = new QPushButton(QStringLiteral("&Done"), this);
-    done->setObjectName(Named("done", 1));
+    done->setObjectName(Named("done", kOkButton));
     done->setDefault(true);
     connect(done, &QPushButton::clicked, this, &CRoadMappingDialog::accept);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(Named("cancel", 2));
+    cancel->setObjectName(Named("cancel", kCancelButton));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &CRoadMappingDialog::reject);
     auto* buttons = new QVBoxLayout;
@@ -204,7 +205,7 @@ bool CRoadMappingDialog::PullValues()
     }
     if (field != nullptr) {
         platform::Ui().messageBox->Show(RoadMappingResultText(problem), std::string(),
-                                        platform::kMbOk | platform::kMbIconExclamation);
+                                        platform::kMbOkExclamation);
         field->setFocus();
         field->selectAll();
         return false;
@@ -222,7 +223,7 @@ bool CRoadMappingDialog::OnApply()
     const RoadMappingResult result = ApplyRoadMapping(faces, m_values);
     if (result != RoadMappingResult::Mapped) {
         platform::Ui().messageBox->Show(RoadMappingResultText(result), windowTitle().toStdString(),
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
         return false;
     }
     m_document->UpdateAllViews(nullptr, Hint::Redraw);

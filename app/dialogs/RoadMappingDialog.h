@@ -26,6 +26,22 @@ class QRadioButton;
 class QScrollBar;
 struct ts_material;
 
+// The controls by id (their object names are the id after the kind, as above).
+enum RoadMappingControl : int {
+    kRoadVariableRadio = 1174,
+    kRoadFixedRadio = 1175,
+    kRoadLanesBox = 1177,
+    kRoadLaneSpin = 1035,
+    kRoadMatchLanesRadio = 1848,
+    kRoadMatchLanesLabel = 1876,
+    kRoadSpecificLengthRadio = 1847,
+    kRoadSpecificLengthLabel = 1877,
+    kRoadScaleLengthBox = 1361,
+    kRoadInvertLengthCheck = 1874,
+    kRoadInvertWidthCheck = 1875,
+    kRoadApplyButton = 1106,
+};
+
 class CRoadMappingDialog : public QDialog
 {
     Q_OBJECT

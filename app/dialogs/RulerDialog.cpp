@@ -11,11 +11,11 @@
 CRulerDialog::CRulerDialog(QWidget* parent) : QDialog(parent)
 {
     assert(parent != nullptr && "CRulerDialog needs a parent window");
-    setObjectName(QStringLiteral("227"));
+    setObjectName(QString::number(kRulerTemplate));
     setWindowTitle(QString());
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
-    m_length = WithId(new QLineEdit(this), 1182);
+    m_length = WithId(new QLineEdit(this), kRulerLength);
     m_length->setReadOnly(true);
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Length :"), m_length);

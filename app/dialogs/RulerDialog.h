@@ -10,6 +10,12 @@
 
 class QLineEdit;
 
+// The dialog and its controls by id (their object names).
+enum RulerControl : int {
+    kRulerTemplate = 227,
+    kRulerLength = 1182,
+};
+
 class CRulerDialog : public QDialog
 {
     Q_OBJECT

@@ -13,7 +13,7 @@
 
 CSaveObjectDialog::CSaveObjectDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("216"));
+    setObjectName(QString::number(kSaveObjectTemplate));
     setWindowTitle(QStringLiteral("Save Options"));
 
     auto* type = new QGroupBox(QStringLiteral("Type"), this);
@@ -32,16 +32,18 @@ CSaveObjectDialog::CSaveObjectDialog(QWidget* parent) : QDialog(parent)
 
     auto* extras = new QGroupBox(QStringLiteral("Extras"), this);
     auto* extrasLayout = new QVBoxLayout(extras);
-    m_carData = WithId(new QCheckBox(QStringLiteral("Save car data."), extras), 1429);
-    m_nonCarData = WithId(new QCheckBox(QStringLiteral("Save non-car data."), extras), 1450);
+    m_carData = WithId(new QCheckBox(QStringLiteral("Save car data."), extras), kSaveObjectCarData);
+    m_nonCarData =
+        WithId(new QCheckBox(QStringLiteral("Save non-car data."), extras), kSaveObjectNonCarData);
     extrasLayout->addWidget(m_carData);
     extrasLayout->addWidget(m_nonCarData);
     const struct
     {
         const char* text;
         int id;
-    } unread[] = {
-        {"Preprocess.", 1406}, {"Save character data.", 1407}, {"Save track/race data.", 1408}};
+    } unread[] = {{"Preprocess.", kSaveObjectPreprocess},
+                  {"Save character data.", kSaveObjectCharacterData},
+                  {"Save track/race data.", kSaveObjectTrackData}};
     for (const auto& u : unread) {
         auto* check = WithId(new QCheckBox(QString::fromLatin1(u.text), extras), u.id);
         check->setEnabled(false);
@@ -49,8 +51,8 @@ CSaveObjectDialog::CSaveObjectDialog(QWidget* parent) : QDialog(parent)
     }
 
     auto* buttons = new QDialogButtonBox(this);
-    AddDialogButton(buttons, "OK", 1, QDialogButtonBox::AcceptRole)->setDefault(true);
-    AddDialogButton(buttons, "Cancel", 2, QDialogButtonBox::RejectRole);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CSaveObjectDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CSaveObjectDialog::reject);
 

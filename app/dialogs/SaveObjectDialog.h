@@ -16,6 +16,21 @@
 class QCheckBox;
 class QRadioButton;
 
+// The dialog and its controls by id (their object names).
+enum SaveObjectControl : int {
+    kSaveObjectTemplate = 216,
+    kSaveTypeHierarchy = 1027, // kSaveTypeControls in order
+    kSaveTypeModel = 1028,
+    kSaveTypeModelAndChildren = 1029,
+    kSaveTypeEverything = 1030,
+    kSaveTypeNoActorData = 1031,
+    kSaveObjectCarData = 1429,
+    kSaveObjectNonCarData = 1450,
+    kSaveObjectPreprocess = 1406,
+    kSaveObjectCharacterData = 1407,
+    kSaveObjectTrackData = 1408,
+};
+
 class CSaveObjectDialog : public QDialog
 {
     Q_OBJECT

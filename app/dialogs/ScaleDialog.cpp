@@ -23,17 +23,18 @@ CScaleDialog::CScaleDialog(CWorldObject* object, QWidget* parent)
     if (actor != nullptr)
         m_original = ActorPlacementMatrix(actor);
 
-    setObjectName(QStringLiteral("472"));
+    setObjectName(QString::number(kScaleTemplate));
     setWindowTitle(QStringLiteral("Scale object..."));
-    m_edit = WithId(new QLineEdit(this), 1829);
+    m_edit = WithId(new QLineEdit(this), kScaleFactor);
     m_edit->setText(FloatFieldText(m_factor));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Quick scaley hack"), m_edit);
 
     auto* buttons = new QDialogButtonBox(this);
-    AddDialogButton(buttons, "OK", 1, QDialogButtonBox::AcceptRole)->setDefault(true);
-    AddDialogButton(buttons, "Cancel", 2, QDialogButtonBox::RejectRole);
-    QPushButton* apply = AddDialogButton(buttons, "Apply", 1106, QDialogButtonBox::ApplyRole);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
+    QPushButton* apply =
+        AddDialogButton(buttons, "Apply", kScaleApply, QDialogButtonBox::ApplyRole);
     apply->hide();
     connect(apply, &QPushButton::clicked, this, &CScaleDialog::ApplyScale);
     connect(buttons, &QDialogButtonBox::accepted, this, &CScaleDialog::accept);

@@ -16,6 +16,13 @@ class CWorldObject;
 class QLineEdit;
 class QPushButton;
 
+// The dialog and its controls by id (their object names).
+enum ScaleControl : int {
+    kScaleTemplate = 472,
+    kScaleFactor = 1829,
+    kScaleApply = 1106,
+};
+
 class CScaleDialog : public QDialog
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 #include "app/dialogs/SelectTextureDialog.h"
 
 #include "app/dialogs/BitmapQImage.h"
+#include "app/dialogs/DialogFields.h"
 #include "app/document/ScreenDepth.h"
 #include "app/glue/Previews.h"
 #include "app/tools/TextureChoice.h"
@@ -33,7 +34,7 @@ CSelectTextureDialog::CSelectTextureDialog(QWidget* parent, int kind)
     setModal(true);
 
     m_list = new QTreeWidget(this);
-    m_list->setObjectName(QStringLiteral("list1165"));
+    m_list->setObjectName(QStringLiteral("list%1").arg(kSelectTextureList));
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHeaderLabels(
@@ -60,11 +61,11 @@ CSelectTextureDialog::CSelectTextureDialog(QWidget* parent, int kind)
     previewLayout->addWidget(m_preview);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("ok1"));
+    ok->setObjectName(QStringLiteral("ok%1").arg(kOkButton));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancel2"));
+    cancel->setObjectName(QStringLiteral("cancel%1").arg(kCancelButton));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &CSelectTextureDialog::reject);
 

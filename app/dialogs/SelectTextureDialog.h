@@ -12,6 +12,11 @@
 class QLabel;
 class QTreeWidget;
 
+// The list by id (its object name is the id after "list").
+enum SelectTextureControl : int {
+    kSelectTextureList = 1165,
+};
+
 class CSelectTextureDialog : public QDialog
 {
     Q_OBJECT

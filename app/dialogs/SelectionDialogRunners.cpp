@@ -1,6 +1,9 @@
-// The selection dialogs' runners (see the header).
+// The selection dialogs' registry (see the header).
 #include "app/dialogs/SelectionDialogRunners.h"
 
+#include "app/dialogs/MaterialSelectionDialog.h"
+#include "app/dialogs/ModelSelectionDialog.h"
+#include "app/dialogs/SelectTextureDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
@@ -11,7 +14,7 @@ namespace {
 void SayNotAvailable(const char* dialog)
 {
     platform::Ui().messageBox->Show(std::string("The ") + dialog + " is not available yet.",
-                                    std::string(), platform::kMbOk | platform::kMbIconInformation);
+                                    std::string(), platform::kMbOkInformation);
 }
 
 ModelSelectionRunner& ModelRunner()
@@ -32,6 +35,12 @@ PixelmapSelectionRunner& PixelmapRunner()
     return runner;
 }
 
+TableSelectionRunner& TableRunner()
+{
+    static TableSelectionRunner runner;
+    return runner;
+}
+
 } // namespace
 
 void SetModelSelectionRunner(ModelSelectionRunner runner)
@@ -49,15 +58,23 @@ void SetPixelmapSelectionRunner(PixelmapSelectionRunner runner)
     PixelmapRunner() = std::move(runner);
 }
 
-ts_model* RunModelSelection(QWidget* parent)
+void SetTableSelectionRunner(TableSelectionRunner runner)
 {
-    if (!ModelRunner()) {
-        SayNotAvailable("model selection dialog");
-        return nullptr;
+    TableRunner() = std::move(runner);
+}
+
+// Each runs a copy of its runner: the dialog's own event loop may see the runner replaced.
+
+ts_model* RunModelSelection(QWidget* parent, WithoutRunner without)
+{
+    if (ModelRunner()) {
+        const ModelSelectionRunner runner = ModelRunner();
+        return runner(parent);
     }
-    // A copy: the dialog's own event loop may see the runner replaced.
-    const ModelSelectionRunner runner = ModelRunner();
-    return runner(parent);
+    if (without == WithoutRunner::RunDialog)
+        return CModelSelectionDialog::Run(parent);
+    SayNotAvailable("model selection dialog");
+    return nullptr;
 }
 
 CMaterialObject* RunMaterialSelection(CMaterialObject* root, CTrellikDoc& document, QWidget* parent)
@@ -70,12 +87,31 @@ CMaterialObject* RunMaterialSelection(CMaterialObject* root, CTrellikDoc& docume
     return runner(root, document, parent);
 }
 
-CPixelmapObject* RunPixelmapSelection(CPixelmapObject* root, CTrellikDoc& document, QWidget* parent)
+CPixelmapObject* RunPixelmapSelection(CPixelmapObject* root, CTrellikDoc* document, QWidget* parent,
+                                      WithoutRunner without)
 {
-    if (!PixelmapRunner()) {
-        SayNotAvailable("material selection dialog");
+    if (PixelmapRunner() && document != nullptr) {
+        const PixelmapSelectionRunner runner = PixelmapRunner();
+        return runner(root, *document, parent);
+    }
+    if (without == WithoutRunner::RunDialog || document == nullptr) {
+        CMaterialSelectionDialog dialog(root, document, nullptr, parent);
+        return dialog.DoModal() == platform::kIdOk ? dialog.GetPickedPixelmap() : nullptr;
+    }
+    SayNotAvailable("material selection dialog");
+    return nullptr;
+}
+
+ts_pixelmap* RunTableSelection(QWidget* parent, int kind, WithoutRunner without)
+{
+    if (TableRunner()) {
+        const TableSelectionRunner runner = TableRunner();
+        return runner(parent, kind);
+    }
+    if (without == WithoutRunner::SayNotAvailable) {
+        SayNotAvailable("texture chooser");
         return nullptr;
     }
-    const PixelmapSelectionRunner runner = PixelmapRunner();
-    return runner(root, document, parent);
+    CSelectTextureDialog dialog(parent, kind);
+    return dialog.exec() == QDialog::Accepted ? dialog.Selected() : nullptr;
 }

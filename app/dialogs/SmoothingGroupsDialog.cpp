@@ -5,6 +5,7 @@
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <QCheckBox>
@@ -17,19 +18,14 @@
 
 namespace {
 
-// The original control numbers: bit 0's box, then bits 1 to 15 from the next number but one.
-constexpr int kFirstBitControl = 1441;
-constexpr int kSecondBitControl = 1443;
-constexpr int kRefreshControl = 1518;
-constexpr int kApplyControl = 1106;
 constexpr int kBoxesPerRow = 8;
 
 const char* const kNoFacesSelected = "No faces are selected.";
-const char* const kErrorCaption = "Error";
+const char* const kErrorCaption = platform::kCaptionError;
 
 int BoxControl(int bit)
 {
-    return bit == 0 ? kFirstBitControl : kSecondBitControl + bit - 1;
+    return bit == 0 ? kSmoothingFirstBitBox : kSmoothingSecondBitBox + bit - 1;
 }
 
 Qt::CheckState CheckStateOf(int state)
@@ -64,11 +60,11 @@ CSmoothingGroupsDialog::CSmoothingGroupsDialog(CTrellikDoc* document, QWidget* f
         m_boxes[bit] = box;
     }
     auto* refresh = new QPushButton(QStringLiteral("&Refresh"), this);
-    refresh->setObjectName(QStringLiteral("refresh%1").arg(kRefreshControl));
+    refresh->setObjectName(QStringLiteral("refresh%1").arg(kSmoothingRefresh));
     refresh->setAutoDefault(false);
     connect(refresh, &QPushButton::clicked, this, &CSmoothingGroupsDialog::RefreshFromSelection);
     auto* apply = new QPushButton(QStringLiteral("&Apply"), this);
-    apply->setObjectName(QStringLiteral("apply%1").arg(kApplyControl));
+    apply->setObjectName(QStringLiteral("apply%1").arg(kSmoothingApply));
     apply->setAutoDefault(false);
     connect(apply, &QPushButton::clicked, this, &CSmoothingGroupsDialog::OnApply);
 
@@ -96,7 +92,7 @@ void CSmoothingGroupsDialog::RefreshFromSelection()
     const SelectionSet* faces = engine != nullptr ? engine->GetSelection(kSelectionFaces) : nullptr;
     if (!CountSmoothingGroups(faces, &m_states)) {
         platform::Ui().messageBox->Show(kNoFacesSelected, kErrorCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
         return;
     }
     PushStates();
@@ -115,11 +111,9 @@ void CSmoothingGroupsDialog::OnApply()
     RenderEngine* engine = m_document != nullptr ? m_document->GetRenderEngine() : nullptr;
     SelectionSet* faces = engine != nullptr ? engine->GetSelection(kSelectionFaces) : nullptr;
     ApplySmoothingGroupStates(faces, m_states);
-    if (m_document != nullptr) {
-        if (faces != nullptr && faces->count > 0)
-            m_document->SetModifiedFlag(1);
+    // The redraw is announced through the document, which marks it changed.
+    if (m_document != nullptr)
         m_document->UpdateAllViews(nullptr, Hint::Redraw);
-    }
     RefreshFromSelection();
 }
 

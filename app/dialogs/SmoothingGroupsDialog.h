@@ -22,6 +22,15 @@ class QCheckBox;
 // The code the dialog gives the frame when it closes.
 inline constexpr unsigned kSmoothingGroupsClosedCode = 262;
 
+// The controls by id (their object names are the id after the kind, as above): bit 0's box, then
+// bits 1 to 15 from the next number but one.
+enum SmoothingGroupsControl : int {
+    kSmoothingFirstBitBox = 1441,
+    kSmoothingSecondBitBox = 1443,
+    kSmoothingRefresh = 1518,
+    kSmoothingApply = 1106,
+};
+
 class CSmoothingGroupsDialog : public QDialog
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "app/dialogs/TestDialog.h"
 
+#include "app/dialogs/DialogFields.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -11,14 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr unsigned kTemplate = 430;
-constexpr int kFrame = 1697;
-constexpr int kArea = 1698;
-constexpr int kFirstPanel = 1699;
-constexpr int kSecondPanel = 1700;
-constexpr int kFirstRadio = 1696;
-constexpr int kSecondRadio = 1695;
 
 QWidget* Panel(int id, QWidget* first, QWidget* second)
 {
@@ -32,26 +26,28 @@ QWidget* Panel(int id, QWidget* first, QWidget* second)
 
 } // namespace
 
-CTestDialog::CTestDialog(QWidget* parent) : CFunkyDialog(kTemplate, parent)
+CTestDialog::CTestDialog(QWidget* parent) : CFunkyDialog(kTestDialogTemplate, parent)
 {
     setWindowTitle(QStringLiteral("Test Dialog"));
-    InitPanels(kFrame, kArea);
-    AddPanel(kFirstPanel,
-             Panel(kFirstPanel, new QLabel(QStringLiteral("First panel")), new QLineEdit));
-    AddPanel(kSecondPanel, Panel(kSecondPanel, new QLabel(QStringLiteral("Second panel")),
-                                 new QCheckBox(QStringLiteral("Option"))));
+    InitPanels(kTestDialogFrame, kTestDialogArea);
+    AddPanel(
+        kTestDialogFirstPanel,
+        Panel(kTestDialogFirstPanel, new QLabel(QStringLiteral("First panel")), new QLineEdit));
+    AddPanel(kTestDialogSecondPanel,
+             Panel(kTestDialogSecondPanel, new QLabel(QStringLiteral("Second panel")),
+                   new QCheckBox(QStringLiteral("Option"))));
     auto* first = new QRadioButton(QStringLiteral("Panel 1"), this);
-    first->setObjectName(QString::number(kFirstRadio));
+    first->setObjectName(QString::number(kTestDialogFirstRadio));
     auto* second = new QRadioButton(QStringLiteral("Panel 2"), this);
-    second->setObjectName(QString::number(kSecondRadio));
+    second->setObjectName(QString::number(kTestDialogSecondRadio));
     connect(first, &QRadioButton::clicked, this, &CTestDialog::OnFirstPanel);
     connect(second, &QRadioButton::clicked, this, &CTestDialog::OnSecondPanel);
     auto* radios = new QHBoxLayout;
     radios->addWidget(first);
     radios->addWidget(second);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    auto* buttons = new QDialogButtonBox(this);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CTestDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CTestDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -62,10 +58,10 @@ CTestDialog::CTestDialog(QWidget* parent) : CFunkyDialog(kTemplate, parent)
 
 void CTestDialog::OnFirstPanel()
 {
-    ShowPanel(kFirstPanel);
+    ShowPanel(kTestDialogFirstPanel);
 }
 
 void CTestDialog::OnSecondPanel()
 {
-    ShowPanel(kSecondPanel);
+    ShowPanel(kTestDialogSecondPanel);
 }

@@ -6,6 +6,17 @@
 
 #include "app/dialogs/FunkyDialog.h"
 
+// The dialog and its controls by id (their object names).
+enum TestDialogControl : int {
+    kTestDialogTemplate = 430,
+    kTestDialogFrame = 1697,
+    kTestDialogArea = 1698,
+    kTestDialogFirstPanel = 1699,
+    kTestDialogSecondPanel = 1700,
+    kTestDialogFirstRadio = 1696,
+    kTestDialogSecondRadio = 1695,
+};
+
 class CTestDialog : public CFunkyDialog
 {
     Q_OBJECT

@@ -6,6 +6,12 @@
 
 class QTreeWidget;
 
+// The dialog and its controls by id (their object names).
+enum TestDialog2Control : int {
+    kTestDialog2Template = 443,
+    kTestDialog2Tree = 1760,
+};
+
 class CTestDialog2 : public QDialog
 {
     Q_OBJECT

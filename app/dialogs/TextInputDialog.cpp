@@ -1,31 +1,23 @@
 #include "app/dialogs/TextInputDialog.h"
 
+#include "app/dialogs/DialogFields.h"
+
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kTextEdit = 1153;
-
-} // namespace
-
 CTextInputDialog::CTextInputDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("309"));
+    setObjectName(QString::number(kTextInputTemplate));
     setWindowTitle(QStringLiteral("Enter identifier"));
     m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QString::number(kTextEdit));
+    m_edit->setObjectName(QString::number(kTextInputText));
     m_edit->setMaxLength(kTextInputMaxLength);
     m_edit->setMinimumWidth(240);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("1"));
-    cancel->setObjectName(QStringLiteral("2"));
-    ok->setDefault(true);
+    AddDialogButton(buttons, "&OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "&Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CTextInputDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CTextInputDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -15,6 +15,12 @@ class QLineEdit;
 // The longest text the box takes.
 inline constexpr int kTextInputMaxLength = 256;
 
+// The dialog and its control by id (their object names).
+enum TextInputControl : int {
+    kTextInputTemplate = 309,
+    kTextInputText = 1153,
+};
+
 class CTextInputDialog : public QDialog
 {
     Q_OBJECT

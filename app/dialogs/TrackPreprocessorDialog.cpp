@@ -1,6 +1,8 @@
 // "Track Preprocessor Options" (see the header).
 #include "app/dialogs/TrackPreprocessorDialog.h"
 
+#include "app/dialogs/DialogFields.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <QDialogButtonBox>
@@ -33,13 +35,13 @@ QSpinBox* Spin(int id, QWidget* parent)
 CTrackPreprocessorDialog::CTrackPreprocessorDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Track Preprocessor Options"));
-    m_baseName = Edit(1989, this);
-    m_columnsX = Spin(1990, this);
-    m_columnsY = Spin(1991, this);
-    m_buffer = Edit(1992, this);
-    m_maxAspect = Edit(1993, this);
-    m_kerbHeight = Edit(1987, this);
-    m_kerbMaterial = Edit(1988, this);
+    m_baseName = Edit(kTrackPreprocessorBaseName, this);
+    m_columnsX = Spin(kTrackPreprocessorColumnsX, this);
+    m_columnsY = Spin(kTrackPreprocessorColumnsY, this);
+    m_buffer = Edit(kTrackPreprocessorBuffer, this);
+    m_maxAspect = Edit(kTrackPreprocessorMaxAspect, this);
+    m_kerbHeight = Edit(kTrackPreprocessorKerbHeight, this);
+    m_kerbMaterial = Edit(kTrackPreprocessorKerbMaterial, this);
 
     auto* columns = new QHBoxLayout;
     columns->addWidget(new QLabel(QStringLiteral("X"), this));
@@ -56,12 +58,8 @@ CTrackPreprocessorDialog::CTrackPreprocessorDialog(QWidget* parent) : QDialog(pa
     form->addRow(QStringLiteral("'Kerb' material:"), m_kerbMaterial);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("1"));
-    cancel->setObjectName(QStringLiteral("2"));
-    ok->setDefault(true);
+    AddDialogButton(buttons, "&OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "&Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CTrackPreprocessorDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CTrackPreprocessorDialog::reject);
 
@@ -93,8 +91,7 @@ void CTrackPreprocessorDialog::accept()
         {m_buffer, &read.buffer}, {m_maxAspect, &read.maxAspect}, {m_kerbHeight, &read.kerbHeight}};
     for (const auto& [edit, value] : numbers) {
         if (!ReadDialogFloat(edit->text().toStdString(), value)) {
-            platform::Ui().messageBox->Show(kEnterANumber, "",
-                                            platform::kMbOk | platform::kMbIconExclamation);
+            platform::Ui().messageBox->Show(kEnterANumber, "", platform::kMbOkExclamation);
             edit->setFocus();
             edit->selectAll();
             return;

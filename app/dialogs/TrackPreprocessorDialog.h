@@ -15,6 +15,17 @@
 class QLineEdit;
 class QSpinBox;
 
+// The controls by id (their object names).
+enum TrackPreprocessorControl : int {
+    kTrackPreprocessorBaseName = 1989,
+    kTrackPreprocessorColumnsX = 1990,
+    kTrackPreprocessorColumnsY = 1991,
+    kTrackPreprocessorBuffer = 1992,
+    kTrackPreprocessorMaxAspect = 1993,
+    kTrackPreprocessorKerbHeight = 1987,
+    kTrackPreprocessorKerbMaterial = 1988,
+};
+
 class CTrackPreprocessorDialog : public QDialog
 {
     Q_OBJECT

@@ -18,9 +18,10 @@
 
 namespace {
 
-constexpr int kEdits[3] = {1583, 1584, 1585};
-constexpr int kHowButtons[2] = {1581, 1582};
-constexpr int kFrameButtons[3] = {1661, 1662, 1663};
+constexpr int kEdits[3] = {kTranslateX, kTranslateY, kTranslateZ};
+constexpr int kHowButtons[2] = {kTranslateByOffsetButton, kTranslateToSpecificButton};
+constexpr int kFrameButtons[3] = {kTranslateWorldFrameButton, kTranslateParentFrameButton,
+                                  kTranslateLocalFrameButton};
 constexpr const char* kAxisLabels[3] = {"X", "Y", "Z"};
 constexpr const char* kHowTexts[2] = {"&By offset...", "&To specific..."};
 constexpr const char* kFrameTexts[3] = {"&World reference frame", "&Parent's reference frame",
@@ -31,7 +32,7 @@ constexpr const char* kFrameTexts[3] = {"&World reference frame", "&Parent's ref
 CTranslateDialog::CTranslateDialog(CWorldObject* object, QWidget* parent)
     : QDialog(parent), m_object(object)
 {
-    setObjectName(QStringLiteral("344"));
+    setObjectName(QString::number(kTranslateTemplate));
     setWindowTitle(QStringLiteral("Translate object..."));
 
     auto* details = new QGroupBox(QStringLiteral("Details"), this);
@@ -57,8 +58,8 @@ CTranslateDialog::CTranslateDialog(CWorldObject* object, QWidget* parent)
     }
 
     auto* buttons = new QDialogButtonBox(this);
-    AddDialogButton(buttons, "OK", 1, QDialogButtonBox::AcceptRole)->setDefault(true);
-    AddDialogButton(buttons, "Cancel", 2, QDialogButtonBox::RejectRole);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CTranslateDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CTranslateDialog::reject);
 

@@ -19,6 +19,19 @@ class CWorldObject;
 class QLineEdit;
 class QRadioButton;
 
+// The dialog and its controls by id (their object names).
+enum TranslateControl : int {
+    kTranslateTemplate = 344,
+    kTranslateX = 1583,
+    kTranslateY = 1584,
+    kTranslateZ = 1585,
+    kTranslateByOffsetButton = 1581,
+    kTranslateToSpecificButton = 1582,
+    kTranslateWorldFrameButton = 1661,
+    kTranslateParentFrameButton = 1662,
+    kTranslateLocalFrameButton = 1663,
+};
+
 class CTranslateDialog : public QDialog
 {
     Q_OBJECT

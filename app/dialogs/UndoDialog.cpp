@@ -1,5 +1,6 @@
 #include "app/dialogs/UndoDialog.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "app/tools/UndoList.h"
 
 #include <QDialogButtonBox>
@@ -7,23 +8,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kListControl = 2053;
-
-} // namespace
-
 CUndoDialog::CUndoDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("545"));
+    setObjectName(QString::number(kUndoTemplate));
     setWindowTitle(QStringLiteral("Undo List"));
     m_list = new QListWidget(this);
-    m_list->setObjectName(QString::number(kListControl));
+    m_list->setObjectName(QString::number(kUndoList));
     m_list->setMinimumSize(280, 200);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
+    AddDialogButton(buttons, "&OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &CUndoDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);

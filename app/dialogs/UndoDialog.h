@@ -10,6 +10,12 @@
 
 class QListWidget;
 
+// The dialog and its controls by id (their object names).
+enum UndoControl : int {
+    kUndoTemplate = 545,
+    kUndoList = 2053,
+};
+
 class CUndoDialog : public QDialog
 {
     Q_OBJECT

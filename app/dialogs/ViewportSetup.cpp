@@ -1,6 +1,7 @@
 // CViewportSetup: the widgets of the viewport setup dialog over ViewportSetupValues.
 #include "app/dialogs/ViewportSetup.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "platform/Ui.h"
 
 #include <QButtonGroup>
@@ -21,12 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The original control numbers.
-constexpr int kFirstStyleControl = 1635;
-constexpr int kFirstViewControl = 1042;
-constexpr int kNearControl = 1765;
-constexpr int kFarControl = 1766;
 
 constexpr int kPictureWidth = 48;
 constexpr int kPictureHeight = 36;
@@ -81,7 +76,7 @@ CViewportSetup::CViewportSetup(QWidget* parent) : QDialog(parent)
     m_styleGroup->setExclusive(true);
     for (int style = 0; style < kViewportSetupStyles; style++) {
         QToolButton* button = new QToolButton(styleBox);
-        button->setObjectName(QStringLiteral("style%1").arg(kFirstStyleControl + style));
+        button->setObjectName(QStringLiteral("style%1").arg(kViewportFirstStyle + style));
         button->setCheckable(true);
         button->setIcon(QIcon(StylePicture(style)));
         button->setIconSize(QSize(kPictureWidth, kPictureHeight));
@@ -96,7 +91,7 @@ CViewportSetup::CViewportSetup(QWidget* parent) : QDialog(parent)
     QFormLayout* viewForm = new QFormLayout(viewBox);
     for (int i = 0; i < 4; i++) {
         QComboBox* combo = new QComboBox(viewBox);
-        combo->setObjectName(QStringLiteral("view%1").arg(kFirstViewControl + i));
+        combo->setObjectName(QStringLiteral("view%1").arg(kViewportFirstView + i));
         for (const char* name : kViewItemNames)
             combo->addItem(QString::fromLatin1(name));
         m_views[i] = combo;
@@ -107,22 +102,22 @@ CViewportSetup::CViewportSetup(QWidget* parent) : QDialog(parent)
     QFormLayout* clipForm = new QFormLayout(clipBox);
     auto makeEdit = [clipBox](int control) {
         QLineEdit* edit = new QLineEdit(clipBox);
-        edit->setObjectName(control == kNearControl ? QStringLiteral("near%1").arg(control)
-                                                    : QStringLiteral("far%1").arg(control));
+        edit->setObjectName(control == kViewportNear ? QStringLiteral("near%1").arg(control)
+                                                     : QStringLiteral("far%1").arg(control));
         QDoubleValidator* validator = new QDoubleValidator(edit);
         validator->setLocale(QLocale::c());
         validator->setNotation(QDoubleValidator::ScientificNotation);
         edit->setValidator(validator);
         return edit;
     };
-    m_near = makeEdit(kNearControl);
-    m_far = makeEdit(kFarControl);
+    m_near = makeEdit(kViewportNear);
+    m_far = makeEdit(kViewportFar);
     clipForm->addRow(tr("Near:"), m_near);
     clipForm->addRow(tr("Far:"), m_far);
 
-    QDialogButtonBox* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    auto* buttons = new QDialogButtonBox(this);
+    AddDialogButton(buttons, "OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CViewportSetup::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CViewportSetup::reject);
 
@@ -187,7 +182,7 @@ void CViewportSetup::accept()
     const bool numbers = PullValues();
     if (!numbers || !CheckViewportSetupClipping(m_values, &message)) {
         platform::Ui().messageBox->Show(kViewportSetupClippingMessage, kViewportSetupCaption,
-                                        platform::kMbOk | platform::kMbIconExclamation);
+                                        platform::kMbOkExclamation);
         m_near->setFocus();
         m_near->selectAll();
         return;

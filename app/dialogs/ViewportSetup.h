@@ -18,6 +18,15 @@ class QComboBox;
 class QLineEdit;
 class QToolButton;
 
+// The controls by id: the first style's picture and the first position's list (the others follow
+// in order) and the two distances.
+enum ViewportSetupControl : int {
+    kViewportFirstStyle = 1635,
+    kViewportFirstView = 1042,
+    kViewportNear = 1765,
+    kViewportFar = 1766,
+};
+
 class CViewportSetup : public QDialog
 {
     Q_OBJECT

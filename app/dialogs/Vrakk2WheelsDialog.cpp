@@ -1,6 +1,8 @@
 // "Wheels" (see the header).
 #include "app/dialogs/Vrakk2WheelsDialog.h"
 
+#include "app/dialogs/DialogFields.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <QCheckBox>
@@ -17,12 +19,12 @@
 
 namespace {
 
-constexpr const char* kErrorCaption = "Error!";
-constexpr const char* kMissingCaption = "Error";
+constexpr const char* kErrorCaption = platform::kCaptionErrorBang;
+constexpr const char* kMissingCaption = platform::kCaptionError;
 
 void ShowInformation(const char* text, const char* caption)
 {
-    platform::Ui().messageBox->Show(text, caption, platform::kMbOk | platform::kMbIconInformation);
+    platform::Ui().messageBox->Show(text, caption, platform::kMbOkInformation);
 }
 
 } // namespace
@@ -31,21 +33,21 @@ CVrakk2WheelsDialog::CVrakk2WheelsDialog(ts_actor* sceneRoot, QWidget* parent) :
 {
     assert(sceneRoot != nullptr && "CVrakk2WheelsDialog: no scene root");
     m_values.sceneRoot = sceneRoot;
-    setObjectName(QStringLiteral("526"));
+    setObjectName(QString::number(kWheelsTemplate));
     setWindowTitle(QStringLiteral("Wheels"));
 
     m_wheel = new QComboBox(this);
-    m_wheel->setObjectName(QStringLiteral("1042"));
+    m_wheel->setObjectName(QString::number(kWheelsCorner));
     for (const WheelCornerNames& corner : kWheelCorners)
         m_wheel->addItem(QString::fromUtf8(corner.listText));
     m_actorName = new QLineEdit(this);
-    m_actorName->setObjectName(QStringLiteral("2003"));
+    m_actorName->setObjectName(QString::number(kWheelsActorName));
     auto* browse = new QPushButton(QStringLiteral("..."), this);
-    browse->setObjectName(QStringLiteral("2004"));
+    browse->setObjectName(QString::number(kWheelsBrowse));
     browse->setAutoDefault(false);
     browse->setVisible(false);
     m_steerable = new QCheckBox(QStringLiteral("&Steerable"), this);
-    m_steerable->setObjectName(QStringLiteral("2005"));
+    m_steerable->setObjectName(QString::number(kWheelsSteerable));
 
     auto* properties = new QGroupBox(QStringLiteral("Properties"), this);
     auto* grid = new QGridLayout(properties);
@@ -61,10 +63,10 @@ CVrakk2WheelsDialog::CVrakk2WheelsDialog(ts_actor* sceneRoot, QWidget* parent) :
     grid->addWidget(m_steerable, 2, 1);
 
     auto* done = new QPushButton(QStringLiteral("&Done"), this);
-    done->setObjectName(QStringLiteral("1"));
+    done->setObjectName(QString::number(kOkButton));
     done->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("2"));
+    cancel->setObjectName(QString::number(kCancelButton));
     cancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

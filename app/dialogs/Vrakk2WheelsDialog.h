@@ -17,6 +17,15 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
+// The dialog and its controls by id (their object names).
+enum Vrakk2WheelsControl : int {
+    kWheelsTemplate = 526,
+    kWheelsCorner = 1042,
+    kWheelsActorName = 2003,
+    kWheelsBrowse = 2004,
+    kWheelsSteerable = 2005,
+};
+
 class CVrakk2WheelsDialog : public QDialog
 {
     Q_OBJECT

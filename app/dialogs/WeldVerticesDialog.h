@@ -7,6 +7,13 @@
 
 #include <QDialog>
 
+// The dialog and its controls by id (their object names).
+enum WeldVerticesControl : int {
+    kWeldVerticesTemplate = 215,
+    kWeldToAverage = 1148,
+    kWeldToNominated = 1149,
+};
+
 class CWeldVerticesDialog : public QDialog
 {
     Q_OBJECT

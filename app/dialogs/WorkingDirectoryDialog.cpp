@@ -1,5 +1,6 @@
 #include "app/dialogs/WorkingDirectoryDialog.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "app/document/TrellikDoc.h"
 
 #include <QCheckBox>
@@ -9,36 +10,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kCurrentEdit = 1286;
-constexpr int kNewEdit = 1287;
-constexpr int kLoadAllCheck = 1322;
-
-} // namespace
-
 CWorkingDirectoryDialog::CWorkingDirectoryDialog(CTrellikDoc* doc, QWidget* parent)
     : QDialog(parent), m_doc(doc)
 {
-    setObjectName(QStringLiteral("249"));
+    setObjectName(QString::number(kWorkingDirectoryTemplate));
     setWindowTitle(QStringLiteral("Working Directory..."));
     m_current = new QLineEdit(this);
-    m_current->setObjectName(QString::number(kCurrentEdit));
+    m_current->setObjectName(QString::number(kWorkingDirectoryCurrent));
     m_current->setReadOnly(true);
     m_current->setMinimumWidth(320);
     m_new = new QLineEdit(this);
-    m_new->setObjectName(QString::number(kNewEdit));
+    m_new->setObjectName(QString::number(kWorkingDirectoryNew));
     auto* newLabel = new QLabel(QStringLiteral("&New working directory:"), this);
     newLabel->setBuddy(m_new);
     m_loadAll = new QCheckBox(QStringLiteral("&Load all materials"), this);
-    m_loadAll->setObjectName(QString::number(kLoadAllCheck));
+    m_loadAll->setObjectName(QString::number(kWorkingDirectoryLoadAll));
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel =
-        buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("1"));
-    cancel->setObjectName(QStringLiteral("2"));
-    ok->setDefault(true);
+    AddDialogButton(buttons, "&OK", kOkButton, QDialogButtonBox::AcceptRole)->setDefault(true);
+    AddDialogButton(buttons, "&Cancel", kCancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &CWorkingDirectoryDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CWorkingDirectoryDialog::reject);
     auto* layout = new QVBoxLayout(this);

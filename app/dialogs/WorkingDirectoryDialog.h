@@ -11,6 +11,14 @@ class CTrellikDoc;
 class QCheckBox;
 class QLineEdit;
 
+// The dialog and its controls by id (their object names).
+enum WorkingDirectoryControl : int {
+    kWorkingDirectoryTemplate = 249,
+    kWorkingDirectoryCurrent = 1286,
+    kWorkingDirectoryNew = 1287,
+    kWorkingDirectoryLoadAll = 1322,
+};
+
 class CWorkingDirectoryDialog : public QDialog
 {
     Q_OBJECT

@@ -16,6 +16,7 @@
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/SelectionHint.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
@@ -53,10 +54,10 @@ constexpr const char* kNoObjectSelected =
 constexpr const char* kTooManySelected =
     "Too many objects are selected.\nPlease make sure that only one object is selected then try "
     "again.";
-constexpr const char* kSorryCaption = "Sorry.";
+constexpr const char* kSorryCaption = platform::kCaptionSorryDot;
 constexpr const char* kEmergencySave =
     "There appear to be no objects available to save.\nEmergency save the root object?";
-constexpr const char* kErrorCaption = "Error!";
+constexpr const char* kErrorCaption = platform::kCaptionErrorBang;
 
 // Selection set kinds of the hints.
 constexpr uint32_t kObjectSetKind = kSelectActors;
@@ -384,7 +385,7 @@ CWorldObject* CTrellikDoc::GetSelectedWorldObject(int quiet)
     uint32_t objects = 0, faces = 0, vertices = 0, edges = 0;
     if (m_renderEngine != nullptr)
         m_renderEngine->GetSelectionCounts(&objects, &faces, &vertices, &edges);
-    const unsigned kSorryType = platform::kMbOk | platform::kMbIconInformation;
+    const unsigned kSorryType = platform::kMbOkInformation;
     if (objects == 0) {
         if (!quiet)
             platform::Ui().messageBox->Show(kNoObjectSelected, kSorryCaption, kSorryType);
@@ -992,8 +993,8 @@ bool CTrellikDoc::OnSaveDocument(const char* path)
     CWorldObject* object =
         m_rootObject->GetChildren().empty() ? nullptr : m_rootObject->GetChildren().front();
     if (object == nullptr) {
-        const int answer = platform::Ui().messageBox->Show(
-            kEmergencySave, kErrorCaption, platform::kMbYesNo | platform::kMbIconQuestion);
+        const int answer = platform::Ui().messageBox->Show(kEmergencySave, kErrorCaption,
+                                                           platform::kMbYesNoQuestion);
         if (answer != platform::kIdYes)
             return false;
         object = m_rootObject;

@@ -17,6 +17,7 @@
 #include "app/render/FindHookAnswers.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileErrors.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
@@ -30,8 +31,8 @@ namespace {
 constexpr const char* kMissingMaterials =
     "Missing materials file.\nMay simply be because the object uses no materials at present.\n"
     "Continue loading...";
-constexpr const char* kWarningCaption = "Warning...";
-constexpr const char* kErrorCaption = "Error!";
+constexpr const char* kWarningCaption = platform::kCaptionWarningDots;
+constexpr const char* kErrorCaption = platform::kCaptionErrorBang;
 constexpr const char* kErrorLoadingMaterials = "Error loading materials!";
 constexpr const char* kErrorLoadingModels = "Error loading models!";
 constexpr const char* kErrorLoadingActors = "Error loading actor hierachy!";
@@ -65,8 +66,7 @@ constexpr uint8_t kCollectClass = 1;
 
 void ShowError(const char* text)
 {
-    platform::Ui().messageBox->Show(text, kErrorCaption,
-                                    platform::kMbOk | platform::kMbIconExclamation);
+    platform::Ui().messageBox->Show(text, kErrorCaption, platform::kMbOkExclamation);
 }
 
 // A load step's message, with the reason the system gives when the file cannot be read at all.
@@ -168,7 +168,7 @@ int CWorldObject::LoadObjectFiles(const char* path)
     bool ok = true;
     if (!FileExists(mat)) {
         platform::Ui().messageBox->Show(kMissingMaterials, kWarningCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
         m_materialFolder = nullptr;
     } else if (!LoadObjectMaterials(mat.c_str())) {
         ShowLoadError(kErrorLoadingMaterials, mat);
@@ -360,7 +360,7 @@ int CWorldObject::LoadObjectData(const char* name)
     const std::string reason = Formatted(why, shownType);
     const std::string message = Formatted(kDataNotRead, name, reason);
     platform::Ui().messageBox->Show(message, kWarningCaption,
-                                    platform::kMbOk | platform::kMbIconExclamation);
+                                    platform::kMbOkExclamation);
     return 1;
 }
 

@@ -54,7 +54,7 @@ std::string RowText(float value)
 
 void Tell(const char* text, const char* caption)
 {
-    platform::Ui().messageBox->Show(text, caption, platform::kMbOk | platform::kMbIconInformation);
+    platform::Ui().messageBox->Show(text, caption, platform::kMbOkInformation);
 }
 
 } // namespace

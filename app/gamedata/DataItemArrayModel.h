@@ -19,6 +19,7 @@
 #pragma once
 
 #include "app/gamedata/EditorScene.h"
+#include "platform/MessageBox.h"
 
 #include <cstdint>
 #include <string>
@@ -44,10 +45,10 @@ struct DataArrayRow
 
 // The array editor's messages and their captions.
 inline constexpr const char* kArrayAddFailed = "Failed to add new array entry.";
-inline constexpr const char* kArrayAddCaption = "Error";
+inline constexpr const char* kArrayAddCaption = platform::kCaptionError;
 inline constexpr const char* kArrayNoSelection =
     "No entry is selected.\nPlease select an entry and try again.";
-inline constexpr const char* kArrayRemoveCaption = "Error.";
+inline constexpr const char* kArrayRemoveCaption = platform::kCaptionErrorDot;
 
 class DataItemArrayModel
 {

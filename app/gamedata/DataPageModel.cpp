@@ -25,16 +25,16 @@ constexpr const char* kInvalidData = "You entered invalid data.\nPlease try agai
 constexpr const char* kTextNotStorable =
     "This text cannot be kept in the data file: it may not hold \"//\" or a line break, nor "
     "begin or end with a blank.\nPlease try again.";
-constexpr const char* kEditCaption = "Error.";
+constexpr const char* kEditCaption = platform::kCaptionErrorDot;
 constexpr const char* kAddFailed = "Failed to create new list entry.";
 constexpr const char* kAddMultipleFailed = "Could not create new list entry.\nOut of memory?";
 constexpr const char* kRemoveFailed = "Failed to remove list entry.";
-constexpr const char* kListCaption = "Error!";
+constexpr const char* kListCaption = platform::kCaptionErrorBang;
 constexpr const char* kWindowTextPrefix = "Data Editor - ";
 
 void Tell(const char* text, const char* caption)
 {
-    platform::Ui().messageBox->Show(text, caption, platform::kMbOk | platform::kMbIconInformation);
+    platform::Ui().messageBox->Show(text, caption, platform::kMbOkInformation);
 }
 
 // [SECTION] Values

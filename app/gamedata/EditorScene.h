@@ -11,6 +11,7 @@
 // over the document. Messages go through the platform's message box.
 #pragma once
 
+#include "platform/MessageBox.h"
 #include "tessera.h"
 
 #include <cstdint>
@@ -67,10 +68,10 @@ ts_matrix34 ActorMatrix(const ts_actor* actor);
 // The message when the vertex selection does not hold one vertex, and its caption.
 inline constexpr const char* kSingleVertexNeeded =
     "Must have a SINGLE vertex selected for this operation.";
-inline constexpr const char* kSorryCaption = "Sorry.";
+inline constexpr const char* kSorryCaption = platform::kCaptionSorryDot;
 inline constexpr const char* kNoIdentifier = "The selected item has no identifier.";
 inline constexpr const char* kNoModelInSelection = "The selected object does not contain a model.";
-inline constexpr const char* kErrorCaption = "Error.";
+inline constexpr const char* kErrorCaption = platform::kCaptionErrorDot;
 
 // The text of the one selected vertex's index ("%i"), or, when the set (the render engine's
 // vertex selection, null for none) does not hold exactly one vertex, false after saying so.

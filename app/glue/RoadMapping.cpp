@@ -21,7 +21,7 @@
 namespace {
 
 constexpr char kLimitText[] = "Texture co-ordinate limit exceeded.";
-constexpr char kLimitCaption[] = "Warning";
+constexpr const char* kLimitCaption = platform::kCaptionWarning;
 constexpr char kProblemText[] =
     "Because of the large size of a road segment it was not possible\n"
     "to ensure the that texture co-ordinate limit was not exceeded.\n"
@@ -113,7 +113,7 @@ void set_map(ts_model* model, uint16_t v, float u, float vv)
 
 void show(const char* text, const char* caption)
 {
-    platform::Ui().messageBox->Show(text, caption, platform::kMbOk | platform::kMbIconInformation);
+    platform::Ui().messageBox->Show(text, caption, platform::kMbOkInformation);
 }
 
 // Writes quad q's co-ordinates from vStart to vEnd.

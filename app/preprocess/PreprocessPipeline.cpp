@@ -21,6 +21,7 @@
 #include "app/preprocess/TreeEncoding.h"
 #include "app/render/FindHookAnswers.h"
 #include "app/tools/SmoothingGroups.h"
+#include "platform/MessageBox.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Progress.h"
@@ -315,7 +316,7 @@ private:
     {
         PreprocessLog(kPreprocessStopped);
         platform::Ui().messageBox->Show(kPreprocessStopped, kPreprocessStoppedCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
         return PreprocessOutcome::Cancelled;
     }
 
@@ -403,7 +404,7 @@ PreprocessOutcome PreprocessRun::Run()
     if (!m_settings.gameTrackDir.empty()) {
         const std::string raceDir = SettingPath(m_settings.gameTrackDir, m_start);
         if (chdir(raceDir.c_str()) != 0)
-            PreprocessNotice(kRaceDirMissing, "Error", platform::kMbOk);
+            PreprocessNotice(kRaceDirMissing, platform::kCaptionError, platform::kMbOk);
         else
             LoadRaceDirectoryExtras(raceDir);
     }
@@ -624,8 +625,7 @@ void PreprocessRun::LoadExtraActors()
 void PreprocessRun::ResolveSpecialMaterials()
 {
     if ((m_settings.flags & kPreprocessWorrySmash) == 0 || m_settings.smashMaterials.empty()) {
-        PreprocessNotice(kNoSmashMaterials, kNoSmashMaterialsCaption,
-                         platform::kMbOk | platform::kMbIconInformation);
+        PreprocessNotice(kNoSmashMaterials, kNoSmashMaterialsCaption, platform::kMbOkInformation);
     } else {
         for (const std::string& name : m_settings.smashMaterials)
             m_smash.push_back(FindFirstMaterial(name.c_str()));

@@ -1,6 +1,7 @@
 // Where the preprocessor's findings go (see the header).
 #include "app/preprocess/PreprocessReport.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Numbers.h"
 #include "platform/Ui.h"
 
@@ -51,7 +52,7 @@ void ReportPreprocessStop(const std::string& text)
     std::string shown = text;
     while (!shown.empty() && shown.back() == '\n')
         shown.pop_back();
-    platform::Ui().messageBox->Show(shown, "Error", platform::kMbOk | platform::kMbIconStop);
+    platform::Ui().messageBox->Show(shown, platform::kCaptionError, platform::kMbOkStop);
 }
 
 PreprocessLogShown::PreprocessLogShown()

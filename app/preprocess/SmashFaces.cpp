@@ -57,7 +57,7 @@ uint32_t RemoveFromLeaf(SubdivisionNode* node, void* arg)
     if (KeepFaces(model, [&](const ts_face& face) { return !smashable(face); }) == before)
         return 0;
     if (model->nfaces == 0) {
-        PreprocessNotice(kSmashableChunk, "Error!", platform::kMbOk | platform::kMbIconExclamation);
+        PreprocessNotice(kSmashableChunk, platform::kCaptionErrorBang, platform::kMbOkExclamation);
         return 0;
     }
     TsModelUpdate(model, TS_MODU_ALL);

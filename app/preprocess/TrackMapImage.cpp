@@ -253,8 +253,7 @@ MapImageResult GenerateMapImage(const MapImageRequest& request, std::string* tex
         *text = kErrorWritingImage;
         return MapImageResult::Failed;
     }
-    PreprocessNotice(FormatMapTransform(m), kMapTransformCaption,
-                     platform::kMbOk | platform::kMbIconInformation);
+    PreprocessNotice(FormatMapTransform(m), kMapTransformCaption, platform::kMbOkInformation);
     if (transform != nullptr)
         *transform = m;
     return MapImageResult::Saved;

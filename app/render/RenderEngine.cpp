@@ -17,6 +17,7 @@
 #include "app/glue/StockObjects.h"
 #include "app/render/FindHookTarget.h"
 #include "app/render/RenderEngineShared.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <filesystem>
@@ -26,7 +27,7 @@ namespace {
 
 // Captions and texts of the module.
 constexpr const char* kDiagCaption = "Quorvel2";
-constexpr const char* kErrorCaption = "Error!";
+constexpr const char* kErrorCaption = platform::kCaptionErrorBang;
 constexpr const char* kDeviceFailure = "Could not start Tessera device";
 constexpr const char* kScreenFormatFailure =
     "Error! Screen format must be either 8bpp indexed or 16bpp (RGB:565) hi-colour. "
@@ -198,14 +199,12 @@ const ts_diaghandler WindowsDiagHandler = {"Windows Tessera Error Handler", Wind
 
 void WindowsDiagWarning(const char* text)
 {
-    ShowRenderMessage(text != nullptr ? text : "", kDiagCaption,
-                      platform::kMbOk | platform::kMbIconExclamation);
+    ShowRenderMessage(text != nullptr ? text : "", kDiagCaption, platform::kMbOkExclamation);
 }
 
 void WindowsDiagFailure(const char* text)
 {
-    ShowRenderMessage(text != nullptr ? text : "", kDiagCaption,
-                      platform::kMbOk | platform::kMbIconStop);
+    ShowRenderMessage(text != nullptr ? text : "", kDiagCaption, platform::kMbOkStop);
 }
 
 uint32_t TakeFirstFound(void* item, void* out)
@@ -371,8 +370,7 @@ bool RenderEngine::BeginDeviceBuffers(const std::string& setup, bool fullScreen,
     if (result != TS_RESULT_OK || m_screen == nullptr) {
         m_screen = nullptr;
         if (fullScreen) {
-            ShowRenderMessage(kFullScreenError, kErrorCaption,
-                              platform::kMbOk | platform::kMbIconExclamation);
+            ShowRenderMessage(kFullScreenError, kErrorCaption, platform::kMbOkExclamation);
         } else {
             TsFailure(kDeviceFailure);
             if (quit)

@@ -184,8 +184,7 @@ int RenderEngine::LoadRenderSettings()
         ts_pixelmap* palette = LoadSinglePixelmap(palettePath.c_str());
         if (palette == nullptr) {
             TsWarning("Error loading '%s'", palettePath.c_str());
-            ShowRenderMessage(kPaletteError, kPaletteCaption,
-                              platform::kMbOk | platform::kMbIconInformation);
+            ShowRenderMessage(kPaletteError, kPaletteCaption, platform::kMbOkInformation);
         } else {
             SetPaletteObject(palette, palettePath.c_str());
         }

@@ -9,6 +9,7 @@
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
 #include "app/glue/SelectionSet.h"
+#include "app/render/CameraMoves.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/shell/MainFrm.h"
@@ -21,9 +22,6 @@
 #include <QResizeEvent>
 #include <QRubberBand>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
 RenderEngine* g_moduleEngine = nullptr;
@@ -31,13 +29,8 @@ RenderEngine* g_moduleEngine = nullptr;
 constexpr const char* kDepthWarning =
     "This program is designed to run in 16-bit screen modes.\nContinuing may cause strange "
     "things to happen.....";
-constexpr const char* kDepthWarningCaption = "Warning";
+constexpr const char* kDepthWarningCaption = platform::kCaptionWarning;
 constexpr int kExpectedScreenDepth = 16;
-
-// The smallest length a direction is normalised at; shorter ones become +X.
-constexpr float kMinimumDirection = 2.3841858e-7f;
-// The side of the cube the cameras aim at when the selection has no extent.
-constexpr float kMinimumAimSide = 1.0f;
 
 // A cursor of ours, from the program's resources, with its hot spot.
 QCursor LoadCursor(int id, int hotX, int hotY)
@@ -46,26 +39,6 @@ QCursor LoadCursor(int id, int hotX, int hotY)
     if (picture.isNull())
         return QCursor(Qt::ArrowCursor);
     return QCursor(picture, hotX, hotY);
-}
-
-ts_vector3 Sub(const ts_vector3& a, const ts_vector3& b)
-{
-    return {{a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2]}};
-}
-
-ts_vector3 Cross(const ts_vector3& a, const ts_vector3& b)
-{
-    return {{a.v[1] * b.v[2] - a.v[2] * b.v[1], a.v[2] * b.v[0] - a.v[0] * b.v[2],
-             a.v[0] * b.v[1] - a.v[1] * b.v[0]}};
-}
-
-// v normalised, or +X when it is too short (or not finite).
-ts_vector3 NormaliseOrX(const ts_vector3& v)
-{
-    const float length = std::sqrt(v.v[0] * v.v[0] + v.v[1] * v.v[1] + v.v[2] * v.v[2]);
-    if (!(length > kMinimumDirection) || !std::isfinite(length))
-        return {{1, 0, 0}};
-    return {{v.v[0] / length, v.v[1] / length, v.v[2] / length}};
 }
 
 // The bits per pixel of a screen pixelmap.
@@ -146,7 +119,7 @@ int C3DView::OnCreate()
         SetScreenColourDepth(depth);
         if (depth != kExpectedScreenDepth)
             platform::Ui().messageBox->Show(kDepthWarning, kDepthWarningCaption,
-                                            platform::kMbOk | platform::kMbIconInformation);
+                                            platform::kMbOkInformation);
     }
 
     m_clientWidth = m_lastWidth = width;
@@ -327,111 +300,7 @@ void C3DView::OnUpdate(DocumentView*, Hint hint, const HintObject& object)
 void C3DView::AimCamerasAtSelection()
 {
     const SelectionSet* set = m_engine->GetSelection(kSelectionObjects);
-    auto* actor = static_cast<ts_actor*>(set->values[0]);
-    ts_actor* world = m_engine->GetWorld();
-    if (world == nullptr)
-        return;
-
-    // The cube around the actor's box, in the actor's own space.
-    ts_bounds3 box;
-    TsActorToBounds(&box, actor);
-    const bool empty =
-        box.min.v[0] > box.max.v[0] || box.min.v[1] > box.max.v[1] || box.min.v[2] > box.max.v[2];
-    if (empty)
-        box = ts_bounds3{{{0, 0, 0}}, {{0, 0, 0}}};
-    float side = 0;
-    for (int k = 0; k < 3; k++)
-        side = std::max(side, box.max.v[k] - box.min.v[k]);
-    // A box of no extent would give the parallel cameras no size.
-    if (!(side > 0) || !std::isfinite(side))
-        side = kMinimumAimSide;
-    const float h = side / 2;
-    ts_vector3 c, min, max;
-    for (int k = 0; k < 3; k++) {
-        c.v[k] = (box.min.v[k] + box.max.v[k]) / 2;
-        min.v[k] = c.v[k] - h;
-        max.v[k] = c.v[k] + h;
-    }
-
-    ts_matrix34 toWorld;
-    TsActorToActorMatrix34(&toWorld, actor, world);
-
-    static const uint32_t kKinds[7] = {kViewTop,  kViewRight,  kViewFront, kViewBack,
-                                       kViewLeft, kViewBottom, kView3D};
-    for (uint32_t kind : kKinds) {
-        ts_actor* camera = m_engine->GetCameraOfKind(kind);
-        if (camera == nullptr || camera->type_data == nullptr)
-            continue;
-        auto* data = static_cast<ts_camera*>(camera->type_data);
-        ts_vector3 p, u0;
-        const bool parallel =
-            data->type == TS_CAMERA_PARALLEL || data->type == TS_CAMERA_PARALLEL_PLAIN;
-        if (data->type == TS_CAMERA_PERSPECTIVE) {
-            p = {{c.v[0] + 2 * h, c.v[1] + 2 * h, c.v[2] + 2 * h}};
-            u0 = {{0, -1, 0}};
-        } else if (parallel) {
-            switch (kind) {
-            case kViewRight:
-                p = {{max.v[0], c.v[1], c.v[2]}};
-                u0 = {{0, -1, 0}};
-                break;
-            case kViewTop:
-                p = {{c.v[0], max.v[1], c.v[2]}};
-                u0 = {{0, 0, 1}};
-                break;
-            case kViewFront:
-                p = {{c.v[0], c.v[1], max.v[2]}};
-                u0 = {{0, -1, 0}};
-                break;
-            case kViewLeft:
-                p = {{min.v[0], c.v[1], c.v[2]}};
-                u0 = {{0, -1, 0}};
-                break;
-            case kViewBottom:
-                p = {{c.v[0], min.v[1], c.v[2]}};
-                u0 = {{0, 0, 1}};
-                break;
-            case kViewBack:
-                p = {{c.v[0], c.v[1], min.v[2]}};
-                u0 = {{0, -1, 0}};
-                break;
-            default:
-                p = max;
-                u0 = {{0, -1, 0}};
-                break;
-            }
-        } else {
-            continue;
-        }
-
-        ts_matrix34 toParent;
-        TsActorToActorMatrix34(&toParent, world, camera->parent);
-        ts_vector3 a, b;
-        const ts_vector3 direction = Sub(c, p);
-        TsMatrix34ApplyV(&a, &direction, &toWorld);
-        TsMatrix34ApplyV(&b, &a, &toParent);
-        const ts_vector3 look = NormaliseOrX(b);
-        const ts_vector3 up = NormaliseOrX(Cross(Cross(u0, look), look));
-        ts_vector3 position;
-        TsMatrix34ApplyP(&a, &p, &toWorld);
-        TsMatrix34ApplyP(&position, &a, &toParent);
-
-        ts_transform lookUp = {};
-        lookUp.type = TS_TRANSFORM_LOOK_UP;
-        lookUp.t.look_up.look = look;
-        lookUp.t.look_up.up = up;
-        lookUp.t.look_up.t = position;
-        ts_transform matrix = {};
-        matrix.type = TS_TRANSFORM_MATRIX34;
-        TsTransformToTransform(&matrix, &lookUp);
-        camera->t = matrix;
-
-        if (parallel) {
-            data->width = side;
-            data->height = side;
-            m_engine->FitCameraExtents(camera);
-        }
-    }
+    AimCamerasAt(*m_engine, static_cast<ts_actor*>(set->values[0]));
 }
 
 // [SECTION] Cursors

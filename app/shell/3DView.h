@@ -5,7 +5,10 @@
 //
 // The handlers keep the shape of the window messages they stand for: mouse handlers take the
 // button flags (1 left, 2 right, 4 Shift, 8 Ctrl) and a point of the widget, key handlers a
-// virtual key (kVk...). The Qt events map onto them; tests may call them directly.
+// virtual key (kVk..., app/render/ViewInput.h). The Qt events map onto them; tests may call them
+// directly. What they compute lives in app/render without a window: the cameras' aims and key
+// moves in CameraMoves.h, the mouse's points and every drag step in ViewDrag.h, the trackball in
+// ArcballState.h; the view picks what to do from the state flags, records undo steps, redraws.
 //
 // What the left button does is read afresh from the render engine's state flags word on every
 // event: picking (a point, or a rectangle once the mouse has moved more than 4 pixels), the
@@ -23,7 +26,9 @@
 #pragma once
 
 #include "app/document/DocumentView.h"
-#include "app/shell/DragState.h"
+#include "app/render/ArcballState.h"
+#include "app/render/DragState.h"
+#include "app/render/ViewInput.h"
 #include "app/shell/SurfaceWidget.h"
 #include "tessera.h"
 
@@ -40,29 +45,9 @@
 class CMainFrame;
 class CWorldObject;
 class CTrellikDoc;
+struct DragStep;
 class QRubberBand;
 class RenderEngine;
-
-// Mouse button flags of the handlers.
-inline constexpr uint32_t kMouseLeft = 0x1;
-inline constexpr uint32_t kMouseRight = 0x2;
-inline constexpr uint32_t kMouseShift = 0x4;
-inline constexpr uint32_t kMouseControl = 0x8;
-
-// Virtual keys of the key handlers (the keypad digits are the keypad keys with Num Lock on).
-inline constexpr int kVkPageUp = 0x21;
-inline constexpr int kVkPageDown = 0x22;
-inline constexpr int kVkEnd = 0x23;
-inline constexpr int kVkHome = 0x24;
-inline constexpr int kVkLeft = 0x25;
-inline constexpr int kVkUp = 0x26;
-inline constexpr int kVkRight = 0x27;
-inline constexpr int kVkDown = 0x28;
-inline constexpr int kVkA = 0x41;
-inline constexpr int kVkZ = 0x5A;
-inline constexpr int kVkNumpad0 = 0x60; // keypad n is kVkNumpad0 + n
-inline constexpr int kVkMultiply = 0x6A;
-inline constexpr int kVkDivide = 0x6F;
 
 // The view's command ids.
 inline constexpr uint32_t kCmdMinimise = 271;
@@ -102,25 +87,6 @@ struct ViewMenuItem
     bool checked = false;
     bool greyed = false;
     bool IsSeparator() const { return text.empty(); }
-};
-
-// The virtual trackball that turns the dragged actor in a perspective viewport (after Shoemake).
-// Quaternions and points are four floats x, y, z, w.
-struct ArcballState
-{
-    ts_vector3 mouse = {};
-    ts_quat centre = {0, 0, 0, 1};
-    float radius = 0.65f;
-    ts_quat downPoint = {0, 0, 0, 1};
-    ts_quat currentPoint = {0, 0, 0, 1};
-    ts_quat downRotation = {0, 0, 0, 1};
-    ts_quat dragRotation = {0, 0, 0, 1};
-    ts_quat currentRotation = {0, 0, 0, 1};
-    ts_matrix34 baseMatrix = {};
-    ts_matrix34 resultMatrix = {};
-    ts_quat from = {};
-    ts_quat to = {};
-    int32_t dragStarting = 0;
 };
 
 class C3DView : public SurfaceWidget, public DocumentView
@@ -199,6 +165,8 @@ public:
     bool IsRubberBanding() const { return m_rubberBanding; }
 
     // [SECTION] Arcball
+    // The view's trackball (ArcballState); ArcballMouse takes a window point and gives the ball
+    // the point in the active viewport.
     void ArcballInit();
     void ArcballPlace(const ts_quat& centre, float radius);
     void ArcballMouse(int32_t x, int32_t y);
@@ -268,24 +236,19 @@ protected:
     void Present(const WindowSurfaceFrame& frame) override;
 
 private:
-    // The mouse position at the depth of reference (in actor's space), in actor's space: false
-    // when the camera cannot project or the buffer has no centre.
-    static bool MouseAtDepth(ts_actor* actor, ts_actor* camera, const ts_pixelmap* buffer,
-                             int32_t vx, int32_t vy, const ts_vector3& reference, ts_vector3* out);
-    // The same carried into the actor's parent space; reference is the actor's origin.
-    static bool MouseAtActorOrigin(ts_actor* actor, ts_actor* camera, const ts_pixelmap* buffer,
-                                   int32_t vx, int32_t vy, ts_vector3* out);
     void AimCamerasAtSelection();
     void AddActorToSelection(ts_actor* actor);
     bool IsObjectSelected(ts_actor* actor) const;
     void RenderActive();
     void RenderAll();
-    // The drags of a mouse move with the left button held.
+    // The drags of a mouse move with the left button held: each step (ViewDrag.h) is finished by
+    // FinishDragStep, which records it on the undo stack when it asks for that and redraws the
+    // active viewport.
+    void FinishDragStep(ts_actor* actor, const DragStep& step);
     void DragTranslate(ts_actor* camera, ts_pixelmap* buffer, uint32_t flags);
     void DragScale(QPoint point, uint32_t flags);
     void DragRotate(ts_actor* camera, ts_pixelmap* buffer, QPoint point, uint32_t flags);
     void DragVertices(ts_actor* camera, ts_pixelmap* buffer);
-    void RenameMarker(ts_actor* actor);
     void PickRectangle(QPoint from, QPoint to);
     void RoadMapAt(QPoint point);
     void PickMaterialAt(QPoint point);

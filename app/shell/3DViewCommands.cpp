@@ -2,6 +2,7 @@
 #include "app/shell/3DView.h"
 
 #include "app/document/TrellikDoc.h"
+#include "app/render/CameraMoves.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/shell/GroovyMenu.h"
@@ -9,26 +10,9 @@
 
 #include <QAction>
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
-
-// The action factor's steps and the rules that cycle them.
-constexpr float kFactorSmallest = 0.01f;
-constexpr float kFactorSmall = 0.1f;
-constexpr float kFactorBelowHalf = 0.4f;
-constexpr float kFactorHalf = 0.5f;
-constexpr float kFactorOne = 1.0f;
-constexpr float kFactorFive = 5.0f;
-constexpr float kFactorTen = 10.0f;
-
-// Camera keys: the smallest turn in degrees, degrees to engine angle units, and the zoom of a
-// parallel camera per press.
-constexpr float kMinimumTurnDegrees = 2.0f;
-constexpr float kDegreesToAngle = 182.0f;
-constexpr float kZoomIn = 0.9f;
-constexpr float kZoomOut = 1.1f;
 
 // The view's commands.
 struct CommandEntry
@@ -61,65 +45,6 @@ const CommandEntry kCommands[] = {
 
 // A view kind that names no camera.
 constexpr uint32_t kViewKindNoCamera = 6;
-
-// The key with its keypad twin folded onto it.
-int NavigationKey(int key)
-{
-    switch (key) {
-    case kVkNumpad0 + 4:
-        return kVkLeft;
-    case kVkNumpad0 + 6:
-        return kVkRight;
-    case kVkNumpad0 + 8:
-        return kVkUp;
-    case kVkNumpad0 + 2:
-        return kVkDown;
-    case kVkNumpad0 + 7:
-        return kVkHome;
-    case kVkNumpad0 + 9:
-        return kVkPageUp;
-    case kVkNumpad0 + 1:
-        return kVkEnd;
-    case kVkNumpad0 + 3:
-        return kVkPageDown;
-    default:
-        return key;
-    }
-}
-
-bool IsNavigationKey(int key)
-{
-    switch (NavigationKey(key)) {
-    case kVkLeft:
-    case kVkRight:
-    case kVkUp:
-    case kVkDown:
-    case kVkHome:
-    case kVkPageUp:
-    case kVkEnd:
-    case kVkPageDown:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The camera's placement as a matrix, keeping where it is when it was held in another form.
-ts_matrix34& CameraMatrix(ts_actor* camera)
-{
-    if (camera->t.type != TS_TRANSFORM_MATRIX34) {
-        ts_matrix34 m;
-        TsTransformToMatrix34(&m, &camera->t);
-        camera->t.type = TS_TRANSFORM_MATRIX34;
-        camera->t.t.mat = m;
-    }
-    return camera->t.t.mat;
-}
-
-bool Named(const ts_actor* camera, const char* name)
-{
-    return camera->identifier != nullptr && std::strcmp(camera->identifier, name) == 0;
-}
 
 } // namespace
 
@@ -426,126 +351,7 @@ void C3DView::MoveCamera(int key, uint32_t)
 {
     uint32_t kind = kViewNone;
     ts_actor* camera = m_engine->GetViewportCamera(m_engine->GetActiveViewport(), &kind);
-    auto* data = static_cast<ts_camera*>(camera->type_data);
-    if (data == nullptr)
-        return;
-    const float a = m_actionFactor;
-    const float degrees = std::max(kMinimumTurnDegrees, 2.0f * a / 3.0f);
-    const ts_angle t = ts_angle(int32_t(degrees * kDegreesToAngle));
-    const ts_angle minusT = ts_angle(-int32_t(degrees * kDegreesToAngle));
-    const bool perspective = data->type == TS_CAMERA_PERSPECTIVE;
-    const bool parallel = data->type == TS_CAMERA_PARALLEL_PLAIN;
-
-    if (key == kVkA || key == kVkZ) {
-        if (perspective) {
-            TsMatrix34PreTranslate(&CameraMatrix(camera), 0, 0, key == kVkA ? -a : a);
-        } else {
-            const float zoom = key == kVkA ? kZoomIn : kZoomOut;
-            data->width *= zoom;
-            data->height *= zoom;
-        }
-        return;
-    }
-
-    if (perspective) {
-        ts_matrix34& m = CameraMatrix(camera);
-        switch (key) {
-        case kVkLeft:
-            TsMatrix34PreRotateY(&m, t);
-            break;
-        case kVkRight:
-            TsMatrix34PreRotateY(&m, minusT);
-            break;
-        case kVkUp:
-            TsMatrix34PreRotateX(&m, minusT);
-            break;
-        case kVkDown:
-            TsMatrix34PreRotateX(&m, t);
-            break;
-        case kVkHome:
-            TsMatrix34PreRotateZ(&m, t);
-            break;
-        case kVkPageUp:
-            TsMatrix34PreRotateZ(&m, minusT);
-            break;
-        case kVkEnd:
-            TsMatrix34PreTranslate(&m, -2 * a, 0, 0);
-            break;
-        case kVkPageDown:
-            TsMatrix34PreTranslate(&m, 2 * a, 0, 0);
-            break;
-        default:
-            break;
-        }
-        return;
-    }
-    if (!parallel)
-        return;
-
-    if (key == kVkEnd || key == kVkPageDown) {
-        const float s = key == kVkEnd ? 1.0f : -1.0f;
-        if (Named(camera, "Top View") || Named(camera, "Front View"))
-            TsMatrix34PostTranslate(&CameraMatrix(camera), -s * a, 0, 0);
-        else if (Named(camera, "Side View"))
-            TsMatrix34PostTranslate(&CameraMatrix(camera), 0, 0, s * a);
-        return;
-    }
-    // Arrows move the parallel camera across its view, in its parent's axes.
-    struct Move
-    {
-        float x, y, z;
-    };
-    Move left = {}, up = {};
-    bool known = true;
-    switch (kind) {
-    case kViewRight:
-        left = {0, 0, a};
-        up = {0, a, 0};
-        break;
-    case kViewTop:
-        left = {-a, 0, 0};
-        up = {0, 0, -a};
-        break;
-    case kViewFront:
-        left = {-a, 0, 0};
-        up = {0, a, 0};
-        break;
-    case kViewLeft:
-        left = {0, 0, -a};
-        up = {0, a, 0};
-        break;
-    case kViewBottom:
-        left = {a, 0, 0};
-        up = {0, 0, -a};
-        break;
-    case kViewBack:
-        left = {a, 0, 0};
-        up = {0, a, 0};
-        break;
-    default:
-        known = false;
-        break;
-    }
-    if (!known)
-        return;
-    Move move;
-    switch (key) {
-    case kVkLeft:
-        move = left;
-        break;
-    case kVkRight:
-        move = {-left.x, -left.y, -left.z};
-        break;
-    case kVkUp:
-        move = up;
-        break;
-    case kVkDown:
-        move = {-up.x, -up.y, -up.z};
-        break;
-    default:
-        return;
-    }
-    TsMatrix34PostTranslate(&CameraMatrix(camera), move.x, move.y, move.z);
+    ::MoveCamera(camera, kind, key, m_actionFactor);
 }
 
 void C3DView::OnKeyUp(int key, int, uint32_t)
@@ -566,31 +372,7 @@ void C3DView::OnKeyUp(int key, int, uint32_t)
         return;
     }
 
-    const float a = m_actionFactor;
-    float factor = -1;
-    if (key == kVkMultiply) {
-        if (a < kFactorSmall)
-            factor = kFactorSmall;
-        else if (a < kFactorBelowHalf)
-            factor = kFactorHalf;
-        else if (a == kFactorHalf)
-            factor = kFactorOne;
-        else if (a == kFactorOne)
-            factor = kFactorFive;
-        else if (a == kFactorFive)
-            factor = kFactorTen;
-    } else if (key == kVkDivide) {
-        if (a < kFactorBelowHalf)
-            factor = kFactorSmallest;
-        else if (a == kFactorHalf)
-            factor = kFactorSmall;
-        else if (a == kFactorOne)
-            factor = kFactorHalf;
-        else if (a == kFactorFive)
-            factor = kFactorOne;
-        else if (a == kFactorTen)
-            factor = kFactorFive;
-    }
+    const float factor = NextActionFactor(key, m_actionFactor);
     if (factor > 0) {
         m_actionFactor = factor;
         if (CMainFrame* frame = GetParentFrame())

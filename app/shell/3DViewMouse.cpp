@@ -1,36 +1,28 @@
 // C3DView: the mouse. Picking (a point on release, or a dragged rectangle), the two pens, the
 // object drags (translation and rotation recorded on the undo stack, scaling applied directly),
-// vertex drags, fast drawing while dragging, and the trackball.
-//
-// Points: window points are pixels of the widget (= of the back buffer); viewport points are
-// pixels from the top-left corner of the viewport under them. A mouse point "at the depth of" a
-// reference point is the point under the mouse that the camera sees at the same screen depth as
-// the reference, found by carrying the viewport point back through the inverse projection.
+// vertex drags, fast drawing while dragging, and the trackball. The maths of the points and of
+// each drag step are in app/render/ViewDrag.h; here the events choose what to do, the undo records
+// are made and the viewports redrawn.
 #include "app/shell/3DView.h"
 
 #include "app/document/MaterialObject.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/UndoStack.h"
 #include "app/document/WorldObject.h"
-#include "app/glue/ActorTransforms.h"
 #include "app/glue/EditorPicking.h"
 #include "app/glue/InternalObject.h"
 #include "app/glue/MeshEditing.h"
-#include "app/glue/RoadMapping.h"
 #include "app/glue/SceneRender.h"
 #include "app/glue/SelectionSet.h"
-#include "app/glue/VectorUtilities.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/SelectionHint.h"
+#include "app/render/ViewDrag.h"
 #include "app/shell/MainFrm.h"
 
 #include <QRubberBand>
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 namespace {
@@ -41,57 +33,11 @@ constexpr int kRubberBandThreshold = 4;
 constexpr uint32_t kDragMaskTranslate = 0x80;
 constexpr uint32_t kDragMaskRotate = 0x40;
 constexpr uint32_t kDragMaskScale = 0x100;
-// Internal type bits of markers: held on an axis, and named after their position.
-constexpr uint32_t kMarkerOnXAxis = 0x200;
-constexpr uint32_t kMarkerOnYAxis = 0x400;
-constexpr uint32_t kMarkerOnZAxis = 0x800;
-constexpr uint32_t kMarkerNamedByPosition = 0x20000;
-constexpr uint32_t kMarkerNamedByPositionToo = 0x1;
-// ApplyActorTransform mode words of the drags.
-constexpr uint32_t kScaleMode = kTransformAboutCentre | 0x20 | kTransformPre;
-constexpr uint32_t kTrackballMode = kTransformSet | kTransformLockRotation;
-constexpr uint32_t kRollingBallMode = kTransformLockRotation | kTransformPre;
-// Scale factors per move.
-constexpr float kShrink = 0.95f;
-constexpr float kGrow = 1.05f;
-constexpr int kRollingBallRadius = 50;
-// Degrees to engine angle units (truncated after multiplying).
-constexpr float kDegreesToAngle = 182.0f;
-constexpr float kTrackballRadius = 0.65f;
+// The fast drawing styles.
 constexpr uint8_t kStyleEdges = TS_RSTYLE_EDGES;
 constexpr uint8_t kStyleBoundingEdges = 6;
 
-ts_vector3 Add(const ts_vector3& a, const ts_vector3& b)
-{
-    return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2]}};
-}
-
-ts_vector3 Sub(const ts_vector3& a, const ts_vector3& b)
-{
-    return {{a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2]}};
-}
-
-ts_matrix34 MatrixOf(const ts_actor* actor)
-{
-    ts_matrix34 m;
-    TsTransformToMatrix34(&m, &actor->t);
-    return m;
-}
-
-ts_vector3 PositionOf(const ts_actor* actor)
-{
-    const ts_matrix34 m = MatrixOf(actor);
-    return {{m.m[3][0], m.m[3][1], m.m[3][2]}};
-}
-
-ts_transform MatrixTransform(const ts_matrix34& m)
-{
-    ts_transform t = {};
-    t.type = TS_TRANSFORM_MATRIX34;
-    t.t.mat = m;
-    return t;
-}
-
+// Records a drag step on the undo stack; the push carries the change out.
 void PushTransformStep(ts_actor* actor, uint16_t flags, const ts_matrix34& change)
 {
     UndoRecord* record = AllocUndoRecord();
@@ -100,16 +46,11 @@ void PushTransformStep(ts_actor* actor, uint16_t flags, const ts_matrix34& chang
     record->kind = kUndoTransformStep;
     record->actor = actor;
     record->flags = flags;
-    record->newTransform = MatrixTransform(change);
+    record->newTransform = MatrixTransformOf(change);
     record->redo = nullptr;
     record->undo = nullptr;
     record->context = nullptr;
     PushUndoRecord(record);
-}
-
-bool IsFinite(const ts_vector3& v)
-{
-    return std::isfinite(v.v[0]) && std::isfinite(v.v[1]) && std::isfinite(v.v[2]);
 }
 
 // Whether a drag of the actor would move a locked object: the actor's own object is locked, or an
@@ -124,110 +65,10 @@ bool MovesLockedObject(const ts_actor* actor)
 
 // [SECTION] Points
 
-bool C3DView::MouseAtDepth(ts_actor* actor, ts_actor* camera, const ts_pixelmap* buffer, int32_t vx,
-                           int32_t vy, const ts_vector3& reference, ts_vector3* out)
-{
-    if (actor == nullptr || camera == nullptr || buffer == nullptr)
-        return false;
-    const float ox = buffer->origin_x, oy = buffer->origin_y;
-    if (ox <= 0 || oy <= 0)
-        return false;
-    ts_matrix4 toScreen, fromScreen;
-    if (TsActorToScreenMatrix4(&toScreen, actor, camera) == 0)
-        return false;
-    if (TsMatrix4Inverse(&fromScreen, &toScreen) == 0)
-        return false;
-    ts_vector4 s;
-    TsMatrix4ApplyP(&s, &reference, &toScreen);
-    const float nx = (float(vx) - ox) / ox;
-    const float ny = (float(vy) - oy) / -oy;
-    const ts_vector4 screen = {{nx * s.v[3], ny * s.v[3], s.v[2], s.v[3]}};
-    ts_vector4 q;
-    TsMatrix4Apply(&q, &screen, &fromScreen);
-    *out = {{q.v[0], q.v[1], q.v[2]}};
-    return IsFinite(*out);
-}
-
-bool C3DView::MouseAtActorOrigin(ts_actor* actor, ts_actor* camera, const ts_pixelmap* buffer,
-                                 int32_t vx, int32_t vy, ts_vector3* out)
-{
-    ts_vector3 local;
-    if (!MouseAtDepth(actor, camera, buffer, vx, vy, ts_vector3{{0, 0, 0}}, &local))
-        return false;
-    const ts_matrix34 m = MatrixOf(actor);
-    TsMatrix34ApplyP(out, &local, &m);
-    return true;
-}
-
 void C3DView::TrackMouse(ts_actor* world, ts_actor* camera, uint32_t kind, ts_pixelmap* buffer,
                          int32_t x, int32_t y)
 {
-    DragState& drag = TheDragState();
-    drag.previousX = drag.lastX;
-    drag.previousY = drag.lastY;
-    drag.deltaX = x - drag.previousX;
-    drag.deltaY = y - drag.previousY;
-    drag.lastX = x;
-    drag.lastY = y;
-
-    drag.hitViewport = m_engine->HitTestViewport(x, y);
-    const uint32_t bit = drag.hitViewport & ~kViewportOnLabel;
-    if (bit != 0 && bit != m_engine->GetActiveViewport()) {
-        m_engine->SetActiveViewport(bit);
-        // The point is read in the viewport it is in, through that viewport's camera.
-        camera = m_engine->GetViewportCamera(bit, &kind);
-        buffer = m_engine->GetViewportBuffer(bit);
-    }
-
-    int32_t vx = x, vy = y;
-    m_engine->ToViewportPoint(&vx, &vy);
-    drag.viewportX = vx;
-    drag.viewportY = vy;
-
-    // The mouse in the world: the viewport point on the screen plane, carried back into the
-    // world actor's space and through its placement.
-    if (world == nullptr || camera == nullptr || buffer == nullptr || buffer->origin_x <= 0 ||
-        buffer->origin_y <= 0)
-        return;
-    ts_matrix4 toScreen, fromScreen;
-    if (TsActorToScreenMatrix4(&toScreen, world, camera) == 0 ||
-        TsMatrix4Inverse(&fromScreen, &toScreen) == 0)
-        return;
-    const ts_vector3 origin = {{0, 0, 0}};
-    ts_vector4 s;
-    TsMatrix4ApplyP(&s, &origin, &toScreen);
-    const float ox = buffer->origin_x, oy = buffer->origin_y;
-    const float nx = (float(vx) - ox) / ox, ny = (float(vy) - oy) / -oy;
-    const ts_vector4 screen = {{nx * s.v[3], ny * s.v[3], 0, 1}};
-    ts_vector4 q;
-    TsMatrix4Apply(&q, &screen, &fromScreen);
-    const ts_vector3 local = {{q.v[0], q.v[1], q.v[2]}};
-    const ts_matrix34 m = MatrixOf(world);
-    TsMatrix34ApplyP(&drag.mouseWorld, &local, &m);
-
-    const auto* data = static_cast<const ts_camera*>(camera->type_data);
-    if (data == nullptr)
-        return;
-    if (data->type == TS_CAMERA_PERSPECTIVE) {
-        drag.mouseWorld = {{0, 0, 0}};
-    } else if (data->type == TS_CAMERA_PARALLEL_PLAIN) {
-        switch (kind) {
-        case kViewRight:
-        case kViewLeft:
-            drag.mouseWorld.v[0] = 0;
-            break;
-        case kViewTop:
-        case kViewBottom:
-            drag.mouseWorld.v[1] = 0;
-            break;
-        case kViewFront:
-        case kViewBack:
-            drag.mouseWorld.v[2] = 0;
-            break;
-        default:
-            break;
-        }
-    }
+    ::TrackMouse(*m_engine, world, camera, kind, buffer, x, y);
 }
 
 // [SECTION] Which actor moves
@@ -415,22 +256,18 @@ void C3DView::OnLButtonDown(uint32_t flags, QPoint point)
                 const auto* data = static_cast<const ts_camera*>(camera->type_data);
                 if (data != nullptr && data->type == TS_CAMERA_PERSPECTIVE) {
                     ArcballInit();
-                    ArcballPlace(ts_quat{0, 0, 0, 1}, kTrackballRadius);
+                    ArcballPlace(ts_quat{0, 0, 0, 1}, kArcballRadius);
                     ArcballBeginDrag();
-                    m_arcball.baseMatrix = MatrixOf(actor);
+                    m_arcball.baseMatrix = PlacementOf(actor);
                     m_arcballPosition = PositionOf(actor);
                 } else {
                     MouseAtActorOrigin(actor, camera, buffer, drag.viewportX, drag.viewportY,
                                        &m_rotateGrabPoint);
-                    m_startMatrix = MatrixOf(actor);
+                    m_startMatrix = PlacementOf(actor);
                 }
             }
         } else if ((state & kStateTranslate) != 0) {
-            ts_vector3 mouse;
-            if (MouseAtActorOrigin(actor, camera, buffer, drag.viewportX, drag.viewportY, &mouse))
-                m_grabOffset = Sub(PositionOf(actor), mouse);
-            else
-                m_grabOffset = {{0, 0, 0}};
+            m_grabOffset = ActorGrabOffset(actor, camera, buffer, drag.viewportX, drag.viewportY);
         } else if ((state & kStateScale) != 0) {
             MouseAtActorOrigin(actor, camera, buffer, drag.viewportX, drag.viewportY,
                                &m_scaleGrabPoint);
@@ -446,10 +283,7 @@ void C3DView::OnLButtonDown(uint32_t flags, QPoint point)
         int32_t vx = point.x(), vy = point.y();
         if (m_engine->ToViewportPoint(&vx, &vy) == 0)
             return;
-        const ts_vector3& first = set->model->vertices[set->indices[0]].p;
-        ts_vector3 mouse;
-        if (MouseAtDepth(set->actor, camera, buffer, vx, vy, first, &mouse))
-            m_grabOffset = Sub(first, mouse);
+        GrabSelectedVertices(set, camera, buffer, vx, vy, &m_grabOffset);
     }
 }
 
@@ -537,199 +371,65 @@ void C3DView::OnMouseMove(uint32_t flags, QPoint point)
     m_lastY = point.y();
 }
 
-void C3DView::RenameMarker(ts_actor* actor)
+void C3DView::FinishDragStep(ts_actor* actor, const DragStep& step)
 {
-    const uint32_t code = GetInternalTypeCode(actor);
-    if ((code & kMarkerNamedByPosition) == 0 || (code & kMarkerNamedByPositionToo) == 0)
+    switch (step.kind) {
+    case DragStep::Kind::None:
         return;
-    const ts_vector3 position = PositionOf(actor);
-    char name[128];
-    std::snprintf(name, sizeof name, "X %.3f, Y %.3f, Z %.3f", double(position.v[0]),
-                  double(position.v[1]), double(position.v[2]));
-    std::string identifier;
-    MakeInternalIdentifier(identifier, code, int32_t(GetInternalSubIndex(actor)), name);
-    if (actor->identifier != nullptr)
-        TsResFree(actor->identifier);
-    actor->identifier = TsResStrDup(actor, identifier.c_str());
+    case DragStep::Kind::Translation:
+        PushTransformStep(actor, kUndoTranslation | kUndoComposeMode, step.change);
+        break;
+    case DragStep::Kind::Rotation:
+        PushTransformStep(actor, kUndoRotation | kUndoComposeMode, step.change);
+        break;
+    case DragStep::Kind::Applied:
+        break;
+    }
+    RenderActive();
 }
 
 void C3DView::DragTranslate(ts_actor* camera, ts_pixelmap* buffer, uint32_t state)
 {
     BeginFastDraw();
-    DragState& drag = TheDragState();
-    ts_actor* actor = drag.dragActor;
-    ts_vector3 v;
-    if (!MouseAtActorOrigin(actor, camera, buffer, drag.viewportX, drag.viewportY, &v))
-        return;
-    const ts_matrix34 placement = MatrixOf(actor);
-    const ts_vector3 position = {{placement.m[3][0], placement.m[3][1], placement.m[3][2]}};
-    ts_vector3& g = m_grabOffset;
-
-    if (IsInternalActor(actor)) {
-        const uint32_t code = GetInternalTypeCode(actor);
-        if ((code & kMarkerOnXAxis) != 0)
-            v.v[1] = v.v[2] = g.v[1] = g.v[2] = 0;
-        if ((code & kMarkerOnYAxis) != 0)
-            v.v[0] = v.v[2] = g.v[0] = g.v[2] = 0;
-        if ((code & kMarkerOnZAxis) != 0)
-            v.v[0] = v.v[1] = g.v[0] = g.v[1] = 0;
-        RenameMarker(actor);
-    }
-
-    // Axis locks: the first row that matches holds the other components where they are.
-    const bool x = (state & kStateAxisX) != 0, y = (state & kStateAxisY) != 0,
-               z = (state & kStateAxisZ) != 0;
-    auto hold = [&](int k) { v.v[k] = position.v[k] - g.v[k]; };
-    if (x && y) {
-        hold(2);
-    } else if (x && z) {
-        hold(1);
-    } else if (y && z) {
-        hold(0);
-    } else if (x) {
-        hold(1);
-        hold(2);
-    } else if (y) {
-        hold(0);
-        hold(2);
-    } else if (z) {
-        hold(0);
-        hold(1);
-    }
-
-    // The step composes before the placement, in the actor's own axes: the move in the parent's
-    // axes is carried back through the placement's linear part so the actor lands where the
-    // mouse is also when it is turned or scaled.
-    ts_vector3 move = Sub(Add(v, g), position);
-    ts_matrix34 linear = placement, inverse;
-    linear.m[3][0] = linear.m[3][1] = linear.m[3][2] = 0;
-    if (TsMatrix34Inverse(&inverse, &linear) != 0) {
-        ts_vector3 local;
-        TsMatrix34ApplyV(&local, &move, &inverse);
-        move = local;
-    }
-    ts_matrix34 step;
-    TsMatrix34Identity(&step);
-    step.m[3][0] = move.v[0];
-    step.m[3][1] = move.v[1];
-    step.m[3][2] = move.v[2];
-    PushTransformStep(actor, kUndoTranslation | kUndoComposeMode, step);
-    RenderActive();
+    const DragState& drag = TheDragState();
+    FinishDragStep(drag.dragActor, TranslateStep(drag.dragActor, camera, buffer, drag.viewportX,
+                                                 drag.viewportY, state, &m_grabOffset));
 }
 
 void C3DView::DragScale(QPoint point, uint32_t state)
 {
     BeginFastDraw();
     ts_actor* actor = TheDragState().dragActor;
-    if (IsInternalActor(actor))
-        RenameMarker(actor);
-    const float f = point.x() < m_lastX || point.y() > m_lastY ? kShrink : kGrow;
-    const bool x = (state & kStateAxisX) != 0, y = (state & kStateAxisY) != 0,
-               z = (state & kStateAxisZ) != 0;
-    float sx = f, sy = f, sz = f;
-    if (x && y)
-        sz = 1;
-    else if (x && z)
-        sy = 1;
-    else if (y && z)
-        sx = 1;
-    else if (x)
-        sy = sz = 1;
-    else if (y)
-        sx = sz = 1;
-    else if (z)
-        sx = sy = 1;
-    ts_matrix34 scale;
-    TsMatrix34Scale(&scale, sx, sy, sz);
-    const ts_transform t = MatrixTransform(scale);
-    ApplyActorTransform(actor, kScaleMode, &t);
-    RenderActive();
+    FinishDragStep(actor, ScaleStep(actor, point.x() - m_lastX, point.y() - m_lastY, state));
 }
 
 void C3DView::DragRotate(ts_actor* camera, ts_pixelmap* buffer, QPoint point, uint32_t state)
 {
     BeginFastDraw();
-    DragState& drag = TheDragState();
+    const DragState& drag = TheDragState();
     ts_actor* actor = drag.dragActor;
-    const int dx = point.x() - m_lastX, dy = point.y() - m_lastY;
+    if ((state & kStateRotateFirst) == 0) {
+        FinishDragStep(actor,
+                       RollingBallStep(actor, point.x() - m_lastX, point.y() - m_lastY, state));
+        return;
+    }
     const auto* data = static_cast<const ts_camera*>(camera->type_data);
-
-    if ((state & kStateRotateFirst) != 0) {
-        if (data != nullptr && data->type == TS_CAMERA_PERSPECTIVE) {
-            ArcballMouse(point.x(), point.y());
-            ArcballUpdate(nullptr);
-            // The actor turns where it stands.
-            ts_matrix34 result = m_arcball.resultMatrix;
-            for (int k = 0; k < 3; k++)
-                result.m[3][k] = m_arcballPosition.v[k];
-            const ts_transform t = MatrixTransform(result);
-            ApplyActorTransform(actor, kTrackballMode, &t);
-        } else {
-            ts_vector3 mouse;
-            if (!MouseAtActorOrigin(actor, camera, buffer, drag.viewportX, drag.viewportY, &mouse))
-                return;
-            const ts_vector3 position = PositionOf(actor);
-            const ts_vector3 from = Sub(m_rotateGrabPoint, position);
-            const ts_vector3 to = Sub(mouse, position);
-            const float degrees = AngleBetweenVectors(&from, &to);
-            actor->t = MatrixTransform(m_startMatrix);
-            ts_matrix34 turn;
-            const ts_vector3 axis = {{0, 1, 0}};
-            TsMatrix34Rotate(&turn, ts_angle(int32_t(degrees * kDegreesToAngle)), &axis);
-            PushTransformStep(actor, kUndoRotation | kUndoComposeMode, turn);
-        }
-        RenderActive();
-        return;
-    }
-
-    ts_matrix34 r;
-    TsMatrix34RollingBall(&r, dx, -dy, kRollingBallRadius);
-    const bool x = (state & kStateAxisX) != 0, y = (state & kStateAxisY) != 0,
-               z = (state & kStateAxisZ) != 0;
-    if ((x && y) || (x && z) || (y && z))
-        return;
-    if (x || y || z) {
-        ts_euler euler = {};
-        euler.order = TS_EULER_XYZ_S;
-        TsMatrix34ToEuler(&euler, &r);
-        if (x)
-            TsMatrix34RotateX(&r, euler.a);
-        else if (y)
-            TsMatrix34RotateY(&r, euler.b);
-        else
-            TsMatrix34RotateZ(&r, euler.c);
-    }
-    if (actor->model != nullptr) {
-        PushTransformStep(actor, kUndoRotation | kUndoComposeMode, r);
+    if (data != nullptr && data->type == TS_CAMERA_PERSPECTIVE) {
+        ArcballMouse(point.x(), point.y());
+        FinishDragStep(actor, TrackballStep(actor, m_arcball, m_arcballPosition));
     } else {
-        const ts_transform t = MatrixTransform(r);
-        ApplyActorTransform(actor, kRollingBallMode, &t);
+        FinishDragStep(actor, ParallelTurnStep(actor, camera, buffer, drag.viewportX,
+                                               drag.viewportY, m_rotateGrabPoint, m_startMatrix));
     }
-    RenderActive();
 }
 
 void C3DView::DragVertices(ts_actor* camera, ts_pixelmap* buffer)
 {
     BeginFastDraw();
-    const SelectionSet* set = m_engine->GetSelection(kSelectionVertices);
-    if (set == nullptr || set->count == 0 || set->actor == nullptr || set->model == nullptr)
-        return;
-    ts_model* model = set->model;
-    if (set->indices[0] >= model->nvertices || model->vertices == nullptr)
-        return;
     const DragState& drag = TheDragState();
-    const ts_vector3 first = model->vertices[set->indices[0]].p;
-    ts_vector3 target;
-    if (!MouseAtDepth(set->actor, camera, buffer, drag.viewportX, drag.viewportY, first, &target))
-        return;
-    const ts_vector3 d = Sub(Add(target, m_grabOffset), first);
-    for (uint32_t i = 0; i < set->count; i++)
-        if (set->indices[i] < model->nvertices) {
-            ts_vector3& p = model->vertices[set->indices[i]].p;
-            p = Add(p, d);
-        }
-    TsModelUpdate(model, TS_MODU_VERTICES);
-    RenderActive();
+    const SelectionSet* set = m_engine->GetSelection(kSelectionVertices);
+    FinishDragStep(nullptr, MoveSelectedVertices(set, camera, buffer, drag.viewportX,
+                                                 drag.viewportY, m_grabOffset));
 }
 
 // [SECTION] Button release
@@ -828,35 +528,12 @@ void C3DView::RoadMapAt(QPoint point)
         picked->face < picked->model->nfaces && material != nullptr &&
         FindAdjacentFace(picked->model, uint16_t(picked->face), uint8_t(picked->edge), &adjacent) ==
             0) {
-        ts_model* model = picked->model;
-        const uint16_t faces[2] = {uint16_t(picked->face), uint16_t(adjacent)};
-        SelectionSet* set = AllocSelectionSet(kSelectFaces, 2);
-        if (set != nullptr) {
-            for (uint16_t face : faces) {
-                SelectionItem item = {};
-                item.index = face;
-                item.model = model;
-                item.actor = picked->actor;
-                AddToSelectionSet(set, &item);
-            }
-            UnweldSelectedFaces(model, 2, faces);
-            // The same two faces of the same model turn a quarter further.
-            if (model == m_roadMapModel &&
-                ((faces[0] == m_roadMapFaceA && faces[1] == m_roadMapFaceB) ||
-                 (faces[0] == m_roadMapFaceB && faces[1] == m_roadMapFaceA)))
-                m_roadMapRotation = uint8_t((m_roadMapRotation + 1) % 4);
-            m_roadMapFaceA = faces[0];
-            m_roadMapFaceB = faces[1];
-            m_roadMapModel = model;
-            MapRoadSegment(set, kRoadMapQuad, 0, 0, ts_scalar(m_roadMapRotation), 0);
-            for (uint16_t face : faces)
-                if (face < model->nfaces)
-                    model->faces[face].material = material->GetMaterial();
-            TsModelUpdate(model, TS_MODU_VERTICES | TS_MODU_FACES);
+        if (MapRoadFacePair(picked->actor, picked->model, uint16_t(picked->face),
+                            uint16_t(adjacent), material->GetMaterial(), &m_roadMapModel,
+                            &m_roadMapFaceA, &m_roadMapFaceB, &m_roadMapRotation)) {
             if (m_document != nullptr)
                 m_document->SetModifiedFlag(1);
             RenderAll();
-            FreeSelectionSet(set);
         }
     }
     FreePickResults();
@@ -926,90 +603,42 @@ void C3DView::PickRectangle(QPoint from, QPoint to)
 
 void C3DView::ArcballInit()
 {
-    const ts_quat identity = {0, 0, 0, 1};
-    m_arcball.centre = identity;
-    m_arcball.downPoint = identity;
-    m_arcball.currentPoint = identity;
-    m_arcball.downRotation = identity;
-    m_arcball.currentRotation = identity;
-    m_arcball.radius = kTrackballRadius;
-    TsMatrix34Identity(&m_arcball.baseMatrix);
-    TsMatrix34Identity(&m_arcball.resultMatrix);
+    m_arcball.Init();
 }
 
 void C3DView::ArcballPlace(const ts_quat& centre, float radius)
 {
-    m_arcball.centre = centre;
-    m_arcball.radius = radius;
+    m_arcball.Place(centre, radius);
 }
 
 void C3DView::ArcballMouse(int32_t x, int32_t y)
 {
     int32_t vx = x, vy = y;
     m_engine->ToViewportPoint(&vx, &vy);
-    m_arcball.mouse = {{float(vx), float(vy), 0}};
-    const ts_pixelmap* buffer = m_engine->GetViewportBuffer(m_engine->GetActiveViewport());
-    if (buffer == nullptr || buffer->width == 0 || buffer->height == 0)
-        return;
-    const int32_t w = buffer->width, h = buffer->height;
-    m_arcball.currentPoint.x = float(vx - w / 2) * -2.0f / float(w);
-    m_arcball.currentPoint.y = float(vy - h / 2) * 2.0f / float(h);
+    m_arcball.Mouse(vx, vy, m_engine->GetViewportBuffer(m_engine->GetActiveViewport()));
 }
 
 void C3DView::ArcballBeginDrag()
 {
-    m_arcball.downPoint = m_arcball.currentPoint;
-    m_arcball.dragStarting = 1;
+    m_arcball.BeginDrag();
 }
 
 void C3DView::ArcballEndDrag()
 {
-    m_arcball.downRotation = m_arcball.currentRotation;
-    m_arcball.baseMatrix = m_arcball.resultMatrix;
+    m_arcball.EndDrag();
 }
 
 ts_quat C3DView::MouseOnSphere(const ts_quat& point, const ts_quat& centre, float radius)
 {
-    ts_quat p = {(point.x - centre.x) / radius, (point.y - centre.y) / radius, 0, 0};
-    const float m = p.x * p.x + p.y * p.y;
-    if (m <= 1.0f) {
-        p.z = std::sqrt(1.0f - m);
-    } else {
-        const float s = 1.0f / std::sqrt(m);
-        p.x *= s;
-        p.y *= s;
-        p.z = 0;
-    }
-    p.w = 0;
-    return p;
+    return ArcballState::MouseOnSphere(point, centre, radius);
 }
 
 ts_quat C3DView::QuatFromBallPoints(const ts_quat& from, const ts_quat& to)
 {
-    return {from.y * to.z - from.z * to.y, from.z * to.x - from.x * to.z,
-            from.x * to.y - from.y * to.x, from.x * to.x + from.y * to.y + from.z * to.z};
+    return ArcballState::QuatFromBallPoints(from, to);
 }
 
 void C3DView::ArcballUpdate(const ts_vector3* translation)
 {
-    ArcballState& a = m_arcball;
-    a.from = MouseOnSphere(a.downPoint, a.centre, a.radius);
-    a.to = MouseOnSphere(a.currentPoint, a.centre, a.radius);
-    a.dragRotation = QuatFromBallPoints(a.from, a.to);
-    TsQuatMul(&a.currentRotation, &a.dragRotation, &a.downRotation);
-    ts_quat inverse;
-    TsQuatInvert(&inverse, &a.currentRotation);
-    TsQuatToMatrix34(&a.resultMatrix, &inverse);
-    if (a.dragStarting != 0) {
-        a.dragStarting = 0;
-        ts_matrix34 undo;
-        if (TsMatrix34Inverse(&undo, &a.resultMatrix) != 0)
-            TsMatrix34Pre(&a.baseMatrix, &undo);
-    }
-    ts_matrix34 result;
-    TsMatrix34Mul(&result, &a.baseMatrix, &a.resultMatrix);
-    if (translation != nullptr)
-        for (int k = 0; k < 3; k++)
-            result.m[3][k] += translation->v[k];
-    a.resultMatrix = result;
+    m_arcball.Update(translation);
 }

@@ -1,6 +1,7 @@
 #include "app/shell/FrameCommandHelpers.h"
 
 #include "app/document/TrellikDoc.h"
+#include "app/document/WorldObject.h"
 #include "app/shell/3DView.h"
 #include "app/shell/MainFrm.h"
 #include "platform/Paths.h"
@@ -48,6 +49,12 @@ RenderEngine* EngineOf(CTrellikDoc* document)
 RenderEngine* ActiveEngine(const CMainFrame& frame)
 {
     return EngineOf(ActiveDocument(frame));
+}
+
+CWorldObject* SelectedObjectWithActor(CTrellikDoc* document)
+{
+    CWorldObject* object = document != nullptr ? document->GetSelectedWorldObject(0) : nullptr;
+    return object != nullptr && object->GetActor() != nullptr ? object : nullptr;
 }
 
 int Tell(const std::string& text, const std::string& caption, unsigned type)
@@ -100,8 +107,7 @@ bool ConfirmReplace(const std::vector<std::string>& paths)
             continue;
         char text[1024];
         std::snprintf(text, sizeof text, kReplaceQuestion, path.c_str());
-        return Tell(text, std::string(), platform::kMbYesNo | platform::kMbIconQuestion) ==
-               platform::kIdYes;
+        return Tell(text, std::string(), platform::kMbYesNoQuestion) == platform::kIdYes;
     }
     return true;
 }

@@ -10,6 +10,7 @@
 
 class CMainFrame;
 class CTrellikDoc;
+class CWorldObject;
 class RenderEngine;
 
 namespace frame_helpers {
@@ -20,6 +21,10 @@ CTrellikDoc* ActiveDocument(const CMainFrame& frame);
 RenderEngine* EngineOf(CTrellikDoc* document);
 // The active document's render engine, or null.
 RenderEngine* ActiveEngine(const CMainFrame& frame);
+
+// The document's selected object (the first of the selection) when it has an actor, else null;
+// null without a document.
+CWorldObject* SelectedObjectWithActor(CTrellikDoc* document);
 
 // A message box through the facade; the answer.
 int Tell(const std::string& text, const std::string& caption, unsigned type);

@@ -4,14 +4,12 @@
 // (MainFrmGeometry.cpp, MainFrmMapping.cpp, MainFrmOperations.cpp, MainFrmPed.cpp,
 // MainFrmUndo.cpp).
 //
-// Selections and edits. A face, vertex or edge selection names items of one model by index, and an
-// object selection holds actors with highlight actors hung under them. A command that changes a
-// model's faces or vertices, or frees actors, first lets go of every selection that names them
-// (ReleaseSelections): the face highlight copies are written back, the sets cleared and the views
-// told (hint 310), and the undo steps of the actors that go are dropped. Nothing is left naming a
-// face or an actor that no longer exists.
+// The edits themselves are the Qt-free operations of app/tools; the steps they share are in
+// app/tools/SceneEdits.h.
 #pragma once
 
+#include "app/tools/GeometryOperations.h"
+#include "app/tools/SceneEdits.h"
 #include "tessera.h"
 
 #include <cstdint>
@@ -56,19 +54,6 @@ inline constexpr uint32_t kCmdToggleDevice = 33239;
 inline constexpr uint32_t kCmdFlipSelectedFaces = 33240;
 inline constexpr uint32_t kCmdBuildFaceFromVertices = 33241;
 inline constexpr uint32_t kCmdFlipFacesOfSelection = 33245;
-
-// The internal type codes of the editor's auxiliary actors.
-inline constexpr uint32_t kAuxPointType = 0x20001;
-inline constexpr uint32_t kAuxArbitraryPlaneType = 0x20004;
-inline constexpr uint32_t kAuxArbitraryCubicVolumeType = 0x20008;
-inline constexpr uint32_t kAuxAxisAlignedCubicVolumeType = 0x20048;
-inline constexpr uint32_t kAuxXPlaneType = 0x344;
-inline constexpr uint32_t kAuxYPlaneType = 0x544;
-inline constexpr uint32_t kAuxZPlaneType = 0x944;
-inline constexpr uint32_t kAxisStartMarkerType = 0xA0140;
-inline constexpr uint32_t kAxisEndMarkerType = 0x120140;
-// FindInternalActor's "any sub-index".
-inline constexpr uint32_t kAnySubIndex = 0xFFFFFFFFu;
 
 // [SECTION] Axis buttons, pens and the Mapping tools bar
 inline constexpr uint32_t kCmdAxesXY = 317;
@@ -198,31 +183,6 @@ enum class PluginResult { NotLoaded, NoEntry, Called };
 PluginResult RunPluginLibrary(const std::string& folder);
 
 // [SECTION] Shared steps
-
-// After an object operation: hint 269 (the cameras aim at the selection) while the road-map pen
-// bit asks for it, else hint 304.
-void AimOrRedraw(CTrellikDoc& document);
-// Hint 310, kind 1, with a new empty selection set of the set kind (freed by the hint).
-void AnnounceEmptySelection(CTrellikDoc& document, uint32_t setKind);
-// The model of the actor, or null.
-inline ts_model* ModelOf(const ts_actor* actor)
-{
-    return actor != nullptr ? actor->model : nullptr;
-}
-// Replaces an engine string owned by owner (freed when there was one) by a copy of text.
-char* ReplaceOwnedString(void* owner, char* old, const char* text);
-
-// Lets go of what an edit invalidates: every face, vertex or edge selection (of kinds, selection
-// kind bits) on one of models or on one of actors is written back (faces) and cleared, the
-// selected actors of removed leave the object selection, each change told with hint 310, and the
-// undo steps of removed are dropped. Nothing without a render engine but the undo steps.
-void ReleaseSelections(CTrellikDoc& document, const std::vector<const ts_model*>& models,
-                       const std::vector<const ts_actor*>& actors,
-                       const std::vector<const ts_actor*>& removed, uint32_t kinds);
-// The actor and every actor below it, internal ones included.
-void CollectActorTree(const ts_actor* actor, std::vector<const ts_actor*>& out);
-// Takes an internal actor out of the scene and frees it, after letting go of what names it.
-void RemoveInternalActor(CTrellikDoc& document, ts_actor* actor);
 
 // The document's current material; when there is none, one the user chooses (the material
 // chooser in force), which then becomes current and shows in the frame's status bar. Null when

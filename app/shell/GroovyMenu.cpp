@@ -55,24 +55,6 @@ private:
 
 } // namespace
 
-QImage ImageOfBitmap(const BitmapImage& bitmap)
-{
-    const int w = bitmap.width, h = bitmap.height;
-    if (w == 0 || h == 0)
-        return QImage();
-    if (bitmap.bits == 16 && bitmap.rows.size() >= size_t(w) * h * 2)
-        return QImage(bitmap.rows.data(), w, h, w * 2, QImage::Format_RGB16).copy();
-    if (bitmap.bits == 8 && bitmap.rows.size() >= size_t(w) * h) {
-        QImage image(bitmap.rows.data(), w, h, w, QImage::Format_Indexed8);
-        QList<QRgb> table(256, 0xFF000000u);
-        for (size_t i = 0; i < bitmap.palette.size() && i < 256; i++)
-            table[qsizetype(i)] = 0xFF000000u | bitmap.palette[i];
-        image.setColorTable(table);
-        return image.copy();
-    }
-    return QImage();
-}
-
 CGroovyMenu::CGroovyMenu(QWidget* parent)
     : QMenu(parent), m_thumbnailWidth(kThumbnailSize), m_thumbnailHeight(kThumbnailSize)
 {
@@ -110,7 +92,8 @@ void CGroovyMenu::DrawItem(QPainter& painter, const MenuItemDrawRecord& record) 
     if (record.drawEntire) {
         const BitmapImage* thumbnail =
             record.material != nullptr ? record.material->GetSmallThumbnail() : nullptr;
-        const QImage image = thumbnail != nullptr ? ImageOfBitmap(*thumbnail) : QImage();
+        const QImage image =
+            thumbnail != nullptr ? QImageFromBitmap(*thumbnail, MissingPalette::Black) : QImage();
         painter.setPen(palette().color(QPalette::WindowText));
         const int textHeight = r.height() - kTextInset;
         if (image.isNull()) {

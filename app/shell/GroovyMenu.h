@@ -3,6 +3,8 @@
 // widget of such an item asks the menu how large it is and lets the menu draw it).
 #pragma once
 
+#include "app/dialogs/BitmapQImage.h"
+
 #include <QMenu>
 #include <QRect>
 #include <QSize>
@@ -12,7 +14,6 @@
 class CMaterialObject;
 class QPainter;
 class QWidgetAction;
-struct BitmapImage;
 
 // What one drawing of a material item asks for.
 struct MenuItemDrawRecord
@@ -56,6 +57,3 @@ private:
     int m_thumbnailHeight = 22;
     QAction* m_chosen = nullptr;
 };
-
-// The image of a plain bitmap (RGB 565, or 8-bit through its palette); null for other depths.
-QImage ImageOfBitmap(const BitmapImage& bitmap);

@@ -27,10 +27,12 @@
 #include "app/render/RenderEngine.h"
 #include "app/render/ViewportSetupValues.h"
 #include "app/shell/3DView.h"
+#include "app/shell/FrameOperations.h"
 #include "app/shell/MView.h"
 #include "app/shell/ProjectView.h"
 #include "app/shell/Splash.h"
 #include "app/shell/Trellik.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <QAction>
@@ -75,7 +77,7 @@ constexpr const char* kSaveChanges = "Save changes to %s?";
 constexpr const char* kSaveWhileExploding =
     "You are currently exploding an object.\nObjects should not be saved whilst in an exploded "
     "state.\nPlease close the 'Explode' dialog and try again.";
-constexpr const char* kSaveWhileExplodingCaption = "Warning.";
+constexpr const char* kSaveWhileExplodingCaption = platform::kCaptionWarningDot;
 constexpr const char* kUntitled = "Untitled";
 constexpr const char* kAppName = "Trellik";
 
@@ -100,8 +102,7 @@ void Tell(const char* format, const std::string& argument)
 {
     char text[1024];
     std::snprintf(text, sizeof text, format, argument.c_str());
-    platform::Ui().messageBox->Show(text, std::string(),
-                                    platform::kMbOk | platform::kMbIconExclamation);
+    platform::Ui().messageBox->Show(text, std::string(), platform::kMbOkExclamation);
 }
 
 // The path the user chose, or "" when the dialog was cancelled.
@@ -137,7 +138,7 @@ bool SaveMustWait(const CMainFrame& frame)
     if (frame.GetToolDialog(ToolDialog::ExplodeView) == nullptr)
         return false;
     platform::Ui().messageBox->Show(kSaveWhileExploding, kSaveWhileExplodingCaption,
-                                    platform::kMbOk | platform::kMbIconInformation);
+                                    platform::kMbOkInformation);
     return true;
 }
 
@@ -507,24 +508,24 @@ void CMainFrame::CreateToolsBar()
         bool check;
     };
     static const Button kButtons[] = {
-        {1647, "IDI_PICK", 16, "Pick", true},
-        {57601, "IDI_OPEN", 16, "Open", false},
-        {57603, "IDI_SAVE", 16, "Save", false},
-        {1030, nullptr, 16, "Import", false},
-        {33064, nullptr, 16, "New", false},
-        {1032, "IDI_TRANSLATE", 16, "Translate", true},
-        {1033, "IDI_ROTATE", 16, "Rotate", true},
-        {1034, "IDI_SCALE", 16, "Scale", true},
-        {1035, "IDI_OBJECT", 16, "Objects", true},
-        {1611, "IDI_FACE", 16, "Faces", true},
-        {1037, "IDI_VERTEX", 16, "Vertices", true},
-        {1929, "IDI_QUAD_PAINT", 16, "Road-map pen", true},
-        {1930, "IDI_MATERIAL_PICK", 16, "Material pen", true},
-        {1038, "IDI_X", 8, "X axis", true},
-        {1040, "IDI_Y", 8, "Y axis", true},
-        {1041, "IDI_Z", 8, "Z axis", true},
-        {1042, "IDI_MULTI", 8, "Two axes", false},
-        {1764, nullptr, 16, "Material", false},
+        {kToolPick, "IDI_PICK", 16, "Pick", true},
+        {kCmdFileOpen, "IDI_OPEN", 16, "Open", false},
+        {kCmdFileSave, "IDI_SAVE", 16, "Save", false},
+        {kCmdImportDataFileButton, nullptr, 16, "Import", false},
+        {kCmdNewObject, nullptr, 16, "New", false},
+        {kToolTranslate, "IDI_TRANSLATE", 16, "Translate", true},
+        {kToolRotate, "IDI_ROTATE", 16, "Rotate", true},
+        {kToolScale, "IDI_SCALE", 16, "Scale", true},
+        {kToolObjects, "IDI_OBJECT", 16, "Objects", true},
+        {kToolFaces, "IDI_FACE", 16, "Faces", true},
+        {kToolVertices, "IDI_VERTEX", 16, "Vertices", true},
+        {kToolRoadMapPen, "IDI_QUAD_PAINT", 16, "Road-map pen", true},
+        {kToolMaterialPen, "IDI_MATERIAL_PICK", 16, "Material pen", true},
+        {kToolAxisX, "IDI_X", 8, "X axis", true},
+        {kToolAxisY, "IDI_Y", 8, "Y axis", true},
+        {kToolAxisZ, "IDI_Z", 8, "Z axis", true},
+        {kCmdPlaneMenu, "IDI_MULTI", 8, "Two axes", false},
+        {kToolActiveMaterial, nullptr, 16, "Material", false},
     };
     m_toolsBar = new QToolBar(QStringLiteral("Tools"), this);
     m_toolsBar->setObjectName(QString::number(kToolsBarId));
@@ -556,29 +557,31 @@ void CMainFrame::CreateMappingBar()
         int row, column;
     };
     static const Nudge kNudges[] = {
-        {1190, "IDI_UPLEFT", "Up left", 0, 0},
-        {1191, "IDI_UP", "Up", 0, 1},
-        {1187, "IDI_UPRIGHT", "Up right", 0, 2},
-        {1189, "IDI_LEFT", "Left", 1, 0},
-        {1868, nullptr, "P", 1, 1},
-        {1193, "IDI_RIGHT", "Right", 1, 2},
-        {1192, "IDI_DOWNLEFT", "Down left", 2, 0},
-        {1188, "IDI_DOWN", "Down", 2, 1},
-        {1198, "IDI_DOWNRIGHT", "Down right", 2, 2},
+        {kMapNudgeUpLeft, "IDI_UPLEFT", "Up left", 0, 0},
+        {kMapNudgeUp, "IDI_UP", "Up", 0, 1},
+        {kMapNudgeUpRight, "IDI_UPRIGHT", "Up right", 0, 2},
+        {kMapNudgeLeft, "IDI_LEFT", "Left", 1, 0},
+        {kMapProjectionMenu, nullptr, "P", 1, 1},
+        {kMapNudgeRight, "IDI_RIGHT", "Right", 1, 2},
+        {kMapNudgeDownLeft, "IDI_DOWNLEFT", "Down left", 2, 0},
+        {kMapNudgeDown, "IDI_DOWN", "Down", 2, 1},
+        {kMapNudgeDownRight, "IDI_DOWNRIGHT", "Down right", 2, 2},
     };
     auto* nudges = new QGridLayout;
     for (const Nudge& n : kNudges)
         nudges->addWidget(AddBarButton(body, n.id, n.icon, 8, n.text), n.row, n.column);
     layout->addLayout(nudges);
     auto* reset = new QHBoxLayout;
-    reset->addWidget(AddBarButton(body, 1197, nullptr, 8, "Reset"));
-    reset->addWidget(AddBarButton(body, 1306, nullptr, 8, "-", "Smaller steps"));
-    reset->addWidget(AddBarButton(body, 1305, nullptr, 8, "+", "Larger steps"));
+    reset->addWidget(AddBarButton(body, kMapResetMapping, nullptr, 8, "Reset"));
+    reset->addWidget(AddBarButton(body, kMapDecreaseIncrement, nullptr, 8, "-", "Smaller steps"));
+    reset->addWidget(AddBarButton(body, kMapIncreaseIncrement, nullptr, 8, "+", "Larger steps"));
     layout->addLayout(reset);
 
     auto* modes = new QButtonGroup(body);
-    static const std::pair<uint32_t, const char*> kModes[] = {
-        {1200, "Slide"}, {1201, "Spin"}, {1202, "Scale"}, {1203, "Shear"}};
+    static const std::pair<uint32_t, const char*> kModes[] = {{kMapSlideMode, "Slide"},
+                                                              {kMapSpinMode, "Spin"},
+                                                              {kMapScaleMode, "Scale"},
+                                                              {kMapShearMode, "Shear"}};
     for (const auto& [id, text] : kModes) {
         auto* radio = new QRadioButton(QString::fromLatin1(text), body);
         radio->setObjectName(QString::number(id));
@@ -587,7 +590,7 @@ void CMainFrame::CreateMappingBar()
         EnableRoutedControl(radio, id);
         layout->addWidget(radio);
     }
-    if (auto* slide = modes->button(1200))
+    if (auto* slide = modes->button(kMapSlideMode))
         slide->setChecked(true);
 
     struct Tool
@@ -597,16 +600,16 @@ void CMainFrame::CreateMappingBar()
         const char* text;
     };
     static const Tool kTools[] = {
-        {1918, "IDI_MIRROR", "Mirror"},
-        {1292, "IDI_FLIP", "Flip"},
-        {1293, "IDI_SNAP", "Snap"},
-        {1294, "IDI_ALIGN_VERT", "Align vertically"},
-        {1295, "IDI_ALIGN_HORIZ", "Align horizontally"},
-        {1296, "IDI_CROP_KEEP_IN", "Crop, keep inside"},
-        {1297, "IDI_CROP_KEEP_OUT", "Crop, keep outside"},
-        {1299, "IDI_SPIN90", "Turn 90 degrees"},
-        {1298, "IDI_SPIN90_ANTI", "Turn back 90 degrees"},
-        {1300, "IDI_MAXFIT", "Fit"},
+        {kMapMirror, "IDI_MIRROR", "Mirror"},
+        {kMapFlip, "IDI_FLIP", "Flip"},
+        {kMapSnap, "IDI_SNAP", "Snap"},
+        {kMapAlignVert, "IDI_ALIGN_VERT", "Align vertically"},
+        {kMapAlignHoriz, "IDI_ALIGN_HORIZ", "Align horizontally"},
+        {kMapCropKeepIn, "IDI_CROP_KEEP_IN", "Crop, keep inside"},
+        {kMapCropKeepOut, "IDI_CROP_KEEP_OUT", "Crop, keep outside"},
+        {kMapSpin90, "IDI_SPIN90", "Turn 90 degrees"},
+        {kMapSpin90Anti, "IDI_SPIN90_ANTI", "Turn back 90 degrees"},
+        {kMapMaxFit, "IDI_MAXFIT", "Fit"},
     };
     auto* tools = new QGridLayout;
     for (int at = 0; at < int(std::size(kTools)); at++) {
@@ -616,13 +619,14 @@ void CMainFrame::CreateMappingBar()
     layout->addLayout(tools);
 
     auto* live = new QCheckBox(QStringLiteral("Live update"), body);
-    live->setObjectName(QStringLiteral("1249"));
-    connect(live, &QCheckBox::clicked, this, [this] { OnCommand(1249); });
-    EnableRoutedControl(live, 1249);
+    live->setObjectName(QString::number(kMapLiveUpdate));
+    connect(live, &QCheckBox::clicked, this, [this] { OnCommand(kMapLiveUpdate); });
+    EnableRoutedControl(live, kMapLiveUpdate);
     layout->addWidget(live);
 
     // The tiling spins: 1 to 100, at 1.
-    static const std::pair<uint32_t, const char*> kSpins[] = {{1919, "U tiles"}, {1183, "V tiles"}};
+    static const std::pair<uint32_t, const char*> kSpins[] = {{kMapSpinUTiles, "U tiles"},
+                                                              {kMapSpinVTiles, "V tiles"}};
     for (const auto& [id, text] : kSpins) {
         auto* row = new QHBoxLayout;
         row->addWidget(new QLabel(QString::fromLatin1(text), body));
@@ -907,8 +911,8 @@ void CMainFrame::OnStartRedrawTimer()
     if (object == nullptr)
         return;
     if (object->GetActor() == nullptr || object->GetActor()->model == nullptr) {
-        platform::Ui().messageBox->Show("Selected object contains no model data!", "Error!",
-                                        platform::kMbOk | platform::kMbIconInformation);
+        platform::Ui().messageBox->Show("Selected object contains no model data!",
+                                        platform::kCaptionErrorBang, platform::kMbOkInformation);
         return;
     }
     SetTimer(kRedrawTimerId, kRedrawTimerMs);

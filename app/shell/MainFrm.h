@@ -771,9 +771,3 @@ private:
     // The keys pressed while the mouse was over the 3D view and sent to it, until let go.
     std::vector<int> m_viewKeys;
 };
-
-// Copies the file source to destination (created or replaced, through a temporary file beside it,
-// so a failed copy leaves an existing destination as it was). True when the whole source was
-// copied and the destination is in place; false when either path is empty, the source cannot be
-// read or the destination cannot be written. Both paths are resolved (Paths.h).
-bool CopyFileBytes(const std::string& source, const std::string& destination);

@@ -50,19 +50,19 @@ constexpr const char* kSelectMaterialToSaveAs = "You must select a material to s
 constexpr const char* kErrorSavingMaterial = "Error saving file!";
 constexpr const char* kSelectMaterialToRemove = "Error - you must select a material to be removed!";
 constexpr const char* kSelectMaterialToEdit = "Please select a material and try again.";
-constexpr const char* kErrorCaption = "Error.";
+constexpr const char* kErrorCaption = platform::kCaptionErrorDot;
 constexpr const char* kNoCurrentMaterial = "No material is currently selected.";
 constexpr const char* kCurrentIsFolder = "The currently selected material is a folder.";
-constexpr const char* kSorryCaption = "Sorry!";
+constexpr const char* kSorryCaption = platform::kCaptionSorryBang;
 constexpr const char* kReloadProblems =
     "Unknown problems were encountered whilst updating materials.\nContinue...";
-constexpr const char* kReloadCaption = "Warning";
+constexpr const char* kReloadCaption = platform::kCaptionWarning;
 constexpr const char* kErrorLoadingPalette = "Error loading palette!";
 
 // A box without a caption of its own has a plain OK button; one with a caption the information
 // icon as well.
 constexpr unsigned kPlain = platform::kMbOk;
-constexpr unsigned kInformation = platform::kMbOk | platform::kMbIconInformation;
+constexpr unsigned kInformation = platform::kMbOkInformation;
 
 // What a chosen file is by its last three letters, tried in this order: a material file, or an
 // image of the pixelmap file type.

@@ -4,8 +4,9 @@
 // the object mapping key.
 //
 // The state flags word is the one truth for the tool state: the 3D view reads it on every event,
-// and nothing tells it of a change except hint 270 for the pick mode. A mode command never changes
-// a selection or redraws; every one but the ruler ends by bringing the Tools bar in step.
+// and nothing tells it of a change except Hint::PickModeChanged for the pick mode. A mode command
+// never changes a selection or redraws; every one but the ruler ends by bringing the Tools bar in
+// step.
 #include "app/shell/MainFrm.h"
 
 #include "app/dialogs/GridDialog.h"
@@ -21,6 +22,9 @@
 #include "app/render/SelectionHint.h"
 #include "app/shell/FrameCommandHelpers.h"
 #include "app/shell/GroovyMenu.h"
+#include "app/tools/ObjectOperations.h"
+#include "app/tools/SceneDisplay.h"
+#include "app/tools/SceneEdits.h"
 #include "platform/Ui.h"
 
 #include <QAbstractButton>
@@ -107,21 +111,6 @@ void ApplySteps(CMainFrame& frame, std::initializer_list<ModeStep> steps)
     }
     RenderEngine::SetStateFlags(flags);
     frame.SyncToolsBar();
-}
-
-// The engine's set of the kind emptied: faces committed to their model first, the set cleared,
-// and the model of a face, vertex or edge set updated when the clear took place.
-void ClearSet(RenderEngine& engine, uint32_t kind)
-{
-    SelectionSet* set = engine.GetSelection(kind);
-    if (set == nullptr)
-        return;
-    ts_model* model = kind == kSelectionObjects ? nullptr : set->model;
-    // Only a face set keeps edited copies of its faces to write back.
-    if ((set->kind & kSelectKindMask) == kSelectFaces && (set->kind & kSelectionKeepSecond) != 0)
-        CommitSelectionFaces(set, 0, set->count);
-    if (engine.EditSelection(kind | kSelectionClear, nullptr) && model != nullptr)
-        TsModelUpdate(model, TS_MODU_ALL);
 }
 
 } // namespace
@@ -264,7 +253,8 @@ void CMainFrame::SyncToolsBar()
     CTrellikDoc* document = ActiveDocument(*this);
     CMaterialObject* recent = document != nullptr ? document->GetRecentMaterial(0) : nullptr;
     const BitmapImage* thumbnail = recent != nullptr ? recent->GetLargeThumbnail() : nullptr;
-    const QImage image = thumbnail != nullptr ? ImageOfBitmap(*thumbnail) : QImage();
+    const QImage image =
+        thumbnail != nullptr ? QImageFromBitmap(*thumbnail, MissingPalette::Black) : QImage();
     if (image.isNull()) {
         picture->setIcon(QIcon());
     } else {
@@ -281,13 +271,7 @@ void CMainFrame::ToggleWireframe()
     CTrellikDoc* document = ActiveDocument(*this);
     if (document == nullptr)
         return;
-    CWorldObject* root = document->GetRootWorldObject();
-    if (root != nullptr) {
-        // A root showing edges turns the scene to faces; any other style turns it to edges.
-        const bool edges = root->GetRenderStyle() == TS_RSTYLE_EDGES;
-        root->SetRenderStyle(edges ? TS_RSTYLE_FACES : TS_RSTYLE_EDGES);
-    }
-    document->UpdateAllViews(nullptr, Hint::ObjectChanged);
+    ::ToggleWireframe(*document);
     SyncToolsBar();
 }
 
@@ -376,9 +360,9 @@ void CMainFrame::OnDeselectEverything()
     if (kind == 0) {
         for (uint32_t each :
              {kSelectionObjects, kSelectionFaces, kSelectionVertices, kSelectionEdges})
-            ClearSet(*engine, each);
+            ClearSelectionSet(*engine, each);
     } else {
-        ClearSet(*engine, kind);
+        ClearSelectionSet(*engine, kind);
         clearedKind = kind == kSelectionObjects ? kSelectActors : kind;
     }
 
@@ -398,20 +382,14 @@ void CMainFrame::OnDeleteSelected()
     const uint32_t flags = RenderEngine::GetStateFlags();
     uint32_t objects = 0, faces = 0, vertices = 0, edges = 0;
     engine->GetSelectionCounts(&objects, &faces, &vertices, &edges);
-    const unsigned question = platform::kMbYesNo | platform::kMbIconQuestion;
+    const unsigned question = platform::kMbYesNoQuestion;
 
     if (flags & kStateObjectLevel) {
         if (objects != 1)
             return;
         if (Tell(kDeleteObjectQuestion, kDeleteObjectCaption, question) != platform::kIdYes)
             return;
-        const SelectionSet* set = engine->GetSelection(kSelectionObjects);
-        if (set == nullptr || set->count == 0 || set->values == nullptr)
-            return;
-        auto* actor = static_cast<ts_actor*>(set->values[0]);
-        engine->HighlightSelection(kSelectionObjects | kSelectionHighlightOff);
-        engine->EditSelection(kSelectionObjects | kSelectionClear, nullptr);
-        document->DeleteObjectOfActor(actor);
+        DeleteSelectedObject(*document, *engine);
         return;
     }
     if ((flags & kStateFaceLevel) && faces != 0) {

@@ -14,13 +14,12 @@
 #include "app/document/RecentFileList.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
-#include "app/gamedata/CarData.h"
-#include "app/gamedata/TrackData.h"
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/shell/FrameCommandHelpers.h"
 #include "app/shell/FrameOperations.h"
+#include "app/tools/ObjectOperations.h"
 #include "platform/Ui.h"
 
 #include <optional>
@@ -44,13 +43,13 @@ constexpr const char* kNoObjectSelected =
     "No object selected.\nPlease select an object and try again.";
 constexpr const char* kTooManyObjects =
     "Too many objects selected.\nPlease ensure that only one object is selected and try again.";
-constexpr const char* kErrorCaption = "Error.";
+constexpr const char* kErrorCaption = platform::kCaptionErrorDot;
 constexpr const char* kExploding =
     "You are currently exploding an object.\nObjects should not be saved whilst in an exploded "
     "state.\nPlease close the 'Explode' dialog and try again.";
-constexpr const char* kWarningCaption = "Warning.";
+constexpr const char* kWarningCaption = platform::kCaptionWarningDot;
 constexpr const char* kCannotLocate = "Error locating object to save.";
-constexpr const char* kFailureCaption = "Error!";
+constexpr const char* kFailureCaption = platform::kCaptionErrorBang;
 constexpr const char* kErrorsSaving = "Error(s) whilst saving files.";
 constexpr const char* kErrorSaving = "Error saving file.";
 constexpr const char* kSaved = "Object saved.";
@@ -58,64 +57,21 @@ constexpr const char* kSavedCaption = "Success";
 constexpr const char* kNothingToRemove = "Error - you must select an object to be removed!";
 constexpr const char* k3dsRefused =
     "3DStudio import not yet supported.\nTry the ASCII importer instead.";
-constexpr const char* kSorryCaption = "Sorry.";
+constexpr const char* kSorryCaption = platform::kCaptionSorryDot;
 
-constexpr unsigned kInformation = platform::kMbOk | platform::kMbIconInformation;
-
-// The kinds of a new object and of its game record, as the new object dialog gives them.
-constexpr int kEmptyObjectKind = kNewEmptyObject;
-constexpr int kCarRecord = 1;
-constexpr int kTrackRecord = 2;
-// A new model's flags: no welding, the unprepared data kept, updateable.
-constexpr uint32_t kNewModelFlags = TS_MODF_UPDATEABLE | TS_MODF_KEEP_ORIGINAL | TS_MODF_DONT_WELD;
+constexpr unsigned kInformation = platform::kMbOkInformation;
 
 // The four files of a set, in the order they are written.
 constexpr const char* kSetExtensions[] = {".mat", ".dat", ".act", ".kdf"};
 
-// What the new object dialog hands back after OK.
-struct NewObjectChoice
-{
-    std::string identifier;
-    int kind = 0;
-    ts_model* model = nullptr;
-    int record = 0;
-};
-
-// The new world object of the choice, under parent (null: none), announced to the views.
-void MakeNewObject(CTrellikDoc& document, CWorldObject* parent, const NewObjectChoice& choice)
-{
-    CWorldObject* object = nullptr;
-    if (choice.kind == kEmptyObjectKind) {
-        object = new CWorldObject(parent, choice.identifier.c_str());
-    } else {
-        ts_actor* actor = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
-        if (actor == nullptr)
-            return;
-        actor->model = choice.model;
-        if (choice.model != nullptr)
-            choice.model->flags = kNewModelFlags;
-        actor->identifier = TsResStrDup(actor, choice.identifier.c_str());
-        object = new CWorldObject(parent, actor);
-        if (choice.record == kCarRecord)
-            object->SetDataObject(new CCarData);
-        else if (choice.record == kTrackRecord)
-            object->SetDataObject(new CTrackData);
-    }
-    if (parent != nullptr)
-        document.UpdateAllViews(nullptr, Hint::WorldObjectAdded, object);
-    else
-        document.AddWorldObject(nullptr, object);
-}
-
 // Runs the new object dialog over parent (null: none) with the frame as its parent window; the
 // values after OK, none otherwise.
-std::optional<NewObjectChoice> RunNewObjectDialog(CMainFrame& frame, CWorldObject* parent)
+std::optional<NewObjectValues> RunNewObjectDialog(CMainFrame& frame, CWorldObject* parent)
 {
     CNewObjectDialog dialog(parent, &frame);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const NewObjectValues& values = dialog.m_values;
-    return NewObjectChoice{values.identifier, values.kind, values.chosenModel, values.dataType};
+    return dialog.m_values;
 }
 
 // The first item of the engine's object set, or null.
@@ -215,8 +171,8 @@ void CMainFrame::NewObject()
         engine->GetSelectionCounts(&objects, nullptr, nullptr, nullptr);
     CWorldObject* parent =
         objects != 0 ? document->FindWorldObjectByActor(FirstSelectedActor(engine)) : nullptr;
-    if (const std::optional<NewObjectChoice> choice = RunNewObjectDialog(*this, parent))
-        MakeNewObject(*document, parent, *choice);
+    if (const std::optional<NewObjectValues> values = RunNewObjectDialog(*this, parent))
+        AddNewObject(*document, parent, *values);
 }
 
 // [SECTION] Data files

@@ -6,8 +6,8 @@
 #include "app/dialogs/GameTools.h"
 #include "app/dialogs/UndoDialog.h"
 #include "app/document/TrellikDoc.h"
-#include "app/document/UndoStack.h"
 #include "app/shell/FrameOperations.h"
+#include "app/tools/UndoSteps.h"
 
 #include <QCoreApplication>
 
@@ -15,46 +15,14 @@
 
 // [SECTION] Undo and redo
 
-namespace {
-
-int DoneSteps()
-{
-    int n = 0;
-    ForEachUndoRecord(
-        [](UndoRecord*, void* count) {
-            ++*static_cast<int*>(count);
-            return 0;
-        },
-        &n);
-    return n;
-}
-
-} // namespace
-
-// A step taken back or done again changes the scene as a drag does: its redraw counts as a change
-// (the frame then asks before the document is cleared); with no step to take it is a redraw only.
 void CMainFrame::OnEditUndo()
 {
-    const int before = DoneSteps();
-    UndoLastAction();
-    if (m_document != nullptr) {
-        if (DoneSteps() != before)
-            m_document->UpdateAllViews(nullptr, Hint::Redraw);
-        else
-            m_document->RefreshViews(nullptr, Hint::Redraw);
-    }
+    UndoStep(m_document);
 }
 
 void CMainFrame::OnEditRedo()
 {
-    const int before = DoneSteps();
-    RedoLastAction();
-    if (m_document != nullptr) {
-        if (DoneSteps() != before)
-            m_document->UpdateAllViews(nullptr, Hint::Redraw);
-        else
-            m_document->RefreshViews(nullptr, Hint::Redraw);
-    }
+    RedoStep(m_document);
 }
 
 void CMainFrame::OnUndo()

@@ -88,7 +88,7 @@ COverviewPage::COverviewPage(CProjectView* view, QWidget* parent)
     : QWidget(parent), m_view(view), m_document(view != nullptr ? view->GetDocument() : nullptr)
 {
     assert(view != nullptr && "COverviewPage: no view");
-    setObjectName(QStringLiteral("398"));
+    setObjectName(QString::number(kOverviewPageTemplate));
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QString::number(kAuxiliaryListId));
     m_tree = new CBastardDragableTreeCtrl(this);

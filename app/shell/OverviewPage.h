@@ -43,6 +43,7 @@ class QTreeWidgetItem;
 inline constexpr int kCmdLockObject = 281;
 inline constexpr int kCmdUnlockObject = 282;
 // The page's controls.
+inline constexpr int kOverviewPageTemplate = 398;
 inline constexpr int kOverviewTreeId = 1665;
 inline constexpr int kAuxiliaryListId = 1846;
 // Below this page height the auxiliary list gets no room; at or above it the list's height.

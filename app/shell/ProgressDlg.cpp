@@ -1,5 +1,7 @@
 #include "app/shell/ProgressDlg.h"
 
+#include "app/dialogs/DialogFields.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -37,21 +39,21 @@ CProgressDlg::CProgressDlg(unsigned captionId)
     setModal(false);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("status1005"));
+    m_status->setObjectName(QStringLiteral("status%1").arg(kProgressStatus));
     m_percent = new QLabel(QString::fromLatin1(kStartPercent), this);
-    m_percent->setObjectName(QStringLiteral("percent1004"));
+    m_percent->setObjectName(QStringLiteral("percent%1").arg(kProgressPercent));
     m_bar = new QProgressBar(this);
-    m_bar->setObjectName(QStringLiteral("bar1003"));
+    m_bar->setObjectName(QStringLiteral("bar%1").arg(kProgressBar));
     m_bar->setTextVisible(false);
     auto* group = new QGroupBox(QStringLiteral("Message log:"), this);
     m_log = new QListWidget(group);
-    m_log->setObjectName(QStringLiteral("log2066"));
+    m_log->setObjectName(QStringLiteral("log%1").arg(kProgressLog));
     m_log->setSelectionMode(QAbstractItemView::NoSelection);
     m_log->setSortingEnabled(false);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_log);
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("cancel2"));
+    m_cancel->setObjectName(QStringLiteral("cancel%1").arg(kCancelButton));
     // Enter must not reach Cancel through the default-button rule.
     m_cancel->setAutoDefault(false);
     m_cancel->setDefault(false);

@@ -29,6 +29,14 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 
+// The controls by id (their object names are the id after the kind, as above).
+enum ProgressControl : int {
+    kProgressStatus = 1005,
+    kProgressPercent = 1004,
+    kProgressBar = 1003,
+    kProgressLog = 2066,
+};
+
 class CProgressDlg : public QDialog
 {
     Q_OBJECT

@@ -29,8 +29,6 @@ namespace {
 
 // The one line at the foot of the pane before the mouse's position takes it over.
 constexpr const char* kCreditText = "Trellik";
-// The information line's id.
-constexpr const char* kInformationId = "65535";
 // The margins of the pages inside the tab sheet.
 constexpr int kPageInset = 3;
 constexpr int kPageFootRoom = 26;
@@ -86,7 +84,7 @@ bool CProjectView::Create(QWidget* parent)
                    QStringLiteral("Data"));
 
     m_information = new QLabel(QString::fromLatin1(kCreditText), this);
-    m_information->setObjectName(QString::fromLatin1(kInformationId));
+    m_information->setObjectName(QString::number(kInformationLine));
     m_information->setAlignment(Qt::AlignCenter);
     m_information->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_information->setGeometry(0, 0, 100, kInformationLineRoom);

@@ -30,6 +30,8 @@ inline constexpr int kDataTab = 2;
 // The information line's height and the room kept for it at the foot of the pane.
 inline constexpr int kInformationLineHeight = 18;
 inline constexpr int kInformationLineRoom = 20;
+// The information line's id (its object name).
+inline constexpr int kInformationLine = 65535;
 
 class CProjectView : public QWidget, public DocumentView
 {

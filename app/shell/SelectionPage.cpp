@@ -9,6 +9,7 @@
 #include "app/render/SelectionHint.h"
 #include "app/shell/MainFrm.h"
 #include "app/shell/ProjectView.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <QGroupBox>
@@ -30,7 +31,7 @@ constexpr const char* kObjectsTitle = "Objects";
 constexpr const char* kRowFormat = "#%i";
 constexpr const char* kNoName = "none";
 constexpr const char* kNoModel = "Object contains no model data.";
-constexpr const char* kNoModelCaption = "Error.";
+constexpr const char* kNoModelCaption = platform::kCaptionErrorDot;
 // A set of this kind alone (the document's "everything cleared") empties all three lists.
 constexpr uint32_t kClearedSetKind = 0x40;
 
@@ -152,7 +153,7 @@ void RemoveIndexRows(QListWidget* list, const SelectionSet& set)
 CSelectionPage::CSelectionPage(CProjectView* view, QWidget* parent) : QWidget(parent), m_view(view)
 {
     assert(view != nullptr && "CSelectionPage: no view");
-    setObjectName(QStringLiteral("497"));
+    setObjectName(QString::number(kSelectionPageTemplate));
     // The controls in the order of the page's layout (later ones stand above earlier ones).
     m_faceGroup = MakeGroup(this, kFaceGroupId, kNoFacesTitle, FromDialogUnits(0, 0, 115, 60));
     m_faceList = MakeList(this, kFaceListId, FromDialogUnits(2, 9, 111, 49));
@@ -378,8 +379,7 @@ void CSelectionPage::OnModify()
     if (object == nullptr || object->GetActor() == nullptr)
         return;
     if (object->GetActor()->model == nullptr) {
-        platform::Ui().messageBox->Show(kNoModel, kNoModelCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+        platform::Ui().messageBox->Show(kNoModel, kNoModelCaption, platform::kMbOkInformation);
         return;
     }
     CModelDialog dialog(m_document, object, this);

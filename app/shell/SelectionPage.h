@@ -30,6 +30,7 @@ class QListWidget;
 class QPushButton;
 
 // The page's controls.
+inline constexpr int kSelectionPageTemplate = 497;
 inline constexpr int kFaceGroupId = 1908;
 inline constexpr int kFaceListId = 1904;
 inline constexpr int kManualButtonId = 1905;

@@ -7,11 +7,12 @@
 #include "app/document/CommandLine.h"
 #include "app/document/DocumentManager.h"
 #include "app/document/TrellikDoc.h"
+#include "app/render/DragState.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/ResourceFolder.h"
-#include "app/shell/DragState.h"
 #include "app/shell/MainFrm.h"
 #include "app/shell/Splash.h"
+#include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
 #include <QIcon>
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kResourceErrorCaption = "Error!";
+constexpr const char* kResourceErrorCaption = platform::kCaptionErrorBang;
 
 // The folder the program runs in; empty when it cannot be read.
 std::string StartFolder()
@@ -108,7 +109,7 @@ bool CTrellikApp::FindResources()
     const std::string text = MissingResourceFolderMessage(tried);
     std::fprintf(stderr, "trellik: %s\n", text.c_str());
     platform::Ui().messageBox->Show(text, kResourceErrorCaption,
-                                    platform::kMbOk | platform::kMbIconStop);
+                                    platform::kMbOkStop);
     return false;
 }
 

@@ -81,8 +81,7 @@ bool ParseInt(const std::string& text, int* out)
 
 void Refuse(const char* message)
 {
-    platform::Ui().messageBox->Show(message, std::string(),
-                                    platform::kMbOk | platform::kMbIconExclamation);
+    platform::Ui().messageBox->Show(message, std::string(), platform::kMbOkExclamation);
 }
 
 const char* PixelmapIdentifier(const ts_pixelmap* pixelmap)
@@ -497,7 +496,7 @@ void MaterialEditorModel::OnColourChosen(uint32_t colour)
             m_copy->colour = colour & 0x00FFFFFFu;
     } else {
         platform::Ui().messageBox->Show(kStrangeScreenDepth, kStrangeScreenDepthCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
     }
     FillColour();
     RefreshWorkingCopy();
@@ -529,7 +528,7 @@ int MaterialEditorModel::LoadTexture(const std::string& path)
     if (item->LoadFile(kind, path.c_str()) == 0) {
         delete item;
         platform::Ui().messageBox->Show(kTextureLoadFailed, kTextureLoadFailedCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
         return 0;
     }
     m_document->AddPixelmap(nullptr, item);

@@ -22,6 +22,7 @@
 // RGB 565 pixelmap the model owns.
 #pragma once
 
+#include "platform/MessageBox.h"
 #include "tessera.h"
 
 #include <cstdint>
@@ -70,10 +71,10 @@ inline constexpr const char* kTextureFileFilter =
 inline constexpr const char* kTextureFileExtension = "tif";
 // Messages.
 inline constexpr const char* kTextureLoadFailed = "Error loading image file!";
-inline constexpr const char* kTextureLoadFailedCaption = "Error!";
+inline constexpr const char* kTextureLoadFailedCaption = platform::kCaptionErrorBang;
 inline constexpr const char* kStrangeScreenDepth =
     "Hmmmm. Strange screen depth, you should never see this message.";
-inline constexpr const char* kStrangeScreenDepthCaption = "Warning!";
+inline constexpr const char* kStrangeScreenDepthCaption = platform::kCaptionWarningBang;
 // The framework's data-exchange messages.
 inline constexpr const char* kEnterNumber = "Please enter a number.";
 inline constexpr const char* kEnterInteger = "Please enter an integer.";

@@ -14,8 +14,7 @@ constexpr float kFactorMax = 1.0f;
 
 void Refuse(const char* message)
 {
-    platform::Ui().messageBox->Show(message, std::string(),
-                                    platform::kMbOk | platform::kMbIconExclamation);
+    platform::Ui().messageBox->Show(message, std::string(), platform::kMbOkExclamation);
 }
 
 } // namespace
@@ -45,9 +44,8 @@ bool ClearMaterialTexture(CMaterialObject* material)
     const ts_material* m = material != nullptr ? material->GetMaterial() : nullptr;
     if (m == nullptr || m->colour_map == nullptr)
         return false;
-    const int answer =
-        platform::Ui().messageBox->Show(kRemoveTextureQuestion, kRemoveTextureCaption,
-                                        platform::kMbYesNo | platform::kMbIconQuestion);
+    const int answer = platform::Ui().messageBox->Show(
+        kRemoveTextureQuestion, kRemoveTextureCaption, platform::kMbYesNoQuestion);
     if (answer != platform::kIdYes)
         return false;
     material->SetColourMap(nullptr);
@@ -64,7 +62,7 @@ int LoadMaterialTexture(CMaterialObject* material, CTrellikDoc* document, const 
     if (item->LoadFile(kind, path.c_str()) == 0) {
         delete item;
         platform::Ui().messageBox->Show(kTextureLoadFailed, kTextureLoadFailedCaption,
-                                        platform::kMbOk | platform::kMbIconInformation);
+                                        platform::kMbOkInformation);
         return 0;
     }
     document->AddPixelmap(nullptr, item);

@@ -3,6 +3,8 @@
 // followed by the item's update (engine and thumbnails) and Hint::MaterialChanged with the item.
 #pragma once
 
+#include "platform/MessageBox.h"
+
 #include <string>
 
 class CMaterialObject;
@@ -12,7 +14,7 @@ class CTrellikDoc;
 
 inline constexpr const char* kRemoveTextureQuestion =
     "Are you sure you wish to remove the texture from this material?";
-inline constexpr const char* kRemoveTextureCaption = "Warning";
+inline constexpr const char* kRemoveTextureCaption = platform::kCaptionWarning;
 inline constexpr const char* kNoMaterialSelected = "No material is currently selected";
 inline constexpr const char* kNoPixelmapForMaterial =
     "No pixelmap is associated with this material!";

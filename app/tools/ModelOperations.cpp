@@ -15,7 +15,7 @@ const char* const kModelAxisNames[3] = {"X", "Y", "Z"};
 
 namespace {
 
-constexpr unsigned kErrorBox = platform::kMbOk | platform::kMbIconInformation;
+constexpr unsigned kErrorBox = platform::kMbOkInformation;
 
 void Refuse(const char* message)
 {
@@ -106,8 +106,7 @@ ModelOperationResult ApplyModelOperation(CTrellikDoc* document, ts_actor* actor,
         return ModelOperationResult::Refused;
     std::string message;
     if (!CheckModelOperationValues(v, &message)) {
-        platform::Ui().messageBox->Show(message, "",
-                                        platform::kMbOk | platform::kMbIconExclamation);
+        platform::Ui().messageBox->Show(message, "", platform::kMbOkExclamation);
         return ModelOperationResult::Refused;
     }
     ts_model* model = actor->model;

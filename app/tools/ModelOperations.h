@@ -12,6 +12,7 @@
 // - No undo step is recorded.
 #pragma once
 
+#include "platform/MessageBox.h"
 #include "tessera.h"
 
 #include <string>
@@ -50,7 +51,7 @@ inline constexpr double kAngleUnitsPerDegree = 65536.0 / 360.0;
 inline constexpr int kRotateAboutAxis = 0;
 
 inline constexpr const char* kNoModelDataMessage = "Selected object contains no model data.";
-inline constexpr const char* kNoModelDataCaption = "Error!";
+inline constexpr const char* kNoModelDataCaption = platform::kCaptionErrorBang;
 inline constexpr const char* kFitRadiusRangeMessage =
     "Please enter a number between 0.00001 and 100000.";
 inline constexpr const char* kZeroRadiusMessage =

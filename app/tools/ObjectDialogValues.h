@@ -3,6 +3,7 @@
 // the object save, save options, load options and detach faces dialogs that no command opens.
 #pragma once
 
+#include "platform/MessageBox.h"
 #include "tessera.h"
 
 #include <string>
@@ -19,9 +20,9 @@ extern const char* const kNewObjectDataTypes[kNewObjectDataTypeCount];
 inline constexpr const char* kNoModelText = "(none)";
 inline constexpr const char* kEmptyObjectModelMessage =
     "Empty objects may not have an associated model.";
-inline constexpr const char* kEmptyObjectModelCaption = "Warning!";
+inline constexpr const char* kEmptyObjectModelCaption = platform::kCaptionWarningBang;
 inline constexpr const char* kNoIdentifierMessage = "Please supply an identifier for this object.";
-inline constexpr const char* kObjectDialogErrorCaption = "Error!";
+inline constexpr const char* kObjectDialogErrorCaption = platform::kCaptionErrorBang;
 
 struct NewObjectValues
 {

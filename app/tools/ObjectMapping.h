@@ -3,6 +3,7 @@
 // map fitting (the model's bounds onto -1..1 along the two axes) and map application.
 #pragma once
 
+#include "platform/MessageBox.h"
 #include "tessera.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ inline constexpr int kObjectMapTypes = 4;
 inline constexpr int kObjectMapAxes = 6;
 
 inline constexpr const char* kObjectHasNoModelText = "Selected object contains no model data!";
-inline constexpr const char* kObjectHasNoModelCaption = "Error!";
+inline constexpr const char* kObjectHasNoModelCaption = platform::kCaptionErrorBang;
 
 struct ObjectMappingValues
 {

@@ -162,9 +162,8 @@ RenameOutcome ApplyObjectRename(CWorldObject* object, const ObjectRenameValues& 
     assert(object != nullptr && "the rename dialog needs a world object");
     const auto mode = RenameMode(values.mode);
     if (mode == RenameMode::RenameTo && values.text.empty()) {
-        const int answer =
-            platform::Ui().messageBox->Show(kWipeIdentifiersQuestion, kWipeIdentifiersCaption,
-                                            platform::kMbYesNo | platform::kMbIconQuestion);
+        const int answer = platform::Ui().messageBox->Show(
+            kWipeIdentifiersQuestion, kWipeIdentifiersCaption, platform::kMbYesNoQuestion);
         if (answer != platform::kIdYes)
             return RenameOutcome::StayOpen;
     }

@@ -21,6 +21,8 @@
 // order; in rule 4 an object without a base ends the walk at it (its children are not visited).
 #pragma once
 
+#include "platform/MessageBox.h"
+
 #include <optional>
 #include <string>
 
@@ -38,7 +40,7 @@ inline constexpr int kRenameBasedOnActor = 0;
 inline constexpr int kRenameBasedOnModel = 1;
 inline constexpr const char* kWipeIdentifiersQuestion =
     "Are you sure you wish to wipe the identifier(s)?";
-inline constexpr const char* kWipeIdentifiersCaption = "Warning";
+inline constexpr const char* kWipeIdentifiersCaption = platform::kCaptionWarning;
 
 // What the dialog's controls hold, with their first values.
 struct ObjectRenameValues

@@ -4,6 +4,7 @@
 // when they close), the explode view sends Hint::ObjectChanged with its object after each change.
 #pragma once
 
+#include "platform/MessageBox.h"
 #include "tessera.h"
 
 #include <string>
@@ -70,7 +71,7 @@ inline constexpr int kExplodeFirstPosition = 1;
 inline constexpr int kExplodeLastPosition = 75;
 // The main frame's refusal of a second explode view.
 inline constexpr const char* kExplodeBusyMessage = "Object already being exploded.";
-inline constexpr const char* kExplodeBusyCaption = "Sorry...";
+inline constexpr const char* kExplodeBusyCaption = platform::kCaptionSorryDots;
 
 // ln(100 / (101 - p)) / 2 + 1 for the slider position p (kept within the slider's range): 1 at
 // the first position, about 1.6735 at the last.

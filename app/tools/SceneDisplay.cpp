@@ -10,14 +10,14 @@
 #include <cmath>
 
 const RenderStyleButton kRenderStyleButtons[kRenderStyleButtonCount] = {
-    {3, "Faces", TS_RSTYLE_FACES},
-    {6, "Edges", TS_RSTYLE_EDGES},
-    {11, "Points", TS_RSTYLE_POINTS},
-    {7, "Bnd.\nFaces", TS_RSTYLE_BOUNDING_FACES},
-    {4, "Bnd.\nEdges", TS_RSTYLE_BOUNDING_EDGES},
-    {5, "Bnd.\nPoints", TS_RSTYLE_BOUNDING_POINTS},
-    {8, "Default", TS_RSTYLE_DEFAULT},
-    {9, "None", TS_RSTYLE_NONE},
+    {kStyleFacesButton, "Faces", TS_RSTYLE_FACES},
+    {kStyleEdgesButton, "Edges", TS_RSTYLE_EDGES},
+    {kStylePointsButton, "Points", TS_RSTYLE_POINTS},
+    {kStyleBoundingFacesButton, "Bnd.\nFaces", TS_RSTYLE_BOUNDING_FACES},
+    {kStyleBoundingEdgesButton, "Bnd.\nEdges", TS_RSTYLE_BOUNDING_EDGES},
+    {kStyleBoundingPointsButton, "Bnd.\nPoints", TS_RSTYLE_BOUNDING_POINTS},
+    {kStyleDefaultButton, "Default", TS_RSTYLE_DEFAULT},
+    {kStyleNoneButton, "None", TS_RSTYLE_NONE},
 };
 
 namespace {
@@ -114,4 +114,13 @@ bool ApplyRenderStyle(CTrellikDoc* document, uint8_t style)
     object->SetRenderStyle(style);
     document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
     return true;
+}
+
+void ToggleWireframe(CTrellikDoc& document)
+{
+    if (CWorldObject* root = document.GetRootWorldObject()) {
+        const bool edges = root->GetRenderStyle() == TS_RSTYLE_EDGES;
+        root->SetRenderStyle(edges ? TS_RSTYLE_FACES : TS_RSTYLE_EDGES);
+    }
+    document.UpdateAllViews(nullptr, Hint::ObjectChanged);
 }

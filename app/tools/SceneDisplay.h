@@ -38,6 +38,18 @@ bool ApplyGridValues(CTrellikDoc* document, const GridValues& values);
 
 // [SECTION] Rendering style
 
+// The strip's style buttons by id.
+enum RenderStyleButtonId : int {
+    kStyleFacesButton = 3,
+    kStyleEdgesButton = 6,
+    kStylePointsButton = 11,
+    kStyleBoundingFacesButton = 7,
+    kStyleBoundingEdgesButton = 4,
+    kStyleBoundingPointsButton = 5,
+    kStyleDefaultButton = 8,
+    kStyleNoneButton = 9,
+};
+
 struct RenderStyleButton
 {
     int id;           // the button's control id
@@ -54,3 +66,6 @@ inline constexpr const char* kNoRootObjectMessage = "Internal error - no root ob
 // and on every descendant, and sends Hint::ObjectChanged with that object. With neither, shows
 // kNoRootObjectMessage and returns false.
 bool ApplyRenderStyle(CTrellikDoc* document, uint8_t style);
+// The wireframe toggle: a root object showing edges turns the scene to faces, any other style
+// turns it to edges (nothing without a root object); then Hint::ObjectChanged without an object.
+void ToggleWireframe(CTrellikDoc& document);

@@ -7,7 +7,7 @@
 
 #include "app/gamedata/DataFile.h"
 #include "app/glue/SelectionSet.h"
-#include "app/shell/DragState.h"
+#include "app/render/DragState.h"
 #include "app/shell/FrameOperations.h"
 
 #include "app/dialogs/DataItemWidget.h"

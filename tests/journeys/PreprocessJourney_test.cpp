@@ -4,7 +4,9 @@
 // actors' identifiers parses, and the map image is there.
 #include "EditorFixture.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/PreprocessDialog.h"
+#include "app/dialogs/PreprocessNameList.h"
 #include "app/glue/EngineLayer.h"
 #include "platform/Progress.h"
 #include "support/qt/Controls.h"
@@ -61,8 +63,8 @@ bool IsQuadtreeLeaf(const char* id)
 class PreprocessJourney : public EditorTest
 {
 protected:
-    QWidget* Control(QWidget* dialog, const char* id) { return ::Control<QWidget>(dialog, id); }
-    void Type(QWidget* dialog, const char* id, const std::string& text)
+    QWidget* Control(QWidget* dialog, int id) { return ::Control<QWidget>(dialog, id); }
+    void Type(QWidget* dialog, int id, const std::string& text)
     {
         if (auto* field = qobject_cast<QLineEdit*>(Control(dialog, id))) {
             field->clear();
@@ -78,19 +80,19 @@ protected:
         const fs::path track = Sample("track");
         bool filled = false;
         WhenModal<CPreprocessDialog>([&](CPreprocessDialog* dialog) {
-            auto* method = qobject_cast<QComboBox*>(Control(dialog, "1042"));
+            auto* method = qobject_cast<QComboBox*>(Control(dialog, kPreprocessMethod));
             ASSERT_NE(method, nullptr);
             method->setCurrentIndex(methodIndex);
             ui->FileDialog().QueueChoice((track / "TRACK.KDF").string());
-            Click(dialog, "2018");
+            Click(dialog, kPreprocessBrowseTrack);
             ui->FileDialog().QueueChoice((track / "PROPS.ACT").string());
-            Click(dialog, "2033");
-            Type(dialog, "2063", track.string());
-            Type(dialog, "2064", track.string());
+            Click(dialog, kNameListAdd);
+            Type(dialog, kPreprocessRegDir, track.string());
+            Type(dialog, kPreprocessGameTrackDir, track.string());
             ui->FileDialog().QueueChoice(output.string());
-            Click(dialog, "2024");
+            Click(dialog, kPreprocessBrowseOutput);
             filled = true;
-            Click(dialog, "1");
+            Click(dialog, kOkButton);
         });
         // The run says when it is done; what it tells on the way goes into its log.
         ui->MessageBox().QueueAnswer(platform::kIdOk);

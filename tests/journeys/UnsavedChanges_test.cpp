@@ -9,8 +9,10 @@
 
 #include "app/character/BodyCommands.h"
 #include "app/dialogs/DataTypeDialog.h"
+#include "app/dialogs/ExplodeObjectDialog.h"
 #include "app/dialogs/ManualMappingDialog.h"
 #include "app/dialogs/MaterialEditorDialog.h"
+#include "app/dialogs/ModelDialog.h"
 #include "app/dialogs/NewObjectDialog.h"
 #include "app/dialogs/ObjectMappingDialog.h"
 #include "app/dialogs/ObjectProperties.h"
@@ -25,6 +27,7 @@
 #include "app/gamedata/VrakkTools.h"
 #include "app/glue/SelectionSet.h"
 #include "app/shell/FrameOperations.h"
+#include "app/tools/SceneDisplay.h"
 #include "support/SetRoundTrip.h"
 
 #include <QAbstractButton>
@@ -448,9 +451,9 @@ std::vector<Row> UnsavedChanges::Rows()
              t.Select("CAR.ACT");
              // Translation by an offset, applied, then Done.
              t.OnModal<QDialog>([](QDialog* d) {
-                 if (auto* x = d->findChild<QLineEdit*>(QStringLiteral("1818")))
+                 if (auto* x = d->findChild<QLineEdit*>(QString::number(kModelOffsetX)))
                      x->setText(QStringLiteral("0.5"));
-                 if (auto* apply = d->findChild<QAbstractButton*>(QStringLiteral("1106")))
+                 if (auto* apply = d->findChild<QAbstractButton*>(QString::number(kModelApply)))
                      apply->click();
                  d->accept();
              });
@@ -598,7 +601,7 @@ std::vector<Row> UnsavedChanges::Rows()
          [](UnsavedChanges& t) {
              t.Select("CAR.ACT");
              t.OnModal<CRenderingStyleDialog>(
-                 [](CRenderingStyleDialog* d) { d->OnStyleButton(6); });
+                 [](CRenderingStyleDialog* d) { d->OnStyleButton(kStyleEdgesButton); });
          }},
 
         // What the views show, the modes and the selections.
@@ -903,7 +906,7 @@ TEST_F(UnsavedChanges, TheExplodeViewIsAViewAndNoSaveWritesItsLayout)
     Run(kCmdExplodeObjectView);
     QDialog* explode = frame->GetToolDialog(ToolDialog::ExplodeView);
     ASSERT_NE(explode, nullptr);
-    auto* slider = explode->findChild<QSlider*>(QStringLiteral("1479"));
+    auto* slider = explode->findChild<QSlider*>(QString::number(kExplodeSlider));
     ASSERT_NE(slider, nullptr);
     slider->setValue(60);
     EXPECT_FALSE(doc->IsModified()) << "the parts apart are only shown so";

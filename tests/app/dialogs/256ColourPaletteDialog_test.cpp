@@ -46,9 +46,9 @@ protected:
 
     // The centre of an entry's swatch in the grid's coordinates.
     static QPoint At(int entry) { return QPoint(PaletteCellX(entry) + 5, PaletteCellY(entry) + 5); }
-    static QString Text(C256ColourPaletteDialog& d, const char* name)
+    static QString Text(C256ColourPaletteDialog& d, int label)
     {
-        return d.findChild<QLabel*>(QString::fromLatin1(name))->text();
+        return d.findChild<QLabel*>(QStringLiteral("label%1").arg(label))->text();
     }
     static void Ok(C256ColourPaletteDialog& d)
     {
@@ -70,8 +70,8 @@ TEST_F(PaletteDialogTest, ShowsThePaletteAndTheEntryUnderThePointer)
     dialog.OnInitDialog();
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Palette - Select an entry");
-    for (const char* name : {"label1299", "label1300", "label1301"})
-        EXPECT_EQ(Text(dialog, name), "----") << name;
+    for (int label : {kPaletteCurrentLabel, kPaletteRangeLabel, kPaletteToLabel})
+        EXPECT_EQ(Text(dialog, label), "----") << label;
     PaletteGridWidget* grid = dialog.GetGrid();
     const QImage shown = grid->grab().toImage();
     EXPECT_EQ(shown.pixel(At(7)) & 0xFFFFFF, 0xFF0000u);
@@ -79,14 +79,14 @@ TEST_F(PaletteDialogTest, ShowsThePaletteAndTheEntryUnderThePointer)
     EXPECT_EQ(shown.pixel(12, 12) & 0xFFFFFF, 0xC0C0C0u) << "the background";
 
     QTest::mouseMove(grid, At(20));
-    EXPECT_EQ(Text(dialog, "label1299"), "20");
+    EXPECT_EQ(Text(dialog, kPaletteCurrentLabel), "20");
     // The hover frame inverts what lies under it.
     const QImage hovered = grid->Render();
     EXPECT_EQ(hovered.pixel(PaletteCellX(20) + 5, PaletteCellY(20) - 2) & 0xFFFFFF, 0x3F3F3Fu);
     EXPECT_EQ(hovered.pixel(PaletteCellX(20) + 12, PaletteCellY(20) + 12) & 0xFFFFFF, 0x3F3F3Fu);
     EXPECT_EQ(hovered.pixel(PaletteCellX(20) + 13, PaletteCellY(20) + 5) & 0xFFFFFF, 0xC0C0C0u);
     QTest::mouseMove(grid, At(20) + QPoint(8, 0)); // the gap
-    EXPECT_EQ(Text(dialog, "label1299"), "----");
+    EXPECT_EQ(Text(dialog, kPaletteCurrentLabel), "----");
 
     Ok(dialog);
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << "OK at once takes the entry given";
@@ -99,8 +99,8 @@ TEST_F(PaletteDialogTest, AClickWithoutMotionAndADrag)
     single.OnInitDialog();
     single.show();
     QTest::mouseClick(single.GetGrid(), Qt::LeftButton, {}, At(40));
-    EXPECT_EQ(Text(single, "label1300"), "40");
-    EXPECT_EQ(Text(single, "label1301"), "40");
+    EXPECT_EQ(Text(single, kPaletteRangeLabel), "40");
+    EXPECT_EQ(Text(single, kPaletteToLabel), "40");
     EXPECT_EQ(single.GetSelected(), 40);
     EXPECT_EQ(single.GetRangeEnd(), 40);
     EXPECT_EQ(single.GetGrid()->Render().pixel(PaletteCellX(40) - 2, PaletteCellY(40)) & 0xFFFFFF,
@@ -116,8 +116,8 @@ TEST_F(PaletteDialogTest, AClickWithoutMotionAndADrag)
     QTest::mouseMove(grid, At(25));
     QTest::mouseMove(grid, At(20));
     QTest::mouseRelease(grid, Qt::LeftButton, {}, At(20));
-    EXPECT_EQ(Text(range, "label1300"), "30");
-    EXPECT_EQ(Text(range, "label1301"), "20");
+    EXPECT_EQ(Text(range, kPaletteRangeLabel), "30");
+    EXPECT_EQ(Text(range, kPaletteToLabel), "20");
     Ok(range);
     EXPECT_EQ(range.result(), QDialog::Accepted);
     EXPECT_EQ(range.GetSelected(), 30);

@@ -2,6 +2,7 @@
 // The game data's small dialogs offscreen: the data type choice, the add-multiple dialog and the
 // data load options, their initial states and what OK hands back.
 #include "app/dialogs/DataTypeDialog.h"
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/MultipleListElementAddDialog.h"
 #include "app/dialogs/ObjectLoadDataOptionsDialog.h"
 
@@ -40,16 +41,16 @@ TEST_F(DataDialogsTest, DataTypeStartsOnTheCarAndOffersThreeChoices)
     EXPECT_EQ(dialog.windowTitle(), "Select a data type...");
     struct Case
     {
-        const char* id;
+        int id;
         const char* text;
         bool enabled;
     };
     const Case cases[] = {
-        {"1653", "Setup C&ar Data", true},
-        {"1654", "Setup &Track Data", true},
-        {"1655", "Non-Car (NOT IMPLEMENTED)", false},
-        {"1656", "Setup &Pedestrian Data", true},
-        {"1657", "Arena (NOT IMPLEMENTED)", false},
+        {kDataTypeCarButton, "Setup C&ar Data", true},
+        {kDataTypeTrackButton, "Setup &Track Data", true},
+        {kDataTypeNonCarButton, "Non-Car (NOT IMPLEMENTED)", false},
+        {kDataTypePedestrianButton, "Setup &Pedestrian Data", true},
+        {kDataTypeArenaButton, "Arena (NOT IMPLEMENTED)", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -57,20 +58,22 @@ TEST_F(DataDialogsTest, DataTypeStartsOnTheCarAndOffersThreeChoices)
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), c.text);
         EXPECT_EQ(button->isEnabled(), c.enabled);
-        EXPECT_EQ(button->isChecked(), std::string(c.id) == "1653");
+        EXPECT_EQ(button->isChecked(), c.id == kDataTypeCarButton);
     }
     dialog.show();
     // On screen, top to bottom: car, track, pedestrian, arena, non-car.
     int last = -1;
-    for (const char* id : {"1653", "1654", "1656", "1657", "1655"}) {
+    for (int id : {kDataTypeCarButton, kDataTypeTrackButton, kDataTypePedestrianButton,
+                   kDataTypeArenaButton, kDataTypeNonCarButton}) {
         const int y = Control<QPushButton>(dialog, id)->geometry().top();
         EXPECT_GT(y, last) << id;
         last = y;
     }
-    QTest::mouseClick(Control<QPushButton>(dialog, "1655"), Qt::LeftButton);
-    EXPECT_TRUE(Control<QPushButton>(dialog, "1653")->isChecked()) << "a disabled choice stays off";
-    QTest::mouseClick(Control<QPushButton>(dialog, "1656"), Qt::LeftButton);
-    QTest::mouseClick(Control<QPushButton>(dialog, "1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, kDataTypeNonCarButton), Qt::LeftButton);
+    EXPECT_TRUE(Control<QPushButton>(dialog, kDataTypeCarButton)->isChecked())
+        << "a disabled choice stays off";
+    QTest::mouseClick(Control<QPushButton>(dialog, kDataTypePedestrianButton), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, kOkButton), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_chosenType, 3);
 }
@@ -79,8 +82,8 @@ TEST_F(DataDialogsTest, DataTypeCancelKeepsTheChoice)
 {
     CDataTypeDialog dialog;
     dialog.show();
-    QTest::mouseClick(Control<QPushButton>(dialog, "1654"), Qt::LeftButton);
-    QTest::mouseClick(Control<QPushButton>(dialog, "2"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, kDataTypeTrackButton), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, kCancelButton), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(dialog.m_chosenType, 0);
 }
@@ -89,19 +92,20 @@ TEST_F(DataDialogsTest, AddMultipleInitialStateAndValues)
 {
     CMultipleListElementAddDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "Add multiple list elements...");
-    EXPECT_TRUE(Control<QRadioButton>(dialog, "1842")->isChecked());
-    EXPECT_EQ(Control<QRadioButton>(dialog, "1842")->text(), "&Add 'n' elemets to the list.");
-    EXPECT_FALSE(Control<QRadioButton>(dialog, "1841")->isChecked());
-    EXPECT_EQ(Control<QRadioButton>(dialog, "1841")->text(),
+    EXPECT_TRUE(Control<QRadioButton>(dialog, kMultipleAddCountChoice)->isChecked());
+    EXPECT_EQ(Control<QRadioButton>(dialog, kMultipleAddCountChoice)->text(),
+              "&Add 'n' elemets to the list.");
+    EXPECT_FALSE(Control<QRadioButton>(dialog, kMultipleAddPerChildChoice)->isChecked());
+    EXPECT_EQ(Control<QRadioButton>(dialog, kMultipleAddPerChildChoice)->text(),
               "A&dd an element corresponding to each child actor.");
-    EXPECT_EQ(Control<QLineEdit>(dialog, "1843")->text(), "1");
-    EXPECT_TRUE(Control<QCheckBox>(dialog, "1922")->isChecked());
-    EXPECT_EQ(Control<QCheckBox>(dialog, "1922")->text(), "&Include base actor.");
+    EXPECT_EQ(Control<QLineEdit>(dialog, kMultipleAddCount)->text(), "1");
+    EXPECT_TRUE(Control<QCheckBox>(dialog, kMultipleAddIncludeBase)->isChecked());
+    EXPECT_EQ(Control<QCheckBox>(dialog, kMultipleAddIncludeBase)->text(), "&Include base actor.");
     dialog.show();
 
-    Control<QLineEdit>(dialog, "1843")->setText(" 12 ");
-    QTest::mouseClick(Control<QCheckBox>(dialog, "1922"), Qt::LeftButton);
-    QTest::mouseClick(Control<QPushButton>(dialog, "1"), Qt::LeftButton);
+    Control<QLineEdit>(dialog, kMultipleAddCount)->setText(" 12 ");
+    QTest::mouseClick(Control<QCheckBox>(dialog, kMultipleAddIncludeBase), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, kOkButton), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_values.count, 12);
     EXPECT_EQ(dialog.m_values.mode, kAddCountElements);
@@ -130,13 +134,13 @@ TEST_F(DataDialogsTest, AddMultipleRefusesCountsItCannotUse)
         SCOPED_TRACE(c.text);
         CMultipleListElementAddDialog dialog;
         dialog.show();
-        Control<QLineEdit>(dialog, "1843")->setText(QString::fromUtf8(c.text));
+        Control<QLineEdit>(dialog, kMultipleAddCount)->setText(QString::fromUtf8(c.text));
         if (c.perChild)
-            Control<QRadioButton>(dialog, "1841")->setChecked(true);
+            Control<QRadioButton>(dialog, kMultipleAddPerChildChoice)->setChecked(true);
         if (c.message != nullptr)
             ui.MessageBox().QueueAnswer(platform::kIdOk);
         const size_t boxes = ui.MessageBox().Calls().size();
-        QTest::mouseClick(Control<QPushButton>(dialog, "1"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(dialog, kOkButton), Qt::LeftButton);
         if (c.message != nullptr) {
             ASSERT_EQ(ui.MessageBox().Calls().size(), boxes + 1);
             EXPECT_EQ(ui.MessageBox().Calls().back().text, c.message);
@@ -154,14 +158,14 @@ TEST_F(DataDialogsTest, DataLoadOptionsStartOnCar)
     EXPECT_EQ(dialog.windowTitle(), "Data Load Options");
     const char* const names[] = {"Car", "Non car", "Character", "Track", "Arena"};
     for (int i = 0; i < 5; ++i) {
-        auto* radio = Control<QRadioButton>(dialog, std::to_string(1451 + i).c_str());
+        auto* radio = Control<QRadioButton>(dialog, kLoadDataFirstType + i);
         ASSERT_NE(radio, nullptr);
         EXPECT_EQ(radio->text(), names[i]);
         EXPECT_EQ(radio->isChecked(), i == 0);
     }
     dialog.show();
-    QTest::mouseClick(Control<QRadioButton>(dialog, "1454"), Qt::LeftButton);
-    QTest::mouseClick(Control<QPushButton>(dialog, "1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QRadioButton>(dialog, kLoadDataFirstType + 3), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, kOkButton), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_type, 3);
 }

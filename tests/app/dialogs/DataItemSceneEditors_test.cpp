@@ -11,6 +11,7 @@
 #include "app/dialogs/DataItemStateList.h"
 #include "app/dialogs/DataItemVector2.h"
 #include "app/dialogs/DataItemVector3.h"
+#include "app/dialogs/DialogFields.h"
 #include "app/gamedata/DataItemMatrix34Model.h"
 
 #include <QCheckBox>
@@ -170,7 +171,10 @@ TEST_F(SceneEditorTest, NoMarkerOutlivesItsEditor)
         {"Enter", [](QWidget* e) { QTest::keyClick(e, Qt::Key_Return); }, true},
         {"Escape", [](QWidget* e) { QTest::keyClick(e, Qt::Key_Escape); }, true},
         {"the X button",
-         [](QWidget* e) { QTest::mouseClick(e->findChild<QPushButton*>("1"), Qt::LeftButton); },
+         [](QWidget* e) {
+             QTest::mouseClick(e->findChild<QPushButton*>(QString::number(kOkButton)),
+                               Qt::LeftButton);
+         },
          true},
         {"a click on the page",
          [this](QWidget*) {

@@ -14,6 +14,7 @@
 #include "app/dialogs/DataItemSwitch.h"
 #include "app/dialogs/DataItemVector2.h"
 #include "app/dialogs/DataItemVector3.h"
+#include "app/dialogs/DialogFields.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/PixelmapObject.h"
 
@@ -30,7 +31,8 @@ TEST_F(MemberEditorTest, SelectedVertexThenEscapeWritesTheIndex)
     CDataItemString* editor = Open<CDataItemString>("Hinge vertex");
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->Edit()->text(), "0");
-    EXPECT_EQ(editor->findChild<QPushButton*>("1924"), editor->SelectedVertexButton());
+    EXPECT_EQ(editor->findChild<QPushButton*>(QString::number(kStringEditorVertex)),
+              editor->SelectedVertexButton());
 
     // None selected, then two: the same refusal, the text unchanged.
     ui.MessageBox().QueueAnswer(platform::kIdOk);
@@ -73,7 +75,7 @@ TEST_F(MemberEditorTest, StringEditorTypedTextOnlyOnOk)
     editor = Open<CDataItemString>("Name");
     ASSERT_NE(editor, nullptr);
     editor->Edit()->setText("typed");
-    QTest::mouseClick(editor->findChild<QPushButton*>("1"), Qt::LeftButton);
+    QTest::mouseClick(editor->findChild<QPushButton*>(QString::number(kOkButton)), Qt::LeftButton);
     EXPECT_FALSE(EditorOpen());
     EXPECT_EQ(record->m_name, "typed");
 }
@@ -213,7 +215,7 @@ TEST_F(MemberEditorTest, MaterialEditorBrowse)
 
     CDataItemMaterial* editor = Open<CDataItemMaterial>("Material");
     ASSERT_NE(editor, nullptr);
-    EXPECT_NE(editor->findChild<QWidget*>("1994"), nullptr);
+    EXPECT_NE(editor->findChild<QWidget*>(QString::number(kMaterialEditorPicture)), nullptr);
     QTest::mouseClick(editor->BrowseButton(), Qt::LeftButton);
     EXPECT_EQ(editor->Edit()->text(), "GRASS.MAT");
     QTest::keyClick(editor->Edit(), Qt::Key_Return);
@@ -259,8 +261,8 @@ TEST_F(MemberEditorTest, EachEditorDraws)
         SCOPED_TRACE(c.member);
         auto* editor = Open<DataItemWidget>(c.member);
         ASSERT_NE(editor, nullptr);
-        ASSERT_NE(editor->findChild<QPushButton*>("1"), nullptr);
-        EXPECT_EQ(editor->findChild<QPushButton*>("1")->text(), "X");
+        ASSERT_NE(editor->findChild<QPushButton*>(QString::number(kOkButton)), nullptr);
+        EXPECT_EQ(editor->findChild<QPushButton*>(QString::number(kOkButton))->text(), "X");
         const QImage shot = editor->grab().toImage();
         EXPECT_EQ(shot.size(), editor->size());
         EXPECT_GT(editor->width(), 20);

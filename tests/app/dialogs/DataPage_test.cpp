@@ -266,7 +266,7 @@ TEST_F(DataPageWindowTest, ButtonsAddAndRemoveEntries)
         auto* dialog =
             qobject_cast<CMultipleListElementAddDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        dialog->findChild<QAbstractButton*>("1841")->click();
+        dialog->findChild<QAbstractButton*>(QString::number(kMultipleAddPerChildChoice))->click();
         dialog->accept();
     });
     QTest::mouseClick(page->AddMultipleButton(), Qt::LeftButton);

@@ -2,6 +2,7 @@
 // The game tools' dialogs offscreen: the wheels dialog keeps each corner's actor and flag, puts
 // the list back after a name that matches nothing and stays open while a corner has no actor; the
 // map dialog's lists, its default file, its browse button and what OK hands back.
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/MapDialog.h"
 #include "app/dialogs/Vrakk2WheelsDialog.h"
 
@@ -45,9 +46,9 @@ protected:
     // The corner list, name box and check box of the dialog.
     void Controls(CVrakk2WheelsDialog& dialog)
     {
-        wheel = Control<QComboBox>(dialog, "1042");
-        name = Control<QLineEdit>(dialog, "2003");
-        steerable = Control<QCheckBox>(dialog, "2005");
+        wheel = Control<QComboBox>(dialog, kWheelsCorner);
+        name = Control<QLineEdit>(dialog, kWheelsActorName);
+        steerable = Control<QCheckBox>(dialog, kWheelsSteerable);
         ASSERT_TRUE(wheel != nullptr && name != nullptr && steerable != nullptr);
     }
 
@@ -81,13 +82,13 @@ TEST_F(WheelsDialogTest, ControlsAndStart)
     EXPECT_EQ(name->text(), "(none)");
     EXPECT_TRUE(steerable->isChecked());
     EXPECT_EQ(steerable->text(), "&Steerable");
-    auto* hidden = Control<QPushButton>(dialog, "2004");
+    auto* hidden = Control<QPushButton>(dialog, kWheelsBrowse);
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(hidden->text(), "...");
     dialog.show();
     EXPECT_FALSE(hidden->isVisible());
-    EXPECT_EQ(Control<QPushButton>(dialog, "1")->text(), "&Done");
-    EXPECT_EQ(Control<QPushButton>(dialog, "2")->text(), "&Cancel");
+    EXPECT_EQ(Control<QPushButton>(dialog, kOkButton)->text(), "&Done");
+    EXPECT_EQ(Control<QPushButton>(dialog, kCancelButton)->text(), "&Cancel");
     ASSERT_NE(dialog.findChild<QGroupBox*>(), nullptr);
     EXPECT_EQ(dialog.findChild<QGroupBox*>()->title(), "Properties");
 }
@@ -114,7 +115,7 @@ TEST_F(WheelsDialogTest, KeepsEachCornersActorAndFlag)
     EXPECT_EQ(name->text(), "RR") << "the corner was given another actor";
     EXPECT_TRUE(ui.MessageBox().Calls().empty());
 
-    QTest::mouseClick(Control<QPushButton>(dialog, "1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, kOkButton), Qt::LeftButton);
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     const char* const expected[] = {"FL", "RR", "RL", "RR"};
     const int steer[] = {1, 0, 0, 0};
@@ -155,7 +156,7 @@ TEST_F(WheelsDialogTest, DoneNeedsAllFourCorners)
     Enter("FR", true, 2);
     ui.MessageBox().QueueAnswer(platform::kIdOk);
     name->setText("RL");
-    QTest::mouseClick(Control<QPushButton>(dialog, "1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, kOkButton), Qt::LeftButton);
     ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
     EXPECT_EQ(ui.MessageBox().Calls()[0].text, "Missing wheel actor!");
     EXPECT_EQ(ui.MessageBox().Calls()[0].caption, "Error");
@@ -167,12 +168,12 @@ TEST_F(WheelsDialogTest, DoneNeedsAllFourCorners)
     ui.MessageBox().QueueAnswer(platform::kIdOk);
     ui.MessageBox().QueueAnswer(platform::kIdOk);
     name->setText("nothing");
-    QTest::mouseClick(Control<QPushButton>(dialog, "1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, kOkButton), Qt::LeftButton);
     ASSERT_EQ(ui.MessageBox().Calls().size(), 3u);
     EXPECT_EQ(ui.MessageBox().Calls()[1].caption, "Error!");
     EXPECT_EQ(ui.MessageBox().Calls()[2].text, "Missing wheel actor!");
     name->setText("RR");
-    QTest::mouseClick(Control<QPushButton>(dialog, "1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, kOkButton), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
 }
@@ -181,7 +182,7 @@ TEST_F(WheelsDialogTest, CancelClosesWithoutChecking)
 {
     CVrakk2WheelsDialog dialog(root);
     dialog.show();
-    QTest::mouseClick(Control<QPushButton>(dialog, "2"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, kCancelButton), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(ui.MessageBox().Calls().empty());
 }
@@ -206,21 +207,22 @@ TEST_F(MapDialogTest, ListsDefaultsAndWhatOkHandsBack)
     QWidget frame;
     CMapDialog dialog(&frame);
     EXPECT_EQ(dialog.parentWidget(), &frame);
-    EXPECT_EQ(Entries(Control<QComboBox>(dialog, "1042")),
+    EXPECT_EQ(Entries(Control<QComboBox>(dialog, kMapResolutionList)),
               QStringList({"640x480", "640x400", "320x200"}));
-    EXPECT_EQ(Entries(Control<QComboBox>(dialog, "2006")), QStringList({"16bit", "8bit"}));
-    EXPECT_EQ(Entries(Control<QComboBox>(dialog, "2007")), QStringList({"0", "90", "180", "270"}));
-    for (const char* id : {"1042", "2006", "2007"})
+    EXPECT_EQ(Entries(Control<QComboBox>(dialog, kMapDepthList)), QStringList({"16bit", "8bit"}));
+    EXPECT_EQ(Entries(Control<QComboBox>(dialog, kMapRotationList)),
+              QStringList({"0", "90", "180", "270"}));
+    for (int id : {kMapResolutionList, kMapDepthList, kMapRotationList})
         EXPECT_EQ(Control<QComboBox>(dialog, id)->currentIndex(), 0) << id;
-    EXPECT_EQ(Control<QLineEdit>(dialog, "2008")->text(), "map.pix");
-    EXPECT_EQ(Control<QPushButton>(dialog, "2009")->text(), "Browse...");
+    EXPECT_EQ(Control<QLineEdit>(dialog, kMapFileName)->text(), "map.pix");
+    EXPECT_EQ(Control<QPushButton>(dialog, kMapBrowse)->text(), "Browse...");
 
-    Control<QComboBox>(dialog, "1042")->setCurrentIndex(2);
-    Control<QComboBox>(dialog, "2006")->setCurrentIndex(1);
-    Control<QComboBox>(dialog, "2007")->setCurrentIndex(3);
-    Control<QLineEdit>(dialog, "2008")->setText("/maps/track.pix");
+    Control<QComboBox>(dialog, kMapResolutionList)->setCurrentIndex(2);
+    Control<QComboBox>(dialog, kMapDepthList)->setCurrentIndex(1);
+    Control<QComboBox>(dialog, kMapRotationList)->setCurrentIndex(3);
+    Control<QLineEdit>(dialog, kMapFileName)->setText("/maps/track.pix");
     dialog.show();
-    QTest::mouseClick(Control<QPushButton>(dialog, "1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, kOkButton), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_options.resolutionChoice, 2);
     EXPECT_EQ(dialog.m_options.depthChoice, 1);
@@ -233,11 +235,12 @@ TEST_F(MapDialogTest, BrowseChoosesTheOutputFile)
     CMapDialog dialog;
     dialog.show();
     ui.FileDialog().QueueCancel();
-    QTest::mouseClick(Control<QPushButton>(dialog, "2009"), Qt::LeftButton);
-    EXPECT_EQ(Control<QLineEdit>(dialog, "2008")->text(), "map.pix") << "cancel keeps the name";
+    QTest::mouseClick(Control<QPushButton>(dialog, kMapBrowse), Qt::LeftButton);
+    EXPECT_EQ(Control<QLineEdit>(dialog, kMapFileName)->text(), "map.pix")
+        << "cancel keeps the name";
     ui.FileDialog().QueueChoice("/maps/oval.pix");
-    QTest::mouseClick(Control<QPushButton>(dialog, "2009"), Qt::LeftButton);
-    EXPECT_EQ(Control<QLineEdit>(dialog, "2008")->text(), "/maps/oval.pix");
+    QTest::mouseClick(Control<QPushButton>(dialog, kMapBrowse), Qt::LeftButton);
+    EXPECT_EQ(Control<QLineEdit>(dialog, kMapFileName)->text(), "/maps/oval.pix");
     ASSERT_EQ(ui.FileDialog().Calls().size(), 2u);
     const platform::FileDialogRequest& request = ui.FileDialog().Calls()[0].request;
     EXPECT_EQ(request.mode, platform::FileDialogMode::Save);
@@ -246,6 +249,6 @@ TEST_F(MapDialogTest, BrowseChoosesTheOutputFile)
     EXPECT_EQ(request.initialName, "map.pix");
     EXPECT_EQ(dialog.result(), 0) << "browsing does not close the dialog";
 
-    QTest::mouseClick(Control<QPushButton>(dialog, "2"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, kCancelButton), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }

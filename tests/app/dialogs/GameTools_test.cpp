@@ -3,6 +3,7 @@
 // with its textures): selection, dialogs (driven through the modal runner), file choices and
 // boxes through the scripted facades, the steps through world objects, the files written and the
 // hints sent.
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/GameTools.h"
 
 #include "app/dialogs/MapDialog.h"
@@ -204,15 +205,15 @@ protected:
             auto* wheels = dynamic_cast<CVrakk2WheelsDialog*>(&dialog);
             EXPECT_NE(wheels, nullptr);
             EXPECT_EQ(dialog.parentWidget(), nullptr) << "the wheels dialog has no owner";
-            auto* list = Control<QComboBox>(dialog, "1042");
-            auto* name = Control<QLineEdit>(dialog, "2003");
-            auto* steer = Control<QCheckBox>(dialog, "2005");
+            auto* list = Control<QComboBox>(dialog, kWheelsCorner);
+            auto* name = Control<QLineEdit>(dialog, kWheelsActorName);
+            auto* steer = Control<QCheckBox>(dialog, kWheelsSteerable);
             for (int slot = 0; slot < 4; ++slot) {
                 list->setCurrentIndex(slot);
                 name->setText(QString::fromUtf8(names[slot]));
                 steer->setChecked(slot < 2);
             }
-            Control<QPushButton>(dialog, "1")->click();
+            Control<QPushButton>(dialog, kOkButton)->click();
             return dialog.result();
         };
     }
@@ -258,7 +259,7 @@ TEST_F(SetupWheelsTest, SetsUpTheFourWheelsAndRebuildsTheObject)
 TEST_F(SetupWheelsTest, CancelAndRefusalsLeaveTheSceneAlone)
 {
     script = [](QDialog& dialog) {
-        Control<QPushButton>(dialog, "2")->click();
+        Control<QPushButton>(dialog, kCancelButton)->click();
         return dialog.result();
     };
     SetupWheels(&frame, *doc);
@@ -595,10 +596,10 @@ protected:
         return [this, resolution, depth](QDialog& dialog) {
             EXPECT_NE(dynamic_cast<CMapDialog*>(&dialog), nullptr);
             EXPECT_EQ(dialog.parentWidget(), &frame);
-            Control<QComboBox>(dialog, "1042")->setCurrentIndex(resolution);
-            Control<QComboBox>(dialog, "2006")->setCurrentIndex(depth);
-            Control<QLineEdit>(dialog, "2008")->setText(QString::fromStdString(output));
-            Control<QPushButton>(dialog, "1")->click();
+            Control<QComboBox>(dialog, kMapResolutionList)->setCurrentIndex(resolution);
+            Control<QComboBox>(dialog, kMapDepthList)->setCurrentIndex(depth);
+            Control<QLineEdit>(dialog, kMapFileName)->setText(QString::fromStdString(output));
+            Control<QPushButton>(dialog, kOkButton)->click();
             return dialog.result();
         };
     }
@@ -627,7 +628,7 @@ TEST_F(TrackToolsTest, TheDefaultChoicesWriteMapPixInTheCurrentFolder)
 {
     fs::current_path(dir.Path());
     script = [](QDialog& dialog) {
-        Control<QPushButton>(dialog, "1")->click();
+        Control<QPushButton>(dialog, kOkButton)->click();
         return dialog.result();
     };
     QueueOk();
@@ -657,7 +658,7 @@ TEST_F(TrackToolsTest, GenerateTrackMapRefusesEightBitsAndStopsOnCancel)
     EXPECT_EQ(parent->children, firstSibling);
 
     script = [](QDialog& dialog) {
-        Control<QPushButton>(dialog, "2")->click();
+        Control<QPushButton>(dialog, kCancelButton)->click();
         return dialog.result();
     };
     GenerateTrackMap(&frame, *doc);

@@ -6,6 +6,7 @@
 
 #include "MaterialDialogFixture.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/MaterialSelectionDialog.h"
 #include "app/document/ImageFixtures.h"
 #include "support/TempDir.h"
@@ -24,6 +25,8 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+
+#include <string>
 
 namespace {
 
@@ -46,9 +49,22 @@ protected:
         return editor;
     }
 
-    // The editor's control and click by its object name.
-    template <typename T> T* Control(const char* name) { return ::Control<T>(*editor, name); }
-    void Click(const char* button) { ::Click(*editor, button); }
+    // The editor's control and click by its kind and id, which make its object name.
+    static std::string Name(const char* kind, int id) { return kind + std::to_string(id); }
+    template <typename T> T* Control(const char* kind, int id)
+    {
+        return ::Control<T>(*editor, Name(kind, id).c_str());
+    }
+    void Click(int button) { ::Click(*editor, Name("button", button).c_str()); }
+    // The check box of a rendering flag.
+    QCheckBox* FlagBox(uint32_t bit)
+    {
+        for (const MaterialFlagRow& row : kMaterialFlagRows)
+            if (row.bit == bit)
+                return Control<QCheckBox>("flag", row.control);
+        ADD_FAILURE() << "no check box for flag " << bit;
+        return nullptr;
+    }
 
     CMaterialObject* brick = nullptr;
     QPointer<CMaterialEditorDialog> editor;
@@ -64,18 +80,21 @@ QRgb CentreOf(const QImage& image)
 TEST_F(MaterialEditorDialogTest, OpensWithItsControlsAndTheRenderedPreview)
 {
     Open(brick);
-    EXPECT_EQ(Control<QLineEdit>("edit1153")->text(), "brick");
-    EXPECT_EQ(Control<QLineEdit>("edit1290")->text(), "(none)");
-    EXPECT_TRUE(Control<QLineEdit>("edit1290")->isReadOnly());
-    EXPECT_TRUE(Control<QCheckBox>("check1820")->isChecked());
-    QComboBox* types = Control<QComboBox>("combo1042");
+    EXPECT_EQ(Control<QLineEdit>("edit", kMaterialDialogIdentifier)->text(), "brick");
+    EXPECT_EQ(Control<QLineEdit>("edit", kMaterialDialogTextureName)->text(), "(none)");
+    EXPECT_TRUE(Control<QLineEdit>("edit", kMaterialDialogTextureName)->isReadOnly());
+    EXPECT_TRUE(Control<QCheckBox>("check", kMaterialDialogSelectable)->isChecked());
+    QComboBox* types = Control<QComboBox>("combo", kMaterialDialogType);
     ASSERT_EQ(types->count(), 24);
     EXPECT_EQ(types->itemText(23), "Light");
-    EXPECT_EQ(Control<QCheckBox>("flag1125")->text(), "Map Anitaliasing");
-    EXPECT_EQ(editor->GetCurrentPanel(), 1706) << "the colour panel first";
-    EXPECT_TRUE(Control<QPushButton>("button1133")->isEnabled());
-    EXPECT_FALSE(Control<QPushButton>("button1515")->isEnabled()) << "indexed colour: no part";
-    EXPECT_FALSE(Control<QSlider>("slider1520")->isEnabled()) << "other panels are hidden";
+    EXPECT_EQ(FlagBox(TS_MATF_MAP_ANTIALIASING)->text(), "Map Anitaliasing");
+    EXPECT_EQ(editor->GetCurrentPanel(), int(MaterialEditorPanel::Colour))
+        << "the colour panel first";
+    EXPECT_TRUE(Control<QPushButton>("button", kMaterialDialogSelectColour)->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>("button", kMaterialDialogSelectIndex)->isEnabled())
+        << "indexed colour: no part";
+    EXPECT_FALSE(Control<QSlider>("slider", kMaterialDialogAmbientSlider)->isEnabled())
+        << "other panels are hidden";
 
     const QImage preview = editor->GetPreviewImage();
     ASSERT_EQ(preview.size(), QSize(128, 128));
@@ -85,38 +104,38 @@ TEST_F(MaterialEditorDialogTest, OpensWithItsControlsAndTheRenderedPreview)
 
     // The window as the user sees it shows that preview.
     const QImage grab = editor->grab().toImage();
-    QLabel* picture = Control<QLabel>("preview1828");
+    QLabel* picture = Control<QLabel>("preview", kMaterialDialogPreview);
     const QPoint centre = picture->mapTo(editor.data(), picture->rect().center());
     EXPECT_EQ(grab.pixel(centre) & 0xFFFFFF, CentreOf(preview) & 0xFFFFFF);
-    const QImage swatch = Control<QLabel>("swatch1516")->pixmap().toImage();
+    const QImage swatch = Control<QLabel>("swatch", kMaterialDialogSwatch)->pixmap().toImage();
     EXPECT_EQ(swatch.pixel(5, 5) & 0xFFFFFF, 0xFF0000u);
 }
 
 TEST_F(MaterialEditorDialogTest, PanelsSlidersFlagsAndApply)
 {
     Open(brick);
-    Click("button1823");
-    EXPECT_EQ(editor->GetCurrentPanel(), 1707);
-    QSlider* ambient = Control<QSlider>("slider1520");
+    Click(kMaterialDialogLightingButton);
+    EXPECT_EQ(editor->GetCurrentPanel(), int(MaterialEditorPanel::Lighting));
+    QSlider* ambient = Control<QSlider>("slider", kMaterialDialogAmbientSlider);
     ASSERT_TRUE(ambient->isEnabled());
     ambient->setValue(37); // as a drag's notification
-    EXPECT_EQ(Control<QLineEdit>("edit1523")->text(), "0.37");
+    EXPECT_EQ(Control<QLineEdit>("edit", kMaterialDialogAmbientFactor)->text(), "0.37");
     EXPECT_FLOAT_EQ(editor->Model().GetWorkingCopy()->ka, 0.37f);
 
-    Click("button1824");
-    QCheckBox* twoSided = Control<QCheckBox>("flag1025");
+    Click(kMaterialDialogFlagsButton);
+    QCheckBox* twoSided = FlagBox(TS_MATF_TWO_SIDED);
     QTest::mouseClick(twoSided, Qt::LeftButton);
     EXPECT_TRUE(editor->Model().GetWorkingCopy()->flags & TS_MATF_TWO_SIDED);
     EXPECT_FALSE(brick->GetMaterial()->flags & TS_MATF_TWO_SIDED);
 
-    QLineEdit* identifier = Control<QLineEdit>("edit1153");
+    QLineEdit* identifier = Control<QLineEdit>("edit", kMaterialDialogIdentifier);
     identifier->selectAll();
     QTest::keyClicks(identifier, "tile");
-    Click("button1825");
-    Control<QComboBox>("combo1042")->setCurrentIndex(10);
-    Control<QSpinBox>("edit2024")->setValue(4);
+    Click(kMaterialDialogGameDataButton);
+    Control<QComboBox>("combo", kMaterialDialogType)->setCurrentIndex(10);
+    Control<QSpinBox>("edit", kMaterialDialogParameter)->setValue(4);
     doc->SetModifiedFlag(0);
-    Click("button1106");
+    Click(kMaterialDialogApply);
     EXPECT_TRUE(doc->IsModified()) << "an applied material is a change to save";
     EXPECT_STREQ(brick->GetMaterial()->identifier, "tile");
     EXPECT_TRUE(brick->GetMaterial()->flags & TS_MATF_TWO_SIDED);
@@ -130,10 +149,10 @@ TEST_F(MaterialEditorDialogTest, OkAppliesCancelDropsAndBothTellTheFrame)
 {
     struct Case
     {
-        const char* button;
+        int button;
         uint32_t colourAfter;
     };
-    static const Case kCases[] = {{"button1", 0x0000FF}, {"button2", 0xFF0000}};
+    static const Case kCases[] = {{kOkButton, 0x0000FF}, {kCancelButton, 0xFF0000}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.button);
         brick->GetMaterial()->colour = 0xFF0000;
@@ -173,22 +192,22 @@ TEST_F(MaterialEditorDialogTest, TexturesLoadedBrowsedAndCleared)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
     });
-    Click("button1821");
+    Click(kMaterialDialogBrowseTexture);
     EXPECT_EQ(editor->Model().GetWorkingCopy()->colour_map, wood->GetPixelmap());
-    EXPECT_EQ(Control<QLineEdit>("edit1290")->text(), "wood");
+    EXPECT_EQ(Control<QLineEdit>("edit", kMaterialDialogTextureName)->text(), "wood");
     EXPECT_EQ(doc->GetCurrentPixelmap(), nullptr) << "a modal pick changes no current item";
 
-    Click("button1039");
+    Click(kMaterialDialogClearTexture);
     EXPECT_EQ(editor->Model().GetWorkingCopy()->colour_map, nullptr);
-    EXPECT_EQ(Control<QLineEdit>("edit1290")->text(), "(none)");
+    EXPECT_EQ(Control<QLineEdit>("edit", kMaterialDialogTextureName)->text(), "(none)");
 
     TempDir dir;
     const std::string path = dir.Write("plank.bmp", TinyBmp(4, 4)).string();
     ui.FileDialog().QueueCancel();
-    Click("button1145");
+    Click(kMaterialDialogLoadTexture);
     EXPECT_EQ(editor->Model().GetWorkingCopy()->colour_map, nullptr);
     ui.FileDialog().QueueChoice(path);
-    Click("button1145");
+    Click(kMaterialDialogLoadTexture);
     ASSERT_EQ(ui.FileDialog().Calls().size(), 2u);
     EXPECT_EQ(ui.FileDialog().Calls()[1].request.defaultExtension, "tif");
     EXPECT_EQ(ui.FileDialog().Calls()[1].request.filter, kTextureFileFilter);
@@ -206,7 +225,7 @@ TEST_F(MaterialEditorDialogTest, AColourChosenInTheColourDialog)
         dialog->setCurrentColor(QColor(0, 255, 0));
         dialog->accept();
     });
-    Click("button1133");
+    Click(kMaterialDialogSelectColour);
     EXPECT_EQ(editor->Model().GetWorkingCopy()->colour, 0x00FF00u);
     EXPECT_EQ(editor->Model().Controls().swatch, 0x07E0);
     EXPECT_GT(qGreen(CentreOf(editor->GetPreviewImage())), 0);
@@ -215,7 +234,7 @@ TEST_F(MaterialEditorDialogTest, AColourChosenInTheColourDialog)
         if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget()))
             dialog->reject();
     });
-    Click("button1133");
+    Click(kMaterialDialogSelectColour);
     EXPECT_EQ(editor->Model().GetWorkingCopy()->colour, 0x00FF00u) << "Cancel changes nothing";
 }
 
@@ -223,11 +242,12 @@ TEST_F(MaterialEditorDialogTest, SwitchingToAnotherMaterial)
 {
     CMaterialObject* glass = Material("glass", nullptr, 0x0000FF);
     Open(brick);
-    Click("button1825");
+    Click(kMaterialDialogGameDataButton);
     editor->SetMaterial(glass);
     EXPECT_EQ(editor->GetMaterialObject(), glass);
-    EXPECT_EQ(Control<QLineEdit>("edit1153")->text(), "glass");
-    EXPECT_EQ(editor->GetCurrentPanel(), 1708) << "the panel shown stays";
+    EXPECT_EQ(Control<QLineEdit>("edit", kMaterialDialogIdentifier)->text(), "glass");
+    EXPECT_EQ(editor->GetCurrentPanel(), int(MaterialEditorPanel::GameData))
+        << "the panel shown stays";
     EXPECT_GT(qBlue(CentreOf(editor->GetPreviewImage())), 0);
 }
 

@@ -7,7 +7,7 @@
 #include "app/dialogs/MaterialPropertiesLightingPage.h"
 #include "app/dialogs/MaterialPropertiesTexturePage.h"
 #include "app/dialogs/MaterialSelectionDialog.h"
-#include "app/dialogs/PropertySheetChoosers.h"
+#include "app/dialogs/SelectionDialogRunners.h"
 
 #include "ModalRun.h"
 #include "PropertySheetFixture.h"
@@ -41,8 +41,8 @@ class MaterialPropertiesTest : public sheet_test::SheetTest
 protected:
     void TearDown() override
     {
-        SetPixelmapChooser(nullptr);
-        SetTableChooser(nullptr);
+        SetPixelmapSelectionRunner(nullptr);
+        SetTableSelectionRunner(nullptr);
         sheet_test::SheetTest::TearDown();
     }
 
@@ -157,9 +157,8 @@ TEST_F(MaterialPropertiesTest, TexturePage)
     EXPECT_EQ(recorder.Codes(), std::vector<int>{115});
 
     // A chooser ended with OK but nothing picked leaves the texture.
-    SetPixelmapChooser([](QWidget*, CTrellikDoc*, CPixelmapObject** chosen) {
-        *chosen = nullptr;
-        return true;
+    SetPixelmapSelectionRunner([](CPixelmapObject*, CTrellikDoc&, QWidget*) {
+        return static_cast<CPixelmapObject*>(nullptr);
     });
     Click(Control<QPushButton>(page, kMaterialSelectTextureButton));
     EXPECT_EQ(brick->GetMaterial()->colour_map, wood->GetPixelmap());
@@ -217,10 +216,9 @@ TEST_F(MaterialPropertiesTest, ColourPageTables)
     EXPECT_TRUE(recorder.hints.empty());
 
     int askedKind = -1;
-    SetTableChooser([shade, &askedKind](QWidget*, int kind, ts_pixelmap** table) {
+    SetTableSelectionRunner([shade, &askedKind](QWidget*, int kind) {
         askedKind = kind;
-        *table = shade->GetPixelmap();
-        return true;
+        return shade->GetPixelmap();
     });
     recorder.Clear();
     Click(Control<QPushButton>(page, kMaterialBlendSelectButton));

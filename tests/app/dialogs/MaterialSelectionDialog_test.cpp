@@ -253,7 +253,7 @@ TEST_F(MaterialSelectionDialogTest, ItIsTheChoiceOfTheGameToolsAndTheDataEditors
     chooseNext("B");
     EXPECT_EQ(RunMaterialSelection(doc->GetMaterialRoot(), *doc, frame.get()), b);
     chooseNext("sky");
-    EXPECT_EQ(RunPixelmapSelection(doc->GetPixelmapRoot(), *doc, frame.get()), sky);
+    EXPECT_EQ(RunPixelmapSelection(doc->GetPixelmapRoot(), doc.get(), frame.get()), sky);
     QTimer::singleShot(0, [] {
         if (QWidget* chooser = QApplication::activeModalWidget())
             QTest::keyClick(chooser, Qt::Key_Escape);

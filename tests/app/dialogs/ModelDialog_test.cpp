@@ -1,5 +1,6 @@
 // The model operations dialog offscreen: its pages and their enabling, values in and out, Apply
 // running the chosen operation, and the values it refuses.
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/ModelDialog.h"
 
 #include "ToolDialogFixture.h"
@@ -49,7 +50,7 @@ TEST_F(ModelDialogTest, OpensOnTheTranslationPageWithItsDefaults)
 {
     auto dialog = Open();
     EXPECT_EQ(dialog->windowTitle(), "Model operations...");
-    EXPECT_EQ(dialog->GetCurrentPanel(), 1802);
+    EXPECT_EQ(dialog->GetCurrentPanel(), kModelTranslationPanel);
     EXPECT_EQ(dialog->GetModel(), actor->model);
     ExpectDrawn(*dialog);
     struct Text
@@ -57,32 +58,34 @@ TEST_F(ModelDialogTest, OpensOnTheTranslationPageWithItsDefaults)
         int id;
         const char* text;
     };
-    const Text texts[] = {{1798, "&Translation"},
-                          {1799, "&Scaling"},
-                          {1800, "&Rotation"},
-                          {1801, "Ax&is munging"},
-                          {1897, "Apply to &hierachy"},
-                          {1106, "&Apply"},
+    const Text texts[] = {{kModelTranslationPage, "&Translation"},
+                          {kModelScalingPage, "&Scaling"},
+                          {kModelRotationPage, "&Rotation"},
+                          {kModelMungingPage, "Ax&is munging"},
+                          {kModelHierarchy, "Apply to &hierachy"},
+                          {kModelApply, "&Apply"},
                           {1, "&Done"},
                           {2, "&Cancel"}};
     for (const Text& t : texts)
         EXPECT_EQ(Control<QAbstractButton>(*dialog, t.id)->text(), t.text) << t.id;
-    EXPECT_EQ(Control<QLabel>(*dialog, 1942)->text(), "Force identity matrix");
-    EXPECT_EQ(Control<QLabel>(*dialog, 2039)->text(), "Re-centre model data");
+    EXPECT_EQ(Control<QLabel>(*dialog, kModelIdentityMatrixLabel)->text(), "Force identity matrix");
+    EXPECT_EQ(Control<QLabel>(*dialog, kModelRecentreDataLabel)->text(), "Re-centre model data");
     struct Field
     {
         int id;
         const char* text;
     };
-    const Field fields[] = {{1809, "1"}, {1810, "1"}, {1811, "1"}, {1812, "1"},
-                            {1816, "1"}, {1818, "0"}, {1821, "0"}, {1860, "90"}};
+    const Field fields[] = {{kModelWholeScale, "1"}, {kModelScaleX, "1"},
+                            {kModelScaleY, "1"},     {kModelScaleZ, "1"},
+                            {kModelFitRadius, "1"},  {kModelOffsetX, "0"},
+                            {kModelCentreX, "0"},    {kModelRotationAngle, "90"}};
     for (const Field& f : fields)
         EXPECT_EQ(Control<QLineEdit>(*dialog, f.id)->text(), f.text) << f.id;
-    EXPECT_EQ(Control<QComboBox>(*dialog, 1043)->currentText(), "X");
-    EXPECT_EQ(Control<QComboBox>(*dialog, 1044)->currentText(), "Y");
-    EXPECT_EQ(Control<QComboBox>(*dialog, 1045)->count(), 3);
-    EXPECT_TRUE(Enabled(*dialog, 1818));
-    EXPECT_FALSE(Enabled(*dialog, 1821));
+    EXPECT_EQ(Control<QComboBox>(*dialog, kModelSwapA)->currentText(), "X");
+    EXPECT_EQ(Control<QComboBox>(*dialog, kModelSwapB)->currentText(), "Y");
+    EXPECT_EQ(Control<QComboBox>(*dialog, kModelInvertAxis)->count(), 3);
+    EXPECT_TRUE(Enabled(*dialog, kModelOffsetX));
+    EXPECT_FALSE(Enabled(*dialog, kModelCentreX));
 }
 
 TEST_F(ModelDialogTest, KindsEnableOnlyTheirOwnControls)
@@ -95,17 +98,32 @@ TEST_F(ModelDialogTest, KindsEnableOnlyTheirOwnControls)
         std::vector<int> disabled;
     };
     const Step steps[] = {
-        {1938, {1821, 1822, 1823, 1941}, {1818, 1819, 1820, 1940, 1942, 2039}},
-        {1939, {1942}, {1818, 1821, 1940, 1941, 2039}},
-        {2038, {2039}, {1818, 1823, 1940, 1942}},
-        {1937, {1818, 1819, 1820, 1940}, {1821, 1941, 1942, 2039}},
-        {1799, {1809}, {1810, 1811, 1812, 1816}},
-        {1814, {1810, 1811, 1812}, {1809, 1816}},
-        {1815, {1816}, {1809, 1810}},
-        {1800, {1042, 1860}, {}},
-        {1801, {1043, 1044}, {1045}},
-        {1864, {1045}, {1043, 1044}},
-        {1863, {1043, 1044}, {1045}},
+        {kModelRecentreOn,
+         {kModelCentreX, kModelCentreY, kModelCentreZ, kModelRecentreOnLabel},
+         {kModelOffsetX, kModelOffsetY, kModelOffsetZ, kModelByOffsetLabel,
+          kModelIdentityMatrixLabel, kModelRecentreDataLabel}},
+        {kModelIdentityMatrix,
+         {kModelIdentityMatrixLabel},
+         {kModelOffsetX, kModelCentreX, kModelByOffsetLabel, kModelRecentreOnLabel,
+          kModelRecentreDataLabel}},
+        {kModelRecentreData,
+         {kModelRecentreDataLabel},
+         {kModelOffsetX, kModelCentreZ, kModelByOffsetLabel, kModelIdentityMatrixLabel}},
+        {kModelByOffset,
+         {kModelOffsetX, kModelOffsetY, kModelOffsetZ, kModelByOffsetLabel},
+         {kModelCentreX, kModelRecentreOnLabel, kModelIdentityMatrixLabel,
+          kModelRecentreDataLabel}},
+        {kModelScalingPage,
+         {kModelWholeScale},
+         {kModelScaleX, kModelScaleY, kModelScaleZ, kModelFitRadius}},
+        {kModelScaleByAxis,
+         {kModelScaleX, kModelScaleY, kModelScaleZ},
+         {kModelWholeScale, kModelFitRadius}},
+        {kModelScaleToFit, {kModelFitRadius}, {kModelWholeScale, kModelScaleX}},
+        {kModelRotationPage, {kModelRotationAxis, kModelRotationAngle}, {}},
+        {kModelMungingPage, {kModelSwapA, kModelSwapB}, {kModelInvertAxis}},
+        {kModelInvert, {kModelInvertAxis}, {kModelSwapA, kModelSwapB}},
+        {kModelSwap, {kModelSwapA, kModelSwapB}, {kModelInvertAxis}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.click);
@@ -115,14 +133,14 @@ TEST_F(ModelDialogTest, KindsEnableOnlyTheirOwnControls)
         for (int id : s.disabled)
             EXPECT_FALSE(Enabled(*dialog, id)) << id;
     }
-    EXPECT_EQ(dialog->GetCurrentPanel(), 1805);
+    EXPECT_EQ(dialog->GetCurrentPanel(), kModelMungingPanel);
     // The translation page button keeps the enabling of force identity as it was.
-    Click(*dialog, 1798);
-    Click(*dialog, 1939);
-    Click(*dialog, 1801);
-    Click(*dialog, 1798);
-    EXPECT_TRUE(Enabled(*dialog, 1942));
-    EXPECT_FALSE(Enabled(*dialog, 1818));
+    Click(*dialog, kModelTranslationPage);
+    Click(*dialog, kModelIdentityMatrix);
+    Click(*dialog, kModelMungingPage);
+    Click(*dialog, kModelTranslationPage);
+    EXPECT_TRUE(Enabled(*dialog, kModelIdentityMatrixLabel));
+    EXPECT_FALSE(Enabled(*dialog, kModelOffsetX));
 }
 
 TEST_F(ModelDialogTest, ValuesGoInAndOut)
@@ -142,9 +160,9 @@ TEST_F(ModelDialogTest, ValuesGoInAndOut)
     v.hierarchy = 1;
     dialog->m_values = v;
     dialog->DoDataExchange(false);
-    EXPECT_EQ(Control<QLineEdit>(*dialog, 1811)->text(), "2.5");
-    EXPECT_TRUE(Control<QRadioButton>(*dialog, 1938)->isChecked());
-    EXPECT_TRUE(Control<QCheckBox>(*dialog, 1897)->isChecked());
+    EXPECT_EQ(Control<QLineEdit>(*dialog, kModelScaleY)->text(), "2.5");
+    EXPECT_TRUE(Control<QRadioButton>(*dialog, kModelRecentreOn)->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(*dialog, kModelHierarchy)->isChecked());
     dialog->m_values = ModelOperationValues();
     ASSERT_TRUE(dialog->DoDataExchange(true));
     const ModelOperationValues& r = dialog->m_values;
@@ -165,18 +183,18 @@ TEST_F(ModelDialogTest, ApplyRunsTheOperationAndDoneKeepsIt)
 {
     auto dialog = Open();
     const std::vector<ts_vector3> before = Vertices(actor->model);
-    Click(*dialog, 1799);
-    Click(*dialog, 1806);
-    QLineEdit* whole = Control<QLineEdit>(*dialog, 1809);
+    Click(*dialog, kModelScalingPage);
+    Click(*dialog, kModelScaleWhole);
+    QLineEdit* whole = Control<QLineEdit>(*dialog, kModelWholeScale);
     whole->setText("2");
-    Click(*dialog, 1106);
+    Click(*dialog, kModelApply);
     std::vector<ts_vector3> doubled;
     for (const ts_vector3& p : before)
         doubled.push_back(V(p.v[0] * 2, p.v[1] * 2, p.v[2] * 2));
     ExpectNear(Vertices(actor->model), doubled);
     EXPECT_EQ(recorder.Codes(), std::vector<int>{304});
     EXPECT_TRUE(dialog->isVisible()) << "Apply leaves the dialog open";
-    Click(*dialog, 1);
+    Click(*dialog, kOkButton);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     ExpectNear(Vertices(actor->model), doubled);
 }
@@ -192,19 +210,19 @@ TEST_F(ModelDialogTest, RefusedFieldsApplyNothing)
         const char* message;
     };
     const Case cases[] = {
-        {1816, "0", "Please enter a number between 0.00001 and 100000."},
-        {1816, "1e6", "Please enter a number between 0.00001 and 100000."},
-        {1818, "one", "Please enter a number."},
-        {1860, "", "Please enter a number."},
+        {kModelFitRadius, "0", "Please enter a number between 0.00001 and 100000."},
+        {kModelFitRadius, "1e6", "Please enter a number between 0.00001 and 100000."},
+        {kModelOffsetX, "one", "Please enter a number."},
+        {kModelRotationAngle, "", "Please enter a number."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         QLineEdit* field = Control<QLineEdit>(*dialog, c.field);
         const QString old = field->text();
-        Control<QLineEdit>(*dialog, 1818)->setText("5");
+        Control<QLineEdit>(*dialog, kModelOffsetX)->setText("5");
         field->setText(c.text);
         ui.MessageBox().QueueAnswer(platform::kIdOk);
-        Click(*dialog, 1106);
+        Click(*dialog, kModelApply);
         ASSERT_FALSE(ui.MessageBox().Calls().empty());
         EXPECT_EQ(ui.MessageBox().Calls().back().text, c.message);
         ExpectNear(Vertices(actor->model), before, 0);
@@ -222,10 +240,10 @@ TEST_F(ModelDialogTest, AnObjectWithoutAModelWorksOnItsTree)
     CModelDialog dialog(doc.get(), groupObject);
     dialog.show();
     EXPECT_EQ(dialog.GetModel(), nullptr);
-    Control<QCheckBox>(dialog, 1897)->setChecked(true);
-    Control<QLineEdit>(dialog, 1820)->setText("1");
+    Control<QCheckBox>(dialog, kModelHierarchy)->setChecked(true);
+    Control<QLineEdit>(dialog, kModelOffsetZ)->setText("1");
     const std::vector<ts_vector3> before = WorldVertices(part);
-    Click(dialog, 1106);
+    Click(dialog, kModelApply);
     std::vector<ts_vector3> moved = before;
     for (ts_vector3& p : moved)
         p.v[2] += 1;

@@ -1,5 +1,6 @@
 // The model selection dialog offscreen: the list of models, OK held back until a model is chosen,
 // the preview turning on the dialog's own timer, the double-click and Cancel.
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/ModelSelectionDialog.h"
 
 #include "ToolDialogFixture.h"
@@ -36,7 +37,7 @@ protected:
     static QStringList Names(const CModelSelectionDialog& dialog)
     {
         QStringList names;
-        auto* list = Control<QListWidget>(dialog, 1578);
+        auto* list = Control<QListWidget>(dialog, kModelSelectionList);
         for (int i = 0; i < list->count(); ++i)
             names << list->item(i)->text();
         return names;
@@ -60,18 +61,18 @@ TEST_F(ModelSelectionDialogTest, ListsTheModelsAndWaitsForAChoice)
     const QStringList ours = names.filter(QRegularExpression("^(A|B|C|__INTERNAL.*)$"));
     EXPECT_EQ(ours, (QStringList{"C", "B", "__INTERNAL", "A"}));
     EXPECT_EQ(dialog.GetChosenModel(), nullptr);
-    auto* ok = Control<QPushButton>(dialog, 1);
+    auto* ok = Control<QPushButton>(dialog, kOkButton);
     EXPECT_FALSE(ok->isEnabled()) << "nothing to hand back yet";
     QTest::keyClick(&dialog, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
 
     EXPECT_TRUE(dialog.GetPreviewTimer()->isActive());
     EXPECT_EQ(dialog.GetPreviewTimer()->interval(), 100);
-    auto* list = Control<QListWidget>(dialog, 1578);
+    auto* list = Control<QListWidget>(dialog, kModelSelectionList);
     list->setCurrentRow(int(names.indexOf("B")));
     EXPECT_EQ(dialog.GetChosenModel(), models[2]);
     EXPECT_TRUE(ok->isEnabled());
-    Click(dialog, 1);
+    Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetChosenModel(), models[2]);
     EXPECT_FALSE(dialog.GetPreviewTimer()->isActive());
@@ -85,7 +86,7 @@ TEST_F(ModelSelectionDialogTest, TenTicksTurnThePreview7280)
     for (int i = 0; i < 3; ++i)
         dialog.OnPreviewTimer();
     EXPECT_EQ(dialog.GetPreviewAngle(), 0) << "no model, no turn";
-    Control<QListWidget>(dialog, 1578)->setCurrentRow(0);
+    Control<QListWidget>(dialog, kModelSelectionList)->setCurrentRow(0);
     for (int i = 0; i < 10; ++i)
         dialog.OnPreviewTimer();
     EXPECT_EQ(dialog.GetPreviewAngle(), 7280);
@@ -96,7 +97,7 @@ TEST_F(ModelSelectionDialogTest, ADoubleClickChoosesAndCloses)
     Register("wheel");
     CModelSelectionDialog dialog;
     dialog.show();
-    auto* list = Control<QListWidget>(dialog, 1578);
+    auto* list = Control<QListWidget>(dialog, kModelSelectionList);
     const QList<QListWidgetItem*> found = list->findItems("wheel", Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     list->setCurrentItem(found[0]);
@@ -112,7 +113,7 @@ TEST_F(ModelSelectionDialogTest, CancelHandsBackNothing)
     Register("A");
     CModelSelectionDialog dialog;
     dialog.show();
-    Click(dialog, 2);
+    Click(dialog, kCancelButton);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(dialog.GetChosenModel(), nullptr);
     EXPECT_FALSE(dialog.GetPreviewTimer()->isActive());
@@ -130,12 +131,12 @@ TEST_F(ModelSelectionPreviewTest, ThePictureShowsTheTurningModel)
     Panel(-1, -1, 1, 1, 0.5f, "panel");
     CModelSelectionDialog dialog;
     dialog.show();
-    auto* list = dialog.findChild<QListWidget*>("1578");
+    auto* list = dialog.findChild<QListWidget*>(QString::number(kModelSelectionList));
     ASSERT_NE(list, nullptr);
     const QList<QListWidgetItem*> found = list->findItems("panel", Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     list->setCurrentItem(found[0]);
-    auto* picture = dialog.findChild<QLabel*>("1579");
+    auto* picture = dialog.findChild<QLabel*>(QString::number(kModelSelectionPicture));
     ASSERT_NE(picture, nullptr);
     const QPixmap first = picture->pixmap();
     ASSERT_FALSE(first.isNull());

@@ -7,6 +7,7 @@
 #include "app/dialogs/AnimationPlayerDialog.h"
 #include "app/dialogs/ButtonDialog.h"
 #include "app/dialogs/DetachFacesDialog.h"
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/GrowSelectionByOrientationDialog.h"
 #include "app/dialogs/LoadOptionsDialog.h"
 #include "app/dialogs/ModelSelectionDialog.h"
@@ -47,18 +48,18 @@ TEST_F(ObjectDialogsTest, NewObjectStartsWithItsDefaultsAndTheParentsName)
     CNewObjectDialog dialog(parent);
     dialog.show();
     ExpectDrawn(dialog);
-    EXPECT_EQ(Control<QLineEdit>(dialog, 1153)->text(), "New object");
-    EXPECT_EQ(Control<QLineEdit>(dialog, 1473)->text(), "(none)");
-    EXPECT_TRUE(Control<QLineEdit>(dialog, 1473)->isReadOnly());
-    EXPECT_EQ(Control<QLineEdit>(dialog, 1474)->text(), "chassis");
-    EXPECT_TRUE(Control<QRadioButton>(dialog, 1154)->isChecked());
-    auto* types = Control<QComboBox>(dialog, 1042);
+    EXPECT_EQ(Control<QLineEdit>(dialog, kNewObjectIdentifier)->text(), "New object");
+    EXPECT_EQ(Control<QLineEdit>(dialog, kNewObjectModelName)->text(), "(none)");
+    EXPECT_TRUE(Control<QLineEdit>(dialog, kNewObjectModelName)->isReadOnly());
+    EXPECT_EQ(Control<QLineEdit>(dialog, kNewObjectParentName)->text(), "chassis");
+    EXPECT_TRUE(Control<QRadioButton>(dialog, kNewObjectModelKind)->isChecked());
+    auto* types = Control<QComboBox>(dialog, kNewObjectDataType);
     ASSERT_EQ(types->count(), 6);
     EXPECT_EQ(types->itemText(0), "No Data");
     EXPECT_EQ(types->itemText(3), "Vrakk2 Non-car");
 
     CNewObjectDialog atTheRoot(nullptr);
-    EXPECT_EQ(Control<QLineEdit>(atTheRoot, 1474)->text(), "");
+    EXPECT_EQ(Control<QLineEdit>(atTheRoot, kNewObjectParentName)->text(), "");
 }
 
 TEST_F(ObjectDialogsTest, NewObjectChoosesAModelThroughTheModelSelection)
@@ -67,22 +68,23 @@ TEST_F(ObjectDialogsTest, NewObjectChoosesAModelThroughTheModelSelection)
     TsModelAdd(wheel);
     CNewObjectDialog dialog(nullptr);
     dialog.show();
-    Control<QLineEdit>(dialog, 1153)->setText("Front wheel");
+    Control<QLineEdit>(dialog, kNewObjectIdentifier)->setText("Front wheel");
     // The real model selection: pick "wheel" in it once it is up.
     QTimer::singleShot(0, [] {
         auto* selection = qobject_cast<CModelSelectionDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(selection, nullptr);
-        auto* list = selection->findChild<QListWidget*>("1578");
+        auto* list = selection->findChild<QListWidget*>(QString::number(kModelSelectionList));
         const auto found = list->findItems("wheel", Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
         list->setCurrentItem(found[0]);
         selection->accept();
     });
-    Click(dialog, 1476);
-    EXPECT_EQ(Control<QLineEdit>(dialog, 1473)->text(), "wheel");
-    EXPECT_EQ(Control<QLineEdit>(dialog, 1153)->text(), "Front wheel") << "typed text survives";
-    Control<QComboBox>(dialog, 1042)->setCurrentIndex(2);
-    Click(dialog, 1);
+    Click(dialog, kNewObjectChooseModel);
+    EXPECT_EQ(Control<QLineEdit>(dialog, kNewObjectModelName)->text(), "wheel");
+    EXPECT_EQ(Control<QLineEdit>(dialog, kNewObjectIdentifier)->text(), "Front wheel")
+        << "typed text survives";
+    Control<QComboBox>(dialog, kNewObjectDataType)->setCurrentIndex(2);
+    Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_values.identifier, "Front wheel");
     EXPECT_EQ(dialog.m_values.chosenModel, wheel);
@@ -100,32 +102,32 @@ TEST_F(ObjectDialogsTest, NewObjectModelChoicesAndRefusals)
     dialog.SetModelChooser([&next](QWidget*) { return next; });
     dialog.show();
 
-    Click(dialog, 1476);
-    EXPECT_EQ(Control<QLineEdit>(dialog, 1473)->text(), "(no identifier)");
+    Click(dialog, kNewObjectChooseModel);
+    EXPECT_EQ(Control<QLineEdit>(dialog, kNewObjectModelName)->text(), "(no identifier)");
     // A selection cancelled keeps the model chosen before.
     next = nullptr;
-    Click(dialog, 1476);
-    EXPECT_EQ(Control<QLineEdit>(dialog, 1473)->text(), "(no identifier)");
+    Click(dialog, kNewObjectChooseModel);
+    EXPECT_EQ(Control<QLineEdit>(dialog, kNewObjectModelName)->text(), "(no identifier)");
     EXPECT_EQ(dialog.m_values.chosenModel, unnamed);
 
     // An empty object takes no model, and keeps the one chosen.
-    Click(dialog, 1749);
+    Click(dialog, kNewObjectEmptyKind);
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    Click(dialog, 1476);
+    Click(dialog, kNewObjectChooseModel);
     ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
     EXPECT_EQ(ui.MessageBox().Calls()[0].text, "Empty objects may not have an associated model.");
     EXPECT_EQ(ui.MessageBox().Calls()[0].caption, "Warning!");
     EXPECT_EQ(ui.MessageBox().Calls()[0].type, platform::kMbOk | platform::kMbIconInformation);
     EXPECT_EQ(dialog.m_values.chosenModel, unnamed);
 
-    Control<QLineEdit>(dialog, 1153)->clear();
+    Control<QLineEdit>(dialog, kNewObjectIdentifier)->clear();
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    Click(dialog, 1);
+    Click(dialog, kOkButton);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(ui.MessageBox().Calls()[1].text, "Please supply an identifier for this object.");
     EXPECT_EQ(ui.MessageBox().Calls()[1].caption, "Error!");
-    Control<QLineEdit>(dialog, 1153)->setText("Lamp");
-    Click(dialog, 1);
+    Control<QLineEdit>(dialog, kNewObjectIdentifier)->setText("Lamp");
+    Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_values.kind, kNewEmptyObject);
     TsModelFree(unnamed);
@@ -137,22 +139,24 @@ TEST_F(ObjectDialogsTest, OptimiseOptionsAndResults)
     options.show();
     EXPECT_EQ(options.windowTitle(), "Optimisation options...");
     ExpectDrawn(options);
-    EXPECT_TRUE(Control<QRadioButton>(options, 2011)->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(options, kObjectOptimiseDescendants)->isChecked());
     struct Box
     {
         int id;
         const char* text;
         bool ticked;
     };
-    const Box boxes[] = {{2013, "Vertices", true}, {2014, "Faces", false}, {2015, "Edges", false}};
+    const Box boxes[] = {{kObjectOptimiseFirstKind, "Vertices", true},
+                         {kObjectOptimiseFirstKind + 1, "Faces", false},
+                         {kObjectOptimiseFirstKind + 2, "Edges", false}};
     for (const Box& b : boxes) {
         auto* check = Control<QCheckBox>(options, b.id);
         EXPECT_EQ(check->text(), b.text);
         EXPECT_EQ(check->isChecked(), b.ticked);
         EXPECT_FALSE(check->isEnabled());
     }
-    Click(options, 2012);
-    Click(options, 1);
+    Click(options, kObjectOptimiseSingle);
+    Click(options, kOkButton);
     EXPECT_EQ(options.result(), QDialog::Accepted);
     EXPECT_EQ(options.m_values.scope, kOptimiseSingleObject);
 
@@ -162,12 +166,12 @@ TEST_F(ObjectDialogsTest, OptimiseOptionsAndResults)
     results.show();
     EXPECT_EQ(results.windowTitle(), "Optimisation results...");
     ExpectDrawn(results);
-    EXPECT_EQ(Control<QLineEdit>(results, 2017)->text(), "12");
-    EXPECT_EQ(Control<QLineEdit>(results, 2016)->text(), "30");
+    EXPECT_EQ(Control<QLineEdit>(results, kOptimisationResultsFaces)->text(), "12");
+    EXPECT_EQ(Control<QLineEdit>(results, kOptimisationResultsVertices)->text(), "30");
     CObjectOptimisationResultsDialog nothing;
     nothing.show();
-    EXPECT_EQ(Control<QLineEdit>(nothing, 2017)->text(), "0");
-    EXPECT_EQ(Control<QLineEdit>(nothing, 2016)->text(), "0");
+    EXPECT_EQ(Control<QLineEdit>(nothing, kOptimisationResultsFaces)->text(), "0");
+    EXPECT_EQ(Control<QLineEdit>(nothing, kOptimisationResultsVertices)->text(), "0");
 }
 
 TEST_F(ObjectDialogsTest, DetachWeldAndGrowAskTheirQuestions)
@@ -176,11 +180,11 @@ TEST_F(ObjectDialogsTest, DetachWeldAndGrowAskTheirQuestions)
     detach.show();
     EXPECT_EQ(detach.windowTitle(), "Detach Faces...");
     ExpectDrawn(detach);
-    EXPECT_TRUE(Control<QRadioButton>(detach, 1152)->isChecked());
-    EXPECT_EQ(Control<QLineEdit>(detach, 1153)->text(), "NEW_DETACHED_OBJECT");
-    Click(detach, 1151);
-    Control<QLineEdit>(detach, 1153)->setText("DOOR");
-    Click(detach, 1);
+    EXPECT_TRUE(Control<QRadioButton>(detach, kDetachChildControl)->isChecked());
+    EXPECT_EQ(Control<QLineEdit>(detach, kDetachFacesName)->text(), "NEW_DETACHED_OBJECT");
+    Click(detach, kDetachIndependentControl);
+    Control<QLineEdit>(detach, kDetachFacesName)->setText("DOOR");
+    Click(detach, kOkButton);
     EXPECT_EQ(detach.m_choice, 0);
     EXPECT_EQ(detach.m_identifier, "DOOR");
 
@@ -188,19 +192,20 @@ TEST_F(ObjectDialogsTest, DetachWeldAndGrowAskTheirQuestions)
     weld.show();
     EXPECT_EQ(weld.windowTitle(), "Weld Vertices...");
     ExpectDrawn(weld);
-    EXPECT_EQ(Control<QRadioButton>(weld, 1149)->text(), "To a nominated existing vertex");
-    Click(weld, 2);
+    EXPECT_EQ(Control<QRadioButton>(weld, kWeldToNominated)->text(),
+              "To a nominated existing vertex");
+    Click(weld, kCancelButton);
     EXPECT_EQ(weld.result(), QDialog::Rejected);
 
     CGrowSelectionByOrientationDialog grow;
     grow.show();
     EXPECT_EQ(grow.windowTitle(), "Orientation Tollerance...");
     ExpectDrawn(grow);
-    auto* tolerance = Control<QSpinBox>(grow, 1169);
+    auto* tolerance = Control<QSpinBox>(grow, kGrowSelectionAngle);
     EXPECT_EQ(tolerance->value(), 4);
     EXPECT_EQ(tolerance->maximum(), 90);
     tolerance->setValue(45);
-    Click(grow, 1);
+    Click(grow, kOkButton);
     EXPECT_EQ(grow.m_tolerance, "45");
 }
 
@@ -213,8 +218,8 @@ TEST_F(ObjectDialogsTest, TheRulerIsModelessAndGoesWhenClosed)
     EXPECT_TRUE(ruler->Create());
     EXPECT_FALSE(ruler->isModal());
     ruler->SetLength("12.5");
-    EXPECT_EQ(Control<QLineEdit>(*ruler, 1182)->text(), "12.5");
-    EXPECT_TRUE(Control<QLineEdit>(*ruler, 1182)->isReadOnly());
+    EXPECT_EQ(Control<QLineEdit>(*ruler, kRulerLength)->text(), "12.5");
+    EXPECT_TRUE(Control<QLineEdit>(*ruler, kRulerLength)->isReadOnly());
     ExpectDrawn(*ruler);
     ruler->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -233,23 +238,24 @@ TEST_F(ObjectDialogsTest, ObjectSaveKeepsTheModelBoxesApartAndWantsAName)
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Save");
     ExpectDrawn(dialog);
-    for (int id : {1602, 1603, 1604, 1605, 1599, 1600, 1601})
+    for (int id : {kObjectSaveHierarchy, kObjectSaveModels, kObjectSaveSingleModel,
+                   kObjectSaveMaterials, kObjectSavePixelmaps, kObjectSaveData, kObjectSaveUseName})
         EXPECT_FALSE(Control<QCheckBox>(dialog, id)->isChecked()) << id;
-    Click(dialog, 1603);
-    Click(dialog, 1604);
-    EXPECT_FALSE(Control<QCheckBox>(dialog, 1603)->isChecked());
-    EXPECT_TRUE(Control<QCheckBox>(dialog, 1604)->isChecked());
-    Click(dialog, 1603);
-    EXPECT_FALSE(Control<QCheckBox>(dialog, 1604)->isChecked());
+    Click(dialog, kObjectSaveModels);
+    Click(dialog, kObjectSaveSingleModel);
+    EXPECT_FALSE(Control<QCheckBox>(dialog, kObjectSaveModels)->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(dialog, kObjectSaveSingleModel)->isChecked());
+    Click(dialog, kObjectSaveModels);
+    EXPECT_FALSE(Control<QCheckBox>(dialog, kObjectSaveSingleModel)->isChecked());
 
-    Click(dialog, 1601);
+    Click(dialog, kObjectSaveUseName);
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    Click(dialog, 1);
+    Click(dialog, kOkButton);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(ui.MessageBox().Calls().back().text, "Please supply a base filename.");
     EXPECT_EQ(ui.MessageBox().Calls().back().caption, "Error!");
-    Control<QLineEdit>(dialog, 1606)->setText("car");
-    Click(dialog, 1);
+    Control<QLineEdit>(dialog, kObjectSaveName)->setText("car");
+    Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_values.models, 1);
     EXPECT_EQ(dialog.m_values.singleModel, 0);
@@ -263,13 +269,13 @@ TEST_F(ObjectDialogsTest, SaveAndLoadOptionsHandBackTheirChoices)
     save.show();
     EXPECT_EQ(save.windowTitle(), "Save Options");
     ExpectDrawn(save);
-    EXPECT_TRUE(Control<QRadioButton>(save, 1029)->isChecked());
-    EXPECT_FALSE(Control<QRadioButton>(save, 1030)->isEnabled());
-    for (int id : {1406, 1407, 1408})
+    EXPECT_TRUE(Control<QRadioButton>(save, kSaveTypeModelAndChildren)->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>(save, kSaveTypeEverything)->isEnabled());
+    for (int id : {kSaveObjectPreprocess, kSaveObjectCharacterData, kSaveObjectTrackData})
         EXPECT_FALSE(Control<QCheckBox>(save, id)->isEnabled()) << id;
-    Click(save, 1031);
-    Click(save, 1450);
-    Click(save, 1);
+    Click(save, kSaveTypeNoActorData);
+    Click(save, kSaveObjectNonCarData);
+    Click(save, kOkButton);
     EXPECT_EQ(save.m_values.type, 4);
     EXPECT_EQ(save.m_values.carData, 0);
     EXPECT_EQ(save.m_values.nonCarData, 1);
@@ -278,14 +284,14 @@ TEST_F(ObjectDialogsTest, SaveAndLoadOptionsHandBackTheirChoices)
     load.show();
     EXPECT_EQ(load.windowTitle(), "Loading Options");
     ExpectDrawn(load);
-    EXPECT_TRUE(Control<QRadioButton>(load, 1433)->isChecked());
-    EXPECT_FALSE(Control<QCheckBox>(load, 1392)->isEnabled());
-    EXPECT_FALSE(Control<QCheckBox>(load, 1397)->isEnabled());
-    Click(load, 1390);
-    Click(load, 1437);
+    EXPECT_TRUE(Control<QRadioButton>(load, kLoadTypeStandard)->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(load, kLoadPlaneMapping)->isEnabled());
+    EXPECT_FALSE(Control<QCheckBox>(load, kLoadRecentre)->isEnabled());
+    Click(load, kLoadFudge3dsAxis);
+    Click(load, kLoadTypeTrack);
     EXPECT_EQ(load.result(), QDialog::Accepted) << "a type closes the dialog at once";
     EXPECT_FALSE(load.isVisible());
-    EXPECT_EQ(load.m_values.typeControl, 1437);
+    EXPECT_EQ(load.m_values.typeControl, kLoadTypeTrack);
     EXPECT_EQ(load.m_values.fudge3dsAxis, 1);
 }
 

@@ -2,6 +2,7 @@
 // read back as the engine's map type.
 #include "app/dialogs/ObjectMappingDialog.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "support/qt/OffscreenApplication.h"
 
 #include <QComboBox>
@@ -19,6 +20,12 @@ QStringList Entries(QComboBox* combo)
     return entries;
 }
 
+// A list by its id, which makes its object name.
+QComboBox* List(const QDialog& dialog, int id)
+{
+    return dialog.findChild<QComboBox*>(QStringLiteral("combo%1").arg(id));
+}
+
 } // namespace
 
 TEST(ObjectMappingDialogTest, ListsTheTypesAndAxesWithAPlaneAlongXAndYFirst)
@@ -26,9 +33,9 @@ TEST(ObjectMappingDialogTest, ListsTheTypesAndAxesWithAPlaneAlongXAndYFirst)
     OffscreenApplication app;
     CObjectMappingDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "Object mapping");
-    auto* type = dialog.findChild<QComboBox*>("combo2017");
-    auto* axis0 = dialog.findChild<QComboBox*>("combo1042");
-    auto* axis1 = dialog.findChild<QComboBox*>("combo1043");
+    auto* type = List(dialog, kObjectMappingType);
+    auto* axis0 = List(dialog, kObjectMappingAxis0);
+    auto* axis1 = List(dialog, kObjectMappingAxis1);
     ASSERT_NE(type, nullptr);
     ASSERT_NE(axis0, nullptr);
     ASSERT_NE(axis1, nullptr);
@@ -47,17 +54,19 @@ TEST(ObjectMappingDialogTest, ChoosingDiscPassesMapTypeThree)
     OffscreenApplication app;
     CObjectMappingDialog dialog;
     dialog.show();
-    auto* type = dialog.findChild<QComboBox*>("combo2017");
+    auto* type = List(dialog, kObjectMappingType);
     type->setFocus();
     QTest::keyClick(type, Qt::Key_Down); // Plane -> Disc
-    dialog.findChild<QComboBox*>("combo1043")->setCurrentIndex(5);
-    QTest::mouseClick(dialog.findChild<QPushButton*>("apply1"), Qt::LeftButton);
+    List(dialog, kObjectMappingAxis1)->setCurrentIndex(5);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("apply%1").arg(kOkButton)),
+                      Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Values().type, kObjectMapDisc);
     EXPECT_EQ(EngineMapType(dialog.Values().type), 3);
     EXPECT_EQ(dialog.Values().axis1, 5);
 
     dialog.show();
-    QTest::mouseClick(dialog.findChild<QPushButton*>("cancel2"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cancel%1").arg(kCancelButton)),
+                      Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }

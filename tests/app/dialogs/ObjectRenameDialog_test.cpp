@@ -1,6 +1,7 @@
 // The rename dialog offscreen: its opening state and mode labels, and the rename command run
 // modally over a document's selection: OK renames and rebuilds the tree, the wipe question and
 // rule 4 without a base keep it open, Cancel changes nothing.
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/ObjectRenameDialog.h"
 
 #include "ModalRun.h"
@@ -47,19 +48,20 @@ TEST_F(ObjectRenameDialogTest, OpensInModeZero)
     CWorldObject* object = Object("abcd", nullptr);
     CObjectRenameDialog dialog(object);
     EXPECT_EQ(dialog.windowTitle(), "Rename Object(s)...");
-    EXPECT_TRUE(Control<QRadioButton>(&dialog, 1975)->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(&dialog, kRenameModeRadios[0])->isChecked());
     EXPECT_TRUE(Control<QRadioButton>(&dialog, kRenameBasedOnActorRadio)->isChecked());
     EXPECT_TRUE(Control<QCheckBox>(&dialog, kRenameActorsCheck)->isChecked());
     EXPECT_TRUE(Control<QCheckBox>(&dialog, kRenameModelsCheck)->isChecked());
     EXPECT_FALSE(Control<QCheckBox>(&dialog, kRenameHierarchyCheck)->isChecked());
-    EXPECT_EQ(Control<QLabel>(&dialog, 1999)->text(), "Replace chars before '.' with:");
+    EXPECT_EQ(Control<QLabel>(&dialog, kRenameModeLabels[4])->text(),
+              "Replace chars before '.' with:");
     for (int id : kRenameModeLabels)
-        EXPECT_EQ(Control<QLabel>(&dialog, id)->isEnabled(), id == 1979) << id;
+        EXPECT_EQ(Control<QLabel>(&dialog, id)->isEnabled(), id == kRenameModeLabels[0]) << id;
 
     dialog.show();
-    Click(Control<QRadioButton>(&dialog, 1998));
+    Click(Control<QRadioButton>(&dialog, kRenameModeRadios[4]));
     for (int id : kRenameModeLabels)
-        EXPECT_EQ(Control<QLabel>(&dialog, id)->isEnabled(), id == 1999) << id;
+        EXPECT_EQ(Control<QLabel>(&dialog, id)->isEnabled(), id == kRenameModeLabels[4]) << id;
     dialog.ReadControls();
     EXPECT_EQ(dialog.GetValues().mode, 4);
 }
@@ -70,9 +72,9 @@ TEST_F(ObjectRenameDialogTest, RenameCommandRenamesAndRebuildsTheTree)
     ASSERT_EQ(doc->SelectWorldObject(object), 1);
     recorder.Clear();
     OnNextModal([](QWidget* dialog) {
-        Click(Control<QRadioButton>(dialog, 1976));
+        Click(Control<QRadioButton>(dialog, kRenameModeRadios[1]));
         QTest::keyClicks(Control<QLineEdit>(dialog, kRenameTextBox), "x");
-        Click(Control<QPushButton>(dialog, 1));
+        Click(Control<QPushButton>(dialog, kOkButton));
     });
     EXPECT_EQ(RunObjectRename(doc.get(), nullptr), QDialog::Accepted);
     EXPECT_STREQ(object->GetIdentifier(), "xabcd");
@@ -88,9 +90,9 @@ TEST_F(ObjectRenameDialogTest, WipeAnsweredNoStaysOpen)
     bool stayed = false;
     ui.MessageBox().QueueAnswer(platform::kIdNo);
     OnNextModal([&stayed](QWidget* dialog) {
-        Click(Control<QPushButton>(dialog, 1));
+        Click(Control<QPushButton>(dialog, kOkButton));
         stayed = dialog->isVisible();
-        Click(Control<QPushButton>(dialog, 2));
+        Click(Control<QPushButton>(dialog, kCancelButton));
     });
     EXPECT_EQ(RunObjectRename(doc.get(), nullptr), QDialog::Rejected);
     EXPECT_TRUE(stayed);
@@ -106,15 +108,15 @@ TEST_F(ObjectRenameDialogTest, ReplaceBeforeDotWithoutABaseStaysOpen)
     Unname(object);
     CObjectRenameDialog dialog(object);
     dialog.show();
-    Click(Control<QRadioButton>(&dialog, 1998));
+    Click(Control<QRadioButton>(&dialog, kRenameModeRadios[4]));
     QTest::keyClicks(Control<QLineEdit>(&dialog, kRenameTextBox), "Z");
-    Click(Control<QPushButton>(&dialog, 1));
+    Click(Control<QPushButton>(&dialog, kOkButton));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_STREQ(object->GetActor()->model->identifier, "m.dat");
     // Based on the model there is a base: it closes.
     Click(Control<QRadioButton>(&dialog, kRenameBasedOnModelRadio));
-    Click(Control<QPushButton>(&dialog, 1));
+    Click(Control<QPushButton>(&dialog, kOkButton));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_STREQ(object->GetActor()->identifier, "Z.dat");
@@ -128,11 +130,11 @@ TEST_F(ObjectRenameDialogTest, HierarchyModelsOnly)
     ASSERT_EQ(doc->AddWorldObject(car, wheel), 1);
     CObjectRenameDialog dialog(car);
     dialog.show();
-    Click(Control<QRadioButton>(&dialog, 1977));
+    Click(Control<QRadioButton>(&dialog, kRenameModeRadios[2]));
     QTest::keyClicks(Control<QLineEdit>(&dialog, kRenameTextBox), "_L");
     Click(Control<QCheckBox>(&dialog, kRenameHierarchyCheck));
     Click(Control<QCheckBox>(&dialog, kRenameActorsCheck));
-    Click(Control<QPushButton>(&dialog, 1));
+    Click(Control<QPushButton>(&dialog, kOkButton));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_STREQ(car->GetIdentifier(), "car");
     EXPECT_STREQ(car->GetActor()->model->identifier, "car_L");

@@ -8,6 +8,7 @@
 #include "app/dialogs/ActorPropertiesPage.h"
 #include "app/dialogs/CameraProperties.h"
 #include "app/dialogs/CameraPropertiesPage.h"
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/GeneralProperties.h"
 #include "app/dialogs/GeneralPropertiesFacePage.h"
 #include "app/dialogs/GeneralPropertiesVertexPage.h"
@@ -18,7 +19,7 @@
 #include "app/dialogs/PixelmapProperties.h"
 #include "app/dialogs/PixelmapPropertiesPixelmapPage.h"
 #include "app/dialogs/PixelmapViewDialog.h"
-#include "app/dialogs/PropertySheetChoosers.h"
+#include "app/dialogs/SelectionDialogRunners.h"
 
 #include "ModalRun.h"
 #include "PropertySheetFixture.h"
@@ -57,7 +58,7 @@ class ObjectSheetsTest : public sheet_test::SheetTest
 protected:
     void TearDown() override
     {
-        SetModelChooser(nullptr);
+        SetModelSelectionRunner(nullptr);
         sheet_test::SheetTest::TearDown();
     }
 
@@ -176,12 +177,12 @@ TEST_F(ObjectSheetsTest, GeneralPageAppliesIdentifierAndChosenModel)
     OnNextModal([other](QWidget* window) {
         auto* dialog = qobject_cast<CModelSelectionDialog*>(window);
         ASSERT_NE(dialog, nullptr);
-        auto* list = Control<QListWidget>(window, 1578);
+        auto* list = Control<QListWidget>(window, kModelSelectionList);
         ASSERT_NE(list, nullptr);
         for (int row = 0; row < list->count() && dialog->GetChosenModel() != other; row++)
             list->setCurrentRow(row);
         ASSERT_EQ(dialog->GetChosenModel(), other);
-        Click(Control<QPushButton>(window, 1));
+        Click(Control<QPushButton>(window, kOkButton));
     });
     Click(Control<QPushButton>(page, kObjectSelectModelButton));
     EXPECT_EQ(page->GetChosenModel(), other);
@@ -395,7 +396,7 @@ TEST_F(PixelmapSheetTest, ViewFully)
         EXPECT_EQ(Text(view, kPixelmapViewChannelsBox), "R:5 G:6 B:5");
         EXPECT_EQ(Control<QLabel>(view, kPixelmapViewPicture)->pixmap().size(), QSize(256, 256));
         seen = true;
-        Click(Control<QPushButton>(view, 1));
+        Click(Control<QPushButton>(view, kOkButton));
     });
     Click(Control<QPushButton>(sheet->GetPixelmapPage(), kPixelmapViewButton));
     EXPECT_TRUE(seen);

@@ -3,7 +3,12 @@
 // it reads, the words written back on OK by the pages that were shown and by no other, the colour
 // dialog, and Cancel.
 #include "app/dialogs/ColourSwatch.h"
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/OptionsColoursPage.h"
+#include "app/dialogs/OptionsInterfacePage.h"
+#include "app/dialogs/OptionsOptimisationsPage.h"
+#include "app/dialogs/OptionsPromptingPage.h"
+#include "app/dialogs/OptionsSavingPage.h"
 #include "app/dialogs/OptionsTransparencyPage.h"
 #include "app/dialogs/PropertySheet.h"
 #include "app/dialogs/SettingsCommands.h"
@@ -109,7 +114,7 @@ protected:
             auto* sheet = qobject_cast<CPropertySheet*>(window);
             ASSERT_NE(sheet, nullptr);
             action(sheet);
-            Click(sheet, ok ? 1 : 2);
+            Click(sheet, ok ? kOkButton : kCancelButton);
         });
         return RunPreferences(doc.get(), nullptr);
     }
@@ -139,8 +144,8 @@ TEST_F(OptionsPagesTest, SheetTabsThroughItsPagesWithGrabs)
             ASSERT_FALSE(grab.isNull());
             EXPECT_GT(grab.width(), 100);
         }
-        EXPECT_EQ(Control<QWidget>(sheet, 447)->objectName(), "447");
-        EXPECT_EQ(Control<QLabel>(sheet, 1900)->text(), "Allow transparency");
+        EXPECT_EQ(Control<QWidget>(sheet, kOptionsColoursTemplate)->objectName(), "447");
+        EXPECT_EQ(Control<QLabel>(sheet, kOptionsAllowLabel)->text(), "Allow transparency");
     });
     // Every page shown and nothing changed: the words come back as they were, but for the loading
     // page's bits above 0x80 and the saving page's doubled choices (force over strip, upper over
@@ -164,52 +169,52 @@ TEST_F(OptionsPagesTest, OkAppliesOnlyThePagesThatWereShown)
         {"loading page clears the hook bits above 0x80",
          [](CPropertySheet* s) {
              s->SetActivePage(1);
-             EXPECT_TRUE(Button(s, 1234)->isChecked()) << "models prompt";
-             EXPECT_TRUE(Button(s, 1237)->isChecked()) << "materials default";
-             EXPECT_TRUE(Button(s, 1222)->isChecked()) << "materials keep";
-             EXPECT_TRUE(Button(s, 1289)->isChecked()) << "models keep";
-             EXPECT_FALSE(Button(s, 1236)->isChecked()) << "materials prompt";
-             Click(s, 1235);
-             Click(s, 1289);
+             EXPECT_TRUE(Button(s, kOptionsPromptModels)->isChecked()) << "models prompt";
+             EXPECT_TRUE(Button(s, kOptionsDefaultMaterials)->isChecked()) << "materials default";
+             EXPECT_TRUE(Button(s, kOptionsKeepMaterials)->isChecked()) << "materials keep";
+             EXPECT_TRUE(Button(s, kOptionsKeepModels)->isChecked()) << "models keep";
+             EXPECT_FALSE(Button(s, kOptionsPromptMaterials)->isChecked()) << "materials prompt";
+             Click(s, kOptionsDefaultModels);
+             Click(s, kOptionsKeepModels);
          },
          [](Words& w) { w.hook = 0xE4; }},
         {"saving page: force and strip show Force ext, OK clears strip",
          [](CPropertySheet* s) {
              s->SetActivePage(2);
-             EXPECT_TRUE(Button(s, 1895)->isChecked());
-             EXPECT_TRUE(Button(s, 1882)->isChecked()) << "upper wins over lower";
-             Click(s, 1883);
-             Click(s, 1887);
+             EXPECT_TRUE(Button(s, kOptionsActorsForceExt)->isChecked());
+             EXPECT_TRUE(Button(s, kOptionsCaseUpper)->isChecked()) << "upper wins over lower";
+             Click(s, kOptionsCaseLower);
+             Click(s, kOptionsModelsNoExt);
          },
          [](Words& w) { w.glue = 0x01 | 0x20 | 0x100 | BSF_KEEP_FILE_MODELS; }},
         {"optimisations page with no redraw bit checks nothing and OK clears the three",
          [](CPropertySheet* s) {
              s->SetActivePage(3);
-             for (int id : {1342, 1343, 1344})
+             for (int id : {kOptionsRedrawNormal, kOptionsRedrawWireframe, kOptionsRedrawBoxes})
                  EXPECT_FALSE(Button(s, id)->isChecked()) << id;
          },
          [](Words&) {}},
         {"optimisations click",
          [](CPropertySheet* s) {
              s->SetActivePage(3);
-             Click(s, 1344);
+             Click(s, kOptionsRedrawBoxes);
          },
          [](Words& w) { w.state |= 0x100000; }},
         {"interface page",
          [](CPropertySheet* s) {
              s->SetActivePage(4);
-             EXPECT_TRUE(Button(s, 1767)->isChecked());
-             EXPECT_TRUE(Button(s, 1898)->isChecked());
-             EXPECT_FALSE(Button(s, 1899)->isChecked());
-             Click(s, 1768);
-             Click(s, 1898);
-             Click(s, 1899);
+             EXPECT_TRUE(Button(s, kOptionsTrackball)->isChecked());
+             EXPECT_TRUE(Button(s, kOptionsInterfaceFirstCheck)->isChecked());
+             EXPECT_FALSE(Button(s, kOptionsInterfaceSecondCheck)->isChecked());
+             Click(s, kOptionsRollingBall);
+             Click(s, kOptionsInterfaceFirstCheck);
+             Click(s, kOptionsInterfaceSecondCheck);
          },
          [](Words& w) { w.state = 0x48 | 0x400000 | 0x1000000; }},
         {"transparency replaced",
          [](CPropertySheet* s) {
              s->SetActivePage(5);
-             Click(s, 1851);
+             Click(s, kOptionsReplaceTransparency);
          },
          [](Words& w) { w.allow = 0; }},
     };
@@ -230,7 +235,7 @@ TEST_F(OptionsPagesTest, OptimisationsWithoutRedrawBitClearsAllThreeAfterAClick)
     Set(w);
     Run([](CPropertySheet* s) {
         s->SetActivePage(3);
-        Click(s, 1343);
+        Click(s, kOptionsRedrawWireframe);
     });
     EXPECT_EQ(Get().state, 0x48u | 0x80000u);
     w.state = 0x48 | 0x40000 | 0x100000;
@@ -246,9 +251,9 @@ TEST_F(OptionsPagesTest, CancelChangesNothing)
                   [](CPropertySheet* s) {
                       for (int i = 0; i < 6; i++)
                           s->SetActivePage(i);
-                      Click(s, 1235);
+                      Click(s, kOptionsDefaultModels);
                       s->SetActivePage(5);
-                      Click(s, 1851);
+                      Click(s, kOptionsReplaceTransparency);
                   },
                   false),
               int(QDialog::Rejected));
@@ -263,11 +268,11 @@ TEST_F(OptionsPagesTest, BackgroundChosenAsPureGreenIsStoredWithFiveBitGreen)
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(SwatchWord(page->GetSwatch()), 0x1234);
         ChooseInColourDialog(qRgb(0, 255, 0));
-        Click(page, 1334);
+        Click(page, kOptionsBackgroundSelect);
         EXPECT_EQ(SwatchWord(page->GetSwatch()), 0x07C0);
         // A colour dialog cancelled leaves the colour and the swatch alone.
         OnNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
-        Click(page, 1334);
+        Click(page, kOptionsBackgroundSelect);
         EXPECT_EQ(SwatchWord(page->GetSwatch()), 0x07C0);
         EXPECT_EQ(page->m_values.background, 0x07C0u);
     });
@@ -282,20 +287,20 @@ TEST_F(OptionsPagesTest, AllowedTransparencyShowsAnEmptyDisabledSwatch)
         auto* page = qobject_cast<COptionsTransparencyPage*>(s->GetPage(5));
         ASSERT_NE(page, nullptr);
         ColourSwatch* swatch = page->GetSwatch();
-        EXPECT_TRUE(Button(s, 1852)->isChecked());
+        EXPECT_TRUE(Button(s, kOptionsAllowTransparency)->isChecked());
         EXPECT_EQ(SwatchWord(swatch), -1);
         EXPECT_FALSE(swatch->isEnabled());
-        EXPECT_FALSE(Button(page, 1334)->isEnabled());
-        EXPECT_TRUE(Control<QLabel>(s, 1900)->isEnabled());
-        EXPECT_FALSE(Control<QLabel>(s, 1901)->isEnabled());
+        EXPECT_FALSE(Button(page, kOptionsTransparencySelect)->isEnabled());
+        EXPECT_TRUE(Control<QLabel>(s, kOptionsAllowLabel)->isEnabled());
+        EXPECT_FALSE(Control<QLabel>(s, kOptionsReplaceLabel)->isEnabled());
 
-        Click(s, 1851);
+        Click(s, kOptionsReplaceTransparency);
         EXPECT_TRUE(swatch->isEnabled());
-        EXPECT_TRUE(Button(page, 1334)->isEnabled());
-        EXPECT_FALSE(Control<QLabel>(s, 1900)->isEnabled());
+        EXPECT_TRUE(Button(page, kOptionsTransparencySelect)->isEnabled());
+        EXPECT_FALSE(Control<QLabel>(s, kOptionsAllowLabel)->isEnabled());
         EXPECT_EQ(SwatchWord(swatch), -1) << "still empty until a colour is chosen";
         ChooseInColourDialog(qRgb(255, 0, 255));
-        Click(page, 1334);
+        Click(page, kOptionsTransparencySelect);
         EXPECT_EQ(SwatchWord(swatch), 0xF81F);
     });
     const Words w = Get();
@@ -306,7 +311,7 @@ TEST_F(OptionsPagesTest, AllowedTransparencyShowsAnEmptyDisabledSwatch)
     Run([](CPropertySheet* s) {
         s->SetActivePage(5);
         auto* page = qobject_cast<COptionsTransparencyPage*>(s->GetPage(5));
-        EXPECT_TRUE(Button(s, 1851)->isChecked());
+        EXPECT_TRUE(Button(s, kOptionsReplaceTransparency)->isChecked());
         EXPECT_EQ(SwatchWord(page->GetSwatch()), 0xF81F);
     });
 }

@@ -4,6 +4,7 @@
 // what it refuses, Cancel leaving the record alone; the settings dialog's defaults, OK writing the
 // registry (flag 0x02 cleared, "None" as method 0), Reset, Cancel, the file choices, the extra
 // files list and the option buttons; and the command running the dialog, then the run.
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/PPColumnsOptionsDialog.h"
 #include "app/dialogs/PPKerbDialog.h"
 #include "app/dialogs/PPMapDialog.h"
@@ -12,6 +13,7 @@
 #include "app/dialogs/PreprocessDialog.h"
 #include "app/dialogs/PreprocessNameList.h"
 #include "app/dialogs/PreprocessTrack.h"
+#include "app/dialogs/TextInputDialog.h"
 
 #include "app/glue/Registry.h"
 #include "platform/ScriptedUi.h"
@@ -78,10 +80,11 @@ void AddName(QWidget& dialog, const std::string& name)
             input.reject();
             return;
         }
-        input.findChild<QLineEdit*>(QStringLiteral("1153"))->setText(QString::fromStdString(name));
-        input.findChild<QPushButton*>(QStringLiteral("1"))->click();
+        input.findChild<QLineEdit*>(QString::number(kTextInputText))
+            ->setText(QString::fromStdString(name));
+        input.findChild<QPushButton*>(QString::number(kOkButton))->click();
     });
-    Click(dialog, 2033);
+    Click(dialog, kNameListAdd);
 }
 
 class PreprocessDialogTest : public ::testing::Test
@@ -128,18 +131,18 @@ TEST_F(PreprocessDialogTest, ColumnsOptionsStoreTheirValuesOnlyOnOk)
     PreprocessSettings record;
     CPPColumnsOptionsDialog dialog(&parent, &record);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Columns options..."));
-    for (int id : {1990, 2076}) {
+    for (int id : {kPPColumnsX, kPPColumnsZ}) {
         QSpinBox* spin = Control<QSpinBox>(dialog, id);
         EXPECT_EQ(spin->value(), 16);
         EXPECT_EQ(spin->minimum(), 1);
         EXPECT_EQ(spin->maximum(), 64);
     }
-    EXPECT_EQ(Control<QLineEdit>(dialog, 2077)->text(), QStringLiteral("1"));
-    EXPECT_EQ(Control<QPushButton>(dialog, 1)->text(), QStringLiteral("&OK"));
-    EXPECT_EQ(Control<QPushButton>(dialog, 2)->text(), QStringLiteral("&Cancel"));
+    EXPECT_EQ(Control<QLineEdit>(dialog, kPPColumnsBuffer)->text(), QStringLiteral("1"));
+    EXPECT_EQ(Control<QPushButton>(dialog, kOkButton)->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(Control<QPushButton>(dialog, kCancelButton)->text(), QStringLiteral("&Cancel"));
 
     // 300 cannot be typed: the arrows' range holds the count.
-    QSpinBox* x = Control<QSpinBox>(dialog, 1990);
+    QSpinBox* x = Control<QSpinBox>(dialog, kPPColumnsX);
     x->selectAll();
     QTest::keyClicks(x, "300");
     EXPECT_LE(x->value(), 64);
@@ -147,24 +150,24 @@ TEST_F(PreprocessDialogTest, ColumnsOptionsStoreTheirValuesOnlyOnOk)
     dialog.open();
     x->clear();
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    Click(dialog, 1);
+    Click(dialog, kOkButton);
     EXPECT_EQ(LastBox(), "Please enter an integer between 1 and 64.");
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(record.columnsX, 16);
 
     x->setValue(4);
-    Control<QSpinBox>(dialog, 2076)->setValue(64);
-    SetText(dialog, 2077, "2.5");
-    Click(dialog, 1);
+    Control<QSpinBox>(dialog, kPPColumnsZ)->setValue(64);
+    SetText(dialog, kPPColumnsBuffer, "2.5");
+    Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(record.columnsX, 4);
     EXPECT_EQ(record.columnsZ, 64);
     EXPECT_EQ(record.bufferSpace, 2.5f);
 
     CPPColumnsOptionsDialog cancelled(&parent, &record);
-    Control<QSpinBox>(cancelled, 1990)->setValue(9);
+    Control<QSpinBox>(cancelled, kPPColumnsX)->setValue(9);
     cancelled.open();
-    Click(cancelled, 2);
+    Click(cancelled, kCancelButton);
     EXPECT_EQ(cancelled.result(), QDialog::Rejected);
     EXPECT_EQ(record.columnsX, 4);
 }
@@ -174,10 +177,10 @@ TEST_F(PreprocessDialogTest, QuadtreeOptionsRefuseValuesOutOfRange)
     PreprocessSettings record;
     CPPQuadtreeOptionsDialog dialog(&parent, &record);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Quadtree options..."));
-    EXPECT_EQ(Control<QSpinBox>(dialog, 2081)->value(), 3);
-    EXPECT_EQ(Control<QSpinBox>(dialog, 2081)->maximum(), 8);
-    EXPECT_EQ(Control<QLineEdit>(dialog, 2080)->text(), QStringLiteral("128"));
-    EXPECT_EQ(Control<QLineEdit>(dialog, 2079)->text(), QStringLiteral("0"));
+    EXPECT_EQ(Control<QSpinBox>(dialog, kPPQuadtreeMaxDepth)->value(), 3);
+    EXPECT_EQ(Control<QSpinBox>(dialog, kPPQuadtreeMaxDepth)->maximum(), 8);
+    EXPECT_EQ(Control<QLineEdit>(dialog, kPPQuadtreeMaxFaces)->text(), QStringLiteral("128"));
+    EXPECT_EQ(Control<QLineEdit>(dialog, kPPQuadtreeTolerance)->text(), QStringLiteral("0"));
     dialog.open();
     struct Case
     {
@@ -193,18 +196,18 @@ TEST_F(PreprocessDialogTest, QuadtreeOptionsRefuseValuesOutOfRange)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.faces);
-        SetText(dialog, 2080, c.faces);
-        SetText(dialog, 2079, c.tolerance);
+        SetText(dialog, kPPQuadtreeMaxFaces, c.faces);
+        SetText(dialog, kPPQuadtreeTolerance, c.tolerance);
         ui.MessageBox().QueueAnswer(platform::kIdOk);
-        Click(dialog, 1);
+        Click(dialog, kOkButton);
         EXPECT_EQ(LastBox(), c.refusal);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(record.maxFaces, 128u);
     }
-    SetText(dialog, 2080, "65535");
-    SetText(dialog, 2079, "0.25");
-    Control<QSpinBox>(dialog, 2081)->setValue(8);
-    Click(dialog, 1);
+    SetText(dialog, kPPQuadtreeMaxFaces, "65535");
+    SetText(dialog, kPPQuadtreeTolerance, "0.25");
+    Control<QSpinBox>(dialog, kPPQuadtreeMaxDepth)->setValue(8);
+    Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(record.maxFaces, 65535u);
     EXPECT_EQ(record.maxDepth, 8);
@@ -217,18 +220,18 @@ TEST_F(PreprocessDialogTest, KerbOptionsWithAnEmptyMaterialStoreNone)
     record.kerbMaterial = "kerb";
     PPKerbDialog dialog(&parent, &record);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kerb options..."));
-    EXPECT_EQ(Control<QLineEdit>(dialog, 2078)->text(), QStringLiteral("80"));
-    EXPECT_EQ(Control<QLineEdit>(dialog, 2079)->text(), QStringLiteral("0.08"));
-    EXPECT_EQ(Control<QLineEdit>(dialog, 1614)->text(), QStringLiteral("kerb"));
+    EXPECT_EQ(Control<QLineEdit>(dialog, kPPKerbAspectLimit)->text(), QStringLiteral("80"));
+    EXPECT_EQ(Control<QLineEdit>(dialog, kPPKerbHeightLimit)->text(), QStringLiteral("0.08"));
+    EXPECT_EQ(Control<QLineEdit>(dialog, kPPKerbMaterial)->text(), QStringLiteral("kerb"));
     dialog.open();
-    SetText(dialog, 2078, "tall");
+    SetText(dialog, kPPKerbAspectLimit, "tall");
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    Click(dialog, 1);
+    Click(dialog, kOkButton);
     EXPECT_EQ(LastBox(), "Please enter a number.");
     EXPECT_TRUE(dialog.isVisible());
-    SetText(dialog, 2078, "12.5");
-    SetText(dialog, 1614, "");
-    Click(dialog, 1);
+    SetText(dialog, kPPKerbAspectLimit, "12.5");
+    SetText(dialog, kPPKerbMaterial, "");
+    Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(record.kerbMaxAspect, 12.5f);
     EXPECT_TRUE(record.kerbMaterial.empty());
@@ -241,15 +244,15 @@ TEST_F(PreprocessDialogTest, MapOptionsZoomRotationAndNames)
     record.mapIgnores = {"sky", "sea"};
     CPPMapDialog dialog(&parent, &record);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Map options..."));
-    QTreeWidget* list = Control<QTreeWidget>(dialog, 2075);
+    QTreeWidget* list = Control<QTreeWidget>(dialog, kPPMapIgnoreList);
     EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Materials"));
     EXPECT_EQ(list->columnWidth(0), 512);
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"sky", "sea"}));
-    QComboBox* rotation = Control<QComboBox>(dialog, 1042);
+    QComboBox* rotation = Control<QComboBox>(dialog, kPPMapRotation);
     ASSERT_EQ(rotation->count(), 4);
     EXPECT_EQ(rotation->itemText(3), QStringLiteral("270"));
     EXPECT_EQ(rotation->currentIndex(), 0) << "45 degrees is no entry: it opens at 0";
-    EXPECT_EQ(Control<QLineEdit>(dialog, 2086)->text(), QStringLiteral("5"));
+    EXPECT_EQ(Control<QLineEdit>(dialog, kPPMapZoom)->text(), QStringLiteral("5"));
 
     // Add two names (a cancelled prompt adds nothing), remove with none selected: the last goes;
     // remove the selected one.
@@ -257,16 +260,16 @@ TEST_F(PreprocessDialogTest, MapOptionsZoomRotationAndNames)
     AddName(dialog, "");
     AddName(dialog, "kerb");
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"sky", "sea", "grass", "kerb"}));
-    Click(dialog, 2034);
+    Click(dialog, kNameListRemove);
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"sky", "sea", "grass"}));
     list->topLevelItem(0)->setSelected(true);
-    Click(dialog, 2034);
+    Click(dialog, kNameListRemove);
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"sea", "grass"}));
 
     dialog.open();
-    SetText(dialog, 2086, "5");
+    SetText(dialog, kPPMapZoom, "5");
     rotation->setCurrentIndex(1);
-    Click(dialog, 1);
+    Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(record.mapBuffer, 0.05f);
     EXPECT_EQ(record.mapRotation, 90);
@@ -276,13 +279,13 @@ TEST_F(PreprocessDialogTest, MapOptionsZoomRotationAndNames)
     CPPMapDialog again(&parent, &record);
     AddName(again, "tree");
     again.open();
-    Click(again, 2);
+    Click(again, kCancelButton);
     EXPECT_EQ(record.mapIgnores, (std::vector<std::string>{"sea", "grass"}));
     // A rotation of 45 is stored as 0 on OK.
     record.mapRotation = 45;
     CPPMapDialog third(&parent, &record);
     third.open();
-    Click(third, 1);
+    Click(third, kOkButton);
     EXPECT_EQ(record.mapRotation, 0);
 }
 
@@ -292,14 +295,14 @@ TEST_F(PreprocessDialogTest, SmashNamesHoldAtMost255)
     record.smashMaterials.assign(254, "glass");
     CPPSmashDialog dialog(&parent, &record);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Smashable materials options..."));
-    QTreeWidget* list = Control<QTreeWidget>(dialog, 1420);
+    QTreeWidget* list = Control<QTreeWidget>(dialog, kPPSmashList);
     AddName(dialog, "fence");
     ui.MessageBox().QueueAnswer(platform::kIdOk);
     AddName(dialog, "wall");
     EXPECT_EQ(LastBox(), kPreprocessListFull);
     EXPECT_EQ(list->topLevelItemCount(), 255);
     dialog.open();
-    Click(dialog, 1);
+    Click(dialog, kOkButton);
     ASSERT_EQ(record.smashMaterials.size(), 255u);
     EXPECT_EQ(record.smashMaterials.back(), "fence");
 }
@@ -310,22 +313,36 @@ TEST_F(PreprocessDialogTest, FirstUseShowsTheDefaults)
 {
     CPreprocessDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Preprocess..."));
-    QComboBox* method = Control<QComboBox>(dialog, 1042);
+    QComboBox* method = Control<QComboBox>(dialog, kPreprocessMethod);
     ASSERT_EQ(method->count(), 3);
     EXPECT_EQ(method->itemText(2), QStringLiteral("None"));
     EXPECT_EQ(method->currentText(), QStringLiteral("Standard"));
-    EXPECT_TRUE(Control<QCheckBox>(dialog, 2071)->isChecked());
-    EXPECT_TRUE(Control<QCheckBox>(dialog, 2073)->isChecked());
-    EXPECT_FALSE(Control<QCheckBox>(dialog, 2074)->isChecked());
-    EXPECT_FALSE(Control<QCheckBox>(dialog, 2070)->isChecked());
-    for (int id : {2020, 2063, 2064, 2023, 2025})
+    EXPECT_TRUE(Control<QCheckBox>(dialog, kPreprocessSmoothingCheck)->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(dialog, kPreprocessGenerateMapCheck)->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(dialog, kPreprocessTidyKerbsCheck)->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>(dialog, kPreprocessWorrySmashCheck)->isChecked());
+    for (int id : {kPreprocessTrackFile, kPreprocessRegDir, kPreprocessGameTrackDir,
+                   kPreprocessOutputFile, kPreprocessDefaultMaterial})
         EXPECT_TRUE(Control<QLineEdit>(dialog, id)->text().isEmpty()) << id;
-    QTreeWidget* extras = Control<QTreeWidget>(dialog, 2032);
+    QTreeWidget* extras = Control<QTreeWidget>(dialog, kPreprocessExtraFiles);
     EXPECT_EQ(extras->headerItem()->text(0), QStringLiteral("Files"));
     EXPECT_EQ(extras->topLevelItemCount(), 0);
-    for (int id : {2068, 2018, 2033, 2034, 2019, 2021, 2024, 1032, 1030, 1031, 1, 2, 2042})
+    const int kButtons[] = {kPreprocessMethodOptions,
+                            kPreprocessBrowseTrack,
+                            kNameListAdd,
+                            kNameListRemove,
+                            kPreprocessBrowseRegDir,
+                            kPreprocessBrowseGameTrackDir,
+                            kPreprocessBrowseOutput,
+                            kPreprocessMapOptions,
+                            kPreprocessKerbOptions,
+                            kPreprocessSmashMaterials,
+                            kOkButton,
+                            kCancelButton,
+                            kPreprocessReset};
+    for (int id : kButtons)
         Control<QPushButton>(dialog, id);
-    EXPECT_EQ(Control<QPushButton>(dialog, 2042)->text(), QStringLiteral("&Reset"));
+    EXPECT_EQ(Control<QPushButton>(dialog, kPreprocessReset)->text(), QStringLiteral("&Reset"));
     // Opening reads and writes nothing else.
     EXPECT_FALSE(fs::exists(m_dir / "trellik"));
 }
@@ -334,23 +351,23 @@ TEST_F(PreprocessDialogTest, OkWritesTheRegistryAndCancelDoesNot)
 {
     {
         CPreprocessDialog dialog;
-        SetText(dialog, 2020, "/race/docks.kdf");
+        SetText(dialog, kPreprocessTrackFile, "/race/docks.kdf");
         dialog.open();
-        Click(dialog, 2);
+        Click(dialog, kCancelButton);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_FALSE(fs::exists(m_dir / "trellik"));
     }
     const uint8_t flags = 0xFF;
     ASSERT_EQ(WriteRegistryBinary("pp_flags", &flags, 1), 1);
     CPreprocessDialog dialog;
-    EXPECT_TRUE(Control<QCheckBox>(dialog, 2074)->isChecked());
-    Control<QComboBox>(dialog, 1042)->setCurrentIndex(2);
-    Control<QCheckBox>(dialog, 2073)->setChecked(false);
-    SetText(dialog, 2020, "/race/docks.kdf");
-    SetText(dialog, 2063, "/data/reg");
-    SetText(dialog, 2025, "tarmac");
+    EXPECT_TRUE(Control<QCheckBox>(dialog, kPreprocessTidyKerbsCheck)->isChecked());
+    Control<QComboBox>(dialog, kPreprocessMethod)->setCurrentIndex(2);
+    Control<QCheckBox>(dialog, kPreprocessGenerateMapCheck)->setChecked(false);
+    SetText(dialog, kPreprocessTrackFile, "/race/docks.kdf");
+    SetText(dialog, kPreprocessRegDir, "/data/reg");
+    SetText(dialog, kPreprocessDefaultMaterial, "tarmac");
     dialog.open();
-    Click(dialog, 1);
+    Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_settings.method, 0);
     EXPECT_EQ(dialog.m_settings.flags, 0x15);
@@ -368,8 +385,9 @@ TEST_F(PreprocessDialogTest, OkWritesTheRegistryAndCancelDoesNot)
 
     // The next opening shows what was stored, "None" included.
     CPreprocessDialog next;
-    EXPECT_EQ(Control<QComboBox>(next, 1042)->currentIndex(), 2);
-    EXPECT_EQ(Control<QLineEdit>(next, 2025)->text(), QStringLiteral("tarmac"));
+    EXPECT_EQ(Control<QComboBox>(next, kPreprocessMethod)->currentIndex(), 2);
+    EXPECT_EQ(Control<QLineEdit>(next, kPreprocessDefaultMaterial)->text(),
+              QStringLiteral("tarmac"));
 }
 
 TEST_F(PreprocessDialogTest, SettingsThatCannotBeStoredAreToldOfAndStillUsed)
@@ -377,10 +395,10 @@ TEST_F(PreprocessDialogTest, SettingsThatCannotBeStoredAreToldOfAndStillUsed)
     // The settings folder is a file: nothing can be written below it.
     std::ofstream(m_dir / "trellik") << "not a folder";
     CPreprocessDialog dialog;
-    SetText(dialog, 2020, "/race/docks.kdf");
+    SetText(dialog, kPreprocessTrackFile, "/race/docks.kdf");
     dialog.open();
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    Click(dialog, 1);
+    Click(dialog, kOkButton);
     EXPECT_EQ(LastBox(), kPreprocessSettingsNotSaved);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_settings.trackFile, "/race/docks.kdf");
@@ -397,13 +415,15 @@ TEST_F(PreprocessDialogTest, ResetThenOkKeepsTheChecks)
     s.defaultMaterial = "m";
     ASSERT_TRUE(SavePreprocessSettings(s));
     CPreprocessDialog dialog;
-    EXPECT_EQ(Rows(Control<QTreeWidget>(dialog, 2032)), std::vector<std::string>{"/a.dat"});
-    Click(dialog, 2042);
-    EXPECT_EQ(Control<QComboBox>(dialog, 1042)->currentText(), QStringLiteral("Quadtree"));
-    EXPECT_TRUE(Control<QLineEdit>(dialog, 2020)->text().isEmpty());
-    EXPECT_TRUE(Control<QCheckBox>(dialog, 2070)->isChecked());
+    EXPECT_EQ(Rows(Control<QTreeWidget>(dialog, kPreprocessExtraFiles)),
+              std::vector<std::string>{"/a.dat"});
+    Click(dialog, kPreprocessReset);
+    EXPECT_EQ(Control<QComboBox>(dialog, kPreprocessMethod)->currentText(),
+              QStringLiteral("Quadtree"));
+    EXPECT_TRUE(Control<QLineEdit>(dialog, kPreprocessTrackFile)->text().isEmpty());
+    EXPECT_TRUE(Control<QCheckBox>(dialog, kPreprocessWorrySmashCheck)->isChecked());
     dialog.open();
-    Click(dialog, 1);
+    Click(dialog, kOkButton);
     PreprocessSettings stored;
     LoadPreprocessSettings(&stored);
     EXPECT_EQ(stored.method, kPreprocessQuadtree);
@@ -416,20 +436,22 @@ TEST_F(PreprocessDialogTest, FileChoicesAndTheExtraFiles)
 {
     CPreprocessDialog dialog;
     ui.FileDialog().QueueChoice("/race/docks.kdf");
-    Click(dialog, 2018);
+    Click(dialog, kPreprocessBrowseTrack);
     ui.FileDialog().QueueChoice("/out/docks.act");
-    Click(dialog, 2024);
+    Click(dialog, kPreprocessBrowseOutput);
     ui.FileDialog().QueueChoice("/extra/a.dat");
-    Click(dialog, 2033);
+    Click(dialog, kNameListAdd);
     ui.FileDialog().QueueChoice("/extra/b.act");
-    Click(dialog, 2033);
+    Click(dialog, kNameListAdd);
     ui.FileDialog().QueueChoice("/extra/c.dat");
-    Click(dialog, 2033);
+    Click(dialog, kNameListAdd);
     ui.FileDialog().QueueCancel();
-    Click(dialog, 2033);
-    EXPECT_EQ(Control<QLineEdit>(dialog, 2020)->text(), QStringLiteral("/race/docks.kdf"));
-    EXPECT_EQ(Control<QLineEdit>(dialog, 2023)->text(), QStringLiteral("/out/docks.act"));
-    QTreeWidget* extras = Control<QTreeWidget>(dialog, 2032);
+    Click(dialog, kNameListAdd);
+    EXPECT_EQ(Control<QLineEdit>(dialog, kPreprocessTrackFile)->text(),
+              QStringLiteral("/race/docks.kdf"));
+    EXPECT_EQ(Control<QLineEdit>(dialog, kPreprocessOutputFile)->text(),
+              QStringLiteral("/out/docks.act"));
+    QTreeWidget* extras = Control<QTreeWidget>(dialog, kPreprocessExtraFiles);
     EXPECT_EQ(Rows(extras),
               (std::vector<std::string>{"/extra/a.dat", "/extra/b.act", "/extra/c.dat"}));
 
@@ -449,18 +471,18 @@ TEST_F(PreprocessDialogTest, FileChoicesAndTheExtraFiles)
     EXPECT_EQ(calls[2].request.defaultExtension, "dat");
 
     extras->topLevelItem(1)->setSelected(true);
-    Click(dialog, 2034);
+    Click(dialog, kNameListRemove);
     EXPECT_EQ(Rows(extras), (std::vector<std::string>{"/extra/a.dat", "/extra/c.dat"}));
     extras->clearSelection();
-    Click(dialog, 2034);
+    Click(dialog, kNameListRemove);
     EXPECT_EQ(Rows(extras), std::vector<std::string>{"/extra/a.dat"});
-    Click(dialog, 2034);
-    Click(dialog, 2034);
+    Click(dialog, kNameListRemove);
+    Click(dialog, kNameListRemove);
     EXPECT_EQ(extras->topLevelItemCount(), 0);
 
     // The folder buttons have nothing to choose with.
-    Click(dialog, 2019);
-    Click(dialog, 2021);
+    Click(dialog, kPreprocessBrowseRegDir);
+    Click(dialog, kPreprocessBrowseGameTrackDir);
     EXPECT_EQ(ui.FileDialog().Calls().size(), 6u);
 }
 
@@ -469,31 +491,31 @@ TEST_F(PreprocessDialogTest, TheMethodOptionsWriteTheirValuesEvenWhenCancelled)
     CPreprocessDialog dialog;
     OnNextModal([](QDialog& options) {
         EXPECT_EQ(options.objectName(), QStringLiteral("547"));
-        options.findChild<QSpinBox*>(QStringLiteral("1990"))->setValue(5);
+        options.findChild<QSpinBox*>(QString::number(kPPColumnsX))->setValue(5);
         options.reject();
     });
-    Click(dialog, 2068);
+    Click(dialog, kPreprocessMethodOptions);
     uint8_t columns = 0;
     ASSERT_EQ(ReadRegistryBinary("pp_colXCols", &columns, 1), 1);
     EXPECT_EQ(columns, 16) << "cancelled: the record's own value";
     EXPECT_EQ(platform::SettingsStore::ValueKind(kRegistryKey, "pp_quadMDepth"),
               platform::SettingKind::None);
 
-    Control<QComboBox>(dialog, 1042)->setCurrentIndex(1);
+    Control<QComboBox>(dialog, kPreprocessMethod)->setCurrentIndex(1);
     OnNextModal([](QDialog& options) {
         EXPECT_EQ(options.objectName(), QStringLiteral("548"));
-        options.findChild<QSpinBox*>(QStringLiteral("2081"))->setValue(6);
-        options.findChild<QPushButton*>(QStringLiteral("1"))->click();
+        options.findChild<QSpinBox*>(QString::number(kPPQuadtreeMaxDepth))->setValue(6);
+        options.findChild<QPushButton*>(QString::number(kOkButton))->click();
     });
-    Click(dialog, 2068);
+    Click(dialog, kPreprocessMethodOptions);
     uint8_t depth = 0;
     ASSERT_EQ(ReadRegistryBinary("pp_quadMDepth", &depth, 1), 1);
     EXPECT_EQ(depth, 6);
     EXPECT_EQ(dialog.m_settings.maxDepth, 6);
 
     // "None" has no options.
-    Control<QComboBox>(dialog, 1042)->setCurrentIndex(2);
-    Click(dialog, 2068);
+    Control<QComboBox>(dialog, kPreprocessMethod)->setCurrentIndex(2);
+    Click(dialog, kPreprocessMethodOptions);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -505,14 +527,16 @@ TEST_F(PreprocessDialogTest, TheOptionButtonsEditTheRecord)
         int button;
         const char* dialogId;
     };
-    static const Case kCases[] = {{1032, "551"}, {1030, "552"}, {1031, "550"}};
+    static const Case kCases[] = {{kPreprocessMapOptions, "551"},
+                                  {kPreprocessKerbOptions, "552"},
+                                  {kPreprocessSmashMaterials, "550"}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.button);
         bool opened = false;
         OnNextModal([&](QDialog& options) {
             opened = true;
             EXPECT_EQ(options.objectName(), QString::fromUtf8(c.dialogId));
-            options.findChild<QPushButton*>(QStringLiteral("1"))->click();
+            options.findChild<QPushButton*>(QString::number(kOkButton))->click();
         });
         Click(dialog, c.button);
         EXPECT_TRUE(opened);
@@ -520,13 +544,13 @@ TEST_F(PreprocessDialogTest, TheOptionButtonsEditTheRecord)
     // The zoom went through the map dialog into the record, and reaches the registry on OK.
     OnNextModal([](QDialog& options) {
         AddName(options, "sky");
-        options.findChild<QPushButton*>(QStringLiteral("1"))->click();
+        options.findChild<QPushButton*>(QString::number(kOkButton))->click();
     });
-    Click(dialog, 1032);
+    Click(dialog, kPreprocessMapOptions);
     EXPECT_EQ(dialog.m_settings.mapIgnores, std::vector<std::string>{"sky"});
     EXPECT_FALSE(fs::exists(m_dir / "trellik"));
     dialog.open();
-    Click(dialog, 1);
+    Click(dialog, kOkButton);
     PreprocessSettings stored;
     LoadPreprocessSettings(&stored);
     EXPECT_EQ(stored.mapIgnores, std::vector<std::string>{"sky"});
@@ -545,8 +569,9 @@ TEST_F(PreprocessDialogTest, TheCommandRunsOnlyAfterOk)
 
     // OK with no track file: the run starts and stops at once with its reason.
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    OnNextModal(
-        [](QDialog& settings) { settings.findChild<QPushButton*>(QStringLiteral("1"))->click(); });
+    OnNextModal([](QDialog& settings) {
+        settings.findChild<QPushButton*>(QString::number(kOkButton))->click();
+    });
     PreprocessTrack(&parent, nullptr);
     EXPECT_FALSE(ui.Progress().Calls().empty());
     EXPECT_FALSE(ui.Progress().IsOpen());

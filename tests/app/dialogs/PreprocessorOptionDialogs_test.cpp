@@ -1,6 +1,7 @@
 // CPreprocessorDialog and CTrackPreprocessorDialog.
 // The two preprocessor option dialogs no command opens: their controls, defaults, ranges and what
 // OK keeps.
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/PreprocessorDialog.h"
 #include "app/dialogs/TrackPreprocessorDialog.h"
 
@@ -24,15 +25,18 @@ TEST(TrackPreprocessorDialog, OpensWithItsDefaults)
         int id;
         const char* text;
     };
-    static const Edit kEdits[] = {
-        {1989, "Track"}, {1992, "0"}, {1993, "100"}, {1987, "0.05"}, {1988, "Mat"}};
+    static const Edit kEdits[] = {{kTrackPreprocessorBaseName, "Track"},
+                                  {kTrackPreprocessorBuffer, "0"},
+                                  {kTrackPreprocessorMaxAspect, "100"},
+                                  {kTrackPreprocessorKerbHeight, "0.05"},
+                                  {kTrackPreprocessorKerbMaterial, "Mat"}};
     for (const Edit& e : kEdits) {
         SCOPED_TRACE(e.id);
         QLineEdit* edit = Control<QLineEdit>(dialog, e.id);
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text().toStdString(), e.text);
     }
-    for (int id : {1990, 1991}) {
+    for (int id : {kTrackPreprocessorColumnsX, kTrackPreprocessorColumnsY}) {
         SCOPED_TRACE(id);
         QSpinBox* spin = Control<QSpinBox>(dialog, id);
         ASSERT_NE(spin, nullptr);
@@ -40,9 +44,9 @@ TEST(TrackPreprocessorDialog, OpensWithItsDefaults)
         EXPECT_EQ(spin->minimum(), 1);
         EXPECT_EQ(spin->maximum(), 100);
     }
-    ASSERT_NE(Control<QPushButton>(dialog, 1), nullptr);
-    EXPECT_EQ(Control<QPushButton>(dialog, 1)->text(), QStringLiteral("&OK"));
-    EXPECT_EQ(Control<QPushButton>(dialog, 2)->text(), QStringLiteral("&Cancel"));
+    ASSERT_NE(Control<QPushButton>(dialog, kOkButton), nullptr);
+    EXPECT_EQ(Control<QPushButton>(dialog, kOkButton)->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(Control<QPushButton>(dialog, kCancelButton)->text(), QStringLiteral("&Cancel"));
 }
 
 TEST(TrackPreprocessorDialog, OkKeepsTheValuesAndARefusedNumberKeepsItOpen)
@@ -51,24 +55,24 @@ TEST(TrackPreprocessorDialog, OkKeepsTheValuesAndARefusedNumberKeepsItOpen)
     platform::ScriptedUi ui;
     ui.SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
     CTrackPreprocessorDialog dialog;
-    Control<QLineEdit>(dialog, 1989)->setText(QStringLiteral("Docks"));
-    Control<QSpinBox>(dialog, 1990)->setValue(300); // held at 100
-    Control<QSpinBox>(dialog, 1991)->setValue(4);
-    Control<QLineEdit>(dialog, 1992)->setText(QStringLiteral(" 2.5 "));
-    Control<QLineEdit>(dialog, 1993)->setText(QStringLiteral("1,5"));
-    Control<QLineEdit>(dialog, 1987)->setText(QStringLiteral("0.1"));
-    Control<QLineEdit>(dialog, 1988)->setText(QStringLiteral("Kerb"));
+    Control<QLineEdit>(dialog, kTrackPreprocessorBaseName)->setText(QStringLiteral("Docks"));
+    Control<QSpinBox>(dialog, kTrackPreprocessorColumnsX)->setValue(300); // held at 100
+    Control<QSpinBox>(dialog, kTrackPreprocessorColumnsY)->setValue(4);
+    Control<QLineEdit>(dialog, kTrackPreprocessorBuffer)->setText(QStringLiteral(" 2.5 "));
+    Control<QLineEdit>(dialog, kTrackPreprocessorMaxAspect)->setText(QStringLiteral("1,5"));
+    Control<QLineEdit>(dialog, kTrackPreprocessorKerbHeight)->setText(QStringLiteral("0.1"));
+    Control<QLineEdit>(dialog, kTrackPreprocessorKerbMaterial)->setText(QStringLiteral("Kerb"));
 
     ui.MessageBox().QueueAnswer(platform::kIdOk);
     dialog.open();
-    Control<QPushButton>(dialog, 1)->click();
+    Control<QPushButton>(dialog, kOkButton)->click();
     ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
     EXPECT_EQ(ui.MessageBox().Calls()[0].text, "Please enter a number.");
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.m_options.baseName, "Track"); // nothing kept yet
 
-    Control<QLineEdit>(dialog, 1993)->setText(QStringLiteral("1.5"));
-    Control<QPushButton>(dialog, 1)->click();
+    Control<QLineEdit>(dialog, kTrackPreprocessorMaxAspect)->setText(QStringLiteral("1.5"));
+    Control<QPushButton>(dialog, kOkButton)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.m_options.baseName, "Docks");
@@ -85,9 +89,9 @@ TEST(PreprocessorDialog, HasItsControlsAndKeepsThemOnOk)
     OffscreenApplication app;
     CPreprocessorDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Preprocessor..."));
-    QComboBox* type = Control<QComboBox>(dialog, 1042);
-    QSpinBox* depth = Control<QSpinBox>(dialog, 2000);
-    QSpinBox* faces = Control<QSpinBox>(dialog, 2001);
+    QComboBox* type = Control<QComboBox>(dialog, kPreprocessorTypeList);
+    QSpinBox* depth = Control<QSpinBox>(dialog, kPreprocessorMaxDepthField);
+    QSpinBox* faces = Control<QSpinBox>(dialog, kPreprocessorMaxFacesField);
     ASSERT_TRUE(type && depth && faces);
     EXPECT_EQ(type->count(), 0);
     EXPECT_EQ(depth->minimum(), 1);
@@ -96,11 +100,11 @@ TEST(PreprocessorDialog, HasItsControlsAndKeepsThemOnOk)
     depth->setValue(5);
     faces->setValue(128);
     dialog.open();
-    Control<QPushButton>(dialog, 2)->click();
+    Control<QPushButton>(dialog, kCancelButton)->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(dialog.m_options.maxDepth, 1u);
     dialog.open();
-    Control<QPushButton>(dialog, 1)->click();
+    Control<QPushButton>(dialog, kOkButton)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_options.maxDepth, 5u);
     EXPECT_EQ(dialog.m_options.maxFaces, 128u);

@@ -2,6 +2,7 @@
 // CRegistryTablesPage, CRegistryActorsPage and CRegistryExtraPage.
 // The engine registry browser offscreen: the sheet tabbed through with grabs, OK and Cancel, and
 // on the pages selecting, Set, the texts shown and the hints sent.
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/PropertySheet.h"
 #include "app/dialogs/RegistryActorsPage.h"
 #include "app/dialogs/RegistryExtraPage.h"
@@ -117,7 +118,7 @@ TEST_F(RegistryPagesTest, SheetTabsThroughItsPagesAndOkRebuildsTheTree)
             shown++;
         }
         // Every page filled on its activation.
-        auto* tree = Control<QTreeWidget>(sheet, 1110);
+        auto* tree = Control<QTreeWidget>(sheet, kRegistryActorsTree);
         ASSERT_NE(tree, nullptr);
         ASSERT_EQ(tree->topLevelItemCount(), 1);
         EXPECT_EQ(tree->topLevelItem(0)->text(0), "World");
@@ -126,12 +127,12 @@ TEST_F(RegistryPagesTest, SheetTabsThroughItsPagesAndOkRebuildsTheTree)
             children << tree->topLevelItem(0)->child(i)->text(0);
         EXPECT_TRUE(children.contains("wheel"));
         EXPECT_TRUE(children.contains("__INTERNAL_AXIS")) << "internal actors are listed";
-        EXPECT_EQ(LastRow(Control<QTreeWidget>(sheet, 1111))->text(0), "car.dat");
-        EXPECT_EQ(LastRow(Control<QTreeWidget>(sheet, 1112))->text(0), "steel");
-        EXPECT_EQ(LastRow(Control<QTreeWidget>(sheet, 1113))->text(0), "road.pix");
-        EXPECT_EQ(LastRow(Control<QTreeWidget>(sheet, 1114))->text(0), "shade.tab");
-        EXPECT_NE(Control<QLineEdit>(sheet, 2056)->text(), "0") << "models counted";
-        QTest::mouseClick(Control<QPushButton>(sheet, 1), Qt::LeftButton);
+        EXPECT_EQ(LastRow(Control<QTreeWidget>(sheet, kRegistryModelsList))->text(0), "car.dat");
+        EXPECT_EQ(LastRow(Control<QTreeWidget>(sheet, kRegistryMaterialsList))->text(0), "steel");
+        EXPECT_EQ(LastRow(Control<QTreeWidget>(sheet, kRegistryMapsList))->text(0), "road.pix");
+        EXPECT_EQ(LastRow(Control<QTreeWidget>(sheet, kRegistryTablesList))->text(0), "shade.tab");
+        EXPECT_NE(Control<QLineEdit>(sheet, kRegistryModelCount)->text(), "0") << "models counted";
+        QTest::mouseClick(Control<QPushButton>(sheet, kOkButton), Qt::LeftButton);
     });
     EXPECT_EQ(RunRegistryBrowser(doc.get(), nullptr), int(QDialog::Accepted));
     EXPECT_EQ(shown, 6);
@@ -139,7 +140,7 @@ TEST_F(RegistryPagesTest, SheetTabsThroughItsPagesAndOkRebuildsTheTree)
 
     recorder.Clear();
     OnNextModal([&](QWidget* window) {
-        QTest::mouseClick(Control<QPushButton>(window, 2), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(window, kCancelButton), Qt::LeftButton);
     });
     EXPECT_EQ(RunRegistryBrowser(doc.get(), nullptr), int(QDialog::Rejected));
     EXPECT_TRUE(recorder.hints.empty()) << "Cancel sends nothing";
@@ -157,8 +158,8 @@ TEST_F(RegistryPagesTest, MaterialRenamedToEmptyShowsNoIdentifierAndSendsMateria
     const int rows = list->topLevelItemCount();
     page.OnSetActive();
     EXPECT_EQ(list->topLevelItemCount(), rows) << "filled on the first activation only";
-    auto* edit = Control<QLineEdit>(&page, 1686);
-    auto* set = Control<QPushButton>(&page, 1687);
+    auto* edit = Control<QLineEdit>(&page, kRegistryIdentifierBox);
+    auto* set = Control<QPushButton>(&page, kRegistrySetButton);
 
     // Set before anything is selected does nothing.
     edit->setText("other");
@@ -207,8 +208,8 @@ TEST_F(RegistryPagesTest, PixelmapPagesHintOnlyForPixelmapItems)
         EXPECT_EQ(Headers(list), (QStringList{"Identifier", "X Orig.", "Y Orig.", "Width", "Height",
                                               "X Base", "Y Base", "C.Map?"}));
         LastRow(list)->setSelected(true);
-        Control<QLineEdit>(c.page.get(), 1686)->setText("renamed");
-        QTest::mouseClick(Control<QPushButton>(c.page.get(), 1687), Qt::LeftButton);
+        Control<QLineEdit>(c.page.get(), kRegistryIdentifierBox)->setText("renamed");
+        QTest::mouseClick(Control<QPushButton>(c.page.get(), kRegistrySetButton), Qt::LeftButton);
         EXPECT_STREQ(c.pixelmap->identifier, "renamed");
         EXPECT_EQ(LastRow(list)->text(0), "renamed");
         if (c.hint) {
@@ -231,8 +232,8 @@ TEST_F(RegistryPagesTest, ActorsPageRenamesTheSelectedActorButNotTheRoot)
     QTreeWidgetItem* root = tree->topLevelItem(0);
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(root->isExpanded());
-    auto* edit = Control<QLineEdit>(&page, 1686);
-    auto* set = Control<QPushButton>(&page, 1687);
+    auto* edit = Control<QLineEdit>(&page, kRegistryIdentifierBox);
+    auto* set = Control<QPushButton>(&page, kRegistrySetButton);
 
     root->setSelected(true);
     EXPECT_EQ(page.GetSelectedActor(), nullptr) << "the root changes nothing";
@@ -271,8 +272,12 @@ TEST_F(RegistryEmptyPagesTest, EmptyRegistriesShowHeadersOnlyAndStatsShowZeros)
 
     CRegistryExtraPage stats;
     EXPECT_EQ(stats.GetCaption(), "Stats");
-    const int boxes[] = {2054, 2055, 2056, 2057, 2058, 2059, 1038,
-                         1039, 1040, 1041, 1042, 1043, 2060};
+    const int boxes[] = {
+        kRegistryActorCount,       kRegistryActorMemory,    kRegistryModelCount,
+        kRegistryModelMemory,      kRegistryMaterialCount,  kRegistryMaterialMemory,
+        kRegistryPixelmapCount,    kRegistryPixelmapMemory, kRegistryTableCount,
+        kRegistryTableMemory,      kRegistryFaceCount,      kRegistryVertexCount,
+        kRegistryPreparationMemory};
     for (int id : boxes) {
         auto* box = stats.findChild<QLineEdit*>(QString::number(id));
         ASSERT_NE(box, nullptr) << id;

@@ -6,6 +6,7 @@
 
 #include "MappingDialogsFixture.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "app/glue/RoadMapping.h"
 #include "support/qt/Controls.h"
 
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+
+#include <string>
 
 namespace {
 
@@ -77,10 +80,17 @@ protected:
         }
     }
 
-    // The dialog's control and click by its object name.
-    template <typename T> T* Control(const char* name) { return ::Control<T>(*dialog, name); }
-    void ClickApply() { QTest::mouseClick(Control<QPushButton>("apply1106"), Qt::LeftButton); }
-    void Click(const char* radio) { ::Click(*dialog, radio); }
+    // The dialog's control and click by its kind and id, which make its object name.
+    static std::string Name(const char* kind, int id) { return kind + std::to_string(id); }
+    template <typename T> T* Control(const char* kind, int id)
+    {
+        return ::Control<T>(*dialog, Name(kind, id).c_str());
+    }
+    void ClickApply()
+    {
+        QTest::mouseClick(Control<QPushButton>("apply", kRoadApplyButton), Qt::LeftButton);
+    }
+    void Click(const char* kind, int id) { ::Click(*dialog, Name(kind, id).c_str()); }
 
     ts_actor* road = nullptr;
     std::unique_ptr<CRoadMappingDialog> dialog;
@@ -92,24 +102,24 @@ TEST_F(RoadMappingDialogTest, OpensWithOneLaneMatchedAndTheScaleLengthGreyed)
 {
     Open();
     EXPECT_EQ(dialog->windowTitle(), "Road Mapping...");
-    EXPECT_TRUE(Control<QRadioButton>("radio1174")->isChecked());
-    EXPECT_FALSE(Control<QRadioButton>("radio1175")->isChecked());
-    EXPECT_EQ(Control<QLineEdit>("edit1177")->text(), "1");
-    EXPECT_EQ(Control<QScrollBar>("spin1035")->value(), 1);
-    EXPECT_TRUE(Control<QRadioButton>("radio1848")->isChecked());
-    EXPECT_TRUE(Control<QLabel>("static1876")->isEnabled());
-    EXPECT_FALSE(Control<QLabel>("static1877")->isEnabled());
-    EXPECT_FALSE(Control<QLineEdit>("edit1361")->isEnabled());
-    EXPECT_EQ(Control<QLineEdit>("edit1361")->text(), "1");
-    EXPECT_EQ(Control<QCheckBox>("check1874")->text(), "Invert along length");
-    EXPECT_EQ(Control<QCheckBox>("check1875")->text(), "Invert along width");
+    EXPECT_TRUE(Control<QRadioButton>("radio", kRoadVariableRadio)->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>("radio", kRoadFixedRadio)->isChecked());
+    EXPECT_EQ(Control<QLineEdit>("edit", kRoadLanesBox)->text(), "1");
+    EXPECT_EQ(Control<QScrollBar>("spin", kRoadLaneSpin)->value(), 1);
+    EXPECT_TRUE(Control<QRadioButton>("radio", kRoadMatchLanesRadio)->isChecked());
+    EXPECT_TRUE(Control<QLabel>("static", kRoadMatchLanesLabel)->isEnabled());
+    EXPECT_FALSE(Control<QLabel>("static", kRoadSpecificLengthLabel)->isEnabled());
+    EXPECT_FALSE(Control<QLineEdit>("edit", kRoadScaleLengthBox)->isEnabled());
+    EXPECT_EQ(Control<QLineEdit>("edit", kRoadScaleLengthBox)->text(), "1");
+    EXPECT_EQ(Control<QCheckBox>("check", kRoadInvertLengthCheck)->text(), "Invert along length");
+    EXPECT_EQ(Control<QCheckBox>("check", kRoadInvertWidthCheck)->text(), "Invert along width");
 
-    Click("radio1847");
-    EXPECT_FALSE(Control<QLabel>("static1876")->isEnabled());
-    EXPECT_TRUE(Control<QLabel>("static1877")->isEnabled());
-    EXPECT_TRUE(Control<QLineEdit>("edit1361")->isEnabled());
-    Click("radio1848");
-    EXPECT_FALSE(Control<QLineEdit>("edit1361")->isEnabled());
+    Click("radio", kRoadSpecificLengthRadio);
+    EXPECT_FALSE(Control<QLabel>("static", kRoadMatchLanesLabel)->isEnabled());
+    EXPECT_TRUE(Control<QLabel>("static", kRoadSpecificLengthLabel)->isEnabled());
+    EXPECT_TRUE(Control<QLineEdit>("edit", kRoadScaleLengthBox)->isEnabled());
+    Click("radio", kRoadMatchLanesRadio);
+    EXPECT_FALSE(Control<QLineEdit>("edit", kRoadScaleLengthBox)->isEnabled());
 }
 
 TEST_F(RoadMappingDialogTest, ApplyAtOnceMapsVariableWidthWithOneLaneAndScaleOne)
@@ -125,11 +135,11 @@ TEST_F(RoadMappingDialogTest, ApplyAtOnceMapsVariableWidthWithOneLaneAndScaleOne
 TEST_F(RoadMappingDialogTest, ASpecificLengthScalesWhateverTheLanes)
 {
     Open();
-    Click("radio1175");
-    EXPECT_TRUE(Control<QRadioButton>("radio1175")->isChecked());
-    Control<QLineEdit>("edit1177")->setText("3");
-    Click("radio1847");
-    Control<QLineEdit>("edit1361")->setText("2.5");
+    Click("radio", kRoadFixedRadio);
+    EXPECT_TRUE(Control<QRadioButton>("radio", kRoadFixedRadio)->isChecked());
+    Control<QLineEdit>("edit", kRoadLanesBox)->setText("3");
+    Click("radio", kRoadSpecificLengthRadio);
+    Control<QLineEdit>("edit", kRoadScaleLengthBox)->setText("2.5");
     ClickApply();
     ExpectSame(Maps(road), TwinMaps(6, 3.0f, 2.5f));
     EXPECT_EQ(dialog->Values().scaleLength, 2.5);
@@ -138,12 +148,12 @@ TEST_F(RoadMappingDialogTest, ASpecificLengthScalesWhateverTheLanes)
 TEST_F(RoadMappingDialogTest, TheUpDownStopsAt80ThoughTheFieldTakes100)
 {
     Open();
-    QScrollBar* spin = Control<QScrollBar>("spin1035");
+    QScrollBar* spin = Control<QScrollBar>("spin", kRoadLaneSpin);
     spin->setValue(95);
     EXPECT_EQ(spin->value(), 80);
-    EXPECT_EQ(Control<QLineEdit>("edit1177")->text(), "80");
-    Control<QLineEdit>("edit1177")->setText("100");
-    Click("radio1847");
+    EXPECT_EQ(Control<QLineEdit>("edit", kRoadLanesBox)->text(), "80");
+    Control<QLineEdit>("edit", kRoadLanesBox)->setText("100");
+    Click("radio", kRoadSpecificLengthRadio);
     ClickApply();
     EXPECT_EQ(dialog->Values().lanes, 100);
     ExpectSame(Maps(road), TwinMaps(7, 100.0f, 1.0f));
@@ -168,8 +178,8 @@ TEST_F(RoadMappingDialogTest, AValueOutOfRangeIsReportedAndNothingIsMapped)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.lanes + std::string(" ") + c.scale);
         const size_t shown = ui.MessageBox().Calls().size();
-        Control<QLineEdit>("edit1177")->setText(c.lanes);
-        Control<QLineEdit>("edit1361")->setText(c.scale);
+        Control<QLineEdit>("edit", kRoadLanesBox)->setText(c.lanes);
+        Control<QLineEdit>("edit", kRoadScaleLengthBox)->setText(c.scale);
         ui.MessageBox().QueueAnswer(platform::kIdOk);
         ClickApply();
         ASSERT_EQ(ui.MessageBox().Calls().size(), shown + 1);
@@ -177,7 +187,7 @@ TEST_F(RoadMappingDialogTest, AValueOutOfRangeIsReportedAndNothingIsMapped)
         ExpectSame(Maps(road), before);
         // Done does not close on a value out of range either.
         ui.MessageBox().QueueAnswer(platform::kIdOk);
-        QTest::mouseClick(Control<QPushButton>("done1"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>("done", kOkButton), Qt::LeftButton);
         EXPECT_TRUE(dialog->isVisible());
     }
     EXPECT_EQ(log.Count(Hint::Redraw), 0);
@@ -197,15 +207,15 @@ TEST_F(RoadMappingDialogTest, DoneClosesWithoutMappingAndCancelRedraws)
 {
     Open();
     const std::vector<ts_vector2> before = Maps(road);
-    Control<QLineEdit>("edit1177")->setText("4");
-    QTest::mouseClick(Control<QPushButton>("done1"), Qt::LeftButton);
+    Control<QLineEdit>("edit", kRoadLanesBox)->setText("4");
+    QTest::mouseClick(Control<QPushButton>("done", kOkButton), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialog->Values().lanes, 4);
     ExpectSame(Maps(road), before);
     EXPECT_EQ(log.Count(Hint::Redraw), 0);
 
     dialog->show();
-    QTest::mouseClick(Control<QPushButton>("cancel2"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("cancel", kCancelButton), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(log.Count(Hint::Redraw), 1);
 }

@@ -2,12 +2,14 @@
 // The grid and rendering-style dialogs offscreen: the grid as the fields show it, OK rebuilding
 // it, values out of range keeping the dialog open with nothing applied, the colour button's
 // picker, and the style strip setting its style on the scene.
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/GridDialog.h"
 #include "app/dialogs/PalettePicker.h"
 #include "app/dialogs/RenderingStyleDialog.h"
 
 #include "ToolDialogFixture.h"
 #include "app/document/WorldObject.h"
+#include "app/tools/SceneDisplay.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -51,7 +53,7 @@ TEST_F(SceneDisplayDialogsTest, ShowsTheGridAndOkRebuildsIt)
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Grid Settings...");
     ExpectDrawn(dialog);
-    EXPECT_TRUE(Control<QCheckBox>(dialog, 1332)->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(dialog, kShowGrid)->isChecked());
     struct Field
     {
         int id;
@@ -59,10 +61,10 @@ TEST_F(SceneDisplayDialogsTest, ShowsTheGridAndOkRebuildsIt)
         const char* text;
         int max;
     };
-    const Field fields[] = {{1325, 1035, "20", 100},
-                            {1330, 1326, "8", 100},
-                            {1331, 1328, "2500", 4000},
-                            {1036, 1329, "64", 4000}};
+    const Field fields[] = {{kGridXTiles, kGridXTilesUpDown, "20", 100},
+                            {kGridZTiles, kGridZTilesUpDown, "8", 100},
+                            {kGridXSize, kGridXSizeUpDown, "2500", 4000},
+                            {kGridZSize, kGridZSizeUpDown, "64", 4000}};
     for (const Field& f : fields) {
         SCOPED_TRACE(f.id);
         auto* spin = Control<QSpinBox>(dialog, f.id);
@@ -71,12 +73,12 @@ TEST_F(SceneDisplayDialogsTest, ShowsTheGridAndOkRebuildsIt)
         EXPECT_EQ(spin->maximum(), f.max);
         EXPECT_EQ(spin->property("upDown").toInt(), f.upDown);
     }
-    auto* colour = Control<QPushButton>(dialog, 1334);
+    auto* colour = Control<QPushButton>(dialog, kGridSelectColour);
     EXPECT_FALSE(colour->isVisible());
     EXPECT_FALSE(colour->isEnabled());
 
     recorder.Clear();
-    Click(dialog, 1);
+    Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ExpectGrid(2500, 64, 20, 8);
     EXPECT_FALSE(recorder.hints.empty());
@@ -88,10 +90,10 @@ TEST_F(SceneDisplayDialogsTest, UntickingHidesAndStillRebuilds)
 {
     CGridDialog dialog(doc.get());
     dialog.show();
-    Click(dialog, 1332);
-    Type(Control<QSpinBox>(dialog, 1331), "250");
-    Type(Control<QSpinBox>(dialog, 1330), "4");
-    Click(dialog, 1);
+    Click(dialog, kShowGrid);
+    Type(Control<QSpinBox>(dialog, kGridXSize), "250");
+    Type(Control<QSpinBox>(dialog, kGridZTiles), "4");
+    Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(doc->IsGridShown());
     ExpectGrid(250, 100, 10, 4);
@@ -105,11 +107,11 @@ TEST_F(SceneDisplayDialogsTest, AFieldOutOfRangeKeepsTheDialogOpenAndAppliesNoth
         SCOPED_TRACE(text);
         CGridDialog dialog(doc.get());
         dialog.show();
-        Click(dialog, 1332);
-        Type(Control<QSpinBox>(dialog, 1331), "300");
-        Type(Control<QSpinBox>(dialog, 1325), text);
+        Click(dialog, kShowGrid);
+        Type(Control<QSpinBox>(dialog, kGridXSize), "300");
+        Type(Control<QSpinBox>(dialog, kGridXTiles), text);
         ui.MessageBox().QueueAnswer(platform::kIdOk);
-        Click(dialog, 1);
+        Click(dialog, kOkButton);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(ui.MessageBox().Calls().back().text,
                   "Please enter an integer between 1 and 100.");
@@ -139,7 +141,7 @@ TEST_F(SceneDisplayDialogsTest, TheColourButtonAsksThePalettePicker)
     EXPECT_EQ(preselected, 0);
     EXPECT_EQ(dialog.m_values.colourIndex, 77);
     dialog.show();
-    Click(dialog, 1);
+    Click(dialog, kOkButton);
     EXPECT_EQ(doc->GetGridMaterial()->index_base, 77);
     SetPalettePicker(previous);
 }
@@ -159,12 +161,18 @@ TEST_F(SceneDisplayDialogsTest, BoundingEdgesWithoutACurrentObjectStyleTheWholeS
         int id;
         const char* text;
     };
-    const Button buttons[] = {{3, "Faces"},       {6, "Edges"},       {11, "Points"},
-                              {7, "Bnd.\nFaces"}, {4, "Bnd.\nEdges"}, {5, "Bnd.\nPoints"},
-                              {8, "Default"},     {9, "None"},        {2, "Cancel"}};
+    const Button buttons[] = {{kStyleFacesButton, "Faces"},
+                              {kStyleEdgesButton, "Edges"},
+                              {kStylePointsButton, "Points"},
+                              {kStyleBoundingFacesButton, "Bnd.\nFaces"},
+                              {kStyleBoundingEdgesButton, "Bnd.\nEdges"},
+                              {kStyleBoundingPointsButton, "Bnd.\nPoints"},
+                              {kStyleDefaultButton, "Default"},
+                              {kStyleNoneButton, "None"},
+                              {kCancelButton, "Cancel"}};
     for (const Button& b : buttons)
         EXPECT_EQ(Control<QPushButton>(dialog, b.id)->text(), b.text) << b.id;
-    Click(dialog, 4);
+    Click(dialog, kStyleBoundingEdgesButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     for (ts_actor* a : {doc->GetRootWorldObject()->GetActor(), car, wheel})
         EXPECT_EQ(a->render_style, TS_RSTYLE_BOUNDING_EDGES) << a->identifier;
@@ -172,7 +180,7 @@ TEST_F(SceneDisplayDialogsTest, BoundingEdgesWithoutACurrentObjectStyleTheWholeS
 
     CRenderingStyleDialog cancelled(doc.get(), engine.get());
     cancelled.show();
-    Click(cancelled, 2);
+    Click(cancelled, kCancelButton);
     EXPECT_EQ(cancelled.result(), QDialog::Rejected);
     EXPECT_EQ(car->render_style, TS_RSTYLE_BOUNDING_EDGES);
 }

@@ -4,6 +4,7 @@
 #include "app/dialogs/SelectTextureDialog.h"
 
 #include "MappingDialogsFixture.h"
+#include "app/dialogs/DialogFields.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +12,12 @@
 #include <QTreeWidget>
 
 namespace {
+
+// The dialog's list, found by its object name.
+QTreeWidget* List(const CSelectTextureDialog& dialog)
+{
+    return dialog.findChild<QTreeWidget*>(QStringLiteral("list%1").arg(kSelectTextureList));
+}
 
 class SelectTextureDialogTest : public MappingDialogsTest
 {
@@ -71,7 +78,7 @@ TEST_F(SelectTextureDialogTest, ListsTheTexturesAsACBWithTheirSizes)
     Map("A", 0xF800);
     CSelectTextureDialog dialog(Owner(), 0);
     EXPECT_EQ(dialog.windowTitle(), "Select a texture...");
-    auto* list = dialog.findChild<QTreeWidget*>("list1165");
+    auto* list = List(dialog);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->headerItem()->text(0), "Identifier");
     EXPECT_EQ(list->headerItem()->text(1), "Width");
@@ -87,13 +94,14 @@ TEST_F(SelectTextureDialogTest, SelectingARowPreviewsItAndOkKeepsTheChoice)
     ts_pixelmap* red = Map("red", 0xF800);
     CSelectTextureDialog dialog(Owner(), 0);
     dialog.show();
-    auto* list = dialog.findChild<QTreeWidget*>("list1165");
+    auto* list = List(dialog);
     list->setCurrentItem(list->topLevelItem(0));
     EXPECT_EQ(dialog.Selected(), red);
     const QImage preview = dialog.PreviewImage();
     ASSERT_EQ(preview.size(), QSize(140, 140));
     EXPECT_EQ(QColor(preview.pixel(70, 70)), QColor(255, 0, 0));
-    QTest::mouseClick(dialog.findChild<QPushButton*>("ok1"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ok%1").arg(kOkButton)),
+                      Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Selected(), red);
 }
@@ -103,10 +111,11 @@ TEST_F(SelectTextureDialogTest, CancelForgetsTheChoice)
     Map("red", 0xF800);
     CSelectTextureDialog dialog(Owner(), 0);
     dialog.show();
-    auto* list = dialog.findChild<QTreeWidget*>("list1165");
+    auto* list = List(dialog);
     list->setCurrentItem(list->topLevelItem(0));
     ASSERT_NE(dialog.Selected(), nullptr);
-    QTest::mouseClick(dialog.findChild<QPushButton*>("cancel2"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cancel%1").arg(kCancelButton)),
+                      Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(dialog.Selected(), nullptr);
 }
@@ -116,10 +125,10 @@ TEST_F(SelectTextureDialogTest, BlendTablesListNothingAndOtherKindsSaySo)
     Map("red", 0xF800);
     CSelectTextureDialog blend(Owner(), 2);
     EXPECT_EQ(blend.windowTitle(), "Select a blend table...");
-    EXPECT_EQ(blend.findChild<QTreeWidget*>("list1165")->topLevelItemCount(), 0);
+    EXPECT_EQ(List(blend)->topLevelItemCount(), 0);
     CSelectTextureDialog shade(Owner(), 1);
     EXPECT_EQ(shade.windowTitle(), "Select a shade table...");
-    EXPECT_EQ(shade.findChild<QTreeWidget*>("list1165")->topLevelItemCount(), 0);
+    EXPECT_EQ(List(shade)->topLevelItemCount(), 0);
     CSelectTextureDialog odd(Owner(), 9);
     EXPECT_EQ(odd.windowTitle(), "You should never see this text...");
 }

@@ -2,6 +2,7 @@
 // CTestDialog2.
 // The small dialogs offscreen: text input, the working folder (dialog and command), the undo
 // list, and the dialogs nothing opens.
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/PaletteEditorDialog.h"
 #include "app/dialogs/SettingsCommands.h"
 #include "app/dialogs/TestDialog.h"
@@ -33,7 +34,7 @@ namespace {
 
 void ClickOk(QWidget* dialog)
 {
-    QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dialog, kOkButton), Qt::LeftButton);
 }
 
 class SmallDialogsTest : public DocumentTest
@@ -49,7 +50,7 @@ TEST_F(SmallDialogsTest, TextInputRefusesAnEmptyTextSilently)
     CTextInputDialog dialog;
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Enter identifier");
-    auto* edit = Control<QLineEdit>(&dialog, 1153);
+    auto* edit = Control<QLineEdit>(&dialog, kTextInputText);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->maxLength(), 256);
 
@@ -73,10 +74,10 @@ TEST_F(SmallDialogsTest, TextInputShowsTheTextItStartsWithAndCancelKeepsIt)
     CTextInputDialog dialog;
     dialog.m_text = "MODEL";
     OnNextModal([](QWidget* window) {
-        auto* edit = Control<QLineEdit>(window, 1153);
+        auto* edit = Control<QLineEdit>(window, kTextInputText);
         EXPECT_EQ(edit->text(), "MODEL");
         edit->setText("changed");
-        QTest::mouseClick(Control<QPushButton>(window, 2), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(window, kCancelButton), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.exec(), int(QDialog::Rejected));
     EXPECT_EQ(dialog.m_text, "MODEL");
@@ -87,13 +88,13 @@ TEST_F(SmallDialogsTest, WorkingDirectoryDialogShowsTheFolderAndTakesANewOne)
     CWorkingDirectoryDialog dialog(doc.get());
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Working Directory...");
-    auto* current = Control<QLineEdit>(&dialog, 1286);
+    auto* current = Control<QLineEdit>(&dialog, kWorkingDirectoryCurrent);
     ASSERT_NE(current, nullptr);
     EXPECT_TRUE(current->isReadOnly());
     EXPECT_EQ(current->text().toStdString(), doc->GetWorkingFolder());
-    Control<QLineEdit>(&dialog, 1287)->setText("/tmp");
-    Control<QCheckBox>(&dialog, 1322)->setChecked(true);
-    EXPECT_EQ(Control<QCheckBox>(&dialog, 1322)->text(), "&Load all materials");
+    Control<QLineEdit>(&dialog, kWorkingDirectoryNew)->setText("/tmp");
+    Control<QCheckBox>(&dialog, kWorkingDirectoryLoadAll)->setChecked(true);
+    EXPECT_EQ(Control<QCheckBox>(&dialog, kWorkingDirectoryLoadAll)->text(), "&Load all materials");
     ClickOk(&dialog);
     EXPECT_EQ(dialog.m_newFolder, "/tmp");
     EXPECT_EQ(dialog.m_loadAllMaterials, 1);
@@ -125,7 +126,8 @@ TEST_F(SmallDialogsTest, WorkingFolderCommand)
             ui.MessageBox().QueueAnswer(platform::kIdOk);
         const size_t boxes = ui.MessageBox().Calls().size();
         OnNextModal([&](QWidget* window) {
-            Control<QLineEdit>(window, 1287)->setText(QString::fromStdString(c.typed));
+            Control<QLineEdit>(window, kWorkingDirectoryNew)
+                ->setText(QString::fromStdString(c.typed));
             QTest::mouseClick(Control<QPushButton>(window, c.ok ? 1 : 2), Qt::LeftButton);
         });
         RunWorkingDirectory(doc.get(), nullptr);
@@ -180,11 +182,11 @@ TEST_F(SmallDialogsTest, TestDialogRadiosMovePanelsInAndBack)
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Test Dialog");
     EXPECT_EQ(dialog.GetTemplateId(), 430u);
-    EXPECT_EQ(dialog.GetFrameId(), 1697);
-    EXPECT_EQ(dialog.GetAreaId(), 1698);
+    EXPECT_EQ(dialog.GetFrameId(), kTestDialogFrame);
+    EXPECT_EQ(dialog.GetAreaId(), kTestDialogArea);
     EXPECT_EQ(dialog.GetCurrentPanel(), -1);
-    QWidget* first = Control<QWidget>(&dialog, 1699);
-    QWidget* second = Control<QWidget>(&dialog, 1700);
+    QWidget* first = Control<QWidget>(&dialog, kTestDialogFirstPanel);
+    QWidget* second = Control<QWidget>(&dialog, kTestDialogSecondPanel);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(first->isVisible());
@@ -196,7 +198,9 @@ TEST_F(SmallDialogsTest, TestDialogRadiosMovePanelsInAndBack)
         QWidget* shown;
         QWidget* home;
     };
-    const Step kSteps[] = {{1696, first, second}, {1695, second, first}, {1696, first, second}};
+    const Step kSteps[] = {{kTestDialogFirstRadio, first, second},
+                           {kTestDialogSecondRadio, second, first},
+                           {kTestDialogFirstRadio, first, second}};
     for (const Step& s : kSteps) {
         SCOPED_TRACE(s.radio);
         Control<QRadioButton>(&dialog, s.radio)->click();
@@ -212,7 +216,7 @@ TEST_F(SmallDialogsTest, DialogsNothingOpensAreBuilt)
 {
     CTestDialog2 tree;
     EXPECT_EQ(tree.windowTitle(), "TreeTest");
-    QTreeWidget* control = Control<QTreeWidget>(&tree, 1760);
+    QTreeWidget* control = Control<QTreeWidget>(&tree, kTestDialog2Tree);
     ASSERT_NE(control, nullptr);
     ASSERT_EQ(control->topLevelItemCount(), 1);
     EXPECT_EQ(control->topLevelItem(0)->text(0), "TestItem");
@@ -221,9 +225,9 @@ TEST_F(SmallDialogsTest, DialogsNothingOpensAreBuilt)
 
     CPaletteEditorDialog palette;
     EXPECT_EQ(palette.windowTitle(), "Palette");
-    for (int id = 1029; id <= 1031; id++)
+    for (int id = kPaletteEditorRedSlider; id <= kPaletteEditorBlueSlider; id++)
         EXPECT_NE(Control<QSlider>(&palette, id), nullptr) << id;
-    for (int id = 1032; id <= 1034; id++) {
+    for (int id = kPaletteEditorRedBox; id <= kPaletteEditorBlueBox; id++) {
         auto* box = Control<QLineEdit>(&palette, id);
         ASSERT_NE(box, nullptr) << id;
         EXPECT_TRUE(box->isReadOnly());

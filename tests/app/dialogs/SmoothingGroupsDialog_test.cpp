@@ -39,6 +39,14 @@ protected:
     }
 
     QCheckBox* Box(int bit) const { return dialog->GroupBox(bit); }
+    QPushButton* Refresh() const
+    {
+        return dialog->findChild<QPushButton*>(QStringLiteral("refresh%1").arg(kSmoothingRefresh));
+    }
+    QPushButton* Apply() const
+    {
+        return dialog->findChild<QPushButton*>(QStringLiteral("apply%1").arg(kSmoothingApply));
+    }
     void Click(int bit) { QTest::mouseClick(Box(bit), Qt::LeftButton); }
 
     ts_actor* actor = nullptr;
@@ -52,14 +60,14 @@ TEST_F(SmoothingGroupsDialogTest, SixteenBoxesShowTheStatesOfTheSelectedFaces)
     Open({0x0001, 0x0003, 0x8001});
     EXPECT_EQ(dialog->windowTitle(), "Smoothing groups...");
     for (int bit = 0; bit < 16; ++bit) {
-        const int control = bit == 0 ? 1441 : 1442 + bit;
+        const int control = bit == 0 ? kSmoothingFirstBitBox : kSmoothingSecondBitBox + bit - 1;
         QCheckBox* box = dialog->findChild<QCheckBox*>(QString("check%1").arg(control));
         ASSERT_EQ(box, Box(bit)) << bit;
         EXPECT_EQ(box->text(), QString::number(bit + 1));
         EXPECT_TRUE(box->isTristate());
     }
-    EXPECT_NE(dialog->findChild<QPushButton*>("refresh1518"), nullptr);
-    EXPECT_NE(dialog->findChild<QPushButton*>("apply1106"), nullptr);
+    EXPECT_NE(Refresh(), nullptr);
+    EXPECT_NE(Apply(), nullptr);
     EXPECT_EQ(Box(0)->checkState(), Qt::Checked);
     EXPECT_EQ(Box(1)->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(Box(15)->checkState(), Qt::PartiallyChecked);
@@ -86,7 +94,7 @@ TEST_F(SmoothingGroupsDialogTest, ApplyChangesTheSelectedFacesAndRedraws)
 {
     Open({0x0001, 0x0003, 0x0005});
     // With every box as the refresh left it, Apply changes nothing.
-    QTest::mouseClick(dialog->findChild<QPushButton*>("apply1106"), Qt::LeftButton);
+    QTest::mouseClick(Apply(), Qt::LeftButton);
     EXPECT_EQ(actor->model->faces[1].smoothing, 0x0003);
     EXPECT_EQ(actor->model->faces[2].smoothing, 0x0005);
     EXPECT_EQ(log.Count(Hint::Redraw), 1);
@@ -94,7 +102,7 @@ TEST_F(SmoothingGroupsDialogTest, ApplyChangesTheSelectedFacesAndRedraws)
     Click(0); // bit 0 on every face: off
     Click(3); // bit 3 on none: on
     Click(1); // bit 1 mixed: off
-    QTest::mouseClick(dialog->findChild<QPushButton*>("apply1106"), Qt::LeftButton);
+    QTest::mouseClick(Apply(), Qt::LeftButton);
     EXPECT_EQ(actor->model->faces[0].smoothing, 0x0008);
     EXPECT_EQ(actor->model->faces[1].smoothing, 0x0008);
     EXPECT_EQ(actor->model->faces[2].smoothing, 0x000C);
@@ -109,7 +117,7 @@ TEST_F(SmoothingGroupsDialogTest, WithoutSelectedFacesItSaysSoAndKeepsTheBoxes)
     Open({0x0001});
     engine->EditSelection(kSelectionFaces | kSelectionClear, nullptr);
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    QTest::mouseClick(dialog->findChild<QPushButton*>("refresh1518"), Qt::LeftButton);
+    QTest::mouseClick(Refresh(), Qt::LeftButton);
     ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
     EXPECT_EQ(ui.MessageBox().Calls()[0].text, "No faces are selected.");
     EXPECT_EQ(ui.MessageBox().Calls()[0].caption, "Error");

@@ -1,6 +1,7 @@
 // CTranslateDialog, CScaleDialog, CModelAlignmentDialog and CExplodeObjectDialog.
 // The translate, quick-scale, model alignment and explode dialogs offscreen: their controls,
 // values in and out, what OK, Apply, Cancel, Reset and closing do to the object.
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/ExplodeObjectDialog.h"
 #include "app/dialogs/ModelAlignmentDialog.h"
 #include "app/dialogs/ScaleDialog.h"
@@ -54,15 +55,16 @@ TEST_F(TransformDialogsTest, TranslateMovesOnOkInTheChosenFrame)
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Translate object...");
     ExpectDrawn(dialog);
-    for (int id : {1583, 1584, 1585})
+    for (int id : {kTranslateX, kTranslateY, kTranslateZ})
         EXPECT_EQ(Control<QLineEdit>(dialog, id)->text(), "0");
-    EXPECT_TRUE(Control<QRadioButton>(dialog, 1581)->isChecked());
-    EXPECT_TRUE(Control<QRadioButton>(dialog, 1661)->isChecked());
-    EXPECT_EQ(Control<QRadioButton>(dialog, 1662)->text(), "&Parent's reference frame");
+    EXPECT_TRUE(Control<QRadioButton>(dialog, kTranslateByOffsetButton)->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(dialog, kTranslateWorldFrameButton)->isChecked());
+    EXPECT_EQ(Control<QRadioButton>(dialog, kTranslateParentFrameButton)->text(),
+              "&Parent's reference frame");
 
-    Control<QLineEdit>(dialog, 1583)->setText("1.5");
-    Click(dialog, 1662);
-    Click(dialog, 1);
+    Control<QLineEdit>(dialog, kTranslateX)->setText("1.5");
+    Click(dialog, kTranslateParentFrameButton);
+    Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_values.x, 1.5f);
     EXPECT_EQ(dialog.m_values.frame, kTranslateParentFrame);
@@ -75,9 +77,9 @@ TEST_F(TransformDialogsTest, TranslateRefusesATextAndCancelsWithoutAParent)
 {
     CTranslateDialog dialog(object);
     dialog.show();
-    Control<QLineEdit>(dialog, 1584)->setText("north");
+    Control<QLineEdit>(dialog, kTranslateY)->setText("north");
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    Click(dialog, 1);
+    Click(dialog, kOkButton);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(ui.MessageBox().Calls().back().text, "Please enter a number.");
     EXPECT_EQ(T(actor, 1), 1.0f);
@@ -86,8 +88,8 @@ TEST_F(TransformDialogsTest, TranslateRefusesATextAndCancelsWithoutAParent)
     CWorldObject loose("loose", TS_ACTOR_NONE);
     CTranslateDialog atTheTop(&loose);
     atTheTop.show();
-    Control<QLineEdit>(atTheTop, 1583)->setText("3");
-    Click(atTheTop, 1);
+    Control<QLineEdit>(atTheTop, kTranslateX)->setText("3");
+    Click(atTheTop, kOkButton);
     EXPECT_EQ(atTheTop.result(), QDialog::Rejected);
 }
 
@@ -100,32 +102,33 @@ TEST_F(TransformDialogsTest, QuickScaleNeverCompoundsAndRefusesZero)
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Scale object...");
     ExpectDrawn(dialog);
-    EXPECT_EQ(Control<QLineEdit>(dialog, 1829)->text(), "1");
-    EXPECT_FALSE(Control<QPushButton>(dialog, 1106)->isVisible()) << "hidden as in the template";
+    EXPECT_EQ(Control<QLineEdit>(dialog, kScaleFactor)->text(), "1");
+    EXPECT_FALSE(Control<QPushButton>(dialog, kScaleApply)->isVisible())
+        << "hidden as in the template";
 
-    Control<QLineEdit>(dialog, 1829)->setText("0.5");
+    Control<QLineEdit>(dialog, kScaleFactor)->setText("0.5");
     EXPECT_TRUE(dialog.ApplyScale());
     EXPECT_TRUE(dialog.ApplyScale());
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(actor->t.t.mat.m[r][c], original.m[r][c] * 0.5f, 1e-6f);
 
-    Control<QLineEdit>(dialog, 1829)->setText("0");
+    Control<QLineEdit>(dialog, kScaleFactor)->setText("0");
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    Click(dialog, 1);
+    Click(dialog, kOkButton);
     EXPECT_TRUE(dialog.isVisible()) << "0 keeps the dialog open";
     EXPECT_EQ(ui.MessageBox().Calls().back().text, kZeroScaleMessage);
     EXPECT_NEAR(actor->t.t.mat.m[3][1], 1.0f, 1e-6f) << "still the half of the last Apply";
 
     // Cancel puts nothing back.
-    Click(dialog, 2);
+    Click(dialog, kCancelButton);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_NEAR(actor->t.t.mat.m[3][1], 1.0f, 1e-6f);
 
     CScaleDialog again(object);
     again.show();
-    Control<QLineEdit>(again, 1829)->setText("3");
-    Click(again, 1);
+    Control<QLineEdit>(again, kScaleFactor)->setText("3");
+    Click(again, kOkButton);
     EXPECT_EQ(again.result(), QDialog::Accepted);
     EXPECT_NEAR(actor->t.t.mat.m[3][1], 3.0f, 1e-5f) << "from the placement it opened with";
 }
@@ -136,13 +139,13 @@ TEST_F(TransformDialogsTest, AlignmentHandsBackTheChosenIndex)
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Align model");
     ExpectDrawn(dialog);
-    auto* list = Control<QComboBox>(dialog, 1042);
+    auto* list = Control<QComboBox>(dialog, kModelAlignmentAxis);
     ASSERT_EQ(list->count(), 6);
     EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_EQ(list->itemText(5), "Nagative Z axis (Z-)");
     list->setCurrentIndex(3);
     EXPECT_EQ(dialog.m_choice, 0) << "the list's change alone stores nothing";
-    Click(dialog, 1);
+    Click(dialog, kOkButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_choice, 3);
 }
@@ -159,7 +162,7 @@ TEST_F(TransformDialogsTest, ExplodeViewSpreadsResetsAndPutsBackOnClose)
     EXPECT_FALSE(view->isModal());
     EXPECT_EQ(view->windowTitle(), "Explode object to view covered parts");
     ExpectDrawn(*view);
-    QSlider* slider = Control<QSlider>(*view, 1479);
+    QSlider* slider = Control<QSlider>(*view, kExplodeSlider);
     EXPECT_EQ(slider->minimum(), 1);
     EXPECT_EQ(slider->maximum(), 75);
     EXPECT_EQ(slider->value(), 1);
@@ -175,7 +178,7 @@ TEST_F(TransformDialogsTest, ExplodeViewSpreadsResetsAndPutsBackOnClose)
 
     slider->setValue(40);
     recorder.Clear();
-    Click(*view, 1197);
+    Click(*view, kExplodeReset);
     EXPECT_EQ(slider->value(), 1);
     EXPECT_EQ(T(actor, 1), 1.0f);
     EXPECT_EQ(recorder.Codes(), std::vector<int>{140}) << "one hint for Reset";
@@ -196,8 +199,8 @@ TEST_F(TransformDialogsTest, ExplodeViewOutlivesItsObject)
     QPointer<CExplodeObjectDialog> guard = view;
     view->Create();
     doc->DeleteWorldObject(topObject);
-    Control<QSlider>(*view, 1479)->setValue(30);
-    Click(*view, 1197);
+    Control<QSlider>(*view, kExplodeSlider)->setValue(30);
+    Click(*view, kExplodeReset);
     view->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());

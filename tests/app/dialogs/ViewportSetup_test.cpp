@@ -43,7 +43,14 @@ protected:
     {
         return dialog->findChild<QComboBox*>(QString("view%1").arg(control));
     }
-    QLineEdit* Edit(const char* name) { return dialog->findChild<QLineEdit*>(name); }
+    QLineEdit* Near()
+    {
+        return dialog->findChild<QLineEdit*>(QStringLiteral("near%1").arg(kViewportNear));
+    }
+    QLineEdit* Far()
+    {
+        return dialog->findChild<QLineEdit*>(QStringLiteral("far%1").arg(kViewportFar));
+    }
 
     OffscreenApplication app; // made before the dialog and gone after it
     platform::ScriptedUi ui;
@@ -54,45 +61,45 @@ protected:
 
 TEST_F(ViewportSetupTest, ControlsShowTheValues)
 {
-    for (int control = 1635; control <= 1640; control++) {
+    for (int control = kViewportFirstStyle; control < kViewportFirstStyle + 6; control++) {
         ASSERT_NE(Style(control), nullptr) << control;
         EXPECT_FALSE(Style(control)->icon().isNull());
     }
-    EXPECT_TRUE(Style(1635)->isChecked());
+    EXPECT_TRUE(Style(kViewportFirstStyle)->isChecked());
     const int items[4] = {2, 0, 1, kViewItemNoCamera};
     for (int i = 0; i < 4; i++) {
-        QComboBox* combo = View(1042 + i);
+        QComboBox* combo = View(kViewportFirstView + i);
         ASSERT_NE(combo, nullptr);
         EXPECT_EQ(combo->count(), 9);
         EXPECT_EQ(combo->currentIndex(), items[i]);
     }
-    EXPECT_EQ(View(1042)->itemText(0), "Top");
-    EXPECT_EQ(View(1042)->itemText(7), "None");
-    ASSERT_NE(Edit("near1765"), nullptr);
-    ASSERT_NE(Edit("far1766"), nullptr);
-    EXPECT_EQ(Edit("near1765")->text(), "0.01");
-    EXPECT_EQ(Edit("far1766")->text(), "400");
+    EXPECT_EQ(View(kViewportFirstView)->itemText(0), "Top");
+    EXPECT_EQ(View(kViewportFirstView)->itemText(7), "None");
+    ASSERT_NE(Near(), nullptr);
+    ASSERT_NE(Far(), nullptr);
+    EXPECT_EQ(Near()->text(), "0.01");
+    EXPECT_EQ(Far()->text(), "400");
 }
 
 TEST_F(ViewportSetupTest, StyleClickPutsItsPresetIntoTheLists)
 {
-    QTest::mouseClick(Style(1638), Qt::LeftButton);
-    EXPECT_TRUE(Style(1638)->isChecked());
+    QTest::mouseClick(Style(kViewportFirstStyle + 3), Qt::LeftButton);
+    EXPECT_TRUE(Style(kViewportFirstStyle + 3)->isChecked());
     const int bottom3d[4] = {3, 6, 6, 6};
     for (int i = 0; i < 4; i++)
-        EXPECT_EQ(View(1042 + i)->currentIndex(), bottom3d[i]) << i;
+        EXPECT_EQ(View(kViewportFirstView + i)->currentIndex(), bottom3d[i]) << i;
     EXPECT_EQ(dialog->Values().style, 3);
     EXPECT_EQ(ViewportLayoutOfStyle(dialog->Values().style), 2u);
     // The distances the user typed survive the click.
-    EXPECT_EQ(Edit("far1766")->text(), "400");
+    EXPECT_EQ(Far()->text(), "400");
 }
 
 TEST_F(ViewportSetupTest, EnterAcceptsUsableValues)
 {
-    View(1043)->setCurrentIndex(kViewItemNone);
-    Edit("near1765")->setText("0.5");
-    Edit("far1766")->setText("250");
-    QTest::keyClick(Edit("far1766"), Qt::Key_Return);
+    View(kViewportFirstView + 1)->setCurrentIndex(kViewItemNone);
+    Near()->setText("0.5");
+    Far()->setText("250");
+    QTest::keyClick(Far(), Qt::Key_Return);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->isVisible());
     const ViewportSetupValues& v = dialog->Values();
@@ -116,10 +123,10 @@ TEST_F(ViewportSetupTest, UnusableDistancesKeepTheDialogOpen)
     size_t boxes = 0;
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.nearText) + " / " + c.farText);
-        Edit("near1765")->setText(c.nearText);
-        Edit("far1766")->setText(c.farText);
+        Near()->setText(c.nearText);
+        Far()->setText(c.farText);
         dialog->setResult(QDialog::Rejected);
-        QTest::keyClick(Edit("near1765"), Qt::Key_Enter);
+        QTest::keyClick(Near(), Qt::Key_Enter);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
         ASSERT_EQ(ui.MessageBox().Calls().size(), ++boxes);
@@ -130,7 +137,7 @@ TEST_F(ViewportSetupTest, UnusableDistancesKeepTheDialogOpen)
 
 TEST_F(ViewportSetupTest, EscapeCancels)
 {
-    Edit("near1765")->setText("0");
+    Near()->setText("0");
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());

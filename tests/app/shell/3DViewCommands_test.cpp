@@ -72,7 +72,20 @@ TEST(ViewMenus, ViewportMenuOnALabel)
     EXPECT_EQ(Texts(items),
               (std::vector<std::string>{"Maximise", "Minimise", "-", "3D", "Top", "Front", "Right",
                                         "Bottom", "Back", "Left", "-", "Setup...", "-", "Cancel"}));
-    const uint32_t ids[] = {272, 0, 0, 273, 274, 276, 283, 285, 286, 287, 0, 278, 0, 0};
+    const uint32_t ids[] = {kCmdMaximise,
+                            0,
+                            0,
+                            kCmdView3D,
+                            kCmdViewTop,
+                            kCmdViewFront,
+                            kCmdViewRight,
+                            kCmdViewBottom,
+                            kCmdViewBack,
+                            kCmdViewLeft,
+                            0,
+                            kCmdViewportSetup,
+                            0,
+                            0};
     for (size_t i = 0; i < items.size(); i++) {
         SCOPED_TRACE(i);
         EXPECT_EQ(items[i].id, ids[i]);
@@ -100,7 +113,9 @@ TEST(ViewMenus, ToolMenuElsewhere)
     EXPECT_EQ(Texts(items), (std::vector<std::string>{"Translate", "Rotate", "Scale", "Pick", "-",
                                                       "Manual map", "Road map", "Edit mapping", "-",
                                                       "Smoothing groups...", "-", "Cancel"}));
-    const uint32_t ids[] = {328, 329, 330, 331, 0, 324, 325, 326, 0, 327, 0, 0};
+    const uint32_t ids[] = {
+        kCmdTranslate,   kCmdRotate, kCmdScale,           kCmdPick, 0, kCmdManualMap, kCmdRoadMap,
+        kCmdEditMapping, 0,          kCmdSmoothingGroups, 0,        0};
     for (size_t i = 0; i < items.size(); i++) {
         EXPECT_EQ(items[i].id, ids[i]);
         EXPECT_FALSE(items[i].checked);

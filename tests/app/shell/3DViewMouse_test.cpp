@@ -1,13 +1,12 @@
 // The 3D view's mouse, driven with QTest on the real widget: object drags (translation with axis
 // locks, scaling by direction, the rolling ball and the trackball) and their undo records, vertex
-// drags, point and rectangle picks with the hints they send, the road-map and material pens, the
-// mouse position shown by the frame, and the arcball's maths.
+// drags, point and rectangle picks with the hints they send, the road-map and material pens, and
+// the mouse position shown by the frame. The maths of the drags and of the trackball are tested in
+// tests/app/render.
 #include "ViewFixture.h"
 
 #include "app/document/MaterialObject.h"
 #include "app/glue/InternalObject.h"
-
-#include <Eigen/Geometry>
 
 namespace {
 
@@ -643,41 +642,6 @@ TEST_F(ViewTest, MaterialPenMakesThePickedMaterialCurrent)
     EXPECT_EQ(doc->GetRecentMaterial(-1), material);
     EXPECT_EQ(frame->GetMaterialStatusText(), QStringLiteral("Mat: paint"));
     EXPECT_EQ(Count(kSelectionFaces), 0u);
-}
-
-// [SECTION] Arcball
-
-TEST(Arcball, MouseOnSphereAndBallPointsMatchAnIndependentRotation)
-{
-    struct Case
-    {
-        float x, y;
-        bool inside;
-    };
-    const Case kCases[] = {{0, 0, true},
-                           {0.3f, -0.2f, true},
-                           {0.6f, 0.1f, true},
-                           {1.2f, 0.5f, false},
-                           {-0.9f, -0.9f, false}};
-    const ts_quat centre = {0, 0, 0, 1};
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.x);
-        const ts_quat p = C3DView::MouseOnSphere({c.x, c.y, 0, 1}, centre, 0.65f);
-        const Eigen::Vector3f v(p.x, p.y, p.z);
-        EXPECT_NEAR(v.norm(), 1, 1e-5f);
-        EXPECT_EQ(p.w, 0);
-        EXPECT_EQ(p.z > 0, c.inside);
-        // The quaternion of two ball points turns from onto to by twice their angle.
-        const ts_quat from = C3DView::MouseOnSphere({0.1f, 0.05f, 0, 1}, centre, 0.65f);
-        const ts_quat q = C3DView::QuatFromBallPoints(from, p);
-        const Eigen::Vector3f f(from.x, from.y, from.z);
-        const Eigen::Quaternionf expected = Eigen::Quaternionf::FromTwoVectors(f, v);
-        const Eigen::Quaternionf twice = expected * expected;
-        EXPECT_NEAR(q.w, twice.w(), 1e-4f);
-        EXPECT_NEAR(q.x, twice.x(), 1e-4f);
-        EXPECT_NEAR(q.y, twice.y(), 1e-4f);
-        EXPECT_NEAR(q.z, twice.z(), 1e-4f);
-    }
 }
 
 } // namespace

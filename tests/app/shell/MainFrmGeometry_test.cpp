@@ -1,7 +1,7 @@
-// The main frame's object and geometry operations over a real document and render engine: the
-// detach refusals and results, the axis markers, the auxiliary objects, applying a material, the
-// face builder, the data type command, resetting placements, flipping and deleting faces, the
-// test-plane cut and the mapped cube.
+// The main frame's object and geometry commands over a real document and render engine: each row
+// reaches its handler, the handler's questions and dialogs, and what they gather reaching the
+// operation (the operations themselves: tests/app/tools/GeometryOperations_test.cpp); the material
+// choice, the explode view, the model dialog and the device switch.
 #include "FrameFixture.h"
 
 #include "app/dialogs/DataTypeDialog.h"
@@ -40,76 +40,34 @@ std::function<int(QDialog&)> TypeName(const char* name, int* runs = nullptr)
     };
 }
 
-// The internal children of the actor with the type code.
-std::vector<ts_actor*> InternalChildren(ts_actor* actor, uint32_t type)
-{
-    std::vector<ts_actor*> out;
-    for (ts_actor* child = actor->children; child != nullptr; child = child->next)
-        if (IsInternalActor(child) && GetInternalTypeCode(child) == type)
-            out.push_back(child);
-    return out;
-}
+using scene_items::InternalChildren;
 
 } // namespace
 
 // [SECTION] Detach
 
-TEST_F(FrameOperationsTest, DetachingEveryFaceIsRefusedAndAllButOneLeavesOneFace)
+TEST_F(FrameOperationsTest, TheDetachRowNamesTheNewObjectAsTyped)
 {
     CWorldObject* box = AddObject("box", Box("boxmodel"));
     ts_actor* actor = box->GetActor();
-    std::vector<uint16_t> all(12);
-    for (uint16_t i = 0; i < 12; i++)
+    SelectItems(kSelectionFaces, actor, {0, 1});
+    RunDialogsWith(TypeName("part"));
+    frame->OnCommand(kCmdDetachSelection);
+    EXPECT_EQ(actor->model->nfaces, 10);
+    ASSERT_EQ(box->GetChildren().size(), 1u);
+    EXPECT_STREQ(box->GetChildren()[0]->GetActor()->identifier, "part");
+    EXPECT_EQ(log.entries.back().hint, Hint::Redraw);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Every face: the operation's refusal reaches the user.
+    std::vector<uint16_t> all(10);
+    for (uint16_t i = 0; i < 10; i++)
         all[i] = i;
     SelectItems(kSelectionFaces, actor, all);
-    RunDialogsWith(TypeName("part"));
     Answer(platform::kIdOk);
     frame->OnCommand(kCmdDetachSelection);
     EXPECT_EQ(LastBox().text, "You cannot detach ALL faces of a model.");
-    EXPECT_EQ(LastBox().caption, "Warning!");
-    EXPECT_EQ(actor->model->nfaces, 12);
-    EXPECT_EQ(box->GetChildren().size(), 0u);
-    EXPECT_EQ(Count(kSelectionFaces), 12u);
-
-    // All but the first: the source keeps one face, the new object the eleven.
-    all.erase(all.begin());
-    SelectItems(kSelectionFaces, actor, all);
-    log.Clear();
-    frame->OnCommand(kCmdDetachSelection);
-    EXPECT_EQ(actor->model->nfaces, 1);
-    EXPECT_EQ(Count(kSelectionFaces), 0u) << "a face detach empties the face selection";
-    ASSERT_EQ(box->GetChildren().size(), 1u) << "the new object is the source's child";
-    CWorldObject* part = box->GetChildren()[0];
-    ASSERT_NE(part->GetActor()->model, nullptr);
-    EXPECT_STREQ(part->GetActor()->identifier, "part");
-    EXPECT_STREQ(part->GetActor()->model->identifier, "part");
-    EXPECT_EQ(part->GetActor()->model->nfaces, 11);
-    EXPECT_EQ(part->GetActor()->parent, actor);
-    EXPECT_EQ(log.Count(Hint::WorldObjectAdded), 1);
-    ASSERT_GE(log.entries.size(), 2u);
-    EXPECT_EQ(log.entries[log.entries.size() - 2].hint, Hint::SelectionChanged);
-    EXPECT_EQ(log.entries[log.entries.size() - 2].setKind, kSelectFaces);
-    EXPECT_EQ(log.entries.back().hint, Hint::Redraw);
-    EXPECT_TRUE(doc->IsModified());
-}
-
-TEST_F(FrameOperationsTest, AVertexDetachLeavesTheSourceAndTheVertexSelection)
-{
-    CWorldObject* box = AddObject("box", Box("boxmodel"));
-    ts_actor* actor = box->GetActor();
-    RenderEngine::SetStateFlags(kStateVertexLevel);
-    // The four vertices of the +x side: only faces 0 and 1 have all three corners among them.
-    SelectItems(kSelectionVertices, actor, {4, 5, 6, 7});
-    RunDialogsWith(TypeName("side"));
-    frame->OnCommand(kCmdDetachSelection);
-    EXPECT_EQ(actor->model->nfaces, 12);
-    EXPECT_EQ(actor->model->nvertices, 8);
-    EXPECT_EQ(Count(kSelectionVertices), 4u);
-    ASSERT_EQ(box->GetChildren().size(), 1u);
-    ts_model* side = box->GetChildren()[0]->GetActor()->model;
-    ASSERT_NE(side, nullptr);
-    EXPECT_EQ(side->nfaces, 2);
-    EXPECT_STREQ(side->identifier, "side");
+    EXPECT_EQ(actor->model->nfaces, 10);
 }
 
 TEST_F(FrameOperationsTest, DetachWithNothingOrACancelledNameChangesNothing)
@@ -142,55 +100,23 @@ TEST_F(FrameOperationsTest, DetachWithNothingOrACancelledNameChangesNothing)
 
 // [SECTION] Axis markers
 
-TEST_F(FrameOperationsTest, ShowingMarkersTwiceLeavesOnePairAndRemovingWarnsWhenOneIsMissing)
+TEST_F(FrameOperationsTest, TheMarkerRowsShowAndRemoveTheSelectedObjectsPair)
 {
     CWorldObject* box = AddObject("box", Box("boxmodel"));
     ts_actor* actor = box->GetActor();
+    // Nothing selected: the document's own message, and nothing.
+    Answer(platform::kIdOk);
+    frame->OnCommand(kCmdShowVirtualAxisMarkers);
+    EXPECT_EQ(actor->children, nullptr);
+
     Select(box);
     frame->OnCommand(kCmdShowVirtualAxisMarkers);
-    frame->OnCommand(kCmdShowVirtualAxisMarkers);
-    auto starts = InternalChildren(actor, kAxisStartMarkerType);
-    auto ends = InternalChildren(actor, kAxisEndMarkerType);
-    ASSERT_EQ(starts.size(), 1u);
-    ASSERT_EQ(ends.size(), 1u);
-    EXPECT_EQ(starts[0]->model, ends[0]->model) << "one model for the pair";
-    EXPECT_EQ(starts[0]->render_style, 3);
-    EXPECT_STREQ(GetInternalDisplayName(starts[0]), "Axis start marker");
-    EXPECT_STREQ(GetInternalDisplayName(ends[0]), "Axis end marker");
-    EXPECT_EQ(GetInternalSubIndex(starts[0]), 0u);
-    EXPECT_EQ(box->GetChildren().size(), 0u) << "markers are no objects";
-
-    // A marker moved by a drag has an undo step: showing the markers again drops it with the
-    // marker, so undoing touches nothing freed.
-    UndoRecord* record = AllocUndoRecord();
-    std::memset(record, 0, sizeof *record);
-    record->kind = kUndoTransformStep;
-    record->actor = starts[0];
-    record->flags = kUndoSetMode | kUndoTranslation;
-    record->newTransform = starts[0]->t;
-    PushUndoRecord(record);
-    frame->OnCommand(kCmdShowVirtualAxisMarkers);
-    UndoLastAction();
-    starts = InternalChildren(actor, kAxisStartMarkerType);
-    ASSERT_EQ(starts.size(), 1u);
-    ASSERT_EQ(InternalChildren(actor, kAxisEndMarkerType).size(), 1u);
-
-    // Only the end marker left: the warning, then the end marker goes too.
-    TsActorRemove(starts[0]);
-    TsActorFree(starts[0]);
+    EXPECT_EQ(InternalChildren(actor, kAxisStartMarkerType).size(), 1u);
+    EXPECT_EQ(InternalChildren(actor, kAxisEndMarkerType).size(), 1u);
     log.Clear();
-    Answer(platform::kIdOk);
     frame->OnCommand(kCmdRemoveVirtualAxisMarkers);
-    EXPECT_EQ(LastBox().text, "Marker(s) are not present on the selected object.");
-    EXPECT_EQ(LastBox().caption, "Warning");
-    EXPECT_TRUE(InternalChildren(actor, kAxisEndMarkerType).empty());
+    EXPECT_EQ(actor->children, nullptr);
     EXPECT_EQ(log.Count(Hint::ObjectChanged), 1);
-
-    // Both present: removed without a word.
-    frame->OnCommand(kCmdShowVirtualAxisMarkers);
-    frame->OnCommand(kCmdRemoveVirtualAxisMarkers);
-    EXPECT_TRUE(InternalChildren(actor, kAxisStartMarkerType).empty());
-    EXPECT_TRUE(InternalChildren(actor, kAxisEndMarkerType).empty());
     EXPECT_EQ(Boxes(), 1u);
 }
 
@@ -213,51 +139,29 @@ TEST_F(FrameOperationsTest, AligningNeedsAModelAndBothMarkers)
 
 // [SECTION] Auxiliary objects
 
-TEST_F(FrameOperationsTest, AuxiliaryObjectsCarryTheirTypesNamesAndStyles)
+TEST_F(FrameOperationsTest, EachAddRowAddsItsAuxiliaryObject)
 {
     CWorldObject* box = AddObject("box", Box("boxmodel", 4, 4, 4));
     ts_actor* actor = box->GetActor();
-    TsModelUpdate(actor->model, 0x7FFF);
-    struct Case
-    {
-        uint32_t command;
-        uint32_t type;
-        const char* name;
-        uint8_t style;
-        bool hint140;
+    const std::pair<uint32_t, uint32_t> kRows[] = {
+        {kCmdAddAxisPoint, 0x20001},
+        {kCmdAddArbitraryPlane, 0x20004},
+        {kCmdAddArbitraryCubicVolume, 0x20008},
+        {kCmdAddAxisAlignedCubicVolume, 0x20048},
+        {kCmdAddXPlane, 0x344},
+        {kCmdAddYPlane, 0x544},
+        {kCmdAddZPlane, 0x944},
     };
-    const Case kCases[] = {
-        {kCmdAddAxisPoint, 0x20001, "Point", 3, true},
-        {kCmdAddArbitraryPlane, 0x20004, "Arbitry plane", 4, true},
-        {kCmdAddArbitraryCubicVolume, 0x20008, "Arbitry cubic volume", 3, true},
-        {kCmdAddAxisAlignedCubicVolume, 0x20048, "Axis aligned cubic volume", 4, true},
-        {kCmdAddXPlane, 0x344, "X plane", 4, true},
-        {kCmdAddYPlane, 0x544, "Y plane", 4, false},
-        {kCmdAddZPlane, 0x944, "Z plane", 4, true},
-    };
+    // Nothing selected: the document's own message, and nothing.
+    Answer(platform::kIdOk);
+    frame->OnCommand(kCmdAddAxisPoint);
+    EXPECT_EQ(actor->children, nullptr);
     Select(box);
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        for (int pass = 0; pass < 2; pass++) {
-            log.Clear();
-            frame->OnCommand(c.command);
-            EXPECT_EQ(log.Count(Hint::ObjectChanged), c.hint140 ? 1 : 0);
-        }
-        const auto added = InternalChildren(actor, c.type);
-        ASSERT_EQ(added.size(), 2u) << "added again on every use";
-        EXPECT_STREQ(GetInternalDisplayName(added[0]), c.name);
-        EXPECT_EQ(added[0]->render_style, c.style);
-        EXPECT_EQ(GetInternalSubIndex(added[0]), 0u);
-        ASSERT_NE(added[0]->model, nullptr);
-        EXPECT_NE(added[0]->model, added[1]->model);
+    for (const auto& [command, type] : kRows) {
+        SCOPED_TRACE(command);
+        frame->OnCommand(command);
+        EXPECT_EQ(InternalChildren(actor, type).size(), 1u);
     }
-    // The point is a quarter of the model's radius on each axis.
-    const ts_actor* point = InternalChildren(actor, 0x20001)[0];
-    const float quarter = actor->model->radius / 4;
-    float extent = 0;
-    for (uint32_t i = 0; i < point->model->nvertices; i++)
-        extent = std::max(extent, std::fabs(point->model->vertices[i].p.v[0]));
-    EXPECT_NEAR(extent, quarter / 2, 1e-4f);
     EXPECT_TRUE(box->GetChildren().empty());
 }
 
@@ -383,7 +287,7 @@ TEST_F(FrameOperationsTest, WithoutACurrentMaterialTheMaterialSelectionDialogAsk
 
 // [SECTION] Faces
 
-TEST_F(FrameOperationsTest, AFaceIsBuiltFromExactlyThreeVerticesOfAUserObject)
+TEST_F(FrameOperationsTest, TheFaceRowBuildsAFaceOnTheThreeSelectedVertices)
 {
     CWorldObject* box = AddObject("box", Box("boxmodel"));
     ts_actor* actor = box->GetActor();
@@ -392,45 +296,13 @@ TEST_F(FrameOperationsTest, AFaceIsBuiltFromExactlyThreeVerticesOfAUserObject)
     frame->OnCommand(kCmdBuildFaceFromVertices);
     EXPECT_EQ(LastBox().text,
               "You must have exactly three vertices selected to perform this operation.");
-    EXPECT_EQ(LastBox().caption, "Error.");
     EXPECT_EQ(actor->model->nfaces, 12);
 
     SelectItems(kSelectionVertices, actor, {6, 1, 3});
-    log.Clear();
     frame->OnCommand(kCmdBuildFaceFromVertices);
     ASSERT_EQ(actor->model->nfaces, 13);
-    const ts_face& face = actor->model->faces[12];
-    EXPECT_EQ(face.vertices[0], 6);
-    EXPECT_EQ(face.vertices[1], 1);
-    EXPECT_EQ(face.vertices[2], 3);
-    EXPECT_EQ(face.material, nullptr);
-    EXPECT_EQ(face.smoothing, 0);
-    EXPECT_EQ(face._reserved[0], 255);
-    EXPECT_EQ(face._reserved[1], 0);
-    ASSERT_EQ(log.Count(Hint::ObjectChanged), 1);
+    EXPECT_EQ(actor->model->faces[12].vertices[0], 6);
     EXPECT_EQ(log.entries.back().object, box);
-
-    // A selected vertex the model no longer has makes no face.
-    SelectItems(kSelectionVertices, actor, {6, 1, 3});
-    SelectionSet* stale = engine->GetSelection(kSelectionVertices);
-    ASSERT_NE(stale, nullptr);
-    ASSERT_EQ(stale->count, 3u);
-    stale->indices[2] = actor->model->nvertices;
-    Answer(platform::kIdOk);
-    frame->OnCommand(kCmdBuildFaceFromVertices);
-    EXPECT_EQ(LastBox().text,
-              "You must have exactly three vertices selected to perform this operation.");
-    EXPECT_EQ(actor->model->nfaces, 13);
-
-    // A marker is internal: no faces on it.
-    Select(box);
-    frame->OnCommand(kCmdShowVirtualAxisMarkers);
-    ts_actor* marker = InternalChildren(actor, kAxisStartMarkerType)[0];
-    SelectItems(kSelectionVertices, marker, {0, 1, 2});
-    Answer(platform::kIdOk);
-    frame->OnCommand(kCmdBuildFaceFromVertices);
-    EXPECT_EQ(LastBox().text, "Cannot insert faces onto internal objects.");
-    EXPECT_EQ(LastBox().caption, "Error");
 }
 
 TEST_F(FrameOperationsTest, FlippingTheObjectsOfASharedModelTurnsItOnce)
@@ -484,12 +356,11 @@ TEST_F(FrameOperationsTest, FlippingSelectedFacesOrTheWholeModel)
     EXPECT_EQ(log.entries.back().object, box);
 }
 
-TEST_F(FrameOperationsTest, DeletingFacesAsksAndReleasesTheirEdges)
+TEST_F(FrameOperationsTest, DeletingFacesAsksFirst)
 {
     CWorldObject* box = AddObject("box", Box("boxmodel"));
     ts_actor* actor = box->GetActor();
     SelectItems(kSelectionFaces, actor, {0, 5});
-    SelectEdges(actor, {{6, 1}});
     Answer(platform::kIdNo);
     frame->OnCommand(kCmdDeleteSelectedFaces);
     EXPECT_EQ(LastBox().text, "Are you sure you wish to delete the selected items?");
@@ -497,14 +368,9 @@ TEST_F(FrameOperationsTest, DeletingFacesAsksAndReleasesTheirEdges)
     EXPECT_EQ(actor->model->nfaces, 12);
 
     Answer(platform::kIdYes);
-    log.Clear();
     frame->OnCommand(kCmdDeleteSelectedFaces);
     EXPECT_EQ(actor->model->nfaces, 10);
     EXPECT_EQ(Count(kSelectionFaces), 0u);
-    EXPECT_EQ(Count(kSelectionEdges), 0u);
-    EXPECT_EQ(log.entries.front().hint, Hint::SelectionChanged);
-    EXPECT_EQ(log.entries.front().setKind, kSelectFaces);
-    EXPECT_EQ(log.Hints().back(), Hint::Redraw);
 
     // Ctrl+X is the same deletion, then a redraw; with nothing selected it only asks.
     Answer(platform::kIdYes);
@@ -514,7 +380,7 @@ TEST_F(FrameOperationsTest, DeletingFacesAsksAndReleasesTheirEdges)
     EXPECT_EQ(log.Hints(), std::vector<Hint>{Hint::Redraw});
 }
 
-TEST_F(FrameOperationsTest, TheTestPlaneCutReleasesTheModelsSelectionAndRedraws)
+TEST_F(FrameOperationsTest, TheTestPlaneCutWorksOnTheSelectedObjectOrTheRoot)
 {
     CWorldObject* box = AddObject("box", Box("boxmodel"));
     ts_actor* actor = box->GetActor();
@@ -524,16 +390,9 @@ TEST_F(FrameOperationsTest, TheTestPlaneCutReleasesTheModelsSelectionAndRedraws)
     EXPECT_EQ(actor->model, before);
 
     Select(box);
-    SelectItems(kSelectionFaces, actor, {0, 1, 2});
-    log.Clear();
     frame->OnCommand(kCmdCutByTestPlane);
     EXPECT_NE(actor->model, before) << "the part in front of the plane";
-    EXPECT_EQ(Count(kSelectionFaces), 0u);
     EXPECT_EQ(log.Hints().back(), Hint::Redraw);
-    for (uint32_t i = 0; i < actor->model->nvertices; i++) {
-        const ts_vector3& p = actor->model->vertices[i].p;
-        EXPECT_GE(p.v[0] + p.v[1] + p.v[2], -1e-4f);
-    }
 }
 
 // [SECTION] Objects
@@ -578,31 +437,22 @@ TEST_F(FrameOperationsTest, ChangingTheDataTypeAsksOnlyOverARecordAndRefusesTheU
     EXPECT_NE(dynamic_cast<CTrackData*>(box->GetDataObject()), nullptr);
 }
 
-TEST_F(FrameOperationsTest, ResettingAPlacementGivesTheIdentityInItsOwnKind)
+TEST_F(FrameOperationsTest, ResettingAPlacementAsksAndTheQuietResetDoesNot)
 {
     CWorldObject* box = AddObject("box", Box("boxmodel"), nullptr, 3, 4, 5);
     ts_actor* actor = box->GetActor();
-    // A turned placement held as a quaternion.
-    actor->t.type = TS_TRANSFORM_QUAT;
-    actor->t.t.quat.q = ts_quat{0.0f, 0.7071068f, 0.0f, 0.7071068f};
     Select(box);
     Answer(platform::kIdNo);
     frame->OnCommand(kCmdResetObjectMatrix);
-    EXPECT_EQ(actor->t.t.quat.t.v[0], 3.0f);
+    EXPECT_EQ(actor->t.t.mat.m[3][0], 3.0f);
     Answer(platform::kIdYes);
     log.Clear();
     frame->OnCommand(kCmdResetObjectMatrix);
     EXPECT_EQ(LastBox().text, "Are you sure you wish to reset the matrix for this object?");
-    EXPECT_EQ(actor->t.type, TS_TRANSFORM_QUAT);
-    ts_matrix34 m;
-    TsTransformToMatrix34(&m, &actor->t);
-    for (int r = 0; r < 4; r++)
-        for (int c = 0; c < 3; c++)
-            EXPECT_NEAR(m.m[r][c], r == c ? 1.0f : 0.0f, 1e-6f) << r << c;
+    EXPECT_EQ(actor->t.t.mat.m[3][0], 0.0f);
     EXPECT_EQ(log.Hints(), std::vector<Hint>{Hint::Redraw});
 
-    // With the aiming bit the cameras aim instead; the quiet reset asks nothing.
-    actor->t.type = TS_TRANSFORM_MATRIX34;
+    // The quiet reset asks nothing.
     TsMatrix34Translate(&actor->t.t.mat, 1, 2, 3);
     RenderEngine::SetStateFlags(RenderEngine::GetStateFlags() | kStateRoadMapPen);
     log.Clear();

@@ -124,7 +124,9 @@ TEST_F(FrameOperationsTest, NudgeButtonsFollowTheMappingMode)
         {kMapShearMode, {true, true, true, true, false, false, false, false}},
         {kMapSlideMode, {true, true, true, true, true, true, true, true}}, // after shear: all
     };
-    const uint32_t kNudges[8] = {1191, 1188, 1193, 1189, 1187, 1190, 1198, 1192};
+    const uint32_t kNudges[8] = {kMapNudgeUp,        kMapNudgeDown,    kMapNudgeRight,
+                                 kMapNudgeLeft,      kMapNudgeUpRight, kMapNudgeUpLeft,
+                                 kMapNudgeDownRight, kMapNudgeDownLeft};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.mode);
         frame->EnableNudgeButtons(c.mode);
@@ -135,7 +137,7 @@ TEST_F(FrameOperationsTest, NudgeButtonsFollowTheMappingMode)
             EXPECT_EQ(button->isEnabled(), c.enabled[i]) << kNudges[i];
         }
     }
-    EXPECT_FALSE(NudgeButtonEnabled(1249, kMapNudgeUp));
+    EXPECT_FALSE(NudgeButtonEnabled(kMapLiveUpdate, kMapNudgeUp));
     EXPECT_FALSE(NudgeButtonEnabled(kMapSlideMode, kMapSnap));
 }
 
@@ -143,9 +145,36 @@ TEST_F(FrameOperationsTest, MappingBarControlsDoNothingWithoutAnOpenDialog)
 {
     ASSERT_FALSE(frame->IsManualMappingOpen());
     // Every control of the bar is routed (enabled).
-    for (uint32_t id : {1919u, 1183u, 1918u, 1292u, 1191u, 1188u, 1193u, 1189u, 1187u, 1190u,
-                        1198u, 1192u, 1200u, 1201u, 1202u, 1203u, 1197u, 1249u, 1293u, 1295u,
-                        1294u, 1296u, 1297u, 1299u, 1298u, 1300u, 1306u, 1305u, 1868u}) {
+    const uint32_t kBarControls[] = {kMapSpinUTiles,
+                                     kMapSpinVTiles,
+                                     kMapMirror,
+                                     kMapFlip,
+                                     kMapNudgeUp,
+                                     kMapNudgeDown,
+                                     kMapNudgeRight,
+                                     kMapNudgeLeft,
+                                     kMapNudgeUpRight,
+                                     kMapNudgeUpLeft,
+                                     kMapNudgeDownRight,
+                                     kMapNudgeDownLeft,
+                                     kMapSlideMode,
+                                     kMapSpinMode,
+                                     kMapScaleMode,
+                                     kMapShearMode,
+                                     kMapResetMapping,
+                                     kMapLiveUpdate,
+                                     kMapSnap,
+                                     kMapAlignHoriz,
+                                     kMapAlignVert,
+                                     kMapCropKeepIn,
+                                     kMapCropKeepOut,
+                                     kMapSpin90,
+                                     kMapSpin90Anti,
+                                     kMapMaxFit,
+                                     kMapDecreaseIncrement,
+                                     kMapIncreaseIncrement,
+                                     kMapProjectionMenu};
+    for (uint32_t id : kBarControls) {
         QWidget* control = CMainFrame::GetBarControl(frame->GetMappingBar(), id);
         ASSERT_NE(control, nullptr) << id;
         EXPECT_TRUE(control->isEnabled()) << id;
@@ -175,8 +204,10 @@ TEST_F(FrameOperationsTest, MappingBarControlsDoNothingWithoutAnOpenDialog)
 
 TEST_F(FrameOperationsTest, SpinPositionsTakeTheLow16BitsAndNotifyNobody)
 {
-    auto* u = qobject_cast<QSpinBox*>(CMainFrame::GetBarControl(frame->GetMappingBar(), 1919));
-    auto* v = qobject_cast<QSpinBox*>(CMainFrame::GetBarControl(frame->GetMappingBar(), 1183));
+    auto* u =
+        qobject_cast<QSpinBox*>(CMainFrame::GetBarControl(frame->GetMappingBar(), kMapSpinUTiles));
+    auto* v =
+        qobject_cast<QSpinBox*>(CMainFrame::GetBarControl(frame->GetMappingBar(), kMapSpinVTiles));
     ASSERT_NE(u, nullptr);
     ASSERT_NE(v, nullptr);
     QSignalSpy uChanged(u, &QSpinBox::valueChanged);

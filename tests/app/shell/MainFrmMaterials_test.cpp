@@ -4,9 +4,11 @@
 // why they cannot, and palettes.
 #include "FrameCommandFixture.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/MaterialEditorDialog.h"
 #include "app/dialogs/MaterialListBox.h"
 #include "app/dialogs/ModalRun.h"
+#include "app/dialogs/TextInputDialog.h"
 #include "app/document/ImageFixtures.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/PaletteObject.h"
@@ -92,7 +94,7 @@ TEST_F(MaterialCommandTest, AMaterialFileAnImageAndATextFileLoadedTogether)
     ASSERT_TRUE(WriteTinyTiff(tif.string()));
     const fs::path txt = dir.Write("notes.txt", "a plain text file");
     ui.FileDialog().QueueChoice({mat.string(), tif.string(), txt.string()});
-    frame->OnCommand(32809);
+    frame->OnCommand(kCmdLoadMaterial);
 
     const platform::FileDialogRequest& asked = ui.FileDialog().Calls()[0].request;
     EXPECT_EQ(asked.mode, platform::FileDialogMode::Open);
@@ -118,7 +120,7 @@ TEST_F(MaterialCommandTest, OnlyTheLastThreeLettersCountWhateverTheirCase)
     WriteMaterialFile(dir / "stone.xmat", "stone");
     WriteMaterialFile(dir / "brick.MAT", "brick");
     ui.FileDialog().QueueChoice({(dir / "stone.xmat").string(), (dir / "brick.MAT").string()});
-    frame->OnCommand(32809);
+    frame->OnCommand(kCmdLoadMaterial);
     ASSERT_EQ(Materials().size(), 2u);
     EXPECT_STREQ(Materials()[0]->GetName(), "stone");
     EXPECT_STREQ(Materials()[1]->GetName(), "brick");
@@ -128,7 +130,7 @@ TEST_F(MaterialCommandTest, OnlyTheLastThreeLettersCountWhateverTheirCase)
     WriteMaterialFile(dir / "slate.mat", "slate");
     ui.MessageBox().SetUnexpectedCallHandler([](const std::string&) {});
     ui.FileDialog().QueueChoice({bad.string(), (dir / "slate.mat").string()});
-    frame->OnCommand(32809);
+    frame->OnCommand(kCmdLoadMaterial);
     ASSERT_EQ(Materials().size(), 3u);
     EXPECT_STREQ(Materials()[2]->GetName(), "slate");
 }
@@ -138,7 +140,7 @@ TEST_F(MaterialCommandTest, OnlyTheLastThreeLettersCountWhateverTheirCase)
 TEST_F(MaterialCommandTest, ANewMaterialGoesIntoTheCurrentFolderOrBesideTheCurrentLeaf)
 {
     // Nothing current: the root, and the editor opens on the new material.
-    frame->OnCommand(32775);
+    frame->OnCommand(kCmdNewMaterial);
     ASSERT_EQ(Materials().size(), 1u);
     CMaterialObject* first = Materials()[0];
     EXPECT_STREQ(first->GetName(), "NEW_MATERIAL");
@@ -152,7 +154,7 @@ TEST_F(MaterialCommandTest, ANewMaterialGoesIntoTheCurrentFolderOrBesideTheCurre
     // A leaf current: beside it, in its folder; the open editor follows instead of a second one.
     CMaterialObject* tyres = AddFolder("tyres");
     CMaterialObject* rubber = MakeCurrent("rubber", tyres);
-    frame->OnCommand(32775);
+    frame->OnCommand(kCmdNewMaterial);
     ASSERT_EQ(tyres->GetChildren().size(), 2u);
     EXPECT_EQ(tyres->GetChildren()[0], rubber);
     EXPECT_EQ(doc->GetRecentMaterial(-1), tyres->GetChildren()[1]);
@@ -163,7 +165,7 @@ TEST_F(MaterialCommandTest, ANewMaterialGoesIntoTheCurrentFolderOrBesideTheCurre
     // A folder current: inside it.
     CMaterialObject* folder = MakeCurrent("kit");
     folder->MakeFolder();
-    frame->OnCommand(32775);
+    frame->OnCommand(kCmdNewMaterial);
     ASSERT_EQ(folder->GetChildren().size(), 1u);
     EXPECT_STREQ(folder->GetChildren()[0]->GetName(), "NEW_MATERIAL");
     EXPECT_EQ(editor->GetMaterialObject(), folder->GetChildren()[0]);
@@ -173,7 +175,7 @@ TEST_F(MaterialCommandTest, ANewMaterialGoesIntoTheCurrentFolderOrBesideTheCurre
     editor->reject();
     EXPECT_EQ(frame->GetToolDialog(ToolDialog::MaterialEditor), nullptr);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frame->OnCommand(32775);
+    frame->OnCommand(kCmdNewMaterial);
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(Editor()->GetMaterialObject(), doc->GetRecentMaterial(-1));
 }
@@ -245,20 +247,22 @@ TEST_F(MaterialCommandTest, ANewFolderTakesTheEnteredNameUnderTheRoot)
 {
     MakeCurrent("red");
     OnNextModal([](QWidget* window) {
-        window->findChild<QLineEdit*>(QStringLiteral("1153"))->setText(QStringLiteral("Tyres"));
-        window->findChild<QPushButton*>(QStringLiteral("1"))->click();
+        window->findChild<QLineEdit*>(QString::number(kTextInputText))
+            ->setText(QStringLiteral("Tyres"));
+        window->findChild<QPushButton*>(QString::number(kOkButton))->click();
     });
     log.entries.clear();
-    frame->OnCommand(33162);
+    frame->OnCommand(kCmdNewMaterialFolder);
     ASSERT_EQ(Materials().size(), 2u);
     CMaterialObject* folder = Materials()[1];
     EXPECT_TRUE(folder->IsFolder());
     EXPECT_STREQ(folder->GetName(), "Tyres");
     EXPECT_EQ(log.Hints(), std::vector<Hint>{Hint::MaterialAdded});
 
-    OnNextModal(
-        [](QWidget* window) { window->findChild<QPushButton*>(QStringLiteral("2"))->click(); });
-    frame->OnCommand(33162);
+    OnNextModal([](QWidget* window) {
+        window->findChild<QPushButton*>(QString::number(kCancelButton))->click();
+    });
+    frame->OnCommand(kCmdNewMaterialFolder);
     EXPECT_EQ(Materials().size(), 2u);
 }
 
@@ -327,13 +331,13 @@ TEST_F(MaterialCommandTest, ReloadingTexturesSaysWhyItCannotAndRedrawsWhenItCan)
     // No current material, then a folder: a box each, nothing drawn.
     MarkBackBuffer();
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    frame->OnCommand(33184);
+    frame->OnCommand(kCmdReloadMaterialTextures);
     ExpectLastBox("No material is currently selected.", "Sorry!", kInformation);
     CMaterialObject* kit = MakeCurrent("kit");
     kit->MakeFolder();
     log.entries.clear();
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    frame->OnCommand(33184);
+    frame->OnCommand(kCmdReloadMaterialTextures);
     ExpectLastBox("The currently selected material is a folder.", "Sorry!", kInformation);
     EXPECT_TRUE(BackBufferMarked());
     EXPECT_TRUE(log.entries.empty());
@@ -343,12 +347,12 @@ TEST_F(MaterialCommandTest, ReloadingTexturesSaysWhyItCannotAndRedrawsWhenItCan)
     const fs::path tif = dir / "tiffrgb" / "grass.tif";
     ASSERT_TRUE(WriteTinyTiff(tif.string()));
     ui.FileDialog().QueueChoice(tif.string());
-    frame->OnCommand(32809);
+    frame->OnCommand(kCmdLoadMaterial);
     CMaterialObject* grass = Materials().back();
     ASSERT_EQ(doc->SelectMaterial(grass), 1);
     log.entries.clear();
     MarkBackBuffer();
-    frame->OnCommand(33184);
+    frame->OnCommand(kCmdReloadMaterialTextures);
     EXPECT_FALSE(BackBufferMarked());
     ASSERT_EQ(log.entries.size(), 1u);
     EXPECT_EQ(log.entries[0].hint, Hint::MaterialChanged);
@@ -356,7 +360,7 @@ TEST_F(MaterialCommandTest, ReloadingTexturesSaysWhyItCannotAndRedrawsWhenItCan)
     // Every material: one hint without an object.
     log.entries.clear();
     MarkBackBuffer();
-    frame->OnCommand(33183);
+    frame->OnCommand(kCmdReloadAllMaterialTextures);
     EXPECT_FALSE(BackBufferMarked());
     EXPECT_EQ(log.Hints(), std::vector<Hint>{Hint::MaterialChanged});
     EXPECT_EQ(ui.MessageBox().Calls().size(), 2u);
@@ -369,7 +373,7 @@ TEST_F(MaterialCommandTest, APaletteFileIsAddedAndShownAndOthersAreRefused)
     const fs::path kSample = fs::path(TRELLIK_SOURCE_DIR) / "samples" / "car" / "car.pal";
     // Another extension: nothing at all.
     ui.FileDialog().QueueChoice((dir / "car.pix").string());
-    frame->OnCommand(32816);
+    frame->OnCommand(kCmdLoadPalette);
     EXPECT_TRUE(doc->GetPalettes().empty());
     EXPECT_TRUE(log.entries.empty());
     EXPECT_EQ(ui.FileDialog().Calls()[0].request.filter, "Tessera Palette Files (*.pal)|*.pal||");
@@ -379,13 +383,13 @@ TEST_F(MaterialCommandTest, APaletteFileIsAddedAndShownAndOthersAreRefused)
     const fs::path bad = dir.Write("bad.PAL", "not a pixelmap file");
     ui.MessageBox().SetUnexpectedCallHandler([](const std::string&) {});
     ui.FileDialog().QueueChoice(bad.string());
-    frame->OnCommand(32816);
+    frame->OnCommand(kCmdLoadPalette);
     ExpectLastBox("Error loading palette!", "", kPlain);
     EXPECT_TRUE(doc->GetPalettes().empty());
     EXPECT_TRUE(log.entries.empty());
 
     ui.FileDialog().QueueChoice(kSample.string());
-    frame->OnCommand(32816);
+    frame->OnCommand(kCmdLoadPalette);
     ASSERT_EQ(doc->GetPalettes().size(), 1u);
     EXPECT_EQ(log.Hints(), (std::vector<Hint>{Hint::PaletteAdded, Hint::PaletteApplied}));
     EXPECT_EQ(engine->GetPalette(), doc->GetPalettes()[0]->GetPalette());

@@ -3,6 +3,7 @@
 // highlight, deselect, delete, the quick dialogs' refusals).
 #include "FrameCommandFixture.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/GridDialog.h"
 #include "app/dialogs/ModalRun.h"
 #include "app/dialogs/ScaleDialog.h"
@@ -26,8 +27,18 @@ struct ButtonBit
     uint32_t bit;
 };
 constexpr ButtonBit kButtons[12] = {
-    {1647, 0x8000}, {1032, 0x8},       {1033, 0x10},     {1034, 0x20}, {1035, 0x40}, {1611, 0x100},
-    {1037, 0x200},  {1929, 0x1000000}, {1930, 0x800000}, {1038, 0x1},  {1040, 0x2},  {1041, 0x4},
+    {kToolPick, 0x8000},
+    {kToolTranslate, 0x8},
+    {kToolRotate, 0x10},
+    {kToolScale, 0x20},
+    {kToolObjects, 0x40},
+    {kToolFaces, 0x100},
+    {kToolVertices, 0x200},
+    {kToolRoadMapPen, 0x1000000},
+    {kToolMaterialPen, 0x800000},
+    {kToolAxisX, 0x1},
+    {kToolAxisY, 0x2},
+    {kToolAxisZ, 0x4},
 };
 
 class ModeTest : public FrameCommandTest
@@ -69,24 +80,39 @@ TEST_F(ModeTest, ModeCommandsSetTheirBitsAndTheToolsBarFollows)
         uint32_t after;
     };
     const Case kCases[] = {
-        {"Tab from X gives Y", 0x49, {33175}, 0x4A},
-        {"Tab twice from X gives Z", 0x49, {33175, 33175}, 0x4C},
-        {"Tab three times from X gives no axis", 0x49, {33175, 33175, 33175}, 0x48},
-        {"Tab four times from X gives X again", 0x49, {33175, 33175, 33175, 33175}, 0x49},
-        {"Tab with Y and Z gives Z alone", 0x4E, {33175}, 0x4C},
-        {"pick then T: translate on, pick off", 0x50, {1647, 33167}, 0x48},
-        {"T then pick: both on", 0x50, {33167, 1647}, 0x8048},
-        {"pick keeps the tool and ends the reserved modes", 0x36050, {33185}, 0x8050},
-        {"R at face level goes to object level", 0x108, {33168}, 0x50},
-        {"the rotate button keeps face level", 0x108, {1033}, 0x110},
-        {"C twice from face level: level C, then objects", 0x108, {33176, 33176}, 0x48},
-        {"M twice from vertex level: level M, then objects", 0x208, {33177, 33177}, 0x48},
-        {"scale ends the reserved modes and pick", 0x3E048, {33169}, 0x60},
-        {"S and the scale button agree", 0x48, {1034}, 0x60},
-        {"faces, vertices and edges one at a time", 0x48, {33172, 33173, 33174}, 0x408},
-        {"the level buttons", 0x448, {1611, 1037, 1035}, 0x48},
-        {"the pens show on their buttons", 0x1800008, {33171}, 0x1800048},
-        {"T and the translate button agree", 0x60, {1032}, 0x48},
+        {"Tab from X gives Y", 0x49, {kCmdCycleAxis}, 0x4A},
+        {"Tab twice from X gives Z", 0x49, {kCmdCycleAxis, kCmdCycleAxis}, 0x4C},
+        {"Tab three times from X gives no axis",
+         0x49,
+         {kCmdCycleAxis, kCmdCycleAxis, kCmdCycleAxis},
+         0x48},
+        {"Tab four times from X gives X again",
+         0x49,
+         {kCmdCycleAxis, kCmdCycleAxis, kCmdCycleAxis, kCmdCycleAxis},
+         0x49},
+        {"Tab with Y and Z gives Z alone", 0x4E, {kCmdCycleAxis}, 0x4C},
+        {"pick then T: translate on, pick off", 0x50, {kToolPick, kCmdTranslateMode}, 0x48},
+        {"T then pick: both on", 0x50, {kCmdTranslateMode, kToolPick}, 0x8048},
+        {"pick keeps the tool and ends the reserved modes", 0x36050, {kCmdSpaceKey}, 0x8050},
+        {"R at face level goes to object level", 0x108, {kCmdRotateMode}, 0x50},
+        {"the rotate button keeps face level", 0x108, {kToolRotate}, 0x110},
+        {"C twice from face level: level C, then objects",
+         0x108,
+         {kCmdToggleModeC, kCmdToggleModeC},
+         0x48},
+        {"M twice from vertex level: level M, then objects",
+         0x208,
+         {kCmdToggleModeM, kCmdToggleModeM},
+         0x48},
+        {"scale ends the reserved modes and pick", 0x3E048, {kCmdScaleMode}, 0x60},
+        {"S and the scale button agree", 0x48, {kToolScale}, 0x60},
+        {"faces, vertices and edges one at a time",
+         0x48,
+         {kCmdFaceLevel, kCmdVertexLevel, kCmdEdgeLevel},
+         0x408},
+        {"the level buttons", 0x448, {kToolFaces, kToolVertices, kToolObjects}, 0x48},
+        {"the pens show on their buttons", 0x1800008, {kCmdObjectLevel}, 0x1800048},
+        {"T and the translate button agree", 0x60, {kToolTranslate}, 0x48},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -107,14 +133,14 @@ TEST_F(ModeTest, TheRulerLeavesTheToolsBarAndPickTellsTheViews)
     const std::string shown = Checks();
     // A word changed behind the bar's back stays unshown through the ruler command.
     RenderEngine::SetStateFlags(0x8048);
-    frame->OnCommand(32979);
+    frame->OnCommand(kCmdToggleRuler);
     EXPECT_EQ(RenderEngine::GetStateFlags(), 0x9048u);
     EXPECT_EQ(Checks(), shown);
-    frame->OnCommand(32979);
+    frame->OnCommand(kCmdToggleRuler);
     EXPECT_EQ(RenderEngine::GetStateFlags(), 0x8048u);
 
     log.entries.clear();
-    frame->OnCommand(33185);
+    frame->OnCommand(kCmdSpaceKey);
     EXPECT_EQ(RenderEngine::GetStateFlags(), 0x48u);
     EXPECT_EQ(log.Hints(), std::vector<Hint>{Hint::PickModeChanged});
     EXPECT_EQ(Checks(), ChecksOf(0x48));
@@ -122,7 +148,7 @@ TEST_F(ModeTest, TheRulerLeavesTheToolsBarAndPickTellsTheViews)
 
 TEST_F(ModeTest, TheActiveMaterialButtonShowsTheLastMaterialsLargeThumbnail)
 {
-    QAbstractButton* picture = Button(1764);
+    QAbstractButton* picture = Button(kToolActiveMaterial);
     ASSERT_NE(picture, nullptr);
     frame->SyncToolsBar();
     EXPECT_TRUE(picture->icon().isNull()) << "no material chosen yet";
@@ -130,7 +156,7 @@ TEST_F(ModeTest, TheActiveMaterialButtonShowsTheLastMaterialsLargeThumbnail)
     CMaterialObject* red = doc->CreateMaterial("red", nullptr);
     ASSERT_NE(red, nullptr);
     ASSERT_EQ(doc->SelectMaterial(red), 1);
-    frame->OnCommand(33171);
+    frame->OnCommand(kCmdObjectLevel);
     ASSERT_FALSE(picture->icon().isNull());
     EXPECT_EQ(picture->iconSize(), QSize(60, 60));
     const QImage shown = picture->icon().pixmap(60, 60).toImage();
@@ -138,7 +164,7 @@ TEST_F(ModeTest, TheActiveMaterialButtonShowsTheLastMaterialsLargeThumbnail)
 
     // The button itself does nothing.
     log.entries.clear();
-    EXPECT_TRUE(frame->OnCommand(1764));
+    EXPECT_TRUE(frame->OnCommand(kToolActiveMaterial));
     EXPECT_TRUE(log.entries.empty());
 }
 
@@ -150,24 +176,24 @@ TEST_F(ModeTest, WireframeTurnsADefaultSceneToEdgesAndEdgesToFaces)
     root->GetActor()->render_style = TS_RSTYLE_DEFAULT;
     b->GetActor()->render_style = TS_RSTYLE_POINTS;
     log.entries.clear();
-    frame->OnCommand(33166);
+    frame->OnCommand(kCmdToggleWireframe);
     for (CWorldObject* o : {root, a, b})
         EXPECT_EQ(o->GetRenderStyle(), TS_RSTYLE_EDGES);
     EXPECT_EQ(log.Hints(), std::vector<Hint>{Hint::ObjectChanged});
-    frame->OnCommand(33091);
+    frame->OnCommand(kCmdToggleWireframe2);
     for (CWorldObject* o : {root, a, b})
         EXPECT_EQ(o->GetRenderStyle(), TS_RSTYLE_FACES);
-    frame->OnCommand(33166);
+    frame->OnCommand(kCmdToggleWireframe);
     EXPECT_EQ(b->GetRenderStyle(), TS_RSTYLE_EDGES);
 }
 
 TEST_F(ModeTest, GridKeyShowsAndHidesTheGrid)
 {
     const int shown = doc->IsGridShown();
-    frame->OnCommand(33178);
+    frame->OnCommand(kCmdToggleGridShow);
     EXPECT_NE(doc->IsGridShown(), shown);
     EXPECT_GT(log.Count(Hint::GridChanged), 0);
-    frame->OnCommand(33178);
+    frame->OnCommand(kCmdToggleGridShow);
     EXPECT_EQ(doc->IsGridShown(), shown);
 }
 
@@ -183,16 +209,16 @@ TEST_F(ModeTest, HighlightFollowsTheLevelAndDoesNothingAtLevelC)
     RenderEngine::SetStateFlags(0x108);
     const uint32_t before = engine->GetSelectionHighlight(kSelectionFaces);
     ASSERT_TRUE(before == kSelectionHighlightOn || before == kSelectionHighlightOff);
-    frame->OnCommand(33179);
+    frame->OnCommand(kCmdToggleSelectionHighlight);
     const uint32_t toggled = engine->GetSelectionHighlight(kSelectionFaces);
     EXPECT_NE(toggled, before);
-    frame->OnCommand(33179);
+    frame->OnCommand(kCmdToggleSelectionHighlight);
     EXPECT_EQ(engine->GetSelectionHighlight(kSelectionFaces), before);
 
     // Levels C and M have no selection kind.
     for (uint32_t level : {0x80u, 0x800u}) {
         RenderEngine::SetStateFlags(0x08 | level);
-        frame->OnCommand(33179);
+        frame->OnCommand(kCmdToggleSelectionHighlight);
         EXPECT_EQ(engine->GetSelectionHighlight(kSelectionFaces), before);
     }
 }
@@ -220,7 +246,7 @@ TEST_F(ModeTest, DeselectClearsWhatTheLevelPointsAtThenEverything)
     };
     for (const Step& step : kSteps) {
         log.entries.clear();
-        frame->OnCommand(33180);
+        frame->OnCommand(kCmdDeselectEverything);
         EXPECT_EQ(Counts(), step.counts);
         ASSERT_EQ(log.entries.size(), 2u);
         EXPECT_EQ(log.entries[0].hint, Hint::Redraw);
@@ -233,12 +259,12 @@ TEST_F(ModeTest, DeselectClearsWhatTheLevelPointsAtThenEverything)
     SelectObjects({b});
     SelectFaces(a, 3);
     RenderEngine::SetStateFlags(0x108);
-    frame->OnCommand(33180);
+    frame->OnCommand(kCmdDeselectEverything);
     EXPECT_EQ(Counts(), (std::vector<uint32_t>{1, 0, 0, 0}));
     SelectFaces(a, 3);
     RenderEngine::SetStateFlags(0x208);
     log.entries.clear();
-    frame->OnCommand(33180);
+    frame->OnCommand(kCmdDeselectEverything);
     EXPECT_EQ(Counts(), (std::vector<uint32_t>{0, 0, 0, 0}));
     EXPECT_EQ(log.entries.back().selectionKind, kHintItemRemoved);
 }
@@ -251,14 +277,14 @@ TEST_F(ModeTest, DeleteAsksForOneObjectOnlyAndNeverDeletesFaces)
 
     // Two objects: nothing is asked (an unasked box fails the test) and nothing goes.
     SelectObjects({a, b});
-    frame->OnCommand(33181);
+    frame->OnCommand(kCmdDeleteSelected);
     EXPECT_EQ(TopLevelCount(), 2u);
     EXPECT_EQ(Counts()[0], 2u);
 
     // One object: No keeps it, Yes deletes it.
     SelectObjects({a});
     ui.MessageBox().QueueAnswer(platform::kIdNo);
-    frame->OnCommand(33181);
+    frame->OnCommand(kCmdDeleteSelected);
     EXPECT_EQ(TopLevelCount(), 2u);
     ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
     EXPECT_EQ(ui.MessageBox().Calls()[0].text,
@@ -267,7 +293,7 @@ TEST_F(ModeTest, DeleteAsksForOneObjectOnlyAndNeverDeletesFaces)
     EXPECT_EQ(ui.MessageBox().Calls()[0].type, platform::kMbYesNo | platform::kMbIconQuestion);
     ui.MessageBox().QueueAnswer(platform::kIdYes);
     log.entries.clear();
-    frame->OnCommand(33181);
+    frame->OnCommand(kCmdDeleteSelected);
     EXPECT_EQ(TopLevelCount(), 1u);
     EXPECT_EQ(doc->GetRootWorldObject()->GetChildren()[0], b);
     EXPECT_EQ(Counts(), (std::vector<uint32_t>{0, 0, 0, 0}));
@@ -278,7 +304,7 @@ TEST_F(ModeTest, DeleteAsksForOneObjectOnlyAndNeverDeletesFaces)
     RenderEngine::SetStateFlags(0x108);
     for (int answer : {platform::kIdYes, platform::kIdNo}) {
         ui.MessageBox().QueueAnswer(answer);
-        frame->OnCommand(33181);
+        frame->OnCommand(kCmdDeleteSelected);
         EXPECT_EQ(ui.MessageBox().Calls().back().text,
                   "Are you sure you wish to delete the selected faces?");
         EXPECT_EQ(ui.MessageBox().Calls().back().caption, "Delete faces...");
@@ -287,7 +313,7 @@ TEST_F(ModeTest, DeleteAsksForOneObjectOnlyAndNeverDeletesFaces)
     }
     // Other levels: nothing.
     RenderEngine::SetStateFlags(0x208);
-    frame->OnCommand(33181);
+    frame->OnCommand(kCmdDeleteSelected);
     EXPECT_EQ(ui.MessageBox().Calls().size(), 4u);
 }
 
@@ -317,27 +343,27 @@ TEST_F(ModeTest, QuickDialogsWorkOnTheSelectedObjectAndRedrawAfterwards)
     const float x = crate->GetActor()->t.t.mat.m[3][0];
     OnNextModal([](QWidget* window) {
         ASSERT_NE(qobject_cast<CTranslateDialog*>(window), nullptr);
-        window->findChild<QLineEdit*>("1583")->setText(QStringLiteral("2.5"));
-        window->findChild<QPushButton*>("1")->click();
+        window->findChild<QLineEdit*>(QString::number(kTranslateX))->setText(QStringLiteral("2.5"));
+        window->findChild<QPushButton*>(QString::number(kOkButton))->click();
     });
     MarkBackBuffer();
-    frame->OnCommand(33153);
+    frame->OnCommand(kCmdTranslateObjectDialog);
     EXPECT_FLOAT_EQ(crate->GetActor()->t.t.mat.m[3][0], x + 2.5f);
     EXPECT_FALSE(BackBufferMarked());
 
     // Cancelled, it still redraws.
     OnNextModal([](QWidget* window) {
         ASSERT_NE(qobject_cast<CScaleDialog*>(window), nullptr);
-        window->findChild<QPushButton*>("2")->click();
+        window->findChild<QPushButton*>(QString::number(kCancelButton))->click();
     });
     MarkBackBuffer();
-    frame->OnCommand(261);
+    frame->OnCommand(kCmdScaleObjectDialog);
     EXPECT_FALSE(BackBufferMarked());
     OnNextModal([](QWidget* window) {
-        window->findChild<QLineEdit*>("1829")->setText(QStringLiteral("2"));
-        window->findChild<QPushButton*>("1")->click();
+        window->findChild<QLineEdit*>(QString::number(kScaleFactor))->setText(QStringLiteral("2"));
+        window->findChild<QPushButton*>(QString::number(kOkButton))->click();
     });
-    frame->OnCommand(261);
+    frame->OnCommand(kCmdScaleObjectDialog);
     EXPECT_FLOAT_EQ(crate->GetActor()->t.t.mat.m[0][0], 2.0f);
 }
 
@@ -345,10 +371,10 @@ TEST_F(ModeTest, GridConfigurationRunsTheGridDialogOverTheDocument)
 {
     OnNextModal([](QWidget* window) {
         ASSERT_NE(qobject_cast<CGridDialog*>(window), nullptr);
-        window->findChild<QSpinBox*>("1325")->setValue(4);
-        window->findChild<QPushButton*>("1")->click();
+        window->findChild<QSpinBox*>(QString::number(kGridXTiles))->setValue(4);
+        window->findChild<QPushButton*>(QString::number(kOkButton))->click();
     });
-    frame->OnCommand(33189);
+    frame->OnCommand(kCmdGridConfiguration);
     float width = 0, depth = 0;
     int xCells = 0, zCells = 0;
     doc->GetGridParameters(&width, &depth, &xCells, &zCells);
@@ -366,33 +392,33 @@ TEST_F(ModeTest, ClickingTheToolsBarRunsItsCommandsAndTheButtonsShowTheWordNotTh
     };
     RenderEngine::SetStateFlags(0x48);
     frame->SyncToolsBar();
-    click(1611);
+    click(kToolFaces);
     EXPECT_EQ(RenderEngine::GetStateFlags(), 0x108u);
     EXPECT_EQ(Checks(), ChecksOf(0x108));
     // A checked level button clicked again stays checked: the level is still on.
-    click(1611);
+    click(kToolFaces);
     EXPECT_EQ(RenderEngine::GetStateFlags(), 0x108u);
     EXPECT_EQ(Checks(), ChecksOf(0x108));
-    click(1033);
-    click(1647);
+    click(kToolRotate);
+    click(kToolPick);
     EXPECT_EQ(RenderEngine::GetStateFlags(), 0x8110u);
     EXPECT_EQ(Checks(), ChecksOf(0x8110));
 
     // The active-material button does nothing, checked or not.
-    click(1764);
+    click(kToolActiveMaterial);
     EXPECT_EQ(RenderEngine::GetStateFlags(), 0x8110u);
 
     // Import asks for a data file; New object runs its dialog.
     ui.FileDialog().QueueCancel();
-    click(1030);
+    click(kCmdImportDataFileButton);
     ASSERT_EQ(ui.FileDialog().Calls().size(), 1u);
     EXPECT_EQ(ui.FileDialog().Calls()[0].request.defaultExtension, "kdf");
     bool asked = false;
     OnNextModal([&](QWidget* window) {
         asked = true;
-        window->findChild<QPushButton*>("2")->click();
+        window->findChild<QPushButton*>(QString::number(kCancelButton))->click();
     });
-    click(33064);
+    click(kCmdNewObject);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(BoxTexts().empty());
 }

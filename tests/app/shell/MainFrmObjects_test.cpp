@@ -4,6 +4,7 @@
 // the imports of one file and the refused 3D Studio import.
 #include "FrameCommandFixture.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "app/dialogs/ModalRun.h"
 #include "app/dialogs/NewObjectDialog.h"
 #include "app/dialogs/ObjectProperties.h"
@@ -86,13 +87,14 @@ TEST_F(ObjectCommandTest, ANewObjectGoesUnderTheFirstSelectedObjectOrAtTheTop)
     SelectObjects({a, b});
     QString parentShown;
     OnNextModal([&](QWidget* window) {
-        parentShown = window->findChild<QLineEdit*>("1474")->text();
-        window->findChild<QLineEdit*>("1153")->setText(QStringLiteral("lamp"));
-        window->findChild<QRadioButton*>("1749")->click();
-        window->findChild<QPushButton*>("1")->click();
+        parentShown = window->findChild<QLineEdit*>(QString::number(kNewObjectParentName))->text();
+        window->findChild<QLineEdit*>(QString::number(kNewObjectIdentifier))
+            ->setText(QStringLiteral("lamp"));
+        window->findChild<QRadioButton*>(QString::number(kNewObjectEmptyKind))->click();
+        window->findChild<QPushButton*>(QString::number(kOkButton))->click();
     });
     log.entries.clear();
-    ASSERT_TRUE(frame->OnCommand(33064));
+    ASSERT_TRUE(frame->OnCommand(kCmdNewObject));
     EXPECT_EQ(parentShown, QStringLiteral("a"));
     ASSERT_EQ(a->GetChildren().size(), 1u);
     CWorldObject* lamp = a->GetChildren()[0];
@@ -111,13 +113,14 @@ TEST_F(ObjectCommandTest, ANewObjectGoesUnderTheFirstSelectedObjectOrAtTheTop)
         auto* dialog = qobject_cast<CNewObjectDialog*>(window);
         ASSERT_NE(dialog, nullptr);
         dialog->SetModelChooser([wheel](QWidget*) { return wheel; });
-        window->findChild<QLineEdit*>("1153")->setText(QStringLiteral("car"));
-        window->findChild<QPushButton*>("1476")->click();
-        window->findChild<QComboBox*>("1042")->setCurrentIndex(1);
-        window->findChild<QPushButton*>("1")->click();
+        window->findChild<QLineEdit*>(QString::number(kNewObjectIdentifier))
+            ->setText(QStringLiteral("car"));
+        window->findChild<QPushButton*>(QString::number(kNewObjectChooseModel))->click();
+        window->findChild<QComboBox*>(QString::number(kNewObjectDataType))->setCurrentIndex(1);
+        window->findChild<QPushButton*>(QString::number(kOkButton))->click();
     });
     log.entries.clear();
-    frame->OnCommand(33064);
+    frame->OnCommand(kCmdNewObject);
     ASSERT_EQ(TopLevelCount(), 3u);
     CWorldObject* car = doc->GetRootWorldObject()->GetChildren()[2];
     EXPECT_STREQ(car->GetIdentifier(), "car");
@@ -128,11 +131,12 @@ TEST_F(ObjectCommandTest, ANewObjectGoesUnderTheFirstSelectedObjectOrAtTheTop)
 
     // No model chosen: an actor without a model, no model's flags touched; a track record.
     OnNextModal([](QWidget* window) {
-        window->findChild<QLineEdit*>("1153")->setText(QStringLiteral("track"));
-        window->findChild<QComboBox*>("1042")->setCurrentIndex(2);
-        window->findChild<QPushButton*>("1")->click();
+        window->findChild<QLineEdit*>(QString::number(kNewObjectIdentifier))
+            ->setText(QStringLiteral("track"));
+        window->findChild<QComboBox*>(QString::number(kNewObjectDataType))->setCurrentIndex(2);
+        window->findChild<QPushButton*>(QString::number(kOkButton))->click();
     });
-    frame->OnCommand(33064);
+    frame->OnCommand(kCmdNewObject);
     ASSERT_EQ(TopLevelCount(), 4u);
     CWorldObject* track = doc->GetRootWorldObject()->GetChildren()[3];
     EXPECT_EQ(track->GetActor()->type, TS_ACTOR_MODEL);
@@ -140,8 +144,10 @@ TEST_F(ObjectCommandTest, ANewObjectGoesUnderTheFirstSelectedObjectOrAtTheTop)
     EXPECT_NE(dynamic_cast<CTrackData*>(track->GetDataObject()), nullptr);
 
     // Cancel makes nothing.
-    OnNextModal([](QWidget* window) { window->findChild<QPushButton*>("2")->click(); });
-    frame->OnCommand(33064);
+    OnNextModal([](QWidget* window) {
+        window->findChild<QPushButton*>(QString::number(kCancelButton))->click();
+    });
+    frame->OnCommand(kCmdNewObject);
     EXPECT_EQ(TopLevelCount(), 4u);
 }
 
@@ -157,7 +163,7 @@ TEST_F(ObjectCommandTest, ImportingASetFromADottedFolderKeepsTheFolderInItsName)
     frame->SetDocumentManager(nullptr, &recent);
     const std::string chosen = (folder / "body.kdf").string();
     ui.FileDialog().QueueChoice(chosen);
-    ASSERT_TRUE(frame->OnCommand(1030));
+    ASSERT_TRUE(frame->OnCommand(kCmdImportDataFileButton));
 
     ASSERT_EQ(ui.FileDialog().Calls().size(), 1u);
     const platform::FileDialogRequest& asked = ui.FileDialog().Calls()[0].request;
@@ -191,10 +197,10 @@ TEST_F(ObjectCommandTest, AChoiceThatIsNoDataFileDoesNothingAndShowsNothing)
     for (const char* name : {"car.dat", "car.kdf.bak", "car", "car.kd"}) {
         SCOPED_TRACE(name);
         ui.FileDialog().QueueChoice((dir / "car" / name).string());
-        frame->OnCommand(33024);
+        frame->OnCommand(kCmdImportDataFile);
     }
     ui.FileDialog().QueueCancel();
-    frame->OnCommand(33024);
+    frame->OnCommand(kCmdImportDataFile);
     EXPECT_EQ(TopLevelCount(), 0u);
     EXPECT_TRUE(log.entries.empty());
     EXPECT_TRUE(ui.MessageBox().Calls().empty());
@@ -210,7 +216,7 @@ TEST_F(ObjectCommandTest, ASetThatDoesNotLoadLeavesTheDocumentAsItWas)
     frame->SetDocumentManager(nullptr, &recent);
     AllowUnaskedBoxes();
     ui.FileDialog().QueueChoice((dir / "broken" / "broken.kdf").string());
-    frame->OnCommand(33024);
+    frame->OnCommand(kCmdImportDataFile);
     EXPECT_FALSE(BoxTexts().empty()) << "the file set says what failed";
     EXPECT_EQ(TopLevelCount(), 0u);
     EXPECT_TRUE(doc->GetMaterialRoot()->GetChildren().empty());
@@ -271,7 +277,7 @@ TEST_F(ObjectCommandTest, ANeverSavedObjectIsAskedForANameAndCancelWritesNothing
     SelectFaces(crate, 2);
     log.entries.clear();
     ui.FileDialog().QueueCancel();
-    frame->OnCommand(33065);
+    frame->OnCommand(kCmdSaveObject);
 
     // The faces went first, and the views heard of it.
     EXPECT_EQ(Counts(), (std::vector<uint32_t>{1, 0, 0, 0}));
@@ -302,7 +308,7 @@ TEST_F(ObjectCommandTest, SaveAsReplacesAnExistingSetOnlyWithLeave)
 
     ui.FileDialog().QueueChoice((out / "crate.kdf").string());
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    frame->OnCommand(33038);
+    frame->OnCommand(kCmdSaveObjectAs);
     ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
     EXPECT_EQ(ui.MessageBox().Calls()[0].text, "Object saved.");
     EXPECT_EQ(ui.MessageBox().Calls()[0].caption, "Success");
@@ -314,7 +320,7 @@ TEST_F(ObjectCommandTest, SaveAsReplacesAnExistingSetOnlyWithLeave)
     // Saved once, Save writes without asking for a name.
     std::ofstream(out / "crate.dat", std::ios::binary) << "old";
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    frame->OnCommand(1031);
+    frame->OnCommand(kCmdSaveObjectButton);
     EXPECT_EQ(ui.MessageBox().Calls().back().text, "Object saved.");
     EXPECT_NE(TempDir::Read(out / "crate.dat"), "old");
     EXPECT_EQ(ui.FileDialog().Calls().size(), 1u);
@@ -324,7 +330,7 @@ TEST_F(ObjectCommandTest, SaveAsReplacesAnExistingSetOnlyWithLeave)
     std::ofstream(out / "crate.dat", std::ios::binary) << "old";
     ui.FileDialog().QueueChoice((out / "crate.kdf").string());
     ui.MessageBox().QueueAnswer(platform::kIdNo);
-    frame->OnCommand(33038);
+    frame->OnCommand(kCmdSaveObjectAs);
     const platform::MessageBoxCall& asked = ui.MessageBox().Calls().back();
     EXPECT_NE(asked.text.find("already exists"), std::string::npos);
     EXPECT_EQ(asked.type, platform::kMbYesNo | platform::kMbIconQuestion);
@@ -334,7 +340,7 @@ TEST_F(ObjectCommandTest, SaveAsReplacesAnExistingSetOnlyWithLeave)
     ui.FileDialog().QueueChoice((out / "crate.kdf").string());
     ui.MessageBox().QueueAnswer(platform::kIdYes);
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    frame->OnCommand(33038);
+    frame->OnCommand(kCmdSaveObjectAs);
     EXPECT_EQ(ui.MessageBox().Calls().back().text, "Object saved.");
     EXPECT_NE(TempDir::Read(out / "crate.dat"), "old");
     EXPECT_TRUE(fs::exists(out / "crate.kdf"));
@@ -346,13 +352,13 @@ TEST_F(ObjectCommandTest, ASaveThatFailsSaysSo)
     SelectObjects({crate});
     AllowUnaskedBoxes();
     ui.FileDialog().QueueChoice((dir / "no such folder" / "crate.kdf").string());
-    frame->OnCommand(33038);
+    frame->OnCommand(kCmdSaveObjectAs);
     ASSERT_FALSE(ui.MessageBox().Calls().empty());
     EXPECT_EQ(ui.MessageBox().Calls().back().text, "Error saving file.");
     EXPECT_EQ(ui.MessageBox().Calls().back().caption, "Error!");
 
     // With a stored name in a folder that went away, Save says the same in its words.
-    frame->OnCommand(33065);
+    frame->OnCommand(kCmdSaveObject);
     EXPECT_EQ(ui.MessageBox().Calls().back().text, "Error(s) whilst saving files.");
     EXPECT_EQ(ui.MessageBox().Calls().back().caption, "Error!");
     EXPECT_FALSE(fs::exists(dir / "no such folder"));
@@ -368,7 +374,7 @@ TEST_F(ObjectCommandTest, RemoveDeletesTheOneSelectedObjectWithoutAsking)
          {std::vector<CWorldObject*>{}, std::vector<CWorldObject*>{a, b}}) {
         SelectObjects(selected);
         ui.MessageBox().QueueAnswer(platform::kIdOk);
-        frame->OnCommand(33156);
+        frame->OnCommand(kCmdRemoveObject);
         EXPECT_EQ(ui.MessageBox().Calls().back().text,
                   "Error - you must select an object to be removed!");
         EXPECT_EQ(ui.MessageBox().Calls().back().caption, "");
@@ -378,7 +384,7 @@ TEST_F(ObjectCommandTest, RemoveDeletesTheOneSelectedObjectWithoutAsking)
     SelectObjects({a});
     frame->SetObjectStatusText(a);
     log.entries.clear();
-    frame->OnCommand(33156);
+    frame->OnCommand(kCmdRemoveObject);
     EXPECT_EQ(TopLevelCount(), 1u);
     EXPECT_EQ(doc->GetRootWorldObject()->GetChildren()[0], b);
     EXPECT_EQ(log.Count(Hint::WorldObjectRemoved), 1);
@@ -401,8 +407,8 @@ TEST_F(ObjectCommandTest, TheStatusPanesFollowTheObjectSelectionAndTheCurrentMat
         return frame->GetStatusPaneText(id).toStdString();
     };
 
-    // Each way of selecting: the document's (hint 310), a pick's (several objects, the last one
-    // picked named), an actor below an object, and the clear.
+    // Each way of selecting: the document's (Hint::SelectionChanged), a pick's (several objects,
+    // the last one picked named), an actor below an object, and the clear.
     ASSERT_EQ(doc->SelectActor(crate->GetActor()), 1);
     EXPECT_EQ(pane(kPaneObject), "Obj: crate");
     SelectObjects({crate, barrel});
@@ -445,7 +451,7 @@ TEST_F(ObjectCommandTest, RemoveLeavesAnObjectSheetOnAnotherObjectAndClosesOneOn
     frame->SetToolDialog(ToolDialog::ObjectProperties, sheet);
 
     SelectObjects({a});
-    frame->OnCommand(33156);
+    frame->OnCommand(kCmdRemoveObject);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TopLevelCount(), 1u);
     ASSERT_FALSE(sheet.isNull());
@@ -454,7 +460,7 @@ TEST_F(ObjectCommandTest, RemoveLeavesAnObjectSheetOnAnotherObjectAndClosesOneOn
     EXPECT_EQ(frame->GetToolDialog(ToolDialog::ObjectProperties), sheet.data());
 
     SelectObjects({b});
-    frame->OnCommand(33156);
+    frame->OnCommand(kCmdRemoveObject);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TopLevelCount(), 0u);
     EXPECT_TRUE(sheet.isNull());
@@ -469,7 +475,7 @@ TEST_F(ObjectCommandTest, AOneModelFileBecomesOneSelectedTopLevelObjectFramedByT
     const fs::path file = dir / "wheel.dat";
     WriteModelFile(file, "wheel");
     ui.FileDialog().QueueChoice(file.string());
-    frame->OnCommand(33197);
+    frame->OnCommand(kCmdImportModelFile);
     const platform::FileDialogRequest& asked = ui.FileDialog().Calls()[0].request;
     EXPECT_EQ(asked.filter, "Tessera Model Files (*.dat)|*.dat||");
     EXPECT_EQ(asked.defaultExtension, "dat");
@@ -518,7 +524,7 @@ TEST_F(ObjectCommandTest, AnImportThatFailsOrIsCancelledLeavesTheDocumentAsItWas
 TEST_F(ObjectCommandTest, The3DStudioImportOnlySaysItIsNotSupported)
 {
     ui.MessageBox().QueueAnswer(platform::kIdOk);
-    frame->OnCommand(33196);
+    frame->OnCommand(kCmdImport3dsFile);
     ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
     EXPECT_EQ(ui.MessageBox().Calls()[0].text,
               "3DStudio import not yet supported.\nTry the ASCII importer instead.");

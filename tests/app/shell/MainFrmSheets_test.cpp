@@ -1,6 +1,7 @@
 // The main frame's property-sheet commands as the editor runs them: the new-light command opens
 // the Light Properties sheet on its first light and keeps it there for the next, and forgets it
 // when it closes; the rename command renames the selected object and rebuilds the object tree.
+#include "app/dialogs/DialogFields.h"
 #include "app/shell/MainFrm.h"
 
 #include "LiveFrameFixture.h"
@@ -9,6 +10,7 @@
 #include "app/document/LightObject.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
+#include "app/tools/LightPropertiesValues.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,7 +58,7 @@ TEST_F(FrameSheetsTest, NewLightOpensOneSheetOnTheFirstLight)
     EXPECT_EQ(sheet->GetLight(), first);
 
     // Its edits reach the light and the document's views.
-    auto* constant = sheet->findChild<QLineEdit*>(QStringLiteral("1077"));
+    auto* constant = sheet->findChild<QLineEdit*>(QString::number(kLightConstantBox));
     ASSERT_NE(constant, nullptr);
     log.Clear();
     QTest::keyClicks(constant, "5");
@@ -83,9 +85,11 @@ TEST_F(FrameSheetsTest, RenameCommandRenamesTheSelectedObject)
     QTimer::singleShot(0, [] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr);
-        QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("1998")), Qt::LeftButton);
-        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("1854")), "tyre");
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QRadioButton*>(QString::number(kRenameModeRadios[4])),
+                          Qt::LeftButton);
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QString::number(kRenameTextBox)), "tyre");
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QString::number(kOkButton)),
+                          Qt::LeftButton);
     });
     EXPECT_TRUE(frame->OnCommand(kCmdRenameObject));
     EXPECT_STREQ(object->GetIdentifier(), "wtyre.dat");

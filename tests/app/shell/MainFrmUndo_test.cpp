@@ -21,18 +21,7 @@ int Counter(const char* name)
     return value != nullptr ? std::atoi(value) : 0;
 }
 
-// A placement step of the actor to x along X.
-void PushMove(ts_actor* actor, float x)
-{
-    UndoRecord* record = AllocUndoRecord();
-    std::memset(record, 0, sizeof *record);
-    record->kind = kUndoTransformStep;
-    record->actor = actor;
-    record->flags = kUndoSetMode | kUndoTranslation;
-    record->newTransform.type = TS_TRANSFORM_MATRIX34;
-    TsMatrix34Translate(&record->newTransform.t.mat, x, 0, 0);
-    PushUndoRecord(record);
-}
+using scene_items::PushMove;
 
 } // namespace
 

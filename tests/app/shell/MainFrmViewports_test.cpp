@@ -9,6 +9,7 @@
 #include "app/dialogs/RenderingStyleDialog.h"
 #include "app/dialogs/ViewportSetup.h"
 #include "app/document/MaterialObject.h"
+#include "app/tools/SceneDisplay.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -23,11 +24,20 @@ class ViewportCommandTest : public FrameCommandTest
 protected:
     static QComboBox* View(QWidget* window, int i)
     {
-        return window->findChild<QComboBox*>(QStringLiteral("view%1").arg(1042 + i));
+        return window->findChild<QComboBox*>(QStringLiteral("view%1").arg(kViewportFirstView + i));
     }
-    static QLineEdit* Edit(QWidget* window, const char* name)
+    static QAbstractButton* Style(QWidget* window, int style)
     {
-        return window->findChild<QLineEdit*>(QString::fromLatin1(name));
+        return window->findChild<QAbstractButton*>(
+            QStringLiteral("style%1").arg(kViewportFirstStyle + style));
+    }
+    static QLineEdit* Near(QWidget* window)
+    {
+        return window->findChild<QLineEdit*>(QStringLiteral("near%1").arg(kViewportNear));
+    }
+    static QLineEdit* Far(QWidget* window)
+    {
+        return window->findChild<QLineEdit*>(QStringLiteral("far%1").arg(kViewportFar));
     }
     static void Ok(QWidget* window) { static_cast<QDialog*>(window)->accept(); }
 
@@ -61,12 +71,12 @@ TEST_F(ViewportCommandTest, TheDialogShowsTheEngineInItsNumberingAndOkWithoutCha
     OnNextModal([&](QWidget* window) {
         for (int i = 0; i < 4; i++)
             views[i] = View(window, i)->currentIndex();
-        nearText = Edit(window, "near1765")->text();
-        farText = Edit(window, "far1766")->text();
-        quadChecked = window->findChild<QAbstractButton*>("style1635")->isChecked();
+        nearText = Near(window)->text();
+        farText = Far(window)->text();
+        quadChecked = Style(window, 0)->isChecked();
         Ok(window);
     });
-    frame->OnCommand(33161);
+    frame->OnCommand(kCmdConfigureViewports);
     EXPECT_EQ(views[0], 2);
     EXPECT_EQ(views[1], 4);
     EXPECT_EQ(views[2], 7);
@@ -93,7 +103,7 @@ TEST_F(ViewportCommandTest, EachViewNumberGivesItsKindAndLayoutNoneComesBackAsQu
             View(window, 0)->setCurrentIndex(item);
             Ok(window);
         });
-        frame->OnCommand(33161);
+        frame->OnCommand(kCmdConfigureViewports);
         bool hasCamera = false;
         EXPECT_EQ(KindOf(kViewport1, &hasCamera), kKinds[item]);
         EXPECT_EQ(hasCamera, kKinds[item] != 0);
@@ -102,10 +112,10 @@ TEST_F(ViewportCommandTest, EachViewNumberGivesItsKindAndLayoutNoneComesBackAsQu
     engine->SetViewportLayout(kLayoutNone);
     bool quadChecked = false;
     OnNextModal([&](QWidget* window) {
-        quadChecked = window->findChild<QAbstractButton*>("style1635")->isChecked();
+        quadChecked = Style(window, 0)->isChecked();
         Ok(window);
     });
-    frame->OnCommand(33161);
+    frame->OnCommand(kCmdConfigureViewports);
     EXPECT_TRUE(quadChecked);
     EXPECT_EQ(engine->GetViewportLayout(), kLayoutQuad);
 
@@ -113,11 +123,10 @@ TEST_F(ViewportCommandTest, EachViewNumberGivesItsKindAndLayoutNoneComesBackAsQu
     const uint32_t kLayouts[6] = {1, 5, 3, 2, 6, 4};
     for (int style = 0; style < 6; style++) {
         OnNextModal([style](QWidget* window) {
-            window->findChild<QAbstractButton*>(QStringLiteral("style%1").arg(1635 + style))
-                ->click();
+            Style(window, style)->click();
             Ok(window);
         });
-        frame->OnCommand(33161);
+        frame->OnCommand(kCmdConfigureViewports);
         EXPECT_EQ(engine->GetViewportLayout(), kLayouts[style]) << style;
     }
 }
@@ -125,12 +134,12 @@ TEST_F(ViewportCommandTest, EachViewNumberGivesItsKindAndLayoutNoneComesBackAsQu
 TEST_F(ViewportCommandTest, EveryCameraTakesTheDistancesAndUnusableOnesAreRefused)
 {
     OnNextModal([](QWidget* window) {
-        Edit(window, "near1765")->setText(QStringLiteral("0.5"));
-        Edit(window, "far1766")->setText(QStringLiteral("250"));
+        Near(window)->setText(QStringLiteral("0.5"));
+        Far(window)->setText(QStringLiteral("250"));
         Ok(window);
     });
     MarkBackBuffer();
-    frame->OnCommand(33161);
+    frame->OnCommand(kCmdConfigureViewports);
     EXPECT_FALSE(BackBufferMarked());
     for (uint32_t kind :
          {kViewTop, kViewFront, kViewRight, kViewBottom, kViewBack, kViewLeft, kView3D}) {
@@ -146,11 +155,11 @@ TEST_F(ViewportCommandTest, EveryCameraTakesTheDistancesAndUnusableOnesAreRefuse
         ui.MessageBox().QueueAnswer(platform::kIdOk);
         OnNextModal([&](QWidget* window) {
             View(window, 0)->setCurrentIndex(4);
-            Edit(window, "near1765")->setText(QString::fromLatin1(nearText));
+            Near(window)->setText(QString::fromLatin1(nearText));
             Ok(window);
             stayed = window->isVisible();
         });
-        frame->OnCommand(33161);
+        frame->OnCommand(kCmdConfigureViewports);
         EXPECT_TRUE(stayed);
         EXPECT_FLOAT_EQ(Camera(kView3D)->hither_z, 0.5f);
         EXPECT_NE(KindOf(kViewport1), kViewBack);
@@ -180,7 +189,7 @@ TEST_F(ViewportCommandTest, F12AtObjectLevelPutsTheMaterialOnTheObjectThenFitsIt
         asked = qobject_cast<CObjectMappingDialog*>(window) != nullptr;
         static_cast<QDialog*>(window)->reject();
     });
-    frame->OnCommand(33164);
+    frame->OnCommand(kCmdObjectMapping);
     EXPECT_TRUE(asked);
     EXPECT_EQ(crate->GetActor()->material, grass->GetMaterial());
     EXPECT_EQ(maps(), before);
@@ -194,7 +203,7 @@ TEST_F(ViewportCommandTest, F12AtObjectLevelPutsTheMaterialOnTheObjectThenFitsIt
             ObjectMappingValues{kObjectMapPlane, TS_FITMAP_PLUS_X, TS_FITMAP_PLUS_Y});
         mapping->accept();
     });
-    frame->OnCommand(33164);
+    frame->OnCommand(kCmdObjectMapping);
     EXPECT_EQ(crate->GetActor()->material, grass->GetMaterial());
     EXPECT_NE(maps(), before);
     EXPECT_TRUE(ui.MessageBox().Calls().empty());
@@ -208,7 +217,7 @@ TEST_F(ViewportCommandTest, F12AwayFromObjectLevelMapsTheSelectedFacesByHand)
     CMaterialObject* grass = doc->CreateMaterial("grass", nullptr);
     ASSERT_EQ(doc->SelectMaterial(grass), 1);
     RenderEngine::SetStateFlags(0x108);
-    frame->OnCommand(33164);
+    frame->OnCommand(kCmdObjectMapping);
     QPointer<QDialog> view = frame->GetToolDialog(ToolDialog::ManualMapping);
     ASSERT_NE(view, nullptr);
     EXPECT_NE(qobject_cast<CManualMappingDialog*>(view), nullptr);
@@ -224,9 +233,9 @@ TEST_F(ViewportCommandTest, F11RunsTheRenderingStyleDialogOverTheScene)
     CWorldObject* crate = AddObject("crate");
     OnNextModal([](QWidget* window) {
         EXPECT_NE(qobject_cast<CRenderingStyleDialog*>(window), nullptr);
-        window->findChild<QPushButton*>("6")->click();
+        window->findChild<QPushButton*>(QString::number(kStyleEdgesButton))->click();
     });
-    frame->OnCommand(33163);
+    frame->OnCommand(kCmdDisplayType);
     EXPECT_EQ(crate->GetRenderStyle(), TS_RSTYLE_EDGES);
     EXPECT_EQ(doc->GetRootWorldObject()->GetRenderStyle(), TS_RSTYLE_EDGES);
     EXPECT_EQ(log.Count(Hint::ObjectChanged), 1);

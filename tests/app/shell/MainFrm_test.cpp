@@ -3,6 +3,9 @@
 // Selection bar, the timers and the project commands; the game tools it runs show their material
 // in its status text. Frames without a document need no engine;
 // FrameTest gives a frame over a document with its panes and 3D view.
+#include "app/dialogs/DialogFields.h"
+#include "app/dialogs/WorkingDirectoryDialog.h"
+#include "app/shell/FrameOperations.h"
 #include "app/shell/MainFrm.h"
 
 #include "LiveFrameFixture.h"
@@ -229,8 +232,10 @@ TEST_F(BareFrameTest, BarControlsSendTheirRowsAndUnroutedOnesAreGreyed)
         EXPECT_EQ(Commands(heard), std::vector<uint32_t>{id});
     }
     // The body modes are one at a time.
-    auto* mode2 = qobject_cast<QAbstractButton*>(CMainFrame::GetBarControl(character, 2043));
-    auto* mode4 = qobject_cast<QAbstractButton*>(CMainFrame::GetBarControl(character, 2044));
+    auto* mode2 =
+        qobject_cast<QAbstractButton*>(CMainFrame::GetBarControl(character, kCmdBodyModeBit2));
+    auto* mode4 =
+        qobject_cast<QAbstractButton*>(CMainFrame::GetBarControl(character, kCmdBodyModeBit4));
     EXPECT_FALSE(mode2->isChecked());
     EXPECT_TRUE(mode4->isChecked());
 
@@ -249,9 +254,9 @@ TEST_F(BareFrameTest, BarControlsSendTheirRowsAndUnroutedOnesAreGreyed)
     // The Tools bar's transform buttons have no row here yet: greyed, as a command without a
     // handler is.
     auto* translate =
-        qobject_cast<QToolButton*>(CMainFrame::GetBarControl(frame->GetToolsBar(), 1032));
+        qobject_cast<QToolButton*>(CMainFrame::GetBarControl(frame->GetToolsBar(), kToolTranslate));
     ASSERT_NE(translate, nullptr);
-    EXPECT_EQ(translate->isEnabled(), frame->HasRow(1032));
+    EXPECT_EQ(translate->isEnabled(), frame->HasRow(kToolTranslate));
 }
 
 TEST_F(BareFrameTest, ATextFieldKeepsTheKeysItTypesAndCtrlKeysStillWork)
@@ -379,8 +384,9 @@ TEST_F(BareFrameTest, ToolsBarIsDockedLeftAndTheHiddenBarsFloatWithDistinctIds)
     EXPECT_EQ(tools->windowTitle(), QStringLiteral("Tools"));
     EXPECT_TRUE(tools->isVisible());
     // Every button of the Tools bar with a picture of its own has it.
-    for (uint32_t id : {1647u, 57601u, 57603u, 1032u, 1033u, 1034u, 1035u, 1611u, 1037u, 1929u,
-                        1930u, 1038u, 1040u, 1041u, 1042u}) {
+    for (uint32_t id : {kToolPick, kCmdFileOpen, kCmdFileSave, kToolTranslate, kToolRotate,
+                        kToolScale, kToolObjects, kToolFaces, kToolVertices, kToolRoadMapPen,
+                        kToolMaterialPen, kToolAxisX, kToolAxisY, kToolAxisZ, kCmdPlaneMenu}) {
         auto* button = qobject_cast<QToolButton*>(CMainFrame::GetBarControl(tools, id));
         ASSERT_NE(button, nullptr) << id;
         EXPECT_FALSE(button->icon().isNull()) << id;
@@ -397,14 +403,14 @@ TEST_F(BareFrameTest, ToolsBarIsDockedLeftAndTheHiddenBarsFloatWithDistinctIds)
     }
     EXPECT_EQ(mapping->windowTitle(), QStringLiteral("Mapping tools..."));
     EXPECT_EQ(character->windowTitle(), QStringLiteral("Character tools..."));
-    for (uint32_t id : {1919u, 1183u}) {
+    for (uint32_t id : {kMapSpinUTiles, kMapSpinVTiles}) {
         auto* spin = qobject_cast<QSpinBox*>(CMainFrame::GetBarControl(mapping, id));
         ASSERT_NE(spin, nullptr);
         EXPECT_EQ(spin->minimum(), 1);
         EXPECT_EQ(spin->maximum(), 100);
         EXPECT_EQ(spin->value(), 1);
     }
-    auto* slide = qobject_cast<QAbstractButton*>(CMainFrame::GetBarControl(mapping, 1200));
+    auto* slide = qobject_cast<QAbstractButton*>(CMainFrame::GetBarControl(mapping, kMapSlideMode));
     ASSERT_NE(slide, nullptr);
     EXPECT_TRUE(slide->isChecked());
 
@@ -721,8 +727,8 @@ TEST_F(FrameTest, TheGridCommandRunsTheGridDialogOverTheDocument)
         auto* grid = qobject_cast<CGridDialog*>(window);
         ASSERT_NE(grid, nullptr);
         shown = true;
-        grid->findChild<QSpinBox*>("1325")->setValue(4);
-        grid->findChild<QPushButton*>("1")->click();
+        grid->findChild<QSpinBox*>(QString::number(kGridXTiles))->setValue(4);
+        grid->findChild<QPushButton*>(QString::number(kOkButton))->click();
     });
     log.Clear();
     EXPECT_TRUE(frame->OnCommand(kCmdGridDialog));
@@ -839,7 +845,8 @@ TEST_F(FrameTest, SettingsCommandsRunTheirDialogsOverTheDocument)
     QString title;
     OnNextModal([&](QWidget* window) {
         title = window->windowTitle();
-        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QPushButton*>(QString::number(kOkButton)),
+                          Qt::LeftButton);
     });
     doc->GetRenderEngine()->SetBackgroundColour(0x07C0);
     QTest::keyClick(frame.get(), Qt::Key_P, Qt::ShiftModifier);
@@ -849,7 +856,8 @@ TEST_F(FrameTest, SettingsCommandsRunTheirDialogsOverTheDocument)
     // The registry browser: OK rebuilds the object tree.
     OnNextModal([&](QWidget* window) {
         title = window->windowTitle();
-        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QPushButton*>(QString::number(kOkButton)),
+                          Qt::LeftButton);
     });
     log.Clear();
     frame->OnCommand(kCmdEngineRegistry);
@@ -859,9 +867,10 @@ TEST_F(FrameTest, SettingsCommandsRunTheirDialogsOverTheDocument)
     // The working folder: a new folder becomes the document's.
     const std::string folder = (dir / "config").string();
     OnNextModal([&](QWidget* window) {
-        window->findChild<QLineEdit*>(QStringLiteral("1287"))
+        window->findChild<QLineEdit*>(QString::number(kWorkingDirectoryNew))
             ->setText(QString::fromStdString(folder));
-        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QPushButton*>(QString::number(kOkButton)),
+                          Qt::LeftButton);
     });
     frame->OnCommand(kCmdWorkingFolder);
     EXPECT_EQ(doc->GetWorkingFolder(), folder);

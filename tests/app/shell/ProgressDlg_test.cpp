@@ -3,6 +3,7 @@
 // while no window is up.
 #include "app/shell/ProgressDlg.h"
 
+#include "app/dialogs/DialogFields.h"
 #include "app/shell/QtProgress.h"
 #include "platform/Progress.h"
 #include "platform/Ui.h"
@@ -163,7 +164,7 @@ TEST_F(ProgressTest, EscapeAndCancelRaiseTheFlagOnceAndEnterDoesNothing)
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(progress.CheckCancel()) << "Enter is no cancel";
 
-    auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cancel2"));
+    auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cancel%1").arg(kCancelButton));
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(cancel->text(), QStringLiteral("&Cancel"));
     cancel->click();

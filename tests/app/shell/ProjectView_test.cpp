@@ -56,7 +56,7 @@ TEST_F(ProjectViewTest, ThreeTabsWithTheOverviewShown)
     EXPECT_FALSE(view->GetOverviewPage()->isVisible());
     // The information line starts with the credit text.
     EXPECT_FALSE(view->GetInformationText().isEmpty());
-    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("65535"))->text(),
+    EXPECT_EQ(view->findChild<QLabel*>(QString::number(kInformationLine))->text(),
               view->GetInformationText());
 }
 
@@ -70,7 +70,7 @@ TEST_F(ProjectViewTest, LaysOutTheTabsPagesAndInformationLine)
         EXPECT_EQ(view->GetPage(tab)->geometry(), QRect(3, b + 3, 204, 330 - b - 26)) << tab;
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("sheet"))->geometry(),
               QRect(0, 0, 210, 310));
-    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("65535"))->geometry(),
+    EXPECT_EQ(view->findChild<QLabel*>(QString::number(kInformationLine))->geometry(),
               QRect(1, 310, 208, 18));
     // A zero size leaves the layout as it was.
     view->OnSize(0, 100);
@@ -84,7 +84,7 @@ TEST_F(ProjectViewTest, EveryPageHearsTheDocument)
     doc->SelectWorldObject(crate);
     EXPECT_EQ(view->GetSelectionPage()->GetObjectList()->count(), 1);
     // The data page follows the selection too (the object has no record: nothing to show).
-    auto* dataTree = view->GetDataPage()->findChild<QTreeWidget*>(QStringLiteral("1761"));
+    auto* dataTree = view->GetDataPage()->findChild<QTreeWidget*>(QString::number(kDataPageTree));
     ASSERT_NE(dataTree, nullptr);
     EXPECT_EQ(dataTree->topLevelItemCount(), 0);
 }

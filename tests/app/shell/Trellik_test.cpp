@@ -12,9 +12,9 @@
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
 #include "app/glue/GlueState.h"
+#include "app/render/DragState.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/RenderEngineShared.h"
-#include "app/shell/DragState.h"
 #include "app/shell/MainFrm.h"
 #include "app/shell/ProgressDlg.h"
 #include "app/shell/QtFileDialog.h"
@@ -193,10 +193,12 @@ TEST(SplashWindow, AClickOnlyTakesItAway)
     frame.show();
     CSplashWnd::EnableSplashScreen(true);
     CSplashWnd::ShowSplashScreen(&frame);
-    ASSERT_NE(CSplashWnd::Instance(), nullptr);
+    QPointer<CSplashWnd> splash = CSplashWnd::Instance();
+    ASSERT_NE(splash, nullptr);
     QTest::mouseClick(&frame, Qt::RightButton, {}, QPoint(20, 20));
     EXPECT_EQ(CSplashWnd::Instance(), nullptr);
     EXPECT_EQ(frame.buttons, 0);
+    EXPECT_TRUE(WaitFor([&] { return splash.isNull(); })) << "the window deletes itself";
     QTest::mouseClick(&frame, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(frame.buttons, 1);
     CSplashWnd::EnableSplashScreen(false);

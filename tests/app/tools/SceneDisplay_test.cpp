@@ -146,3 +146,29 @@ TEST(RenderStyleWithoutAScene, SaysSoAndChangesNothing)
     EXPECT_EQ(ui.MessageBox().Calls()[0].caption, "");
     EXPECT_EQ(ui.MessageBox().Calls()[0].type, platform::kMbOk);
 }
+
+TEST_F(SceneDisplayTest, TheWireframeToggleTurnsEdgesToFacesAndAnythingElseToEdges)
+{
+    ts_actor* car = ModelActor("car", Tetrahedron("car"));
+    ts_actor* wheel = ModelActor("wheel", Tetrahedron("wheel"), car);
+    AddTree(car);
+    const struct
+    {
+        uint8_t before;
+        uint8_t after;
+    } kCases[] = {{TS_RSTYLE_EDGES, TS_RSTYLE_FACES},
+                  {TS_RSTYLE_FACES, TS_RSTYLE_EDGES},
+                  {TS_RSTYLE_BOUNDING_EDGES, TS_RSTYLE_EDGES}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(int(c.before));
+        doc->GetRootWorldObject()->SetRenderStyle(c.before);
+        doc->SetModifiedFlag(0);
+        recorder.Clear();
+        ToggleWireframe(*doc);
+        for (ts_actor* a : {doc->GetRootWorldObject()->GetActor(), car, wheel})
+            EXPECT_EQ(a->render_style, c.after) << a->identifier;
+        ASSERT_EQ(recorder.hints.size(), 1u);
+        EXPECT_EQ(recorder.hints[0].hint, Hint::ObjectChanged);
+        EXPECT_TRUE(doc->IsModified()) << "the actors' files keep their style";
+    }
+}

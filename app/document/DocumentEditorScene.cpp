@@ -1,5 +1,5 @@
 // DocumentEditorScene: the member editors' scene host (see the header).
-#include "app/dialogs/DocumentEditorScene.h"
+#include "app/document/DocumentEditorScene.h"
 
 #include "app/document/TrellikDoc.h"
 #include "app/document/UndoStack.h"

@@ -1,4 +1,4 @@
-#include "app/shell/DragState.h"
+#include "app/render/DragState.h"
 
 DragState& TheDragState()
 {

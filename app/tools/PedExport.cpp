@@ -1,0 +1,276 @@
+// The ped export's file work (see the header).
+#include "app/tools/PedExport.h"
+
+#include "app/document/TrellikDoc.h"
+#include "app/document/WorldObject.h"
+#include "app/gamedata/DataFile.h"
+#include "app/gamedata/PedData.h"
+#include "app/glue/RegistryQueries.h"
+#include "app/glue/SelectionSet.h"
+#include "app/render/RenderConstants.h"
+#include "app/render/RenderEngine.h"
+#include "app/tools/SceneEdits.h"
+#include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// [SECTION] Texts
+
+constexpr const char* kError = platform::kCaptionError;
+constexpr const char* kCannotStrip = "Error stripping filename(s).";
+constexpr const char* kSameFolders =
+    "Source and destination are the same.\nPlease try again with a different directory.";
+constexpr const char* kNoTemplate = "Couldn't open default ped data file.";
+
+// The template, below the first folder of the engine's search path.
+constexpr const char* kTemplateName = "Data/ActivePed.txt";
+// The texture folder beside the object's files, and the textures' extension.
+constexpr const char* kTextureFolder = "tiffrgb";
+constexpr const char* kTextureExtension = ".TIF";
+// A model name when none matches.
+constexpr const char* kUnknownModel = "????";
+// The search path is read whole (a Linux folder may be longer than the 256 characters of old).
+constexpr size_t kSearchPathSize = 4096;
+// Blocks of a file copy.
+constexpr size_t kCopyBlock = 64 * 1024;
+
+// [SECTION] The bones
+
+struct BoneRow
+{
+    const char* bone;
+    const char* pattern; // null: the object's own model, and no vectors
+    ts_vector3 vector;
+};
+
+constexpr BoneRow kBones[] = {
+    {"Bip01 Spine", nullptr, {{0.0f, 0.0f, 0.0f}}},
+    {"Bip01 Head", "HEAD*", {{0.0f, 0.08f, -0.005f}}},
+    {"Bip01 L Leg", "LTOPL*", {{0.014f, 0.004f, 0.0f}}},
+    {"Bip01 L Leg1", "LBOTL*", {{0.013f, -0.078f, 0.009f}}},
+    {"Bip01 R Leg", "RTOPL*", {{-0.014f, 0.004f, 0.0f}}},
+    {"Bip01 R Leg1", "RBOTL*", {{-0.013f, -0.078f, 0.009f}}},
+    {"Bip01 L Arm1", "LTOPA*", {{0.029f, 0.076f, 0.001f}}},
+    {"Bip01 L Arm2", "LBOTA*", {{0.087f, 0.079f, -0.012f}}},
+    {"Bip01 R Arm1", "RTOPA*", {{-0.029f, 0.076f, 0.001f}}},
+    {"Bip01 R Arm2", "RBOTA*", {{-0.087f, 0.079f, -0.012f}}},
+};
+
+struct BoundsRow
+{
+    const char* member;
+    ts_vector3 vector;
+};
+
+constexpr BoundsRow kBounds[] = {
+    {"Simple bounds min", {{-0.065f, -0.15f, -0.04f}}},
+    {"Simple bounds max", {{0.065f, 0.135f, 0.04f}}},
+    {"Simple centre", {{0.0f, 0.04f, 0.0f}}},
+};
+
+// [SECTION] Helpers
+
+// The path up to and including its last separator ("/" or "\"); empty when it has none.
+std::string FolderWithSeparator(const std::string& path)
+{
+    const size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? std::string() : path.substr(0, at + 1);
+}
+
+// Whether two folders are one on disk (each resolved; equal texts when neither exists).
+bool SameFolder(const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    std::error_code ea, eb;
+    const fs::path pa = fs::weakly_canonical(fs::path(platform::ResolvePath(a)), ea);
+    const fs::path pb = fs::weakly_canonical(fs::path(platform::ResolvePath(b)), eb);
+    if (ea || eb)
+        return platform::ResolvePath(a) == platform::ResolvePath(b);
+    std::string sa = pa.lexically_normal().string(), sb = pb.lexically_normal().string();
+    while (sa.size() > 1 && sa.back() == '/')
+        sa.pop_back();
+    while (sb.size() > 1 && sb.back() == '/')
+        sb.pop_back();
+    return sa == sb;
+}
+
+// The template's path: the first folder of the engine's search path joined with its name.
+std::string TemplatePath()
+{
+    std::vector<char> buffer(kSearchPathSize, '\0');
+    TsSystemConfigQueryString(TS_TOKEN_TESSERA_PATH_STR, buffer.data(), buffer.size());
+    std::string first(buffer.data());
+    const size_t at = first.find(';');
+    if (at != std::string::npos)
+        first.erase(at);
+    if (!first.empty() && first.back() != '/' && first.back() != '\\')
+        first += '/';
+    return platform::ResolvePath(first + kTemplateName);
+}
+
+std::string ModelName(const ts_model* model)
+{
+    return model != nullptr && model->identifier != nullptr ? model->identifier : kUnknownModel;
+}
+
+// Clears the face, vertex and edge selections as the export begins; the object selection stays.
+void ClearItemSelections(CTrellikDoc& document)
+{
+    RenderEngine* engine = document.GetRenderEngine();
+    if (engine == nullptr)
+        return;
+    uint32_t objects = 0, faces = 0, vertices = 0, edges = 0;
+    engine->GetSelectionCounts(&objects, &faces, &vertices, &edges);
+    if (faces == 0 && vertices == 0 && edges == 0)
+        return;
+    engine->EditSelection(kSelectionFaces | kSelectionClear, nullptr);
+    AnnounceEmptySelection(document, kSelectFaces);
+    engine->EditSelection(kSelectionVertices | kSelectionClear, nullptr);
+    AnnounceEmptySelection(document, kSelectVertices);
+    engine->EditSelection(kSelectionEdges | kSelectionClear, nullptr);
+    AnnounceEmptySelection(document, kSelectEdges);
+    document.RefreshViews(nullptr, Hint::Redraw);
+}
+
+// Fills the new record's parts and bounds from the template (each vector the next data line, the
+// default where it gives none).
+void FillPedRecord(CPedData& record, CWorldObject& object, CDataFile& file)
+{
+    for (const BoneRow& row : kBones) {
+        ts_vector3 vector = row.vector;
+        if (row.pattern != nullptr)
+            file.ReadVector3(&vector);
+        int index = 0;
+        CDataObject* part = record.CreateListEntry(ListOperation::Add, "Parts", &index);
+        if (part == nullptr)
+            continue;
+        const std::string bone = row.bone;
+        const std::string model = ModelName(row.pattern != nullptr ? FindFirstModel(row.pattern)
+                                                                   : ModelOf(object.GetActor()));
+        part->SetMemberValue("Bone name", &bone);
+        part->SetMemberValue("Model name", &model);
+        if (row.pattern != nullptr) {
+            part->SetMemberValue("Vec1", &vector);
+            part->SetMemberValue("Vec2", &vector);
+        }
+    }
+    for (const BoundsRow& row : kBounds) {
+        ts_vector3 vector = row.vector;
+        file.ReadVector3(&vector);
+        record.SetMemberValue(row.member, &vector);
+    }
+}
+
+// Copies "<id>.TIF" of every colour map from the source's texture folder to the destination's.
+void CopyTextures(CWorldObject& object, const std::string& sourceFolder,
+                  const std::string& destinationFolder)
+{
+    ts_material** materials = nullptr;
+    ts_pixelmap** maps = nullptr;
+    int materialCount = 0, mapCount = 0;
+    object.CollectMaterials(&materials, &materialCount, &maps, &mapCount);
+    if (mapCount > 0 && maps != nullptr) {
+        const std::string to = destinationFolder + kTextureFolder;
+        platform::MakeFolders(to);
+        for (int i = 0; i < mapCount; i++) {
+            if (maps[i] == nullptr || maps[i]->identifier == nullptr)
+                continue;
+            // A map's name comes from a file: only its last component names a texture, so no
+            // name reaches outside the two texture folders.
+            const std::string name = platform::FileNameOf(maps[i]->identifier);
+            if (name.empty() || name == "." || name == "..")
+                continue;
+            // A texture that is not there stays uncopied.
+            CopyFileBytes(sourceFolder + kTextureFolder + "/" + name + kTextureExtension,
+                          to + "/" + name + kTextureExtension);
+        }
+    }
+    if (materials != nullptr)
+        TsMemFree(materials);
+    if (maps != nullptr)
+        TsMemFree(maps);
+}
+
+// Writes the game data plain while it lives, whatever happens to the save.
+struct PlainDataFiles
+{
+    PlainDataFiles() { g_bNoDataFileComments = 1; }
+    ~PlainDataFiles() { g_bNoDataFileComments = 0; }
+    PlainDataFiles(const PlainDataFiles&) = delete;
+    PlainDataFiles& operator=(const PlainDataFiles&) = delete;
+};
+
+} // namespace
+
+// [SECTION] File copy
+
+bool CopyFileBytes(const std::string& source, const std::string& destination)
+{
+    if (source.empty() || destination.empty())
+        return false;
+    FILE* in = platform::OpenResolved(source, "rb");
+    if (in == nullptr)
+        return false;
+    platform::AtomicFile out(platform::ResolvePath(destination));
+    bool ok = !out.Failed() && out.Stream() != nullptr;
+    std::vector<char> block(kCopyBlock);
+    while (ok) {
+        const size_t n = std::fread(block.data(), 1, block.size(), in);
+        if (n > 0 && std::fwrite(block.data(), 1, n, out.Stream()) != n)
+            ok = false;
+        if (n < block.size()) {
+            if (std::ferror(in))
+                ok = false;
+            break;
+        }
+    }
+    std::fclose(in);
+    return ok && out.Commit();
+}
+
+// [SECTION] The export
+
+bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& path)
+{
+    const std::string destinationFolder = FolderWithSeparator(path);
+    if (destinationFolder.empty())
+        return false;
+    const std::string sourceFolder = FolderWithSeparator(object.GetBaseName());
+    if (sourceFolder.empty()) {
+        TellUser(kCannotStrip, kError, platform::kMbOk);
+        return false;
+    }
+    if (SameFolder(sourceFolder, destinationFolder)) {
+        TellUser(kSameFolders, kError, platform::kMbOkInformation);
+        return false;
+    }
+
+    ClearItemSelections(document);
+
+    CDataFile file;
+    if (!file.OpenRead(TemplatePath())) {
+        TellUser(kNoTemplate, "", platform::kMbOk);
+        return false;
+    }
+    // The object frees the record it had: from now on it is a ped.
+    auto* record = new CPedData();
+    object.SetDataObject(record);
+    FillPedRecord(*record, object, file);
+    file.Close();
+    // The record tells the views nothing: marked here.
+    document.SetModifiedFlag();
+
+    CopyTextures(object, sourceFolder, destinationFolder);
+    // The save takes the chosen path's base name (cut at the file name's last dot) for the set.
+    const PlainDataFiles plain;
+    return object.SaveObjectAs(path.c_str()) != 0;
+}

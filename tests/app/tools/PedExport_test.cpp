@@ -1,0 +1,201 @@
+// The ped export's file work over a document and a render engine on the headless device: the
+// record filled from the models' names and the template (against a golden file), the selections it
+// clears, the refusals, the base name, the textures, the plain data files; and its file copy.
+#include "PedExportFixture.h"
+#include "SceneOperationsFixture.h"
+
+#include "app/gamedata/DataFile.h"
+#include "app/gamedata/PedData.h"
+#include "app/tools/PedExport.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+using ped_export_test::WriteFile;
+
+class PedExportTest
+    : public ped_export_test::PedExportFixture<scene_operations_test::SceneOperationsTest>
+{
+};
+
+} // namespace
+
+TEST_F(PedExportTest, WritesThePedFromTheTemplateAndTheModelsNames)
+{
+    CWorldObject* body = MakePed();
+    SelectItems(kSelectionFaces, body->GetActor(), {0, 1});
+    doc->SetModifiedFlag(0);
+    log.Clear();
+    EXPECT_TRUE(ExportPed(*doc, *body, (destination / "walker.txt").string()));
+
+    ASSERT_NE(dynamic_cast<CPedData*>(body->GetDataObject()), nullptr);
+    EXPECT_TRUE(doc->IsModified()) << "the object's record is new";
+    const std::string golden =
+        ReadFile(fs::path(TRELLIK_SOURCE_DIR) / "tests/app/shell/golden/ped_five_lines.kdf");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(ReadFile(destination / "walker.kdf"), golden);
+    for (const char* extension : {".mat", ".dat", ".act"})
+        EXPECT_TRUE(fs::exists(destination / (std::string("walker") + extension)) ||
+                    std::string(extension) == ".mat")
+            << extension;
+    EXPECT_EQ(g_bNoDataFileComments, 0) << "the writer is back to its comments";
+    EXPECT_FALSE(fs::exists(destination / "tiffrgb")) << "no maps, no texture folder";
+    // The item selections were cleared first, each told, then a redraw.
+    EXPECT_EQ(Count(kSelectionFaces), 0u);
+    ASSERT_GE(log.entries.size(), 4u);
+    EXPECT_EQ(log.entries[0].setKind, kSelectFaces);
+    EXPECT_EQ(log.entries[1].setKind, kSelectVertices);
+    EXPECT_EQ(log.entries[2].setKind, kSelectEdges);
+    EXPECT_EQ(log.entries[3].hint, Hint::Redraw);
+}
+
+TEST_F(PedExportTest, TheBaseNameEndsAtTheLastDotOfTheFileName)
+{
+    CWorldObject* body = MakePed();
+    fs::create_directories(dir / "out.d");
+    EXPECT_TRUE(ExportPed(*doc, *body, (dir / "out.d" / "walker.v2.txt").string()));
+    EXPECT_TRUE(fs::exists(dir / "out.d" / "walker.v2.kdf"));
+}
+
+TEST_F(PedExportTest, RefusesTheObjectsOwnFolderAFolderlessNameAndAnObjectWithoutFiles)
+{
+    CWorldObject* body = MakePed();
+    // The same folder, also spelt another way.
+    for (const std::string& chosen : {(source / "walker.txt").string(),
+                                      (dir / "source" / ".." / "source" / "w.txt").string()}) {
+        SCOPED_TRACE(chosen);
+        Answer(platform::kIdOk);
+        EXPECT_FALSE(ExportPed(*doc, *body, chosen));
+        EXPECT_EQ(LastBox().text,
+                  "Source and destination are the same.\nPlease try again with a different "
+                  "directory.");
+        EXPECT_EQ(LastBox().caption, "Error");
+    }
+    EXPECT_EQ(body->GetDataObject(), nullptr);
+    // A name without a folder ends silently.
+    EXPECT_FALSE(ExportPed(*doc, *body, "walker.txt"));
+    EXPECT_EQ(Boxes(), 2u);
+    EXPECT_EQ(body->GetDataObject(), nullptr);
+
+    // The root has no file set.
+    Answer(platform::kIdOk);
+    EXPECT_FALSE(
+        ExportPed(*doc, *doc->GetRootWorldObject(), (destination / "walker.txt").string()));
+    EXPECT_EQ(LastBox().text, "Error stripping filename(s).");
+    EXPECT_EQ(LastBox().caption, "Error");
+    EXPECT_EQ(doc->GetRootWorldObject()->GetDataObject(), nullptr);
+}
+
+TEST_F(PedExportTest, AMissingTemplateIsReportedAndAttachesNothing)
+{
+    CWorldObject* body = MakePed();
+    fs::remove(work / "Data" / "ActivePed.txt");
+    Answer(platform::kIdOk);
+    EXPECT_FALSE(ExportPed(*doc, *body, (destination / "walker.txt").string()));
+    EXPECT_EQ(LastBox().text, "Couldn't open default ped data file.");
+    EXPECT_EQ(LastBox().caption, "");
+    EXPECT_EQ(body->GetDataObject(), nullptr);
+    EXPECT_FALSE(fs::exists(destination / "walker.kdf"));
+}
+
+TEST_F(PedExportTest, CopiesTheTexturesThereAreAndSkipsTheOthers)
+{
+    ts_pixelmap* skin = TsPixelmapAllocate(TS_PMT_INDEX_8, 4, 4, nullptr, 0);
+    skin->identifier = TsResStrDup(skin, "skin");
+    TsMapAdd(skin);
+    ts_pixelmap* cloth = TsPixelmapAllocate(TS_PMT_INDEX_8, 4, 4, nullptr, 0);
+    cloth->identifier = TsResStrDup(cloth, "cloth");
+    TsMapAdd(cloth);
+    ts_material* skinMaterial = TsMaterialAllocate("skinmat");
+    skinMaterial->colour_map = skin;
+    TsMaterialAdd(skinMaterial);
+    ts_material* clothMaterial = TsMaterialAllocate("clothmat");
+    clothMaterial->colour_map = cloth;
+    TsMaterialAdd(clothMaterial);
+    CWorldObject* body = MakePed(skinMaterial);
+    body->GetChildren()[0]->GetActor()->material = clothMaterial;
+    // Only the skin's picture is in the source's texture folder (the letter case of a file made
+    // on Windows).
+    std::string picture(100000, '\0');
+    for (size_t i = 0; i < picture.size(); i++)
+        picture[i] = char(i * 7);
+    WriteFile(source / "TIFFRGB" / "skin.tif", picture);
+
+    EXPECT_TRUE(ExportPed(*doc, *body, (destination / "walker.txt").string()));
+    EXPECT_EQ(ReadFile(destination / "tiffrgb" / "skin.TIF"), picture);
+    EXPECT_FALSE(fs::exists(destination / "tiffrgb" / "cloth.TIF"));
+    EXPECT_TRUE(fs::exists(destination / "walker.kdf"));
+}
+
+TEST_F(PedExportTest, TheWriterGetsItsCommentsBackWhenTheSaveFails)
+{
+    CWorldObject* body = MakePed();
+    // A folder that is not there: the files cannot be written.
+    ui.SetUnexpectedCallHandler([](const std::string&) {});
+    EXPECT_FALSE(ExportPed(*doc, *body, (dir / "missing" / "walker.txt").string()));
+    EXPECT_FALSE(fs::exists(dir / "missing" / "walker.kdf"));
+    EXPECT_EQ(g_bNoDataFileComments, 0);
+}
+
+// [SECTION] File copy
+
+TEST(CopyFileBytes, CopiesWholeFilesAndRefusesWhatItCannotDo)
+{
+    TempDir dir;
+    std::string big(3 * 64 * 1024 + 17, '\0');
+    for (size_t i = 0; i < big.size(); i++)
+        big[i] = char(i * 31 + 5);
+    WriteFile(dir / "big.bin", big);
+    WriteFile(dir / "empty.bin", "");
+    WriteFile(dir / "old.bin", "old contents");
+
+    EXPECT_TRUE(CopyFileBytes((dir / "big.bin").string(), (dir / "copy.bin").string()));
+    EXPECT_EQ(ReadFile(dir / "copy.bin"), big);
+    EXPECT_TRUE(CopyFileBytes((dir / "empty.bin").string(), (dir / "copy0.bin").string()));
+    EXPECT_TRUE(fs::exists(dir / "copy0.bin"));
+    EXPECT_EQ(fs::file_size(dir / "copy0.bin"), 0u);
+    // Over an existing file: replaced whole.
+    EXPECT_TRUE(CopyFileBytes((dir / "empty.bin").string(), (dir / "old.bin").string()));
+    EXPECT_EQ(ReadFile(dir / "old.bin"), "");
+
+    struct Case
+    {
+        const char* name;
+        std::string source;
+        std::string destination;
+    };
+    const Case kCases[] = {
+        {"no source", "", (dir / "x.bin").string()},
+        {"no destination", (dir / "big.bin").string(), ""},
+        {"missing source", (dir / "none.bin").string(), (dir / "y.bin").string()},
+        {"destination folder missing", (dir / "big.bin").string(),
+         (dir / "nowhere" / "z.bin").string()},
+        {"destination is a folder", (dir / "big.bin").string(), dir.Path().string()},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(CopyFileBytes(c.source, c.destination));
+    }
+    EXPECT_FALSE(fs::exists(dir / "y.bin"));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    // Nothing half-written is left beside the targets.
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().extension(), ".bin") << entry.path();
+}
