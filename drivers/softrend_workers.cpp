@@ -19,11 +19,11 @@
 // a job (asleep, or waiting for a processor on a busy machine) is taken over by the calling
 // thread, which reads all the bands it takes over at once, in the job's order, drawing each
 // command once for all of them. Whoever holds a band's owner word reads it, from where the last
-// reader stopped. When the calling thread had to take over most of a small job from workers that
-// were awake (waiting for a processor), or was itself off its processor for most of a job (a
-// machine crowded with other programs, where a job's end waits on whichever worker is last given a
-// processor), the next draws are not shared for a while: handing them over only costs when nobody
-// is there to draw them.
+// reader stopped. When, over the jobs of a short window, the calling thread had to take over most
+// of small jobs from workers that were awake (waiting for a processor), or was itself off its
+// processor for most of the time (a machine crowded with other programs, where a job's end waits
+// on whichever worker is last given a processor), the next draws are not shared for a while:
+// handing them over only costs when nobody is there to draw them.
 //
 // Sharing. A band's stream is a chain of blocks of entries, appended to by the calling thread
 // only; the count of entries is published in the band's signal word (release) and read by the
@@ -111,12 +111,15 @@ constexpr auto kSpinForWork = std::chrono::microseconds(500);
 // How long a band may be left alone at the end of a job before the calling thread takes it over.
 constexpr auto kGrace = std::chrono::microseconds(50);
 
-// A job whose calling thread worked longer than this by the wall clock, on its processor for less
-// than this share of what it may expect, was drawn on a crowded machine. On a free machine the
-// calling thread and the workers share the processors: it may expect processors / (workers + 1)
-// of its time when that is less than all, and the scheduler, favouring threads that slept, gives
-// freshly woken workers more than that for a while.
-constexpr double kCrowdedFrom = 0.0005; // seconds
+// Whether the machine is crowded is judged over the jobs of this much of the calling thread's
+// work by the wall clock (the time it waits at the ends of jobs left out), not job by job: one
+// job's time is a few scheduler slices at most, and on a free machine the calling thread loses a
+// whole slice now and then to the workers (it shares the processors with them: it may expect
+// processors / (workers + 1) of its time when that is less than all, and the scheduler, favouring
+// threads that slept, gives freshly woken workers more than that for a while). Crowded: on its
+// processor for less than kCrowdedShare of what it may expect; or the workers fell behind in most
+// of the window's jobs, two at least.
+constexpr double kCrowdedWindow = 0.02; // seconds
 constexpr double kCrowdedShare = 0.5;
 
 // The calling thread's processor time, in seconds.
@@ -173,15 +176,20 @@ struct entry_block
 // A band's stream: the commands handed to it, job after job, each job's ended by a NULL entry.
 // Its worker draws it, or, at the end of a job, the calling thread when the worker has not got to
 // it: whoever holds `owner` reads the stream from where the last reader stopped.
+// The words the calling thread writes as it hands over, those the band's reader writes as it
+// reads, and the calling thread's own bookkeeping lie on cache lines of their own: a line written
+// on one processor and read on another moves between them with every write.
 struct alignas(64) worker_slot
 {
-    std::atomic<uint32_t> signal{0};
-    // Set while the worker sleeps (see wait_work), and once its thread runs.
-    std::atomic<uint32_t> sleeping{0};
+    // The calling thread's: the entries handed over and published so far.
+    alignas(64) std::atomic<uint32_t> signal{0};
+    // The reader's, seldom written. Set while the worker sleeps (see wait_work), and once its
+    // thread runs; the band's reader (0: nobody).
+    alignas(64) std::atomic<uint32_t> sleeping{0};
     std::atomic<uint32_t> running{0};
-    // The entries read so far; written by the owner.
-    std::atomic<uint32_t> consumed{0};
     std::atomic<uint32_t> owner{0};
+    // The reader's, written as it reads: the entries read so far.
+    alignas(64) std::atomic<uint32_t> consumed{0};
     // The owner's: where the reading stands, and whether a job has begun for the band.
     const entry_block* reading = nullptr;
     uint32_t at = 0;
@@ -192,12 +200,12 @@ struct alignas(64) worker_slot
     bounds_part drawn = {};
     // The calling thread's own: the blocks from the oldest that may still be read to the one
     // being filled, and the counts.
-    entry_block* oldest = nullptr;
+    alignas(64) entry_block* oldest = nullptr;
     entry_block* last = nullptr;
     uint32_t fill = 0;      // entries in last
     uint32_t handed = 0;    // entries ever handed over
     uint32_t published = 0; // entries ever published
-    uint32_t woken = 0;     // entries published when the worker was last woken
+    uint32_t woken = 0;     // entries published when the worker was last looked at
     uint32_t job_first = 0; // entries handed over before the job
     bool in_job = false;    // has entries in the current job
 };
@@ -332,21 +340,28 @@ public:
     void end()
     {
         finish();
-        // The calling thread off its processor for most of the job: the machine is busy with other
-        // programs, and a job's end waits on whichever worker is last given a processor, far
-        // longer than one thread takes to draw alone.
-        // Only the time the calling thread worked counts: waiting at the end of a job it gives
-        // its processor way to the workers.
-        const double wall =
+        // When the workers cannot keep up (the machine busy with other programs: a job's end
+        // waits on whichever worker is last given a processor, far longer than one thread takes
+        // to draw alone), the next draws are not shared for a while. Only the time the calling
+        // thread worked counts: waiting at the end of a job it gives its processor way to the
+        // workers.
+        window_wall_ +=
             std::chrono::duration<double>(steady::now() - job_wall_).count() - waited_wall_;
-        const double cpu = thread_cpu() - job_cpu_ - waited_cpu_;
-        const double expected = std::min(1.0, (double)processors() / (workers_ + 1));
-        const bool crowded = wall > kCrowdedFrom && cpu < kCrowdedShare * expected * wall;
-        if (behind_ || crowded) {
-            skip_run_ = std::clamp<uint32_t>(2 * skip_run_, kSkipLeast, kSkipMost);
-            skip_ = skip_run_;
-        } else {
-            skip_run_ = 0;
+        window_cpu_ += thread_cpu() - job_cpu_ - waited_cpu_;
+        window_jobs_++;
+        window_behind_ += behind_;
+        if (window_wall_ >= kCrowdedWindow) {
+            const double expected = std::min(1.0, (double)processors() / (workers_ + 1));
+            const bool crowded = window_cpu_ < kCrowdedShare * expected * window_wall_ ||
+                                 (window_behind_ >= 2 && 2 * window_behind_ > window_jobs_);
+            if (crowded) {
+                skip_run_ = std::clamp<uint32_t>(2 * skip_run_, kSkipLeast, kSkipMost);
+                skip_ = skip_run_;
+            } else {
+                skip_run_ = 0;
+            }
+            window_wall_ = window_cpu_ = 0;
+            window_jobs_ = window_behind_ = 0;
         }
         busy_.unlock();
     }
@@ -450,14 +465,24 @@ private:
     }
 
     // Publishes the slot's entries, and wakes its worker when it sleeps and `now` says so (the
-    // first entries of a job, a batch, or the end): both sides store, then look at the other's
-    // word, so one of them sees the other's store.
-    void wake(worker_slot& s, bool now)
+    // first entries of a job, a batch) or at the end. At the end both sides store, then look at
+    // the other's word, so one of them sees the other's store: no worker sleeps through the end
+    // of a job. Within a job a worker that falls asleep just as entries are published may be
+    // missed, and is woken by the next batch or the end: a fence per publication costs more.
+    void wake(worker_slot& s, bool now, bool end = false)
     {
-        s.signal.store(s.handed & kCountMask, std::memory_order_seq_cst);
-        if (now && s.sleeping.load(std::memory_order_seq_cst) != 0) {
+        if (end) {
+            s.signal.store(s.handed & kCountMask, std::memory_order_seq_cst);
             s.woken = s.handed;
-            ring();
+            if (s.sleeping.load(std::memory_order_seq_cst) != 0)
+                ring();
+            return;
+        }
+        s.signal.store(s.handed & kCountMask, std::memory_order_release);
+        if (now) {
+            s.woken = s.handed;
+            if (s.sleeping.load(std::memory_order_relaxed) != 0)
+                ring();
         }
     }
 
@@ -530,7 +555,7 @@ private:
                 s.in_job = true;
                 remaining_.fetch_add(1, std::memory_order_relaxed);
             }
-            wake(s, true);
+            wake(s, true, true);
             s.published = s.handed;
         }
         since_publish_ = 0;
@@ -582,11 +607,10 @@ private:
                 idle &= ~taken;
             }
         }
-        // When the workers could not keep up (busy with other work, or the machine with other
-        // programs), the next draws are not shared: handing them over would only cost. Bands
-        // taken from workers asleep when the job began (the first draw after a pause) say nothing
-        // of the kind: a thread woken from sleep can take longer to run than a small job takes,
-        // however free the machine is.
+        // Whether the workers could not keep up (busy with other work, or the machine with other
+        // programs): most of a small job taken over. Bands taken from workers asleep when the job
+        // began (the first draw after a pause) say nothing of the kind: a thread woken from sleep
+        // can take longer to run than a small job takes, however free the machine is.
         uint32_t handed = 0;
         for (int k = 0; k < workers_; k++)
             handed += slots_[k].handed - slots_[k].job_first;
@@ -838,6 +862,10 @@ private:
     uint32_t epoch_ = 0;
     // Draws left to draw on the calling thread, and how many were skipped last time.
     uint32_t skip_ = 0, skip_run_ = 0;
+    // The judgement's window: the calling thread's working time by the wall clock and on its
+    // processor, the jobs, and those whose workers fell behind.
+    double window_wall_ = 0, window_cpu_ = 0;
+    uint32_t window_jobs_ = 0, window_behind_ = 0;
     // The job's: whether the workers fell behind, and when it began by the wall clock and by the
     // calling thread's processor time.
     bool behind_ = false;
