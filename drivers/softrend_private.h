@@ -244,11 +244,13 @@ void kept_primitive_draw(const void* primitive);
 // A draw may share its rasterisation among worker threads by rows of the screen: the rows are cut
 // into strips, dealt to bands in turn (band k of n: strips k, k + n, k + 2n, ...), and each band
 // draws the commands handed to it, in the order they were handed over, clipped to its strips. A
-// band is drawn by its worker, or by the calling thread when the worker has not got to it. The
-// calling thread keeps the scene, the state and everything before rasterisation; see
-// softrend_workers.cpp.
+// band is drawn by whichever thread is out of work: a worker, or the calling thread at the end of
+// the draw. The calling thread keeps the scene, the state and everything before rasterisation;
+// see softrend_workers.cpp.
 
+// The most threads that draw (the calling thread and the workers), and the most bands.
 constexpr int kMaxWorkers = 64;
+constexpr int kMaxBands = 64;
 
 // How a job's rows are dealt: strips of `strip` rows, to `bands` bands in turn.
 struct band_rows
@@ -256,17 +258,20 @@ struct band_rows
     int32_t strip, bands;
 };
 
-// How many workers a draw of `work` primitives shares its rasterisation among now; 1 when it
-// draws on the calling thread alone.
+// How many threads (the calling thread and the workers) a draw of `work` primitives shares its
+// rasterisation among now; 1 when it draws on the calling thread alone.
 int workers_for(size_t work);
-// Begins a job of `workers` bands and workers (2 .. kMaxWorkers) over rows 0 .. height - 1, whose
-// drawn rectangles are merged into *target when it ends; false when no job can run (the pool is
-// busy on another thread, has no threads, or its workers have lately not kept up): the draw then
-// rasterises on the calling thread.
-bool job_begin(int workers, int32_t height, bounds_part* target);
+// Begins a job of `threads` threads that draw (2 .. kMaxWorkers: the calling thread and threads -
+// 1 workers) over rows 0 .. height - 1, whose drawn rectangles are merged into *target when it
+// ends; false when no job can run (the pool is busy on another thread, has no threads, or its
+// workers have lately not kept up): the draw then rasterises on the calling thread.
+bool job_begin(int threads, int32_t height, bounds_part* target);
 // Bytes (16-aligned) for a command or what it refers to, valid until the job ends or is flushed;
 // NULL when the job's arena is full or memory runs out (flush, then ask again).
 void* job_allocate(size_t bytes);
+// The rows the job's commands may cover, told before the first is handed over (a hint: the
+// strips are cut finer when they are few; any row may still be handed over).
+void job_rows(int32_t row_lo, int32_t row_hi);
 // Hands a command, with a word of its own, to the bands whose strips meet rows row_lo .. row_hi;
 // false when memory runs out (the command is then not handed to anyone).
 bool job_hand(const void* command, uint32_t extra, int32_t row_lo, int32_t row_hi);
@@ -279,25 +284,23 @@ void job_flush();
 void job_tasks(uint32_t count, void (*run)(void* context, uint32_t part), void* context);
 // Waits until every command is drawn, merges the drawn rectangles and ends the job.
 void job_end();
-// Sets the number of workers exactly, for every draw whatever its size, the setting, the
+// Sets the number of threads that draw exactly, for every draw whatever its size, the setting, the
 // processors and how the workers kept up lately (tests); 0 gives the setting back.
 void workers_force(int count);
 // Makes the arena of the jobs begun from now on hold at most `bytes` (tests: a job that fills it
 // is flushed); 0 gives the default.
 void job_arena_limit(size_t bytes);
-// With true, the workers leave their bands alone, and the calling thread draws every band at the
-// end of each job (tests).
+// With true, the workers leave the bands alone, and the calling thread draws every band at the end
+// of each job (tests).
 void workers_hold(bool hold);
 
-// The drawing side (softrend_raster.cpp). A drawer is a worker (0 .. kMaxWorkers - 1, its own
-// band's) or the calling thread (kMaxWorkers); it keeps its copy of the set-up of the commands it
-// draws and its drawn rectangle. band_start readies drawer k for a job's bands; band_draw draws a
-// command (with its word) for the bands in `bands` (bit k: band k); band_finish hands back what
-// the drawer drew since band_start.
-constexpr int kCallingDrawer = kMaxWorkers;
-void band_start(int drawer, const band_rows& rows);
-void band_draw(int drawer, const void* command, uint32_t extra, uint64_t bands);
-void band_finish(int drawer, bounds_part* drawn);
+// The drawing side (softrend_raster.cpp). Band k (0 .. kMaxBands - 1) keeps, for whichever thread
+// reads it, its copy of the set-up of the commands it draws and its drawn rectangle. band_start
+// readies band k for a job; band_draw draws a command (with its word) for the bands in `bands`
+// (bit k: band k); band_finish hands back what the band drew since band_start.
+void band_start(int band, const band_rows& rows);
+void band_draw(int band, const void* command, uint32_t extra, uint64_t bands);
+void band_finish(int band, bounds_part* drawn);
 
 // Whether spans may use 256-bit lanes where the processor has them (the default); with false,
 // they take the 128-bit lanes every x86-64 processor has. The pixels are the same either way.

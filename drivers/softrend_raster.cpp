@@ -2984,12 +2984,12 @@ void keep_point(renderer* rr, const draw_setup& d, const kept_group** kg, const 
 
 // [SECTION] Faces
 //
-// A face is drawn by face_draw, on the calling thread or, in a draw shared with the workers, by
-// each worker whose strips its rows meet. Everything it reads is in a group_faces: the group, the
+// A face is drawn by face_draw, on the calling thread or, in a draw shared with the workers, for
+// each band whose strips its rows meet. Everything it reads is in a group_faces: the group, the
 // state, rules and view the group draws with, and its projected vertices. Lit vertex values come
 // from a lighting source: on the calling thread the renderer's scratch (lit once per vertex and
-// side), in a shared draw the group's own values, lit by the first worker that needs them (a
-// worker finding a vertex being lit by another lights its own copy: the values are the same).
+// side), in a shared draw the group's own values, lit by the first thread that needs them (a
+// thread finding a vertex being lit by another lights its own copy: the values are the same).
 
 struct group_faces
 {
@@ -3228,7 +3228,7 @@ uint8_t face_edges(const v11group& grp, const v11face& f, std::vector<uint8_t>& 
 // scratch, which stays until the job ends) with the face's number, edges and facing in the entry's
 // word. The calling thread sets the groups up, has their vertices projected, culls the faces and
 // finds the rows each face may cover; a band's reader draws the face with face_draw and its own
-// copy of the set-up, whose rows are its bands' and whose drawn rectangle is its own. The calls are
+// copy of the set-up, whose rows are its band's and whose drawn rectangle is its own. The calls are
 // those the calling thread would make, so the pixels are the same. Points are handed over as the
 // clip vertices the calling thread makes.
 
@@ -3425,8 +3425,9 @@ shared_group* shared_scratch(renderer* rr, uint16_t gi, uint16_t nvertices, bool
     }
 }
 
-// What a drawer keeps from one command to the next within a job: its copy of the set-up it draws
-// with (writing the rows of its bands and its own drawn rectangle), made from the set-up `from`.
+// What a band keeps from one command to the next within a job, whichever thread reads it: its copy
+// of the set-up it draws with (writing the rows of its strips and its own drawn rectangle), made
+// from the set-up `from`.
 struct alignas(64) band_state
 {
     const draw_setup* from;
@@ -3435,7 +3436,7 @@ struct alignas(64) band_state
     band_rows rows;
 };
 
-band_state g_bands[kMaxWorkers + 1]; // the workers', then the calling thread's
+band_state g_bands[kMaxBands];
 
 // Where a worker's faces go: rasterised at once (nothing is kept in a shared draw).
 struct band_emit
@@ -3556,11 +3557,14 @@ struct group_plan
     shared_group* sg; // its own projected vertices and lit values; NULL: drawn here
 };
 
-// The vertices of a plan's group, first .. last - 1.
+// The vertices of a plan's group, first .. last - 1; once projected, whether one is outside the
+// clip volume, and the screen rows (1/16 pixel) of those inside.
 struct projection_part
 {
     uint16_t group;
     uint32_t first, last;
+    bool outside;
+    int32_t miny, maxy;
 };
 
 // Shared draws run one at a time (see job_begin): their plans and parts are kept here, touched
@@ -3593,15 +3597,45 @@ struct projection_work
 {
     const model_view* mv;
     group_plan* plans;
-    const projection_part* parts;
+    projection_part* parts;
 };
 
 void project_part(void* context, uint32_t part)
 {
     const projection_work& w = *(const projection_work*)context;
-    const projection_part& p = w.parts[part];
+    projection_part& p = w.parts[part];
     group_plan& plan = w.plans[p.group];
+    const projected_vertex* pv = plan.sg->projected.data();
     project_range(plan.sg->projected.data(), plan.r, plan.d, *w.mv, p.first, p.last);
+    p.outside = false;
+    p.miny = INT32_MAX;
+    p.maxy = INT32_MIN;
+    for (uint32_t v = p.first; v < p.last; v++) {
+        if (!pv[v].inside) {
+            p.outside = true;
+            break;
+        }
+        p.miny = std::min(p.miny, pv[v].y);
+        p.maxy = std::max(p.maxy, pv[v].y);
+    }
+}
+
+// Tells the job the rows the projected parts' faces may cover, when every vertex is inside the
+// clip volume: the strips are then cut among those rows. The rows of a line's ends lie within a
+// row of its snapped ends, a triangle's within its corners' rows.
+void tell_rows(const std::vector<projection_part>& parts, bool all_projected)
+{
+    if (!all_projected || parts.empty())
+        return;
+    int32_t miny = INT32_MAX, maxy = INT32_MIN;
+    for (const projection_part& p : parts) {
+        if (p.outside)
+            return;
+        miny = std::min(miny, p.miny);
+        maxy = std::max(maxy, p.maxy);
+    }
+    if (miny <= maxy)
+        job_rows((miny >> 4) - 1, (maxy >> 4) + 1);
 }
 
 // A draw of triangles or lines whose faces go to the workers (a job begun for it, ended here):
@@ -3619,6 +3653,7 @@ void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_toke
     }
     g_parts.clear();
     size_t vertices = 0;
+    bool all_projected = true; // every group's vertices in the parts
     for (uint16_t gi = 0; gi < model->ngroups; gi++) {
         const v11group& grp = model->groups[gi];
         group_plan& plan = g_plans[gi];
@@ -3629,14 +3664,18 @@ void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_toke
         group_setup(cur, grp, stored, mv, type, &plan.d, &plan.draw, &plan.r);
         if (gi < rr->shared.size())
             plan.sg = shared_scratch(rr, gi, grp.nvertices, plan.r.lit);
-        if (plan.sg == NULL)
+        if (plan.sg == NULL) {
+            all_projected = false;
             continue;
+        }
         for (uint32_t first = 0; first < grp.nvertices; first += kProjectionPart) {
             try {
                 g_parts.push_back(projection_part{
-                    gi, first, std::min<uint32_t>(first + kProjectionPart, grp.nvertices)});
+                    gi, first, std::min<uint32_t>(first + kProjectionPart, grp.nvertices), false,
+                    0, 0});
             } catch (const std::bad_alloc&) {
                 plan.sg = NULL; // its parts so far are projected for nothing
+                all_projected = false;
                 break;
             }
         }
@@ -3650,6 +3689,7 @@ void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_toke
         for (uint32_t p = 0; p < g_parts.size(); p++)
             project_part(&work, p);
     }
+    tell_rows(g_parts, all_projected);
 
     draw_sink sink;
     sink.shared = true;
@@ -3721,18 +3761,18 @@ void kept_primitive_draw(const void* primitive)
     }
 }
 
-void band_start(int drawer, const band_rows& rows)
+void band_start(int band, const band_rows& rows)
 {
-    band_state& b = g_bands[drawer];
+    band_state& b = g_bands[band];
     b.from = NULL;
     b.rows = rows;
     b.drawn.min[0] = b.drawn.min[1] = 65535;
     b.drawn.max[0] = b.drawn.max[1] = -1;
 }
 
-void band_draw(int drawer, const void* command, uint32_t extra, uint64_t bands)
+void band_draw(int band, const void* command, uint32_t extra, uint64_t bands)
 {
-    band_state& b = g_bands[drawer];
+    band_state& b = g_bands[band];
     const command_head& h = *(const command_head*)command;
     if (h.d != b.from) {
         b.d = *h.d;
@@ -3762,9 +3802,9 @@ void band_draw(int drawer, const void* command, uint32_t extra, uint64_t bands)
     }
 }
 
-void band_finish(int drawer, bounds_part* drawn)
+void band_finish(int band, bounds_part* drawn)
 {
-    *drawn = g_bands[drawer].drawn;
+    *drawn = g_bands[band].drawn;
 }
 
 uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts_token type)

@@ -1,42 +1,46 @@
 // The software renderer's workers: threads, made once and kept, that share the rasterisation of
-// a draw by rows of the screen.
+// a draw by rows of the screen with the calling thread.
 //
 // How a job runs. A draw that shares its rasterisation (see model_render) begins a job on the
 // calling thread. The rows are cut into strips of 16 to 64 rows, dealt to bands in turn (of n
-// bands, band k has strips k, k + n, k + 2n, ...), one band per worker. The calling thread goes on
-// with everything up to rasterisation (state, set-up of the groups, culling), and hands each face
-// (or point) over as a command to the bands whose strips its rows meet. A band's commands form a
-// stream, read in the order they were handed over, each command drawn clipped to the band's
-// strips. Every pixel is thus written by the band that has its row, by the same primitives in the
-// same order as one thread writes it, and the pixels are those of one thread. The job ends before
-// the draw returns: the calling thread waits until every band has read its stream to the end of
-// the job and merges the drawn rectangles, so nothing of a draw is left running when the engine
-// (or anyone) looks at the buffers. Work the commands depend on (projecting a large draw's
-// vertices) is cut into tasks, done by the calling thread and any worker out of work before the
-// commands are handed over.
+// bands, band k has strips k, k + n, k + 2n, ...), four bands per worker. The calling thread goes
+// on with everything up to rasterisation (state, set-up of the groups, culling), and hands each
+// face (or point) over as a command to the bands whose strips its rows meet. A band's commands
+// form a stream, read in the order they were handed over, each command drawn clipped to the
+// band's strips. Every pixel is thus written by the band that has its row, by the same primitives
+// in the same order as one thread writes it, and the pixels are those of one thread. The job ends
+// before the draw returns: the calling thread draws with the workers until every band is read to
+// the end of the job, and merges the drawn rectangles, so nothing of a draw is left running when
+// the engine (or anyone) looks at the buffers. Work the commands depend on (projecting a large
+// draw's vertices) is cut into tasks, done by the calling thread and any worker out of work before
+// the commands are handed over.
 //
-// Who reads a band. Its worker, normally; but a band whose worker has not got to it at the end of
-// a job (asleep, or waiting for a processor on a busy machine) is taken over by the calling
-// thread, which reads all the bands it takes over at once, in the job's order, drawing each
-// command once for all of them. Whoever holds a band's owner word reads it, from where the last
-// reader stopped. When, over the jobs of a short window, the calling thread had to take over most
-// of small jobs from workers that were awake (waiting for a processor), or was itself off its
-// processor for most of the time (a machine crowded with other programs, where a job's end waits
-// on whichever worker is last given a processor), the next draws are not shared for a while:
-// handing them over only costs when nobody is there to draw them.
+// Who reads a band. Any thread, one at a time: whoever holds a band's owner word reads its stream
+// from where the last reader stopped, up to what is published, and lets go. A worker looks first
+// at the band it read last, then at the others in turn, so a worker out of work takes a band with
+// work waiting while the other workers draw theirs: the rows that many faces cover do not hold the
+// job's end back, nor does a worker waiting for a processor. There is one worker fewer than the
+// threads that draw: the calling thread is the last, and draws at the end of each job. When, over
+// the jobs of a short window, the calling thread had to draw most of small jobs while the workers
+// were awake (waiting for a processor), or was itself off its processor for most of the time (a
+// machine crowded with other programs, where a job's end waits on whichever worker is last given
+// a processor), the next draws are not shared for a while: handing them over only costs when
+// nobody is there to draw them.
 //
 // Sharing. A band's stream is a chain of blocks of entries, appended to by the calling thread
 // only; the count of entries is published in the band's signal word (release) and read by the
-// band's reader (acquire). Commands and what they refer to are written before they are handed
-// over and not changed until the job ends. A reader writes nothing the calling thread reads before
-// the job ends but the band's drawn rectangle, handed back with the count of bands still at work
-// (release, read with acquire). When the job's memory runs out, the calling thread flushes: it
-// waits for everything handed over, empties the arena and goes on with the same job.
+// band's reader (acquire), and the count of all entries ever published in one word the workers
+// wait on. Commands and what they refer to are written before they are handed over and not
+// changed until the job ends. A reader writes nothing the calling thread reads before the job ends
+// but the band's drawn rectangle, handed back with the count of bands still to be read (release,
+// read with acquire). When the job's memory runs out, the calling thread flushes: it waits for
+// everything handed over, empties the arena and goes on with the same job.
 //
 // Waiting. A worker out of work spins for a short while, then sleeps on a bell the calling thread
-// rings when it hands a sleeping worker work (the first of a job, a batch, or the end) or posts
-// tasks: a frame's draws follow one another closely, and a thread woken from sleep can take long
-// to run on a busy machine. The calling thread spins (giving way now and then) at the end of a job.
+// rings when there are sleeping workers and it publishes the first entries of a job, a batch, or
+// the end, or posts tasks: a frame's draws follow one another closely, and a thread woken from
+// sleep can take long to run on a busy machine. The calling thread spins (giving way now and then)
+// at the end of a job when no band is left for it.
 #include "softrend_private.h"
 
 #include <algorithm>
@@ -108,8 +112,6 @@ using steady = std::chrono::steady_clock;
 // How long a worker out of work spins before it sleeps: a frame's draws follow one another
 // closely.
 constexpr auto kSpinForWork = std::chrono::microseconds(500);
-// How long a band may be left alone at the end of a job before the calling thread takes it over.
-constexpr auto kGrace = std::chrono::microseconds(50);
 
 // Whether the machine is crowded is judged over the jobs of this much of the calling thread's
 // work by the wall clock (the time it waits at the ends of jobs left out), not job by job: one
@@ -143,27 +145,30 @@ constexpr size_t kChunkBytes = 1u << 20;
 // The arena stops here and the job is flushed: a draw's memory stays bounded.
 constexpr size_t kArenaBytes = 32u << 20;
 constexpr uint32_t kBlockEntries = 511;
-// A worker's signal: the entries ever handed to it (modulo 2^31), and kQuit when it is to end.
+// A band's signal: the entries ever handed to it, modulo 2^31.
 constexpr uint32_t kCountMask = 0x7FFFFFFFu;
-constexpr uint32_t kQuit = 0x80000000u;
-// Commands handed over between two publications of the lists, and the commands a sleeping
-// worker is left to gather before it is woken again within a job.
+// The least rows of a strip when a job's rows are told (see rows): each face is set up once per
+// strip it meets.
+constexpr int32_t kLeastStrip = 4;
+// Bands per worker: more bands than workers, so that a worker out of work takes over a band with
+// work waiting while the others draw theirs, and rows full of faces do not hold a job's end back.
+constexpr int kBandsPerWorker = 4;
+// Commands handed over between two publications of the lists, and the entries published between
+// two looks for sleeping workers within a job.
 constexpr uint32_t kPublishEvery = 32;
 constexpr uint32_t kWakeBatch = 256;
-// Draws left unshared after a job the workers could not keep up with: at least, at most (the
-// count doubles while it keeps happening).
+// Draws left unshared after a window in which the workers could not keep up (see kCrowdedWindow):
+// at least, at most (the count doubles while it keeps happening).
 constexpr uint32_t kSkipLeast = 8;
 constexpr uint32_t kSkipMost = 512;
-// Only jobs of fewer entries than this lead to skipping: in a larger one, what the calling thread
-// takes over costs about what it would have cost it alone.
+// Only jobs of fewer entries than this count as the workers falling behind: in a larger one, what
+// the calling thread draws costs about what it would have cost it alone.
 constexpr uint32_t kSkipBelow = 4096;
 
-// A command handed to a band, with its place in the job's order (the end of a job: NULL, after
-// every command).
+// A command handed to a band (the end of a job: NULL, after every command).
 struct entry
 {
     const void* command;
-    uint32_t seq;
     uint32_t extra; // the command's own word
 };
 
@@ -174,22 +179,17 @@ struct entry_block
 };
 
 // A band's stream: the commands handed to it, job after job, each job's ended by a NULL entry.
-// Its worker draws it, or, at the end of a job, the calling thread when the worker has not got to
-// it: whoever holds `owner` reads the stream from where the last reader stopped.
-// The words the calling thread writes as it hands over, those the band's reader writes as it
-// reads, and the calling thread's own bookkeeping lie on cache lines of their own: a line written
-// on one processor and read on another moves between them with every write.
-struct alignas(64) worker_slot
+// Whoever holds `owner` reads the stream from where the last reader stopped: a worker, or the
+// calling thread at the end of a job. The words the calling thread writes as it hands over, those
+// a reader writes, and the calling thread's own bookkeeping lie on cache lines of their own: a
+// line written on one processor and read on another moves between them with every write.
+struct alignas(64) band_slot
 {
     // The calling thread's: the entries handed over and published so far.
     alignas(64) std::atomic<uint32_t> signal{0};
-    // The reader's, seldom written. Set while the worker sleeps (see wait_work), and once its
-    // thread runs; the band's reader (0: nobody).
-    alignas(64) std::atomic<uint32_t> sleeping{0};
-    std::atomic<uint32_t> running{0};
-    std::atomic<uint32_t> owner{0};
-    // The reader's, written as it reads: the entries read so far.
-    alignas(64) std::atomic<uint32_t> consumed{0};
+    // The reader's: who reads (0: nobody), and the entries read so far.
+    alignas(64) std::atomic<uint32_t> owner{0};
+    std::atomic<uint32_t> consumed{0};
     // The owner's: where the reading stands, and whether a job has begun for the band.
     const entry_block* reading = nullptr;
     uint32_t at = 0;
@@ -205,9 +205,17 @@ struct alignas(64) worker_slot
     uint32_t fill = 0;      // entries in last
     uint32_t handed = 0;    // entries ever handed over
     uint32_t published = 0; // entries ever published
-    uint32_t woken = 0;     // entries published when the worker was last looked at
     uint32_t job_first = 0; // entries handed over before the job
     bool in_job = false;    // has entries in the current job
+};
+
+// A worker thread's: set while it sleeps (see wait_work), and once it runs; the band it last read
+// (it looks there first: the band's rows are in its cache).
+struct alignas(64) worker_slot
+{
+    std::atomic<uint32_t> sleeping{0};
+    std::atomic<uint32_t> running{0};
+    int last_band = 0;
 };
 
 class worker_pool
@@ -215,8 +223,8 @@ class worker_pool
 public:
     ~worker_pool()
     {
-        for (size_t k = 0; k < threads_.size(); k++)
-            slots_[k].signal.fetch_or(kQuit, std::memory_order_seq_cst);
+        quit_.store(1, std::memory_order_seq_cst);
+        published_.fetch_add(1, std::memory_order_seq_cst);
         ring();
         for (std::thread& t : threads_)
             t.join();
@@ -243,7 +251,7 @@ public:
                 std::this_thread::yield();
     }
 
-    bool begin(int workers, int32_t height, bounds_part* target)
+    bool begin(int threads, int32_t height, bounds_part* target)
     {
         if (!busy_.try_lock())
             return false;
@@ -252,22 +260,24 @@ public:
             busy_.unlock();
             return false;
         }
-        grow(workers);
-        workers = std::min<int>(workers, (int)threads_.size());
-        if (workers < 2) {
+        // The calling thread draws too: one worker fewer than the threads.
+        const int workers = std::min<int>(threads - 1, grow(threads - 1));
+        const int bands = std::min(kMaxBands, kBandsPerWorker * workers);
+        if (workers < 1 || !bands_ready(bands)) {
             busy_.unlock();
             return false;
         }
         workers_ = workers;
-        asleep_at_begin_ = 0;
+        bands_ = bands;
+        awake_at_begin_ = false;
         for (int w = 0; w < workers; w++)
-            if (slots_[w].sleeping.load(std::memory_order_relaxed) != 0 ||
-                slots_[w].running.load(std::memory_order_relaxed) == 0)
-                asleep_at_begin_ |= (uint64_t)1 << w;
+            awake_at_begin_ = awake_at_begin_ ||
+                              (workers_slots_[w].sleeping.load(std::memory_order_relaxed) == 0 &&
+                               workers_slots_[w].running.load(std::memory_order_relaxed) != 0);
         height_ = height;
         target_ = target;
-        // Strips of 16 to 64 rows, about four per worker.
-        strip_ = std::clamp<int32_t>((height / (4 * workers) + 7) & ~7, 16, 64);
+        // Strips of 16 to 64 rows, about one per band.
+        strip_ = std::clamp<int32_t>((height / bands + 7) & ~7, 16, 64);
         behind_ = false;
         job_wall_ = steady::now();
         job_cpu_ = thread_cpu();
@@ -307,25 +317,45 @@ public:
         if (lo > hi)
             return true;
         const int32_t s0 = lo / strip_, s1 = hi / strip_;
-        const bool all = s1 - s0 + 1 >= workers_;
+        const bool all = s1 - s0 + 1 >= bands_;
         // Room in every list first, so that a command goes to all its bands or to none.
         if (all) {
-            for (int k = 0; k < workers_; k++)
-                if (!room(slots_[k]))
+            for (int k = 0; k < bands_; k++)
+                if (!room(band_slots_[k]))
                     return false;
-            for (int k = 0; k < workers_; k++)
-                append(slots_[k], command, extra, seq_);
+            for (int k = 0; k < bands_; k++)
+                append(band_slots_[k], command, extra);
         } else {
             for (int32_t s = s0; s <= s1; s++)
-                if (!room(slots_[s % workers_]))
+                if (!room(band_slots_[s % bands_]))
                     return false;
             for (int32_t s = s0; s <= s1; s++)
-                append(slots_[s % workers_], command, extra, seq_);
+                append(band_slots_[s % bands_], command, extra);
         }
-        seq_++;
         if (++since_publish_ >= kPublishEvery)
-            publish();
+            publish(false);
         return true;
+    }
+
+    // Cuts the strips finer when the job's commands cover only rows lo .. hi (told before the
+    // first is handed over), so that those rows are dealt among the bands.
+    void rows(int32_t lo, int32_t hi)
+    {
+        for (int k = 0; k < bands_; k++)
+            if (band_slots_[k].handed != band_slots_[k].job_first)
+                return; // too late: the bands have their rows
+        lo = std::max<int32_t>(lo, 0);
+        hi = std::min<int32_t>(hi, height_ - 1);
+        if (lo > hi)
+            return;
+        const int32_t strip =
+            std::clamp<int32_t>(((hi - lo + 1) / bands_ + 3) & ~3, kLeastStrip, strip_);
+        if (strip == strip_)
+            return;
+        strip_ = strip;
+        const band_rows cut{strip_, bands_};
+        for (int k = 0; k < bands_; k++)
+            band_slots_[k].rows = cut;
     }
 
     uint32_t epoch() const { return epoch_; }
@@ -343,8 +373,7 @@ public:
         // When the workers cannot keep up (the machine busy with other programs: a job's end
         // waits on whichever worker is last given a processor, far longer than one thread takes
         // to draw alone), the next draws are not shared for a while. Only the time the calling
-        // thread worked counts: waiting at the end of a job it gives its processor way to the
-        // workers.
+        // thread worked counts: at the end of a job it draws what is left with the workers.
         window_wall_ +=
             std::chrono::duration<double>(steady::now() - job_wall_).count() - waited_wall_;
         window_cpu_ += thread_cpu() - job_cpu_ - waited_cpu_;
@@ -377,26 +406,36 @@ private:
         }
     }
 
-    // Threads up to `workers`, as many as can be made; each with its first block.
-    void grow(int workers)
+    // Threads up to `workers`, as many as can be made: the workers there are.
+    int grow(int workers)
     {
         while ((int)threads_.size() < workers) {
-            worker_slot& s = slots_[threads_.size()];
-            if (s.last == nullptr) {
-                entry_block* b = block_new(false);
-                if (b == NULL)
-                    return;
-                s.oldest = s.last = b;
-                s.reading = b;
-            }
             const int k = (int)threads_.size();
             try {
                 threads_.reserve(threads_.size() + 1);
                 threads_.emplace_back([this, k] { run(k); });
             } catch (...) {
-                return;
+                break;
             }
         }
+        return (int)threads_.size();
+    }
+
+    // Each of the first `bands` bands with its first block; false when memory runs out.
+    bool bands_ready(int bands)
+    {
+        for (int b = 0; b < bands; b++) {
+            band_slot& s = band_slots_[b];
+            if (s.last != nullptr)
+                continue;
+            entry_block* first = block_new(false);
+            if (first == NULL)
+                return false;
+            s.oldest = s.last = first;
+            s.reading = first;
+            bands_made_.store(b + 1, std::memory_order_release);
+        }
+        return true;
     }
 
     // A block for a band's stream; NULL when the job has as many as its memory allows (flush) or
@@ -421,7 +460,7 @@ private:
         return b;
     }
 
-    bool room(worker_slot& s)
+    bool room(band_slot& s)
     {
         // One entry for the command and one for the end of the job.
         if (s.fill + 2 <= kBlockEntries)
@@ -438,50 +477,53 @@ private:
     }
 
     // Appends an entry (room made for it); a command, or NULL for the end of the job.
-    static void append(worker_slot& s, const void* command, uint32_t extra, uint32_t seq)
+    static void append(band_slot& s, const void* command, uint32_t extra)
     {
         if (s.fill == kBlockEntries) {
             s.last = s.last->next;
             s.fill = 0;
         }
-        s.last->entries[s.fill++] = entry{command, seq, extra};
+        s.last->entries[s.fill++] = entry{command, extra};
         s.handed++;
     }
 
-    void publish()
+    // Publishes the entries handed over, and wakes the sleeping workers: at the end of a job
+    // (`end`), and within it with the job's first entries and then every batch. At the end both
+    // sides store, then look at the other's word, so one of them sees the other's store: no
+    // worker sleeps through the end of a job. Within a job a worker that falls asleep just as
+    // entries are published may be missed, and is woken by the next batch or the end: a fence
+    // per publication costs more.
+    void publish(bool end)
     {
         since_publish_ = 0;
-        for (int k = 0; k < workers_; k++) {
-            worker_slot& s = slots_[k];
+        uint32_t added = 0;
+        for (int k = 0; k < bands_; k++) {
+            band_slot& s = band_slots_[k];
             if (s.handed == s.published)
                 continue;
             if (!s.in_job) {
                 s.in_job = true;
                 remaining_.fetch_add(1, std::memory_order_relaxed);
             }
-            wake(s, s.handed - s.woken >= kWakeBatch || s.woken == s.published);
+            s.signal.store(s.handed & kCountMask, std::memory_order_release);
+            added += s.handed - s.published;
             s.published = s.handed;
         }
-    }
-
-    // Publishes the slot's entries, and wakes its worker when it sleeps and `now` says so (the
-    // first entries of a job, a batch) or at the end. At the end both sides store, then look at
-    // the other's word, so one of them sees the other's store: no worker sleeps through the end
-    // of a job. Within a job a worker that falls asleep just as entries are published may be
-    // missed, and is woken by the next batch or the end: a fence per publication costs more.
-    void wake(worker_slot& s, bool now, bool end = false)
-    {
+        if (added == 0 && !end)
+            return;
+        total_ += added;
         if (end) {
-            s.signal.store(s.handed & kCountMask, std::memory_order_seq_cst);
-            s.woken = s.handed;
-            if (s.sleeping.load(std::memory_order_seq_cst) != 0)
+            published_.store(total_, std::memory_order_seq_cst);
+            looked_ = total_;
+            if (sleepers_.load(std::memory_order_seq_cst) != 0)
                 ring();
             return;
         }
-        s.signal.store(s.handed & kCountMask, std::memory_order_release);
-        if (now) {
-            s.woken = s.handed;
-            if (s.sleeping.load(std::memory_order_relaxed) != 0)
+        published_.store(total_, std::memory_order_release);
+        if (first_ || total_ - looked_ >= kWakeBatch) {
+            first_ = false;
+            looked_ = total_;
+            if (sleepers_.load(std::memory_order_relaxed) != 0)
                 ring();
         }
     }
@@ -511,7 +553,7 @@ private:
         }
     }
 
-    // Starts a job: the arena emptied, and each slot's rows.
+    // Starts a job: the arena emptied, and each band's rows.
     void start()
     {
         const size_t limit = g_arena_limit.load(std::memory_order_relaxed);
@@ -526,98 +568,76 @@ private:
         chunk_ = 0;
         used_ = 0;
         since_publish_ = 0;
-        seq_ = 0;
-        rows_ = band_rows{strip_, workers_};
-        band_start(kCallingDrawer, rows_);
-        for (int k = 0; k < workers_; k++) {
-            worker_slot& s = slots_[k];
-            s.rows = rows_;
-            s.woken = s.published;
+        first_ = true;
+        const band_rows rows{strip_, bands_};
+        for (int k = 0; k < bands_; k++) {
+            band_slot& s = band_slots_[k];
+            s.rows = rows;
             s.job_first = s.handed;
         }
     }
 
-    // Ends the job: an end entry for every worker that had entries, then waits for them and
-    // merges their drawn rectangles; the blocks they are done with go back to the free list.
+    // The entries of a band nobody reads, taken and read here; 0 when there is none. Looks from
+    // band `from` on.
+    uint32_t take_any(int from)
+    {
+        for (int i = 0; i < bands_; i++) {
+            const int k = (from + i) % bands_;
+            band_slot& s = band_slots_[k];
+            if ((s.signal.load(std::memory_order_acquire) & kCountMask) ==
+                    s.consumed.load(std::memory_order_acquire) ||
+                s.owner.load(std::memory_order_relaxed) != 0)
+                continue;
+            uint32_t free = 0;
+            if (!s.owner.compare_exchange_strong(free, 1, std::memory_order_acquire))
+                continue;
+            const uint32_t read = read_band(k);
+            s.owner.store(0, std::memory_order_release);
+            if (read != 0) {
+                last_taken_ = k;
+                return read;
+            }
+        }
+        return 0;
+    }
+
+    // Ends the job: an end entry for every band that had entries, then draws with the workers
+    // until every band is read to its end, and merges the drawn rectangles; the blocks the bands
+    // are done with go back to the free list.
     void finish()
     {
         const steady::time_point wait_wall = steady::now();
         const double wait_cpu = thread_cpu();
         // The room for the end entry was made with the last command.
-        for (int k = 0; k < workers_; k++)
-            if (slots_[k].in_job || slots_[k].handed != slots_[k].published)
-                append(slots_[k], NULL, 0, seq_);
-        for (int k = 0; k < workers_; k++) {
-            worker_slot& s = slots_[k];
-            if (s.handed == s.published)
-                continue;
-            if (!s.in_job) {
-                s.in_job = true;
-                remaining_.fetch_add(1, std::memory_order_relaxed);
-            }
-            wake(s, true, true);
-            s.published = s.handed;
-        }
-        since_publish_ = 0;
-        // A band left alone with entries to draw (its worker asleep, or waiting for a processor)
-        // over two looks kGrace apart is taken over and drawn here; bands being drawn are waited
-        // for.
+        for (int k = 0; k < bands_; k++)
+            if (band_slots_[k].in_job || band_slots_[k].handed != band_slots_[k].published)
+                append(band_slots_[k], NULL, 0);
+        publish(true);
+        // The calling thread draws with the workers: any band nobody reads.
         uint32_t read_here = 0;
-        bool awake_taken = false; // a band taken from a worker awake when the job began
-        uint64_t idle = 0;        // bands seen left alone at the last look
-        uint32_t seen[kMaxWorkers];
-        steady::time_point look = steady::now() + kGrace;
-        for (uint32_t k = 1;; k++) {
-            if (remaining_.load(std::memory_order_acquire) == 0)
-                break;
-            if (k % 16 != 0) {
+        const int from = last_taken_;
+        for (uint32_t k = 1; remaining_.load(std::memory_order_acquire) != 0; k++) {
+            const uint32_t read = take_any(from);
+            read_here += read;
+            if (read != 0)
+                continue;
+            if (k % 1024 != 0)
                 cpu_relax();
-                continue;
-            }
-            const steady::time_point now = steady::now();
-            if (now < look) {
-                if (k % 1024 == 0)
-                    std::this_thread::yield(); // a busy machine: let the workers run
-                continue;
-            }
-            look = now + kGrace;
-            uint64_t taken = 0;
-            for (int w = 0; w < workers_; w++) {
-                worker_slot& s = slots_[w];
-                const uint64_t bit = (uint64_t)1 << w;
-                const uint32_t consumed = s.consumed.load(std::memory_order_acquire);
-                const bool alone =
-                    (s.signal.load(std::memory_order_acquire) & kCountMask) != consumed &&
-                    s.owner.load(std::memory_order_relaxed) == 0;
-                uint32_t free = 0;
-                if (alone && (idle & bit) && seen[w] == consumed &&
-                    s.owner.compare_exchange_strong(free, 1, std::memory_order_acquire))
-                    taken |= bit;
-                idle = alone ? idle | bit : idle & ~bit;
-                seen[w] = consumed;
-            }
-            if (taken != 0) {
-                awake_taken = awake_taken || (taken & ~asleep_at_begin_) != 0;
-                read_here += read_merged(taken);
-                for (int w = 0; w < workers_; w++)
-                    if ((taken >> w) & 1) {
-                        slots_[w].owner.store(0, std::memory_order_release);
-                        slots_[w].owner.notify_one();
-                    }
-                idle &= ~taken;
-            }
+            else
+                std::this_thread::yield(); // a busy machine: let the workers run
         }
-        // Whether the workers could not keep up (busy with other work, or the machine with other
-        // programs): most of a small job taken over. Bands taken from workers asleep when the job
-        // began (the first draw after a pause) say nothing of the kind: a thread woken from sleep
-        // can take longer to run than a small job takes, however free the machine is.
+        // The workers could not keep up (busy with other work, or the machine with other
+        // programs) when the calling thread drew most of a small job while workers were awake.
+        // One asleep when the job began (the first draw after a pause) says nothing of the kind:
+        // a thread woken from sleep can take longer to run than a small job takes, however free
+        // the machine is.
         uint32_t handed = 0;
-        for (int k = 0; k < workers_; k++)
-            handed += slots_[k].handed - slots_[k].job_first;
-        if (handed < kSkipBelow && 2 * read_here > handed && awake_taken)
+        for (int k = 0; k < bands_; k++)
+            handed += band_slots_[k].handed - band_slots_[k].job_first;
+        if (handed < kSkipBelow && 2 * read_here > handed && awake_at_begin_)
             behind_ = true;
-        for (int k = 0; k < workers_; k++) {
-            worker_slot& s = slots_[k];
+        for (int k = 0; k < bands_; k++) {
+            band_slot& s = band_slots_[k];
             if (!s.in_job)
                 continue;
             s.in_job = false;
@@ -630,9 +650,6 @@ private:
                 blocks_used_--;
             }
         }
-        bounds_part drawn;
-        band_finish(kCallingDrawer, &drawn);
-        merge(drawn);
         waited_wall_ += std::chrono::duration<double>(steady::now() - wait_wall).count();
         waited_cpu_ += thread_cpu() - wait_cpu;
     }
@@ -648,13 +665,14 @@ private:
         }
     }
 
-    // Waits until worker slot s holds more than `consumed` entries, or tasks later than `task`
-    // are posted: spinning, then sleeping on the bell with its flags set (see wake and tasks:
-    // both sides store, then look at the other's word, so one of them sees the other's store).
-    void wait_work(worker_slot& s, uint32_t consumed, uint32_t task)
+    // Waits until entries later than `seen` are published, tasks later than `task` are posted, or
+    // the pool ends: spinning, then sleeping on the bell with its flags set (see publish and
+    // tasks: both sides store, then look at the other's word, so one of them sees the other's
+    // store).
+    void wait_work(worker_slot& w, uint32_t seen, uint32_t task)
     {
         auto ready = [&] {
-            return s.signal.load(std::memory_order_seq_cst) != consumed ||
+            return published_.load(std::memory_order_seq_cst) != seen ||
                    task_posted_.load(std::memory_order_seq_cst) != task;
         };
         const steady::time_point start = steady::now();
@@ -666,35 +684,20 @@ private:
                 continue;
             }
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
-            s.sleeping.store(1, std::memory_order_seq_cst);
+            w.sleeping.store(1, std::memory_order_seq_cst);
             const uint32_t bell = bell_.load(std::memory_order_seq_cst);
             if (!ready())
                 bell_.wait(bell, std::memory_order_acquire);
-            s.sleeping.store(0, std::memory_order_relaxed);
+            w.sleeping.store(0, std::memory_order_relaxed);
             sleepers_.fetch_sub(1, std::memory_order_relaxed);
         }
-    }
-
-    // Reads band k's stream when it has entries nobody reads: the entries read.
-    uint32_t take_and_read(int k)
-    {
-        worker_slot& s = slots_[k];
-        if ((s.signal.load(std::memory_order_acquire) & kCountMask) ==
-            s.consumed.load(std::memory_order_acquire))
-            return 0;
-        uint32_t free = 0;
-        if (!s.owner.compare_exchange_strong(free, 1, std::memory_order_acquire))
-            return 0;
-        const uint32_t read = read_band(k);
-        s.owner.store(0, std::memory_order_release);
-        return read;
     }
 
     // The owner of band k reads its stream up to what is published, entry by entry: commands
     // drawn, the end of a job handed back. The entries read.
     uint32_t read_band(int k)
     {
-        worker_slot& s = slots_[k];
+        band_slot& s = band_slots_[k];
         uint32_t consumed = s.consumed.load(std::memory_order_relaxed);
         const uint32_t until = s.signal.load(std::memory_order_acquire) & kCountMask;
         const uint32_t read = (until - consumed) & kCountMask;
@@ -724,90 +727,15 @@ private:
         return read;
     }
 
-    // The calling thread reads the streams of the bands in `taken` (whose owner it is) to the end
-    // of the job, in the job's order, drawing each command once for all the bands that have it:
-    // as much as one thread's drawing, whatever it takes over. The entries read.
-    uint32_t read_merged(uint64_t taken)
-    {
-        struct cursor
-        {
-            const entry_block* b;
-            uint32_t at, consumed, until;
-        };
-        cursor c[kMaxWorkers];
-        for (int k = 0; k < workers_; k++)
-            if ((taken >> k) & 1) {
-                worker_slot& s = slots_[k];
-                c[k] = cursor{s.reading, s.at, s.consumed.load(std::memory_order_relaxed),
-                              s.signal.load(std::memory_order_acquire) & kCountMask};
-            }
-        uint32_t read = 0;
-        for (;;) {
-            // The first entry in the job's order among the bands' next ones, and the bands that
-            // have it next.
-            uint64_t bands = 0;
-            const entry* next = NULL;
-            for (int k = 0; k < workers_; k++) {
-                if (!((taken >> k) & 1) || c[k].consumed == c[k].until)
-                    continue;
-                if (c[k].at == kBlockEntries) {
-                    c[k].b = c[k].b->next;
-                    c[k].at = 0;
-                }
-                const entry& e = c[k].b->entries[c[k].at];
-                if (next == NULL || e.seq < next->seq) {
-                    next = &e;
-                    bands = (uint64_t)1 << k;
-                } else if (e.seq == next->seq) {
-                    bands |= (uint64_t)1 << k;
-                }
-            }
-            if (next == NULL)
-                break;
-            const void* command = next->command;
-            const uint32_t extra = next->extra;
-            for (int k = 0; k < workers_; k++)
-                if ((bands >> k) & 1) {
-                    c[k].at++;
-                    c[k].consumed = (c[k].consumed + 1) & kCountMask;
-                    read++;
-                }
-            if (command == NULL) { // the end of the job for these bands
-                for (int k = 0; k < workers_; k++)
-                    if ((bands >> k) & 1) {
-                        worker_slot& s = slots_[k];
-                        band_finish(k, &s.drawn);
-                        s.started = false;
-                        remaining_.fetch_sub(1, std::memory_order_acq_rel);
-                    }
-                continue;
-            }
-            for (int k = 0; k < workers_; k++)
-                if (((bands >> k) & 1) && !slots_[k].started) {
-                    band_start(k, slots_[k].rows);
-                    slots_[k].started = true;
-                }
-            band_draw(kCallingDrawer, command, extra, bands);
-        }
-        for (int k = 0; k < workers_; k++)
-            if ((taken >> k) & 1) {
-                worker_slot& s = slots_[k];
-                s.reading = c[k].b;
-                s.at = c[k].at;
-                s.consumed.store(c[k].consumed, std::memory_order_release);
-            }
-        return read;
-    }
-
-    // Worker k: its band's stream, job after job.
+    // Worker k: any band with entries nobody reads, the one it read last first.
     void run(int k)
     {
-        worker_slot& s = slots_[k];
-        s.running.store(1, std::memory_order_relaxed);
+        worker_slot& w = workers_slots_[k];
+        w.last_band = k;
+        w.running.store(1, std::memory_order_relaxed);
         uint32_t task = task_posted_.load(std::memory_order_acquire);
         for (;;) {
-            wait_work(s, s.consumed.load(std::memory_order_acquire), task);
-            if (s.signal.load(std::memory_order_acquire) & kQuit)
+            if (quit_.load(std::memory_order_acquire))
                 return;
             const uint32_t posted = task_posted_.load(std::memory_order_acquire);
             if (posted != task) {
@@ -815,26 +743,55 @@ private:
                 do_tasks(posted);
                 continue;
             }
+            const uint32_t seen = published_.load(std::memory_order_acquire);
             if (g_workers_held.load(std::memory_order_relaxed)) {
                 cpu_relax();
                 continue;
             }
-            if (take_and_read(k) != 0)
+            if (read_any(w))
                 continue;
-            // Being read by the calling thread: wait until it lets go.
-            for (uint32_t n = 1; s.owner.load(std::memory_order_acquire) != 0; n++) {
-                if (n % 256 != 0)
-                    cpu_relax();
-                else
-                    s.owner.wait(1, std::memory_order_acquire);
-            }
+            wait_work(w, seen, task);
         }
     }
 
+    // Reads a band with entries nobody reads, if there is one; whether it did.
+    bool read_any(worker_slot& w)
+    {
+        const int bands = bands_seen();
+        for (int i = 0; i < bands; i++) {
+            const int k = (w.last_band + i) % bands;
+            band_slot& s = band_slots_[k];
+            if ((s.signal.load(std::memory_order_acquire) & kCountMask) ==
+                    s.consumed.load(std::memory_order_relaxed) ||
+                s.owner.load(std::memory_order_relaxed) != 0)
+                continue;
+            uint32_t free = 0;
+            if (!s.owner.compare_exchange_strong(free, 1, std::memory_order_acquire))
+                continue;
+            const uint32_t read = read_band(k);
+            s.owner.store(0, std::memory_order_release);
+            if (read != 0) {
+                w.last_band = k;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The bands a worker looks at: those ever used (a job's count is the calling thread's).
+    int bands_seen() const { return bands_made_.load(std::memory_order_acquire); }
+
     std::mutex busy_; // one job at a time
     std::vector<std::thread> threads_;
-    worker_slot slots_[kMaxWorkers];
-    alignas(64) std::atomic<uint32_t> remaining_{0}; // workers of the job not yet done
+    band_slot band_slots_[kMaxBands];
+    worker_slot workers_slots_[kMaxWorkers];
+    alignas(64) std::atomic<uint32_t> remaining_{0}; // bands of the job not yet read to its end
+    // The entries ever published (modulo 2^32), and set when the pool ends: the workers wait for
+    // a change.
+    alignas(64) std::atomic<uint32_t> published_{0};
+    std::atomic<uint32_t> quit_{0};
+    // The bands the workers look at.
+    std::atomic<int> bands_made_{0};
     // Sleeping workers wait on the bell; sleepers counts them.
     alignas(64) std::atomic<uint32_t> bell_{0};
     std::atomic<uint32_t> sleepers_{0};
@@ -846,7 +803,7 @@ private:
     std::atomic<void*> task_context_{nullptr};
     uint32_t task_gen_ = 0;
     // The job's, written by the calling thread between jobs.
-    int workers_ = 0;
+    int workers_ = 0, bands_ = 0;
     int32_t height_ = 0, strip_ = 16;
     bounds_part* target_ = nullptr;
     // The calling thread's own.
@@ -857,8 +814,10 @@ private:
     entry_block* free_ = nullptr;
     size_t blocks_used_ = 0, blocks_allowed_ = 0; // beyond each band's first
     uint32_t since_publish_ = 0;
-    uint32_t seq_ = 0; // commands handed over in the job
-    band_rows rows_ = {};
+    uint32_t total_ = 0;  // entries ever published
+    uint32_t looked_ = 0; // entries published when sleeping workers were last looked for
+    bool first_ = false;  // nothing of the job published yet
+    int last_taken_ = 0;  // the band the calling thread last read
     uint32_t epoch_ = 0;
     // Draws left to draw on the calling thread, and how many were skipped last time.
     uint32_t skip_ = 0, skip_run_ = 0;
@@ -871,10 +830,10 @@ private:
     bool behind_ = false;
     steady::time_point job_wall_;
     double job_cpu_ = 0;
-    // The wall and processor time the calling thread spent waiting for the workers in the job.
+    // The wall and processor time the calling thread spent at the end of the job.
     double waited_wall_ = 0, waited_cpu_ = 0;
-    // The workers asleep (or not yet running) when the job began, bit w for worker w.
-    uint64_t asleep_at_begin_ = 0;
+    // Whether a worker was awake when the job began.
+    bool awake_at_begin_ = false;
 };
 
 worker_pool& pool()
@@ -897,15 +856,20 @@ int workers_for(size_t work)
     return setting == 0 ? std::min(processors(), kMaxWorkers) : std::min(setting, processors());
 }
 
-bool job_begin(int workers, int32_t height, bounds_part* target)
+bool job_begin(int threads, int32_t height, bounds_part* target)
 {
-    return workers >= 2 && height > 0 &&
-           pool().begin(std::min(workers, kMaxWorkers), height, target);
+    return threads >= 2 && height > 0 &&
+           pool().begin(std::min(threads, kMaxWorkers), height, target);
 }
 
 void* job_allocate(size_t bytes)
 {
     return pool().allocate(bytes);
+}
+
+void job_rows(int32_t row_lo, int32_t row_hi)
+{
+    pool().rows(row_lo, row_hi);
 }
 
 bool job_hand(const void* command, uint32_t extra, int32_t row_lo, int32_t row_hi)

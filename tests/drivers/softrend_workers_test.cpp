@@ -68,10 +68,29 @@ protected:
         m->Face(a, c, e, Colour());
     }
 
+    // Triangles wholly in view, all within a few rows about the middle of the screen (slivers
+    // among them), overlapping one another many times: the strips are cut among those rows.
+    void FewRows(Mesh* m, int count)
+    {
+        for (int t = 0; t < count; t++) {
+            const float d = Between(2, 15);
+            const float cx = Between(-0.7f, 0.7f) * d, cy = Between(-0.06f, 0.06f) * d;
+            const float w = d * Between(0.01f, 0.25f), h = d * Between(0.002f, 0.05f);
+            uint16_t v[3];
+            for (int k = 0; k < 3; k++)
+                v[k] = m->Vertex(cx + w * Between(-1, 1), cy + h * Between(-1, 1),
+                                 -(d + 0.2f * Between(-1, 1)), Between(-2, 3), Between(-2, 3),
+                                 Between(-1, 1), Between(-1, 1), 1, Colour());
+            const uint16_t shared = t % 2 == 1 ? (uint16_t)(m->nedges - 1) : 0xFFFF;
+            m->Face(v[0], v[1], v[2], Colour(), 0xFFFF, 0xFFFF, shared);
+        }
+    }
+
     // Colour and depth bytes and the drawn rectangle after the mode is set up and the scene drawn
     // as `type`, twice over (the second time with other colours).
     std::vector<uint8_t> Picture(int threads, int bits, ts_token type,
-                                 const std::function<void()>& mode, int count = 400)
+                                 const std::function<void()>& mode, int count = 400,
+                                 bool few_rows = false)
     {
         softrend::workers_force(threads);
         std::vector<uint8_t> out;
@@ -84,7 +103,10 @@ protected:
         mode();
         seed_ = 5;
         Mesh m;
-        Scene(&m, count);
+        if (few_rows)
+            FewRows(&m, count);
+        else
+            Scene(&m, count);
         Draw(m.Build(), type);
         for (uint32_t& c : m.face_colours)
             c = Colour();
@@ -191,6 +213,34 @@ TEST_F(SoftWorkersTest, BandsTheCallingThreadTakesOverDrawTheSamePixels)
             EXPECT_TRUE(Picture(threads, 16, c.type, c.mode) == one);
         }
         softrend::workers_hold(false);
+    }
+}
+
+// A large draw whose faces lie within a few rows has its strips cut among those rows (down to a
+// few rows each, a face going to many bands): the same pixels.
+TEST_F(SoftWorkersTest, ADrawOverAFewRowsDrawsTheSamePixelsOnItsFinerStrips)
+{
+    const struct
+    {
+        const char* name;
+        ts_token type;
+        std::function<void()> mode;
+    } cases[] = {
+        {"blended", TS_TOKEN_TRIANGLE, [&]() { Blended(); }},
+        {"textured", TS_TOKEN_TRIANGLE, [&]() { Textured(); }},
+        {"blended edges", TS_TOKEN_LINE, [&]() { Blended(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> one = Picture(1, 16, c.type, c.mode, 6000, true);
+        size_t drawn = 0;
+        for (size_t k = 0; k < (size_t)160 * 300 * 2; k++)
+            drawn += one[k] != 0;
+        EXPECT_GT(drawn, 1000u); // the scene shows
+        for (int threads : {2, 3, 8, 13}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            EXPECT_TRUE(Picture(threads, 16, c.type, c.mode, 6000, true) == one);
+        }
     }
 }
 
