@@ -3671,8 +3671,8 @@ void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_toke
         for (uint32_t first = 0; first < grp.nvertices; first += kProjectionPart) {
             try {
                 g_parts.push_back(projection_part{
-                    gi, first, std::min<uint32_t>(first + kProjectionPart, grp.nvertices), false,
-                    0, 0});
+                    gi, first, std::min<uint32_t>(first + kProjectionPart, grp.nvertices), false, 0,
+                    0});
             } catch (const std::bad_alloc&) {
                 plan.sg = NULL; // its parts so far are projected for nothing
                 all_projected = false;
