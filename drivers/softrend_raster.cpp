@@ -3371,6 +3371,22 @@ bool hand_face(draw_sink& sink, const draw_setup& d, const vertex_rules& r, cons
             lo = std::max<int64_t>(0, (miny >> 4) - 1);
             hi = std::min<int64_t>(d.height - 1, (maxy >> 4) + 1);
         }
+    } else if (p0.h[3] > 0 && p1.h[3] > 0 && p2.h[3] > 0) {
+        // Every corner in front of the eye: the face, however it is clipped, lies within the
+        // projections of its corners (two rows more each way for the rounding of clipped corners
+        // and of line ends).
+        double ylo = HUGE_VAL, yhi = -HUGE_VAL;
+        for (const projected_vertex* p : {&p0, &p1, &p2}) {
+            const double y = -(double)d.hh * p->h[1] / p->h[3] + d.hh;
+            ylo = std::min(ylo, y);
+            yhi = std::max(yhi, y);
+        }
+        if (ylo >= -1e9 && yhi <= 1e9) { // not NaN, nor too far off the screen to convert
+            lo = std::max<int64_t>(lo, (int64_t)std::floor(ylo) - 2);
+            hi = std::min<int64_t>(hi, (int64_t)std::ceil(yhi) + 2);
+            if (lo > hi)
+                return true; // above or below the screen: nothing drawn
+        }
     }
     const group_record* g = record_of(sink, d, r, mv, gf);
     if (g == NULL) {
