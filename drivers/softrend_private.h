@@ -275,6 +275,11 @@ void job_rows(int32_t row_lo, int32_t row_hi);
 // Hands a command, with a word of its own, to the bands whose strips meet rows row_lo .. row_hi;
 // false when memory runs out (the command is then not handed to anyone).
 bool job_hand(const void* command, uint32_t extra, int32_t row_lo, int32_t row_hi);
+// Hands a command, with a word of its own, to the bands in `bands` (bit k: band k); false when
+// memory runs out (the command is then not handed to anyone).
+bool job_hand_bands(const void* command, uint32_t extra, uint64_t bands);
+// How the job's rows are dealt (see job_rows): strips of *strip rows to *bands bands in turn.
+void job_strips(int32_t* strip, int32_t* bands);
 // Counts flushes: memory from job_allocate made before the last flush is gone.
 uint32_t job_epoch();
 // Waits until every command handed over is drawn and empties the arena; the job goes on.

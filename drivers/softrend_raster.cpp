@@ -3233,8 +3233,9 @@ uint8_t face_edges(const v11group& grp, const v11face& f, std::vector<uint8_t>& 
 // clip vertices the calling thread makes.
 
 enum class command_kind : uint8_t {
-    face,  // face_draw
-    point, // raster_point
+    face,      // face_draw
+    point,     // raster_point
+    face_part, // face_draw for each face of a face_part its reader's strips meet
 };
 
 struct command_head
@@ -3346,15 +3347,11 @@ void triangle_rows(const draw_setup& d, int64_t miny, int64_t maxy, int64_t* lo,
     *hi = std::min<int64_t>(d.height - 1, (maxy - 8) >> 4);
 }
 
-// Hands face fi over to the workers whose strips it may cover (all of them when a corner is
-// outside the clip volume); false when memory ran out, once everything handed over before it is
-// drawn.
-bool hand_face(draw_sink& sink, const draw_setup& d, const vertex_rules& r, const model_view& mv,
-               const group_faces& gf, uint16_t fi, bool front, uint8_t edges)
+// The rows face f may cover, lo .. hi (all of them when a corner is outside the clip volume and
+// another behind the eye); false when it covers none.
+bool face_rows(const draw_setup& d, const group_faces& gf, const v11face& f, int64_t* lo_out,
+               int64_t* hi_out)
 {
-    if (gf.type == TS_TOKEN_LINE && edges == 0)
-        return true; // no edge of its own: nothing drawn
-    const v11face& f = gf.g->faces[fi];
     const projected_vertex& p0 = gf.pv[f.vertices[0]];
     const projected_vertex& p1 = gf.pv[f.vertices[1]];
     const projected_vertex& p2 = gf.pv[f.vertices[2]];
@@ -3364,8 +3361,6 @@ bool hand_face(draw_sink& sink, const draw_setup& d, const vertex_rules& r, cons
         const int64_t maxy = std::max(p0.y, std::max(p1.y, p2.y));
         if (gf.type == TS_TOKEN_TRIANGLE) {
             triangle_rows(d, miny, maxy, &lo, &hi);
-            if (lo > hi)
-                return true; // covers no row: nothing drawn
         } else {
             // A line's end pixels lie within a row of its snapped ends.
             lo = std::max<int64_t>(0, (miny >> 4) - 1);
@@ -3384,16 +3379,159 @@ bool hand_face(draw_sink& sink, const draw_setup& d, const vertex_rules& r, cons
         if (ylo >= -1e9 && yhi <= 1e9) { // not NaN, nor too far off the screen to convert
             lo = std::max<int64_t>(lo, (int64_t)std::floor(ylo) - 2);
             hi = std::min<int64_t>(hi, (int64_t)std::ceil(yhi) + 2);
-            if (lo > hi)
-                return true; // above or below the screen: nothing drawn
         }
     }
+    *lo_out = lo;
+    *hi_out = hi;
+    return lo <= hi;
+}
+
+// Hands face fi over to the workers whose strips it may cover; false when memory ran out, once
+// everything handed over before it is drawn.
+bool hand_face(draw_sink& sink, const draw_setup& d, const vertex_rules& r, const model_view& mv,
+               const group_faces& gf, uint16_t fi, bool front, uint8_t edges)
+{
+    if (gf.type == TS_TOKEN_LINE && edges == 0)
+        return true; // no edge of its own: nothing drawn
+    int64_t lo, hi;
+    if (!face_rows(d, gf, gf.g->faces[fi], &lo, &hi))
+        return true; // covers no row: nothing drawn
     const group_record* g = record_of(sink, d, r, mv, gf);
     if (g == NULL) {
         job_flush(); // the arena is full: drawn, emptied, and the record copied again
         g = record_of(sink, d, r, mv, gf);
     }
     return command_hand(g != NULL ? &g->faces : NULL, face_word(fi, edges, front), lo, hi);
+}
+
+// Whether face f is drawn at all (its corners valid, and not culled); front says how it faces.
+inline bool face_shown(const v11group& grp, const v11face& f, const model_view& mv,
+                       const state& draw, ts_token type, bool* front)
+{
+    if (f.vertices[0] >= grp.nvertices || f.vertices[1] >= grp.nvertices ||
+        f.vertices[2] >= grp.nvertices)
+        return false;
+    *front = front_facing(f, mv.eye);
+    return !(type == TS_TOKEN_TRIANGLE && !*front && draw.cull == TS_TOKEN_ONE_SIDED);
+}
+
+// A large group of triangles has its faces culled and sorted to bands in parts, by every thread
+// out of work, instead of face by face on the calling thread: a part records its faces shown
+// (with the strips each may cover) and the bands they meet, and is handed over once to each of
+// those bands, whose reader draws the part's faces that meet its strips, in order.
+constexpr uint32_t kBinPart = 1024;
+constexpr uint32_t kBinnedFaces = 2 * kBinPart;
+
+struct binned_face
+{
+    uint32_t word;  // face_word
+    uint16_t s0, s1; // the strips it may cover
+};
+
+struct face_part
+{
+    command_head h;
+    const group_record* g;
+    uint32_t first, nfaces; // faces first .. first + nfaces - 1 of the group
+    uint32_t count;         // faces binned
+    uint64_t bands;         // bit k: band k has a face of the part
+    binned_face faces[kBinPart];
+};
+
+// Whether strips s0 .. s1 meet band k of n (strips dealt in turn).
+inline bool strips_meet(uint32_t s0, uint32_t s1, int32_t k, int32_t n)
+{
+    return s1 - s0 + 1 >= (uint32_t)n || (uint32_t)((k - (int32_t)(s0 % n) + n) % n) <= s1 - s0;
+}
+
+struct bin_work
+{
+    const group_faces* gf;
+    const draw_setup* d;
+    const model_view* mv;
+    const state* draw;
+    face_part* const* parts;
+    int32_t strip, bands;
+};
+
+void bin_part(void* context, uint32_t index)
+{
+    const bin_work& w = *(const bin_work*)context;
+    face_part& part = *w.parts[index];
+    const v11group& grp = *w.gf->g;
+    const uint64_t all = w.bands >= 64 ? ~(uint64_t)0 : ((uint64_t)1 << w.bands) - 1;
+    uint32_t n = 0;
+    uint64_t bands = 0;
+    for (uint32_t i = 0; i < part.nfaces; i++) {
+        const uint16_t fi = (uint16_t)(part.first + i);
+        const v11face& f = grp.faces[fi];
+        bool front;
+        int64_t lo, hi;
+        if (!face_shown(grp, f, *w.mv, *w.draw, TS_TOKEN_TRIANGLE, &front) ||
+            !face_rows(*w.d, *w.gf, f, &lo, &hi))
+            continue;
+        const uint32_t s0 = (uint32_t)(lo / w.strip), s1 = (uint32_t)(hi / w.strip);
+        if (s1 - s0 + 1 >= (uint32_t)w.bands) {
+            bands = all;
+        } else {
+            for (uint32_t st = s0; st <= s1; st++)
+                bands |= (uint64_t)1 << (st % (uint32_t)w.bands);
+        }
+        part.faces[n++] = binned_face{face_word(fi, 0, front), (uint16_t)s0, (uint16_t)s1};
+    }
+    part.count = n;
+    part.bands = bands;
+}
+
+std::vector<face_part*> g_bin_parts; // see g_plans
+
+// Bins a large group of triangles in parts and hands the parts over. The faces from the one
+// returned on are left to be handed over face by face: all of them when there is no memory for
+// the parts, those of the parts not handed over when memory runs out in handing over (everything
+// handed over before is then drawn).
+uint32_t bin_group(draw_sink& sink, const draw_setup& d, const vertex_rules& r,
+                   const model_view& mv, const group_faces& gf, const state& draw)
+{
+    const v11group& grp = *gf.g;
+    const uint32_t nparts = (grp.nfaces + kBinPart - 1) / kBinPart;
+    try {
+        g_bin_parts.resize(nparts);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    bool made = false;
+    for (int attempt = 0; attempt < 2 && !made; attempt++) {
+        const group_record* g = record_of(sink, d, r, mv, gf);
+        made = g != NULL;
+        for (uint32_t p = 0; made && p < nparts; p++) {
+            face_part* part = (face_part*)job_allocate(sizeof(face_part));
+            if (part == NULL) {
+                made = false;
+                break;
+            }
+            part->h.d = &g->d;
+            part->h.kind = command_kind::face_part;
+            part->g = g;
+            part->first = p * kBinPart;
+            part->nfaces = std::min<uint32_t>(kBinPart, grp.nfaces - part->first);
+            g_bin_parts[p] = part;
+        }
+        if (!made)
+            job_flush(); // the arena is full: drawn, emptied, and the record copied again
+    }
+    if (!made)
+        return 0;
+    bin_work work{&gf, &d, &mv, &draw, g_bin_parts.data(), 0, 0};
+    job_strips(&work.strip, &work.bands);
+    job_tasks(nparts, bin_part, &work);
+    for (uint32_t p = 0; p < nparts; p++) {
+        const face_part* part = g_bin_parts[p];
+        if (part->count != 0 && !job_hand_bands(part, 0, part->bands)) {
+            job_flush(); // everything handed over before is drawn
+            return part->first;
+        }
+    }
+    return grp.nfaces;
 }
 
 void sink_point(draw_sink& sink, const draw_setup& d, const vertex_rules& r, const model_view& mv,
@@ -3521,17 +3659,6 @@ group_faces faces_of(const v11group& grp, const draw_setup& d, const vertex_rule
     gf.lit[0] = gf.lit[1] = NULL;
     gf.lit_state = NULL;
     return gf;
-}
-
-// Whether face f is drawn at all (its corners valid, and not culled); front says how it faces.
-inline bool face_shown(const v11group& grp, const v11face& f, const model_view& mv,
-                       const state& draw, ts_token type, bool* front)
-{
-    if (f.vertices[0] >= grp.nvertices || f.vertices[1] >= grp.nvertices ||
-        f.vertices[2] >= grp.nvertices)
-        return false;
-    *front = front_facing(f, mv.eye);
-    return !(type == TS_TOKEN_TRIANGLE && !*front && draw.cull == TS_TOKEN_ONE_SIDED);
 }
 
 // The faces of a group drawn on the calling thread (rasterised at once or kept): its vertices
@@ -3731,7 +3858,10 @@ void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_toke
         if (type == TS_TOKEN_LINE)
             rr->edge_done.assign((size_t)grp.nedges + 1, 0);
         const direct_emit direct{rr, NULL};
-        for (uint16_t fi = 0; fi < grp.nfaces; fi++) {
+        uint32_t first = 0;
+        if (type == TS_TOKEN_TRIANGLE && grp.nfaces >= kBinnedFaces)
+            first = bin_group(sink, d, plan.r, mv, gf, plan.draw);
+        for (uint32_t fi = first; fi < grp.nfaces; fi++) {
             const v11face& f = grp.faces[fi];
             bool front;
             if (!face_shown(grp, f, mv, plan.draw, type, &front))
@@ -3739,10 +3869,10 @@ void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_toke
             const uint8_t edges = type == TS_TOKEN_LINE ? face_edges(grp, f, rr->edge_done) : 0;
             if (type == TS_TOKEN_LINE && edges == 0)
                 continue; // its edges are drawn by other faces
-            if (!hand_face(sink, d, plan.r, mv, gf, fi, front, edges)) {
+            if (!hand_face(sink, d, plan.r, mv, gf, (uint16_t)fi, front, edges)) {
                 // Out of memory: drawn here, with the group's own lit values.
                 face_draw(
-                    gf, d, fi, front, edges,
+                    gf, d, (uint16_t)fi, front, edges,
                     [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
                         return shared_lit(gf, vi, side, scratch);
                     },
@@ -3813,6 +3943,22 @@ void band_draw(int band, const void* command, uint32_t extra, uint64_t bands)
     case command_kind::point:
         raster_point(d, ((const point_command*)command)->v);
         break;
+    case command_kind::face_part: {
+        const face_part& part = *(const face_part*)command;
+        const group_faces& gf = part.g->gf;
+        for (uint32_t i = 0; i < part.count; i++) {
+            const binned_face& f = part.faces[i];
+            if (!strips_meet(f.s0, f.s1, band, b.rows.bands))
+                continue;
+            face_draw(
+                gf, d, (uint16_t)f.word, (f.word >> 24) & 1, 0,
+                [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
+                    return shared_lit(gf, vi, side, scratch);
+                },
+                band_emit{});
+        }
+        break;
+    }
     default:
         break;
     }

@@ -358,6 +358,26 @@ public:
             band_slots_[k].rows = cut;
     }
 
+    bool hand_bands(const void* command, uint32_t extra, uint64_t bands)
+    {
+        if (bands_ < 64)
+            bands &= ((uint64_t)1 << bands_) - 1;
+        for (uint64_t m = bands; m != 0; m &= m - 1)
+            if (!room(band_slots_[__builtin_ctzll(m)]))
+                return false;
+        for (uint64_t m = bands; m != 0; m &= m - 1)
+            append(band_slots_[__builtin_ctzll(m)], command, extra);
+        if (++since_publish_ >= kPublishEvery)
+            publish(false);
+        return true;
+    }
+
+    void strips(int32_t* strip, int32_t* bands) const
+    {
+        *strip = strip_;
+        *bands = bands_;
+    }
+
     uint32_t epoch() const { return epoch_; }
 
     void flush()
@@ -875,6 +895,16 @@ void job_rows(int32_t row_lo, int32_t row_hi)
 bool job_hand(const void* command, uint32_t extra, int32_t row_lo, int32_t row_hi)
 {
     return pool().hand(command, extra, row_lo, row_hi);
+}
+
+bool job_hand_bands(const void* command, uint32_t extra, uint64_t bands)
+{
+    return pool().hand_bands(command, extra, bands);
+}
+
+void job_strips(int32_t* strip, int32_t* bands)
+{
+    pool().strips(strip, bands);
 }
 
 uint32_t job_epoch()
