@@ -3424,7 +3424,7 @@ constexpr uint32_t kBinnedFaces = 2 * kBinPart;
 
 struct binned_face
 {
-    uint32_t word;  // face_word
+    uint32_t word;   // face_word
     uint16_t s0, s1; // the strips it may cover
 };
 
