@@ -3422,10 +3422,12 @@ inline bool face_shown(const v11group& grp, const v11face& f, const model_view& 
 constexpr uint32_t kBinPart = 1024;
 constexpr uint32_t kBinnedFaces = 2 * kBinPart;
 
+// A face of a part, with the strips it may cover: s0 .. s0 + span, s0 being the first strip of
+// band first.
 struct binned_face
 {
-    uint32_t word;   // face_word
-    uint16_t s0, s1; // the strips it may cover
+    uint32_t word; // face_word
+    uint16_t first, span;
 };
 
 struct face_part
@@ -3438,10 +3440,13 @@ struct face_part
     binned_face faces[kBinPart];
 };
 
-// Whether strips s0 .. s1 meet band k of n (strips dealt in turn).
-inline bool strips_meet(uint32_t s0, uint32_t s1, int32_t k, int32_t n)
+// Whether face f's strips meet band k of n (strips dealt in turn).
+inline bool strips_meet(const binned_face& f, int32_t k, int32_t n)
 {
-    return s1 - s0 + 1 >= (uint32_t)n || (uint32_t)((k - (int32_t)(s0 % n) + n) % n) <= s1 - s0;
+    int32_t after = k - (int32_t)f.first; // band k's first strip from s0 on, less s0
+    if (after < 0)
+        after += n;
+    return after <= (int32_t)f.span;
 }
 
 struct bin_work
@@ -3477,7 +3482,8 @@ void bin_part(void* context, uint32_t index)
             for (uint32_t st = s0; st <= s1; st++)
                 bands |= (uint64_t)1 << (st % (uint32_t)w.bands);
         }
-        part.faces[n++] = binned_face{face_word(fi, 0, front), (uint16_t)s0, (uint16_t)s1};
+        part.faces[n++] = binned_face{face_word(fi, 0, front), (uint16_t)(s0 % (uint32_t)w.bands),
+                                      (uint16_t)std::min<uint32_t>(s1 - s0, 0xFFFF)};
     }
     part.count = n;
     part.bands = bands;
@@ -3948,7 +3954,7 @@ void band_draw(int band, const void* command, uint32_t extra, uint64_t bands)
         const group_faces& gf = part.g->gf;
         for (uint32_t i = 0; i < part.count; i++) {
             const binned_face& f = part.faces[i];
-            if (!strips_meet(f.s0, f.s1, band, b.rows.bands))
+            if (!strips_meet(f, band, b.rows.bands))
                 continue;
             face_draw(
                 gf, d, (uint16_t)f.word, (f.word >> 24) & 1, 0,

@@ -149,7 +149,7 @@ constexpr uint32_t kBlockEntries = 511;
 constexpr uint32_t kCountMask = 0x7FFFFFFFu;
 // The least rows of a strip when a job's rows are told (see rows): each face is set up once per
 // strip it meets.
-constexpr int32_t kLeastStrip = 4;
+constexpr int32_t kLeastStrip = 8;
 // Bands per worker: more bands than workers, so that a worker out of work takes over a band with
 // work waiting while the others draw theirs, and rows full of faces do not hold a job's end back.
 constexpr int kBandsPerWorker = 4;
