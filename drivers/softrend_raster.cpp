@@ -507,6 +507,9 @@ struct draw_setup
     // cut into strips of strip_rows rows dealt to strip_bands bands in turn (see band_rows).
     int32_t strip_rows, strip_bands;
     uint64_t strip_mask;
+    // With strips, when not NULL: per row of the drawn area, whether it is written (what lines and
+    // points look up for each pixel).
+    const uint8_t* rows_written;
     float hw, hh;
     bounds_part* bounds;
     const state* s;
@@ -1041,7 +1044,8 @@ inline void for_each_strip(const draw_setup& d, const triangle_walk& w, Draw&& d
 // Whether d writes row j.
 inline bool row_drawn(const draw_setup& d, int64_t j)
 {
-    return d.strip_rows == 0 || strip_drawn(d, j / d.strip_rows);
+    return d.strip_rows == 0 ||
+           (d.rows_written != NULL ? d.rows_written[j] != 0 : strip_drawn(d, j / d.strip_rows));
 }
 
 // [SECTION] Spans over a 16-bit depth buffer
@@ -3594,7 +3598,32 @@ struct alignas(64) band_state
     draw_setup d;
     bounds_part drawn;
     band_rows rows;
+    // The rows the band writes (see draw_setup::rows_written), for the strips, mask and height
+    // it was made for.
+    std::vector<uint8_t> rows_written;
+    band_rows written_for = {0, 0};
+    uint64_t written_mask = 0;
 };
+
+// Band b's table of the rows it writes over `height` rows with `mask`; NULL without the memory.
+const uint8_t* rows_written(band_state& b, uint64_t mask, int32_t height)
+{
+    if (b.rows_written.size() != (size_t)height || b.written_for.strip != b.rows.strip ||
+        b.written_for.bands != b.rows.bands || b.written_mask != mask) {
+        try {
+            b.rows_written.resize((size_t)height);
+        } catch (const std::bad_alloc&) {
+            b.rows_written.clear();
+            b.written_for = band_rows{0, 0};
+            return NULL;
+        }
+        for (int32_t j = 0; j < height; j++)
+            b.rows_written[j] = (mask >> ((j / b.rows.strip) % b.rows.bands)) & 1;
+        b.written_for = b.rows;
+        b.written_mask = mask;
+    }
+    return b.rows_written.data();
+}
 
 band_state g_bands[kMaxBands];
 
@@ -3932,8 +3961,12 @@ void band_draw(int band, const void* command, uint32_t extra, uint64_t bands)
         b.d.strip_rows = b.rows.strip;
         b.d.strip_bands = b.rows.bands;
         b.from = h.d;
+        b.d.strip_mask = 0; // the table made below
     }
-    b.d.strip_mask = bands;
+    if (b.d.strip_mask != bands) {
+        b.d.strip_mask = bands;
+        b.d.rows_written = rows_written(b, bands, b.d.height);
+    }
     const draw_setup& d = b.d;
     switch (h.kind) {
     case command_kind::face: {
@@ -4011,6 +4044,7 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
     }
     d.strip_rows = d.strip_bands = 0;
     d.strip_mask = 0;
+    d.rows_written = NULL;
     d.hw = (float)hw;
     d.hh = (float)hh;
     d.bounds = &cur->bounds;
