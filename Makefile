@@ -31,7 +31,7 @@ test: deps
 		ctest --output-on-failure -j $(JOBS) --timeout 600
 	@# The software renderer's tests once more under the thread sanitizer: its workers share no
 	@# data unsynchronised. A small build of the renderer and its tests only.
-	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTRELLIK_TSAN=ON -DTRELLIK_GUI=OFF
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DTRELLIK_TSAN=ON -DTRELLIK_GUI=OFF
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_drivers
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_DIR)/tests/test_drivers --gtest_filter='Soft*'
 

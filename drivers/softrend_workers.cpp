@@ -338,7 +338,8 @@ public:
     }
 
     // Cuts the strips finer when the job's commands cover only rows lo .. hi (told before the
-    // first is handed over), so that those rows are dealt among the bands.
+    // first is handed over), into about two strips per thread: enough for the threads to share
+    // rows crowded with faces, few enough that a face is not set up again in band after band.
     void rows(int32_t lo, int32_t hi)
     {
         for (int k = 0; k < bands_; k++)
@@ -348,8 +349,8 @@ public:
         hi = std::min<int32_t>(hi, height_ - 1);
         if (lo > hi)
             return;
-        const int32_t strip =
-            std::clamp<int32_t>(((hi - lo + 1) / bands_ + 3) & ~3, kLeastStrip, strip_);
+        const int32_t strip = std::clamp<int32_t>(((hi - lo + 1) / (2 * (workers_ + 1)) + 3) & ~3,
+                                                  kLeastStrip, strip_);
         if (strip == strip_)
             return;
         strip_ = strip;
