@@ -2,6 +2,7 @@
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
+TSAN_DIR := build/tsan
 BENCH_DIR := build/bench
 # The sanitizer build. -g1 keeps what the sanitizers' stack traces print (functions, inlined calls,
 # files and lines) and leaves out the variables' descriptions, which doubled the objects' size and
@@ -28,6 +29,11 @@ test: deps
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
+	@# The software renderer's tests once more under the thread sanitizer: its workers share no
+	@# data unsynchronised. A small build of the renderer and its tests only.
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DTRELLIK_TSAN=ON -DTRELLIK_GUI=OFF
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_drivers
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_DIR)/tests/test_drivers --gtest_filter='Soft*'
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELLIK_TESTS=OFF -DTRELLIK_BENCH=ON

@@ -3,12 +3,10 @@
 // median time of each side and the median of the pairs' ratios (reference time / ours; above 1
 // means we are faster), with the goal beside it.
 //
-// - Deep scenes at 1280 x 1024, RGB 565 with a 16-bit depth buffer, depth test on, against an
-//   off-screen GL rasteriser on one thread (LP_NUM_THREADS=1 unless the environment says
-//   otherwise). Layers of triangles at shuffled depths, each layer a little tilted, so that most
-//   fragments fail the depth test and depth changes along the rows. Vertices lie on pixel centres,
-//   so both sides cover the same pixels: one layer's coverage is compared and printed
-//   (`cover_diff_pct`). A frame is clear and draw (GL: and glFinish).
+// - Deep scenes (RatioScenes.h) against an off-screen GL rasteriser, both on one thread: ours with
+//   the renderer's thread setting at 1, the reference with LP_NUM_THREADS=1 (either environment
+//   variable, TRELLIK_RENDER_THREADS or LP_NUM_THREADS, wins when set). bench_ratios_cores.cpp
+//   compares the same scenes on every processor.
 // - A binary model file of 65,000 faces loaded, against reading the same bytes through the
 //   engine's file system; also one of 10,000 faces, as the C library's default heap settings
 //   leave it and, at the end of the run, both under the heap settings the editor makes at
@@ -17,7 +15,7 @@
 //   goal in milliseconds.
 // - A process importing a 1024 x 1024 24-bit BMP, against ImageMagick's convert turning the same
 //   file into raw RGB (both started as processes and waited for).
-#include "softrend_reference.h"
+#include "RatioScenes.h"
 
 #include "platform/HeapSettings.h"
 #include "tessera.h"
@@ -42,253 +40,19 @@
 
 extern char** environ;
 
-using xcheck::GlReference;
-using xcheck::PreparedTriangles;
 using xcheck::Shading;
-using xcheck::SoftTarget;
-using xcheck::Triangle;
-using xcheck::Vertex;
 
 namespace {
 
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using ratio_scenes::BM_DeepScene;
+using ratio_scenes::Median;
+using ratio_scenes::Now;
+using ratio_scenes::Pairs;
 
-// The calling thread's processor time: ours runs on it alone, so this shows our cost on a busy
-// machine (the ratios are taken by wall clock, as the reference works on a thread of its own).
-double ThreadCpu()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-// Runs ours and the reference alternately, one pair per benchmark iteration, and reports the
-// medians. The benchmark's own time is ours.
-void Pairs(benchmark::State& state, const std::function<bool()>& ours,
-           const std::function<bool()>& reference, double goal)
-{
-    std::vector<double> t_ours, t_ref, ratios, cpu_ours;
-    for (auto _ : state) {
-        const double c0 = ThreadCpu();
-        double t0 = Now();
-        if (!ours()) {
-            state.SkipWithError("our side failed");
-            return;
-        }
-        double t1 = Now();
-        cpu_ours.push_back(ThreadCpu() - c0);
-        if (!reference()) {
-            state.SkipWithError("the reference failed");
-            return;
-        }
-        double t2 = Now();
-        state.SetIterationTime(t1 - t0);
-        t_ours.push_back(t1 - t0);
-        t_ref.push_back(t2 - t1);
-        ratios.push_back((t2 - t1) / (t1 - t0));
-    }
-    state.counters["ours_ms"] = 1000 * Median(t_ours);
-    state.counters["ours_cpu_ms"] = 1000 * Median(cpu_ours);
-    state.counters["ref_ms"] = 1000 * Median(t_ref);
-    state.counters["ratio"] = Median(ratios);
-    state.counters["goal"] = goal;
-}
+// Ours on one thread: the table compares one core with one core.
+[[maybe_unused]] const bool kOneThread = (SoftRendererThreadsSet(1), true);
 
 // [SECTION] Deep scenes
-
-constexpr int kWidth = 1280;
-constexpr int kHeight = 1024;
-constexpr int kTextureSize = 256;
-
-struct Scene
-{
-    SoftTarget soft;
-    GlReference gl;
-    std::string error;
-    ts_pixelmap* map = NULL;
-    ts_material* material = NULL;
-    std::vector<uint16_t> texels;
-
-    Scene()
-    {
-        error = soft.Begin(kWidth, kHeight);
-        if (error.empty())
-            error = gl.Begin(kWidth, kHeight, true, 16);
-        if (!error.empty())
-            return;
-        texels.resize((size_t)kTextureSize * kTextureSize);
-        for (int j = 0; j < kTextureSize; j++)
-            for (int i = 0; i < kTextureSize; i++) {
-                const bool check = ((i >> 4) ^ (j >> 4)) & 1;
-                texels[(size_t)j * kTextureSize + i] =
-                    (uint16_t)((i >> 3) << 11 | (j >> 2) << 5 | (check ? 0x1F : 0x04));
-            }
-        gl.SetTexture(texels.data(), kTextureSize, kTextureSize);
-        map = TsPixelmapAllocate(TS_PMT_RGB_565, kTextureSize, kTextureSize, NULL, 0);
-        if (map == NULL) {
-            error = "no texture pixelmap";
-            return;
-        }
-        for (int j = 0; j < kTextureSize; j++)
-            std::memcpy((uint8_t*)map->pixels + (ptrdiff_t)j * map->row_bytes,
-                        &texels[(size_t)j * kTextureSize], kTextureSize * 2);
-        map->identifier = "ratios_texture";
-        TsMapAdd(map);
-        material = TsMaterialAllocate("ratios_textured");
-        if (material == NULL) {
-            error = "no material";
-            return;
-        }
-        material->flags = TS_MATF_ALWAYS_VISIBLE;
-        material->colour = 0xFFFFFF;
-        material->colour_map = map;
-        TsMaterialAdd(material);
-    }
-    ~Scene()
-    {
-        if (material != NULL) {
-            TsMaterialRemove(material);
-            TsMaterialFree(material);
-        }
-        if (map != NULL) {
-            TsMapRemove(map);
-            TsPixelmapFree(map);
-        }
-    }
-};
-
-Scene& TheScene()
-{
-    static std::unique_ptr<Scene> scene(new Scene);
-    return *scene;
-}
-
-// count triangles: right triangles of cell_w x cell_h pixels (two per cell) in layers covering
-// the screen, each layer shifted, at a shuffled depth and a little tilted.
-std::vector<Triangle> Layers(int count, int cell_w, int cell_h)
-{
-    std::vector<Triangle> tris;
-    tris.reserve((size_t)count);
-    uint32_t seed = 2024;
-    auto next = [&seed]() {
-        seed = seed * 1664525u + 1013904223u;
-        return (double)(seed >> 8) / 16777216.0; // [0, 1)
-    };
-    const int columns = kWidth / cell_w - 1, rows = kHeight / cell_h - 1;
-    for (int layer = 0; (int)tris.size() < count; layer++) {
-        const int ox = (layer * 13) % cell_w, oy = (layer * 7) % cell_h;
-        const double depth = -2 - 16 * next(); // view z between -2 and -18
-        const double gx = 0.0004 * (next() - 0.5), gy = 0.0004 * (next() - 0.5); // per pixel
-        for (int r = 0; r < rows && (int)tris.size() < count; r++)
-            for (int c = 0; c < columns && (int)tris.size() < count; c++) {
-                // Pixel centres of the cell's corners, as view co-ordinates.
-                const int px0 = ox + c * cell_w, py0 = oy + r * cell_h;
-                auto at = [&](int px, int py, uint32_t rgb) {
-                    const float x = (float)(px - kWidth / 2), y = (float)(kHeight / 2 - py);
-                    const float z = (float)(depth + gx * (px - kWidth / 2) + gy * (py - kHeight / 2));
-                    return Vertex{x, y, z, rgb, (float)px / 64, (float)py / 64};
-                };
-                const Vertex a = at(px0, py0, 0xFF2000), b = at(px0 + cell_w, py0, 0x20FF00),
-                             cc = at(px0 + cell_w, py0 + cell_h, 0x0020FF),
-                             d = at(px0, py0 + cell_h, 0xF0F0F0);
-                const uint32_t rgb = (uint32_t)(layer * 0x1F3A57 + r * 0x0305 + c * 0x070301) &
-                                     0xFFFFFF;
-                tris.push_back(Triangle{{a, b, cc}, rgb});
-                if ((int)tris.size() < count)
-                    tris.push_back(Triangle{{a, cc, d}, rgb ^ 0x404040});
-            }
-    }
-    return tris;
-}
-
-// Pixels not of the clear colour after drawing tris on one side.
-long Covered(Scene& s, const std::vector<Triangle>& tris, Shading shading, bool gl_side)
-{
-    long n = 0;
-    if (gl_side) {
-        s.gl.Load(tris, shading);
-        s.gl.Clear();
-        s.gl.Draw();
-        std::vector<uint16_t> px((size_t)kWidth * kHeight);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, px.data());
-        for (uint16_t p : px)
-            n += p != 0;
-        return n;
-    }
-    PreparedTriangles model;
-    model.Build(tris, shading == Shading::Texture ? s.material : NULL);
-    s.soft.Clear();
-    s.soft.Draw(model.Model());
-    for (int j = 0; j < kHeight; j++)
-        for (int i = 0; i < kWidth; i++)
-            n += SoftTarget::Pixel16(s.soft.screen, i, j) != 0;
-    return n;
-}
-
-void BM_DeepScene(benchmark::State& state, int count, int cell_w, int cell_h, Shading shading,
-                  double goal)
-{
-    Scene& s = TheScene();
-    if (!s.error.empty()) {
-        state.SkipWithError(s.error.c_str());
-        return;
-    }
-    const std::vector<Triangle> tris = Layers(count, cell_w, cell_h);
-    const ts_matrix4 projection = xcheck::ParallelMatrix(kWidth / 2, kHeight / 2, 1, 20);
-    s.soft.SetOutput(s.soft.screen, s.soft.depth);
-    s.soft.SetProjection(projection);
-    s.soft.SetShading(shading);
-    s.gl.SetViewport(0, 0, kWidth, kHeight);
-    s.gl.SetProjection(projection);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-
-    // One layer's coverage on both sides.
-    const int per_layer = 2 * (kWidth / cell_w - 1) * (kHeight / cell_h - 1);
-    const std::vector<Triangle> layer(tris.begin(), tris.begin() + std::min<size_t>(tris.size(), per_layer));
-    const long soft_cover = Covered(s, layer, shading, false);
-    const long gl_cover = Covered(s, layer, shading, true);
-
-    PreparedTriangles model;
-    model.Build(tris, shading == Shading::Texture ? s.material : NULL);
-    s.gl.Load(tris, shading);
-    s.gl.Clear();
-    s.gl.Draw(); // the first draw of a state compiles its code
-    s.gl.Finish();
-    Pairs(
-        state,
-        [&]() {
-            s.soft.Clear();
-            return s.soft.Draw(model.Model());
-        },
-        [&]() {
-            s.gl.Clear();
-            s.gl.Draw();
-            s.gl.Finish();
-            return true;
-        },
-        goal);
-    state.counters["cover_diff_pct"] =
-        gl_cover > 0 ? 100.0 * std::fabs((double)(soft_cover - gl_cover)) / (double)gl_cover : 0;
-    state.SetLabel(s.gl.RendererName());
-}
-
-#define DEEP_SCENE(name, count, w, h, shading, goal)                                               \
-    BENCHMARK_CAPTURE(BM_DeepScene, name, count, w, h, shading, goal)                              \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->UseManualTime()                                                                          \
-        ->Iterations(9)
 
 DEEP_SCENE(gouraud_50k_64x51, 50000, 64, 51, Shading::Gouraud, 1.5);
 DEEP_SCENE(flat_50k_64x51, 50000, 64, 51, Shading::Flat, 1.5);

@@ -9,7 +9,10 @@
 // Flat (a prelit colour per face), Gouraud (prelit vertex colours; not in FourViews) and textured
 // (a 256 x 256 RGB 565 map, nearest, drawn as is). When the renderer draws textured faces
 // untextured, the renderer's textured lines are skipped with a message.
-// Wall-clock time: GL rasterises on its own thread and every GL iteration ends with glFinish.
+// Wall-clock time: GL rasterises on its own thread and every GL iteration ends with glFinish. The
+// renderer draws on one thread too (its thread setting at 1, unless TRELLIK_RENDER_THREADS says
+// otherwise); bench_ratios_cores.cpp compares the two on every processor.
+#include "RatioScenes.h"
 #include "softrend_reference.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +31,8 @@ using xcheck::Triangle;
 using xcheck::Vertex;
 
 namespace {
+
+[[maybe_unused]] const bool kOneThread = (SoftRendererThreadsSet(1), true);
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
@@ -229,64 +234,12 @@ void BM_TriangleRate(benchmark::State& state, Shading shading, Side side)
 
 // [SECTION] Four views of a textured terrain
 
-constexpr int kTerrainColumns = 200, kTerrainRows = 125; // 2 x 200 x 125 = 50,000 triangles
-
-std::vector<Triangle> Terrain()
-{
-    auto height = [](float x, float z) {
-        return 1.5f * std::sin(x * 0.7f) * std::cos(z * 0.5f) + 0.5f * std::sin(x * 2.3f + z);
-    };
-    auto at = [&](int c, int r) {
-        const float x = -10 + 20.0f * (float)c / kTerrainColumns;
-        const float z = -8 + 16.0f * (float)r / kTerrainRows;
-        const float y = height(x, z);
-        const uint32_t shade = (uint32_t)(128 + 40 * y) & 0xFF;
-        return Vertex{x, y, z, shade << 16 | (255 - shade) << 8 | 96, (float)c / 8, (float)r / 8};
-    };
-    std::vector<Triangle> tris;
-    tris.reserve((size_t)2 * kTerrainColumns * kTerrainRows);
-    for (int r = 0; r < kTerrainRows; r++)
-        for (int c = 0; c < kTerrainColumns; c++) {
-            const uint32_t rgb = (uint32_t)(r * 2 + c) * 0x010305u & 0xFFFFFF;
-            tris.push_back(Triangle{{at(c, r), at(c, r + 1), at(c + 1, r + 1)}, rgb});
-            tris.push_back(Triangle{{at(c, r), at(c + 1, r + 1), at(c + 1, r)}, rgb ^ 0x204020});
-        }
-    return tris;
-}
-
-struct View
-{
-    int x, y; // top-left in the buffer
-    ts_matrix34 model_to_view;
-    ts_matrix4 view_to_screen;
-};
-
-// Rows of a row-vector matrix: where the world axes go, then the translation.
-ts_matrix34 Rows(const float (&m)[4][3])
-{
-    ts_matrix34 out;
-    for (int r = 0; r < 4; r++)
-        for (int c = 0; c < 3; c++)
-            out.m[r][c] = m[r][c];
-    return out;
-}
+using ratio_scenes::Terrain;
+using ratio_scenes::View;
 
 std::vector<View> FourViews()
 {
-    const int w = kWidth / 2, h = kHeight / 2;
-    const ts_matrix4 parallel = xcheck::ParallelMatrix(11, 11.0f * h / w, 1, 60);
-    const float top[4][3] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {0, 0, -20}};
-    const float front[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -20}};
-    const float side[4][3] = {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {0, 0, -20}};
-    // From above and in front, looking down 35 degrees at the centre.
-    const float c = std::cos(0.61f), s = std::sin(0.61f);
-    const float tilted[4][3] = {{1, 0, 0}, {0, c, s}, {0, -s, c}, {0, 0, -18}};
-    return {
-        {0, 0, Rows(top), parallel},
-        {w, 0, Rows(front), parallel},
-        {0, h, Rows(side), parallel},
-        {w, h, Rows(tilted), xcheck::PerspectiveMatrix(8190, (float)w / h, 1, 60)},
-    };
+    return ratio_scenes::FourViews(kWidth, kHeight);
 }
 
 void BM_FourViews(benchmark::State& state, Shading shading, Side side)

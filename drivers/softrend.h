@@ -10,3 +10,11 @@
 // Registers the built-in driver image "softrend" (call once at start-up, before the engine first
 // searches for a renderer). TS_RESULT_OK, or TS_RESULT_NO_MEMORY when the built-in table is full.
 uint32_t SoftRendererRegister(void);
+
+// How many threads may share the rasterisation of a draw: at most count, and never more than the
+// processors; 0 (the default) gives one per processor, 1 draws on the calling thread alone. The
+// environment variable TRELLIK_RENDER_THREADS, when it holds a number, is used instead. The
+// pixels are the same whatever the count; the threads, once made, are kept for later draws.
+void SoftRendererThreadsSet(uint32_t count);
+// The count last set (0 when none was).
+uint32_t SoftRendererThreadsQuery(void);

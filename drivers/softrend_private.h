@@ -4,6 +4,7 @@
 
 #include "softrend.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -175,7 +176,23 @@ struct projected_vertex
     int32_t x, y;
     float q;
     double z;
+    // Only when inside, in a group drawn as edges, and the drawn area is at most kLineEndLimit
+    // pixels each way: the pixel a line ending here takes before it is limited to the area (floor
+    // of the screen position).
+    int16_t line_x, line_y;
     bool inside; // inside every clip plane with W > 0: its faces need no clipping
+};
+
+constexpr int32_t kLineEndLimit = 32767;
+
+// A group of a draw shared with the workers: its own projected vertices and lit values, which
+// the workers read while the calling thread goes on to the next group.
+struct shared_group
+{
+    std::vector<projected_vertex> projected;
+    std::vector<vertex_lighting> lit[2];
+    std::unique_ptr<std::atomic<uint8_t>[]> lit_state; // per vertex and side: 0 unlit, 1 being lit, 2 lit
+    size_t lit_states = 0;
 };
 
 struct renderer
@@ -193,6 +210,7 @@ struct renderer
     std::vector<uint8_t> edge_done;
     zsort_state zsort;
     std::vector<projected_vertex> projected;
+    std::vector<shared_group> shared; // by group index
 };
 
 // Draws a prepared model: each group with its material's stored state, else with state (may be
@@ -220,6 +238,74 @@ uint32_t buckets_render(renderer* r, void* const* buckets, uint32_t count);
 
 // Kept primitives (softrend_raster.cpp): draws one record made by model_render in a Z-sort draw.
 void kept_primitive_draw(const void* primitive);
+
+// [SECTION] Workers (softrend_workers.cpp)
+//
+// A draw may share its rasterisation among worker threads by rows of the screen: the rows are cut
+// into strips, dealt to bands in turn (band k of n: strips k, k + n, k + 2n, ...), and each band
+// draws the commands handed to it, in the order they were handed over, clipped to its strips. A
+// band is drawn by whichever thread is out of work: a worker, or the calling thread at the end of
+// the draw. The calling thread keeps the scene, the state and everything before rasterisation;
+// see softrend_workers.cpp.
+
+// The most threads that draw (the calling thread and the workers), and the most bands.
+constexpr int kMaxWorkers = 64;
+constexpr int kMaxBands = 64;
+
+// How a job's rows are dealt: strips of `strip` rows, to `bands` bands in turn.
+struct band_rows
+{
+    int32_t strip, bands;
+};
+
+// How many threads (the calling thread and the workers) a draw of `work` primitives shares its
+// rasterisation among now; 1 when it draws on the calling thread alone.
+int workers_for(size_t work);
+// Begins a job of `threads` threads that draw (2 .. kMaxWorkers: the calling thread and threads -
+// 1 workers) over rows 0 .. height - 1, whose drawn rectangles are merged into *target when it
+// ends; false when no job can run (the pool is busy on another thread, has no threads, or its
+// workers have lately not kept up): the draw then rasterises on the calling thread.
+bool job_begin(int threads, int32_t height, bounds_part* target);
+// Bytes (16-aligned) for a command or what it refers to, valid until the job ends or is flushed;
+// NULL when the job's arena is full or memory runs out (flush, then ask again).
+void* job_allocate(size_t bytes);
+// The rows the job's commands may cover, told before the first is handed over (a hint: the
+// strips are cut finer when they are few; any row may still be handed over).
+void job_rows(int32_t row_lo, int32_t row_hi);
+// Hands a command, with a word of its own, to the bands whose strips meet rows row_lo .. row_hi;
+// false when memory runs out (the command is then not handed to anyone).
+bool job_hand(const void* command, uint32_t extra, int32_t row_lo, int32_t row_hi);
+// Hands a command, with a word of its own, to the bands in `bands` (bit k: band k); false when
+// memory runs out (the command is then not handed to anyone).
+bool job_hand_bands(const void* command, uint32_t extra, uint64_t bands);
+// How the job's rows are dealt (see job_rows): strips of *strip rows to *bands bands in turn.
+void job_strips(int32_t* strip, int32_t* bands);
+// Counts flushes: memory from job_allocate made before the last flush is gone.
+uint32_t job_epoch();
+// Waits until every command handed over is drawn and empties the arena; the job goes on.
+void job_flush();
+// Runs run(context, part) for parts 0 .. count - 1, on the calling thread and on the workers that
+// are out of work, and returns when every part is done (work that commands depend on).
+void job_tasks(uint32_t count, void (*run)(void* context, uint32_t part), void* context);
+// Waits until every command is drawn, merges the drawn rectangles and ends the job.
+void job_end();
+// Sets the number of threads that draw exactly, for every draw whatever its size, the setting, the
+// processors and how the workers kept up lately (tests); 0 gives the setting back.
+void workers_force(int count);
+// Makes the arena of the jobs begun from now on hold at most `bytes` (tests: a job that fills it
+// is flushed); 0 gives the default.
+void job_arena_limit(size_t bytes);
+// With true, the workers leave the bands alone, and the calling thread draws every band at the end
+// of each job (tests).
+void workers_hold(bool hold);
+
+// The drawing side (softrend_raster.cpp). Band k (0 .. kMaxBands - 1) keeps, for whichever thread
+// reads it, its copy of the set-up of the commands it draws and its drawn rectangle. band_start
+// readies band k for a job; band_draw draws a command (with its word) for the bands in `bands`
+// (bit k: band k); band_finish hands back what the band drew since band_start.
+void band_start(int band, const band_rows& rows);
+void band_draw(int band, const void* command, uint32_t extra, uint64_t bands);
+void band_finish(int band, bounds_part* drawn);
 
 // Whether spans may use 256-bit lanes where the processor has them (the default); with false,
 // they take the 128-bit lanes every x86-64 processor has. The pixels are the same either way.

@@ -21,6 +21,12 @@
 // write depth eight pixels at a time (see the section on spans), and small plain triangles are
 // walked as blocks (see the section on blocks). Everything per pixel is plain data: no virtual
 // calls and no allocation below model_render.
+//
+// A large draw shares this among worker threads (softrend_workers.cpp) by strips of rows: the
+// calling thread sets the groups up and culls the faces (the vertices of a large draw projected by
+// every thread out of work); each face then goes to the bands whose strips its rows meet, and each
+// band draws it (face_draw: lighting, clipping, set-up, pixels) clipped to its strips
+// (for_each_strip), in the order the faces came. The pixels are those of one thread.
 #include "softrend_private.h"
 
 #include "pixelmap/pm_line.h"
@@ -497,6 +503,13 @@ struct draw_setup
     ptrdiff_t depth_row;
     bool depth32;          // a DEPTH_32 buffer: the whole value is stored
     int32_t width, height; // drawn area
+    // The rows written: all (strip_rows 0), or those of the bands in strip_mask, the rows being
+    // cut into strips of strip_rows rows dealt to strip_bands bands in turn (see band_rows).
+    int32_t strip_rows, strip_bands;
+    uint64_t strip_mask;
+    // With strips, when not NULL: per row of the drawn area, whether it is written (what lines and
+    // points look up for each pixel).
+    const uint8_t* rows_written;
     float hw, hh;
     bounds_part* bounds;
     const state* s;
@@ -983,6 +996,56 @@ bool block_fits(const triangle_walk& w, int64_t ex, int64_t ey)
 {
     return blocks_allowed && ex <= kBlockExtentX && ey <= kBlockExtentY &&
            w.i1 - w.i0 < kBlockColumns;
+}
+
+// The walk w cut to rows a .. b (within its own): the edge values move down to row a. Depth and
+// attributes are planes about the origin pixel, which stays.
+triangle_walk walk_rows(const triangle_walk& w, int64_t a, int64_t b)
+{
+    triangle_walk c = w;
+    const int64_t dj = a - w.j0;
+    c.j0 = a;
+    c.j1 = b;
+    c.r0 += w.sy0 * dj;
+    c.r1 += w.sy1 * dj;
+    c.r2 += w.sy2 * dj;
+    return c;
+}
+
+// Whether d writes the rows of strip s.
+inline bool strip_drawn(const draw_setup& d, int64_t s)
+{
+    return (d.strip_mask >> (s % d.strip_bands)) & 1;
+}
+
+// Calls draw(walk) for the runs of rows of walk w that d writes: w itself when d writes every row.
+template <typename Draw>
+inline void for_each_strip(const draw_setup& d, const triangle_walk& w, Draw&& draw)
+{
+    if (d.strip_rows == 0) {
+        draw(w);
+        return;
+    }
+    int64_t run = -1; // the first row of the run being gathered
+    for (int64_t s = w.j0 / d.strip_rows, top = s * d.strip_rows; top <= w.j1;
+         s++, top += d.strip_rows) {
+        if (strip_drawn(d, s)) {
+            if (run < 0)
+                run = std::max(top, w.j0);
+        } else if (run >= 0) {
+            draw(walk_rows(w, run, top - 1));
+            run = -1;
+        }
+    }
+    if (run >= 0)
+        draw(walk_rows(w, run, w.j1));
+}
+
+// Whether d writes row j.
+inline bool row_drawn(const draw_setup& d, int64_t j)
+{
+    return d.strip_rows == 0 ||
+           (d.rows_written != NULL ? d.rows_written[j] != 0 : strip_drawn(d, j / d.strip_rows));
 }
 
 // [SECTION] Spans over a 16-bit depth buffer
@@ -1934,76 +1997,10 @@ bool triangle_setup(const draw_setup& d, const V*& pa, const V*& pb, const V*& p
     return true;
 }
 
-// flat, when not NULL, holds the colour attributes (kR ... kLevel) of all three corners, and the
-// corners' own are not read.
-void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
-                     const screen_vertex* pc, const float* flat = NULL)
+// The pixels of a triangle that is not plain, through the loop of its mode.
+void fragment_triangle(const draw_setup& d, const triangle_walk& w, const attribute_planes& ap,
+                       fragment_in& f, float* at)
 {
-    triangle_walk w;
-    plane_frame pf;
-    bool swapped;
-    if (!triangle_setup(d, pa, pb, pc, &w, &pf, &swapped))
-        return;
-    const screen_vertex &a = *pa, &b = *pb, &c = *pc;
-    auto plane = [&pf](double va, double vb, double vc, double* gx, double* gy) {
-        return pf.plane(va, vb, vc, gx, gy);
-    };
-    // Only the attributes the fragments read and that vary are stepped.
-    attribute_planes ap;
-    ap.count = 0;
-    float at[kAttrs] = {};
-    for (int k = 0; k < kAttrs; k++) {
-        if (!(d.need & (1u << k)))
-            continue;
-        const bool shared = flat != NULL && k <= kLevel;
-        const float va = shared ? flat[k] : a.a[k], vb = shared ? flat[k] : b.a[k],
-                    vc = shared ? flat[k] : c.a[k];
-        if (va == vb && va == vc) {
-            at[k] = ap.start[k] = va; // constant, as the plane would give
-            ap.dx[k] = ap.dy[k] = 0;
-            continue;
-        }
-        double gx, gy;
-        ap.start[k] = (float)plane(va, vb, vc, &gx, &gy);
-        ap.dx[k] = (float)gx;
-        ap.dy[k] = (float)gy;
-        if (gx == 0 && gy == 0)
-            at[k] = ap.start[k];
-        else
-            ap.active[ap.count++] = k;
-    }
-    if (d.plain) {
-        const uint16_t value = plain_value(d, at, a.index);
-        if (ap.count == 0)
-            plain_triangle<plain_kind::constant>(d, value, ap, at, a.index, w);
-        else if (d.how == paint::colour)
-            plain_triangle<plain_kind::rgb>(d, value, ap, at, a.index, w);
-        else
-            plain_triangle<plain_kind::varying>(d, value, ap, at, a.index, w);
-        return;
-    }
-    const int nactive = ap.count;
-    const int* active = ap.active;
-    fragment_in f;
-    f.a = at;
-    f.index = a.index;
-    f.texel_as_is = true;
-    for (int n = 0; n < nactive; n++)
-        if (active[n] <= kSB)
-            f.texel_as_is = false; // the colour or the highlight varies
-    f.texel_fixed = f.texel_as_is;
-    for (int k = kR; k <= kSB; k++)
-        if ((d.need & (1u << k)) && at[k] != (k < kSR ? 1.0f : 0.0f))
-            f.texel_as_is = false;
-    if (f.texel_fixed) {
-        // channel8(t / 255 x c + s) = floor(t x c + 255 s + 0.5), with c and s held in 8.8.
-        for (int k = 0; k < 3; k++) {
-            const float c = at[kR + k] < 0 ? 0 : at[kR + k] > 16 ? 16 : at[kR + k];
-            const float h = at[kSR + k] < 0 ? 0 : at[kSR + k] > 1 ? 1 : at[kSR + k];
-            f.mul[k] = (int)(c * 256.0f + 0.5f);
-            f.add[k] = (int)(h * 65280.0f + 0.5f) + 128;
-        }
-    }
     if (d.table_565) {
         const bool table565 = d.shade.type == TS_PMT_RGB_565;
         if (d.perspective_tex) {
@@ -2048,6 +2045,81 @@ void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_
     }
 }
 
+// flat, when not NULL, holds the colour attributes (kR ... kLevel) of all three corners, and the
+// corners' own are not read.
+void raster_triangle(const draw_setup& d, const screen_vertex* pa, const screen_vertex* pb,
+                     const screen_vertex* pc, const float* flat = NULL)
+{
+    triangle_walk w;
+    plane_frame pf;
+    bool swapped;
+    if (!triangle_setup(d, pa, pb, pc, &w, &pf, &swapped))
+        return;
+    const screen_vertex &a = *pa, &b = *pb, &c = *pc;
+    auto plane = [&pf](double va, double vb, double vc, double* gx, double* gy) {
+        return pf.plane(va, vb, vc, gx, gy);
+    };
+    // Only the attributes the fragments read and that vary are stepped.
+    attribute_planes ap;
+    ap.count = 0;
+    float at[kAttrs] = {};
+    for (int k = 0; k < kAttrs; k++) {
+        if (!(d.need & (1u << k)))
+            continue;
+        const bool shared = flat != NULL && k <= kLevel;
+        const float va = shared ? flat[k] : a.a[k], vb = shared ? flat[k] : b.a[k],
+                    vc = shared ? flat[k] : c.a[k];
+        if (va == vb && va == vc) {
+            at[k] = ap.start[k] = va; // constant, as the plane would give
+            ap.dx[k] = ap.dy[k] = 0;
+            continue;
+        }
+        double gx, gy;
+        ap.start[k] = (float)plane(va, vb, vc, &gx, &gy);
+        ap.dx[k] = (float)gx;
+        ap.dy[k] = (float)gy;
+        if (gx == 0 && gy == 0)
+            at[k] = ap.start[k];
+        else
+            ap.active[ap.count++] = k;
+    }
+    if (d.plain) {
+        const uint16_t value = plain_value(d, at, a.index);
+        for_each_strip(d, w, [&](const triangle_walk& ws) {
+            if (ap.count == 0)
+                plain_triangle<plain_kind::constant>(d, value, ap, at, a.index, ws);
+            else if (d.how == paint::colour)
+                plain_triangle<plain_kind::rgb>(d, value, ap, at, a.index, ws);
+            else
+                plain_triangle<plain_kind::varying>(d, value, ap, at, a.index, ws);
+        });
+        return;
+    }
+    const int nactive = ap.count;
+    const int* active = ap.active;
+    fragment_in f;
+    f.a = at;
+    f.index = a.index;
+    f.texel_as_is = true;
+    for (int n = 0; n < nactive; n++)
+        if (active[n] <= kSB)
+            f.texel_as_is = false; // the colour or the highlight varies
+    f.texel_fixed = f.texel_as_is;
+    for (int k = kR; k <= kSB; k++)
+        if ((d.need & (1u << k)) && at[k] != (k < kSR ? 1.0f : 0.0f))
+            f.texel_as_is = false;
+    if (f.texel_fixed) {
+        // channel8(t / 255 x c + s) = floor(t x c + 255 s + 0.5), with c and s held in 8.8.
+        for (int k = 0; k < 3; k++) {
+            const float c = at[kR + k] < 0 ? 0 : at[kR + k] > 16 ? 16 : at[kR + k];
+            const float h = at[kSR + k] < 0 ? 0 : at[kSR + k] > 1 ? 1 : at[kSR + k];
+            f.mul[k] = (int)(c * 256.0f + 0.5f);
+            f.add[k] = (int)(h * 65280.0f + 0.5f) + 128;
+        }
+    }
+    for_each_strip(d, w, [&](const triangle_walk& ws) { fragment_triangle(d, ws, ap, f, at); });
+}
+
 #if defined(__SSE2__)
 // Whether raster_rgb_565 draws the group's triangles: plain, coloured from the corners' RGB, into
 // RGB 565 over DEPTH_16.
@@ -2059,8 +2131,9 @@ bool rgb_565_fits(const draw_setup& d)
 
 // raster_triangle's result for a triangle of rgb_565_fits whose corners are inside the clip
 // volume, from the projected corners and their colours (kR .. kB), without screen vertices.
-void raster_rgb_565(const draw_setup& d, const projected_vertex* pa, const projected_vertex* pb,
-                    const projected_vertex* pc, const float* ca, const float* cb, const float* cc)
+template <typename V>
+void raster_rgb_565(const draw_setup& d, const V* pa, const V* pb, const V* pc, const float* ca,
+                    const float* cb, const float* cc)
 {
     triangle_walk w;
     plane_frame pf;
@@ -2090,9 +2163,14 @@ void raster_rgb_565(const draw_setup& d, const projected_vertex* pa, const proje
     }
     if (ap.count == 0) {
         int rgb[3] = {channel8(at[kR]), channel8(at[kG]), channel8(at[kB])};
-        plain_565_triangle<plain_kind::constant>(d, pack565(rgb), ap, w);
+        const uint16_t value = pack565(rgb);
+        for_each_strip(d, w, [&](const triangle_walk& ws) {
+            plain_565_triangle<plain_kind::constant>(d, value, ap, ws);
+        });
     } else {
-        plain_565_triangle<plain_kind::rgb>(d, 0, ap, w);
+        for_each_strip(d, w, [&](const triangle_walk& ws) {
+            plain_565_triangle<plain_kind::rgb>(d, 0, ap, ws);
+        });
     }
 }
 #endif
@@ -2100,7 +2178,7 @@ void raster_rgb_565(const draw_setup& d, const projected_vertex* pa, const proje
 // The screen position of a homogeneous point with W > 0: 1/16 pixel x and y, screen z, and 1 / W
 // rounded to float.
 inline void screen_position(const draw_setup& d, const float* h, int64_t* x, int64_t* y, double* z,
-                            float* q)
+                            float* q, int16_t* line_x = NULL, int16_t* line_y = NULL)
 {
     // The lanes divide exactly as scalar divisions would.
     typedef double pair __attribute__((vector_size(16)));
@@ -2114,6 +2192,11 @@ inline void screen_position(const draw_setup& d, const float* h, int64_t* x, int
     *y = floor_int64(sy * 16 + 0.5);
     *z = zq[0];
     *q = (float)zq[1];
+    if (line_x != NULL) {
+        // Inside the clip volume the floors lie in 0 .. width and 0 .. height.
+        *line_x = (int16_t)floor_int64(sx);
+        *line_y = (int16_t)floor_int64(sy);
+    }
 }
 
 screen_vertex to_screen(const draw_setup& d, const clip_vertex& v)
@@ -2133,38 +2216,126 @@ screen_vertex to_screen(const draw_setup& d, const clip_vertex& v)
 
 // [SECTION] Lines and points
 
-void raster_line(const draw_setup& d, const clip_vertex& va, const clip_vertex& vb)
+// A line's end: its pixel limited to the drawn area, and its screen z rounded to float.
+struct line_end
 {
-    auto pixel = [&](const clip_vertex& v, int32_t* x, int32_t* y, double* z) {
-        const double w = v.h[3];
-        double sx = std::floor(d.hw * v.h[0] / w + d.hw + 0.5);
-        double sy = std::floor(-d.hh * v.h[1] / w + d.hh + 0.5);
-        *x = (int32_t)std::min<double>(std::max<double>(sx, 0), d.width - 1);
-        *y = (int32_t)std::min<double>(std::max<double>(sy, 0), d.height - 1);
-        *z = (double)(float)(-32767.0 * v.h[2] / w);
-    };
-    int32_t x0, y0, x1, y1;
-    double z0, z1;
-    pixel(va, &x0, &y0, &z0);
-    pixel(vb, &x1, &y1, &z1);
+    int32_t x, y;
+    double z;
+};
+
+line_end line_end_of(const draw_setup& d, const clip_vertex& v)
+{
+    const double w = v.h[3];
+    const double sx = std::floor(d.hw * v.h[0] / w + d.hw + 0.5);
+    const double sy = std::floor(-d.hh * v.h[1] / w + d.hh + 0.5);
+    line_end e;
+    e.x = (int32_t)std::min<double>(std::max<double>(sx, 0), d.width - 1);
+    e.y = (int32_t)std::min<double>(std::max<double>(sy, 0), d.height - 1);
+    e.z = (double)(float)(-32767.0 * v.h[2] / w);
+    return e;
+}
+
+// Whether line_end_at gives the ends of lines between inside vertices (see projected_vertex).
+inline bool line_ends_kept(const draw_setup& d)
+{
+    return 2 * d.hw + 1 < (float)kLineEndLimit && 2 * d.hh + 1 < (float)kLineEndLimit;
+}
+
+// line_end_of for the clip vertex of an inside projected vertex, from what its projection kept.
+inline line_end line_end_at(const draw_setup& d, const projected_vertex& pv)
+{
+    line_end e;
+    e.x = std::min<int32_t>(std::max<int32_t>(pv.line_x, 0), d.width - 1);
+    e.y = std::min<int32_t>(std::max<int32_t>(pv.line_y, 0), d.height - 1);
+    e.z = (double)(float)pv.z;
+    return e;
+}
+
+// The line from e0 (attributes of va) to e1 (those of vb). A pixel's attributes are worked out
+// only once it passes the depth test, and only those the fragments read; the commonest kind
+// (interpolated colour into RGB 565 over DEPTH_16, nothing else) is written here, as fragment
+// would write it.
+void raster_line_ends(const draw_setup& d, const line_end& e0, const line_end& e1,
+                      const clip_vertex& va, const clip_vertex& vb)
+{
+    const int32_t x0 = e0.x, y0 = e0.y, x1 = e1.x, y1 = e1.y;
+    const double z0 = e0.z, z1 = e1.z;
     const bool major_x = std::abs(x1 - x0) >= std::abs(y1 - y0);
     const int32_t m0 = major_x ? x0 : y0, m1 = major_x ? x1 : y1;
-    float at[kAttrs];
+    // Every plotted pixel lies in the box of the two ends; with strips, only the drawn ones count.
+    const bool every_row = d.strip_rows == 0;
+    if (every_row) {
+        note_bounds(*d.bounds, std::min(x0, x1), std::max(x0, x1), y0);
+        note_bounds(*d.bounds, std::min(x0, x1), std::max(x0, x1), y1);
+    }
+    auto t_at = [&](int32_t x, int32_t y) {
+        return m1 == m0 ? 0.0f : (float)((major_x ? x : y) - m0) / (float)(m1 - m0);
+    };
+    if (d.how == paint::colour && !d.index8 && d.depth != NULL && !d.depth32 &&
+        d.blend == mix::none && !d.fog && !d.textured) {
+        const float r0 = va.a[kR], g0 = va.a[kG], b0 = va.a[kB];
+        const float dr = vb.a[kR] - r0, dg = vb.a[kG] - g0, db = vb.a[kB] - b0;
+        pm_double_step_line(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
+            if (!every_row) {
+                if (!row_drawn(d, y))
+                    return;
+                note_bounds(*d.bounds, x, x, y);
+            }
+            const float t = t_at(x, y);
+            const uint16_t depth = (uint16_t)(depth_of(z0 + t * (z1 - z0)) >> 16);
+            uint8_t* dp = d.depth + y * d.depth_row + 2 * (ptrdiff_t)x;
+            if (depth > load16(dp))
+                return;
+            const int rgb[3] = {channel8(r0 + t * dr), channel8(g0 + t * dg),
+                                channel8(b0 + t * db)};
+            store16(d.colour + y * d.colour_row + 2 * (ptrdiff_t)x, pack565(rgb));
+            store16(dp, depth);
+        });
+        return;
+    }
+    float at[kAttrs] = {};
+    int used[kAttrs], nused = 0;
+    for (int k = 0; k < kAttrs; k++)
+        if (d.need & (1u << k))
+            used[nused++] = k;
     fragment_in f;
     f.a = at;
     f.index = va.index;
     f.texel_as_is = false;
     f.texel_fixed = false;
     pm_double_step_line(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
-        const float t = m1 == m0 ? 0.0f : (float)((major_x ? x : y) - m0) / (float)(m1 - m0);
-        for (int k = 0; k < kAttrs; k++)
-            at[k] = va.a[k] + t * (vb.a[k] - va.a[k]);
+        if (!every_row) {
+            if (!row_drawn(d, y))
+                return;
+            note_bounds(*d.bounds, x, x, y);
+        }
+        const float t = t_at(x, y);
         f.i = x;
         f.j = y;
         f.depth = depth_of(z0 + t * (z1 - z0));
-        note_bounds(*d.bounds, x, x, y);
+        if (d.depth != NULL) {
+            // fragment's own test, made before the attributes are worked out.
+            const uint8_t* dp = d.depth + y * d.depth_row + (d.depth32 ? 4 : 2) * (ptrdiff_t)x;
+            if (d.depth32) {
+                uint32_t stored;
+                std::memcpy(&stored, dp, 4);
+                if (f.depth > stored)
+                    return;
+            } else if (f.depth >> 16 > load16(dp)) {
+                return;
+            }
+        }
+        for (int n = 0; n < nused; n++) {
+            const int k = used[n];
+            at[k] = va.a[k] + t * (vb.a[k] - va.a[k]);
+        }
         fragment_any(d, f);
     });
+}
+
+void raster_line(const draw_setup& d, const clip_vertex& va, const clip_vertex& vb)
+{
+    raster_line_ends(d, line_end_of(d, va), line_end_of(d, vb), va, vb);
 }
 
 void raster_point(const draw_setup& d, const clip_vertex& v)
@@ -2172,7 +2343,7 @@ void raster_point(const draw_setup& d, const clip_vertex& v)
     const double w = v.h[3];
     const double sx = std::floor(d.hw * v.h[0] / w + d.hw + 0.5);
     const double sy = std::floor(-d.hh * v.h[1] / w + d.hh + 0.5);
-    if (!(sx >= 0 && sx < d.width && sy >= 0 && sy < d.height))
+    if (!(sx >= 0 && sx < d.width && sy >= 0 && sy < d.height) || !row_drawn(d, (int64_t)sy))
         return;
     fragment_in f;
     f.a = v.a;
@@ -2248,6 +2419,7 @@ struct vertex_rules
     bool env_local;
     float base[3]; // the surface colour
     const v11group* g;
+    bool lines; // drawn as edges: the projection keeps the ends of lines (line_x, line_y)
 };
 
 void to_view(const model_view& mv, const ts_vector3& p, float* out)
@@ -2347,7 +2519,7 @@ inline __m128 lanes_apply(__m128 x, __m128 y, __m128 z, float a, float b, float 
 // and double arithmetic (no fused multiply-add), for groups without user clip planes. The screen
 // position is written for every vertex (it is read only for those inside).
 __attribute__((target("avx2"))) void project4(const draw_setup& d, const model_view& mv,
-                                              const v11vertex* v, projected_vertex* o)
+                                              const v11vertex* v, projected_vertex* o, bool lines)
 {
     __m128 px = _mm_loadu_ps(v[0].p.v), py = _mm_loadu_ps(v[1].p.v),
            pz = _mm_loadu_ps(v[2].p.v), pw = _mm_loadu_ps(v[3].p.v);
@@ -2382,8 +2554,13 @@ __attribute__((target("avx2"))) void project4(const draw_setup& d, const model_v
                       _mm256_set1_pd((double)d.hh)),
         _mm256_set1_pd(0.5));
     const __m256d sixteen = _mm256_set1_pd(16.0), half = _mm256_set1_pd(0.5);
-    alignas(16) int32_t xs[4], ys[4];
+    alignas(16) int32_t xs[4], ys[4], lxs[4], lys[4];
     alignas(32) double zs[4];
+    if (lines) {
+        // A line's ends: floor of the position (raster_line's pixel), for inside vertices.
+        _mm_store_si128((__m128i*)lxs, _mm256_cvttpd_epi32(_mm256_floor_pd(sx)));
+        _mm_store_si128((__m128i*)lys, _mm256_cvttpd_epi32(_mm256_floor_pd(sy)));
+    }
     alignas(16) float qs[4], h[4][4], view[3][4];
     _mm_store_si128((__m128i*)xs, _mm256_cvttpd_epi32(_mm256_floor_pd(
                                       _mm256_add_pd(_mm256_mul_pd(sx, sixteen), half))));
@@ -2411,6 +2588,10 @@ __attribute__((target("avx2"))) void project4(const draw_setup& d, const model_v
         out.y = ys[k];
         out.z = zs[k];
         out.q = qs[k];
+        if (lines) {
+            out.line_x = (int16_t)lxs[k];
+            out.line_y = (int16_t)lys[k];
+        }
         out.inside = (inside >> k) & 1;
     }
 }
@@ -2418,21 +2599,20 @@ __attribute__((target("avx2"))) void project4(const draw_setup& d, const model_v
 
 // What every face of the group shares about each prepared vertex: clip position, view distance,
 // mapped (u, v), and for a vertex inside the clip volume its screen position.
-void project_vertices(renderer* rr, const vertex_rules& r, const draw_setup& d,
-                      const model_view& mv)
+// project_vertices for vertices first .. last - 1 (first a multiple of four: the vertices
+// projected four at a time are the same whatever the parts).
+void project_range(projected_vertex* projected, const vertex_rules& r, const draw_setup& d,
+                   const model_view& mv, uint32_t first, uint32_t last)
 {
     const v11group& g = *r.g;
-    if (rr->projected.size() < g.nvertices) // kept from group to group: every vertex is written
-        rr->projected.resize(g.nvertices);
-    uint16_t first = 0;
 #if SOFTREND_WIDE
     bool user_planes = false;
     for (const clip_slot& c : r.s->clips)
         user_planes = user_planes || c.type == TS_TOKEN_PLANE;
     if (!user_planes && !(r.textured && r.env) && wide_lanes()) {
-        for (; first + 4 <= g.nvertices; first += 4) {
-            projected_vertex* o = &rr->projected[first];
-            project4(d, mv, &g.vertices[first], o);
+        for (; first + 4 <= last; first += 4) {
+            projected_vertex* o = &projected[first];
+            project4(d, mv, &g.vertices[first], o, r.lines);
             for (int k = 0; k < 4; k++) {
                 o[k].u = o[k].v = 0;
                 if (r.textured) {
@@ -2446,9 +2626,9 @@ void project_vertices(renderer* rr, const vertex_rules& r, const draw_setup& d,
         }
     }
 #endif
-    for (uint16_t vi = first; vi < g.nvertices; vi++) {
+    for (uint32_t vi = first; vi < last; vi++) {
         const v11vertex& v = g.vertices[vi];
-        projected_vertex& o = rr->projected[vi];
+        projected_vertex& o = projected[vi];
         to_view(mv, v.p, o.view);
         o.u = o.v = 0;
         if (r.textured) {
@@ -2479,11 +2659,20 @@ void project_vertices(renderer* rr, const vertex_rules& r, const draw_setup& d,
         o.inside = inside;
         if (inside) {
             int64_t x, y;
-            screen_position(d, o.h, &x, &y, &o.z, &o.q);
+            screen_position(d, o.h, &x, &y, &o.z, &o.q, r.lines ? &o.line_x : NULL,
+                            r.lines ? &o.line_y : NULL);
             o.x = (int32_t)x;
             o.y = (int32_t)y;
         }
     }
+}
+
+void project_vertices(std::vector<projected_vertex>& projected, const vertex_rules& r,
+                      const draw_setup& d, const model_view& mv)
+{
+    if (projected.size() < r.g->nvertices) // kept from group to group: every vertex is written
+        projected.resize(r.g->nvertices);
+    project_range(projected.data(), r, d, mv, 0, r.g->nvertices);
 }
 
 // A clip vertex of projected vertex pv with the colour attributes col (kR ... kLevel).
@@ -2521,6 +2710,17 @@ void screen_vertex_of(const draw_setup& d, const projected_vertex& pv, const flo
 }
 
 // The lit values of vertex vi on one side (1: normal reversed), computed once per group.
+// The lit values of vertex vi (at view position view) on one side (1: normal reversed).
+void light_vertex(const vertex_rules& r, const model_view& mv, uint16_t vi, const float* view,
+                  int side, vertex_lighting* out)
+{
+    const v11vertex& v = r.g->vertices[vi];
+    float n[3];
+    normal_to_view(mv, v.n.v, side != 0, n);
+    light_at(r.light, view, n, out);
+}
+
+// The lit values of vertex vi on one side, computed once per group.
 const vertex_lighting* vertex_lit(renderer* rr, const vertex_rules& r, const model_view& mv,
                                   uint16_t vi, int side)
 {
@@ -2528,10 +2728,7 @@ const vertex_lighting* vertex_lit(renderer* rr, const vertex_rules& r, const mod
     uint8_t bit = (uint8_t)(1 << side);
     if (rr->lit_done[vi] & bit)
         return &out;
-    const v11vertex& v = r.g->vertices[vi];
-    float n[3];
-    normal_to_view(mv, v.n.v, side != 0, n);
-    light_at(r.light, rr->projected[vi].view, n, &out);
+    light_vertex(r, mv, vi, rr->projected[vi].view, side, &out);
     rr->lit_done[vi] |= bit;
     return &out;
 }
@@ -2789,6 +2986,938 @@ void keep_point(renderer* rr, const draw_setup& d, const kept_group** kg, const 
     zsort_insert(rr, p, TS_TOKEN_POINT, z);
 }
 
+// [SECTION] Faces
+//
+// A face is drawn by face_draw, on the calling thread or, in a draw shared with the workers, for
+// each band whose strips its rows meet. Everything it reads is in a group_faces: the group, the
+// state, rules and view the group draws with, and its projected vertices. Lit vertex values come
+// from a lighting source: on the calling thread the renderer's scratch (lit once per vertex and
+// side), in a shared draw the group's own values, lit by the first thread that needs them (a
+// thread finding a vertex being lit by another lights its own copy: the values are the same).
+
+struct group_faces
+{
+    const v11group* g;
+    const model_view* mv;
+    const state* s; // what the group draws with
+    const vertex_rules* r;
+    const projected_vertex* pv;
+    ts_token type;
+    bool keep;        // kept for an order table (the calling thread only)
+    bool force_front; // back faces drawn as front faces
+    bool rgb_fast;    // see model_render
+    // A shared draw's lit values per side, and their states (0: not lit, 1: being lit, 2: lit),
+    // two per vertex.
+    vertex_lighting* lit[2];
+    std::atomic<uint8_t>* lit_state;
+};
+
+// Lit values in a shared draw.
+const vertex_lighting* shared_lit(const group_faces& gf, uint16_t vi, int side,
+                                  vertex_lighting* scratch)
+{
+    std::atomic<uint8_t>& state = gf.lit_state[2 * vi + side];
+    uint8_t now = state.load(std::memory_order_acquire);
+    if (now == 2)
+        return &gf.lit[side][vi];
+    vertex_lighting* out = scratch;
+    if (now == 0 && state.compare_exchange_strong(now, 1, std::memory_order_relaxed))
+        out = &gf.lit[side][vi];
+    light_vertex(*gf.r, *gf.mv, vi, gf.pv[vi].view, side, out);
+    if (out != scratch)
+        state.store(2, std::memory_order_release);
+    return out;
+}
+
+// Where face_draw's primitives go on the calling thread: rasterised at once, or kept for an order
+// table.
+struct direct_emit
+{
+    renderer* rr;
+    const kept_group** kg;
+
+#if defined(__SSE2__)
+    void triangle_565(const draw_setup& d, const projected_vertex& p0, const projected_vertex& p1,
+                      const projected_vertex& p2, const float* c0, const float* c1,
+                      const float* c2) const
+    {
+        raster_rgb_565(d, &p0, &p1, &p2, c0, c1, c2);
+    }
+#endif
+    void triangle(const draw_setup& d, bool keep, const screen_vertex& a, const screen_vertex& b,
+                  const screen_vertex& c, const float* flat) const
+    {
+        if (keep)
+            keep_triangle(rr, d, kg, a, b, c);
+        else
+            raster_triangle(d, &a, &b, &c, flat);
+    }
+    void line(const draw_setup& d, bool keep, const clip_vertex& a, const clip_vertex& b) const
+    {
+        if (keep)
+            keep_line(rr, d, kg, a, b);
+        else
+            raster_line(d, a, b);
+    }
+    void line_ends(const draw_setup& d, const line_end& ea, const line_end& eb,
+                   const clip_vertex& a, const clip_vertex& b) const
+    {
+        raster_line_ends(d, ea, eb, a, b);
+    }
+};
+
+// Face fi of the group (its corners valid, not culled), drawn with set-up d: as a triangle, or its
+// edges in mask `edges` (bit k: the edge from corner k) as lines. lit(vi, side, scratch) gives
+// the lit values of a vertex.
+template <typename Lit, typename Emit>
+inline void face_draw(const group_faces& gf, const draw_setup& d, uint16_t fi, bool front,
+                      uint8_t edges, Lit&& lit, const Emit& emit)
+{
+    const v11group& grp = *gf.g;
+    const vertex_rules& r = *gf.r;
+    const model_view& mv = *gf.mv;
+    const projected_vertex* pv = gf.pv;
+    const ts_token type = gf.type;
+    const bool keep = gf.keep;
+    const v11face& f = grp.faces[fi];
+    const projected_vertex& p0 = pv[f.vertices[0]];
+    const projected_vertex& p1 = pv[f.vertices[1]];
+    const projected_vertex& p2 = pv[f.vertices[2]];
+    if (type == TS_TOKEN_LINE && edges == 0)
+        return; // its edges are drawn by other faces
+#if defined(__SSE2__)
+    if (gf.rgb_fast && p0.inside && p1.inside && p2.inside) {
+        // Unlit: the corners' colours as colour_attributes gives them.
+        float vc[3][3];
+        const float *c0 = r.base, *c1 = r.base, *c2 = r.base;
+        if (r.prelit && r.smooth && grp.vertex_colours != NULL) {
+            colour_of(grp.vertex_colours[f.vertices[0]], vc[0]);
+            colour_of(grp.vertex_colours[f.vertices[1]], vc[1]);
+            colour_of(grp.vertex_colours[f.vertices[2]], vc[2]);
+            c0 = vc[0], c1 = vc[1], c2 = vc[2];
+        } else if (r.prelit) {
+            colour_of(grp.face_colours != NULL ? grp.face_colours[fi] : 0, vc[0]);
+            c0 = c1 = c2 = vc[0];
+        }
+        emit.triangle_565(d, p0, p1, p2, c0, c1, c2);
+        return;
+    }
+#endif
+    const int side = !front && gf.force_front ? 1 : 0;
+    const uint32_t face_colour = grp.face_colours != NULL ? grp.face_colours[fi] : 0;
+    float face_rgb[3];
+    colour_of(face_colour, face_rgb);
+
+    // Flat lighting: once, at the centroid with the plane normal.
+    vertex_lighting flat_lit;
+    const bool smooth_lit = r.lit && (r.smooth || type == TS_TOKEN_LINE);
+    if (r.lit && !smooth_lit) {
+        // The lanes divide and add exactly as scalars would.
+        typedef float quad __attribute__((vector_size(16)));
+        quad p = {0, 0, 0, 0};
+        for (int k = 0; k < 3; k++) {
+            const float* vp = pv[f.vertices[k]].view;
+            p += (quad){vp[0], vp[1], vp[2], 0} / 3.0f;
+        }
+        const float centroid[3] = {p[0], p[1], p[2]};
+        float n[3];
+        normal_to_view(mv, f.eqn.v, side != 0, n);
+        light_at(r.light, centroid, n, &flat_lit);
+    }
+    // Colour attributes per corner; flat triangles carry the first corner's on all three.
+    float col[3][kLevel + 1];
+    uint8_t index = (uint8_t)(face_colour >> 24);
+    const int coloured = r.smooth || type == TS_TOKEN_LINE ? 3 : 1;
+    // Lines colour only the corners they start from, and with smooth shading those they end at.
+    uint8_t wanted = 7;
+    if (type == TS_TOKEN_LINE) {
+        wanted = 0;
+        for (int k = 0; k < 3; k++)
+            if ((edges >> k) & 1)
+                wanted |= (uint8_t)(1 << k | (r.smooth ? 1 << (k + 1) % 3 : 0));
+    }
+    for (int k = 0; k < coloured; k++) {
+        uint16_t vi = f.vertices[k];
+        if (!((wanted >> k) & 1)) {
+            if (k == 0 && r.smooth && grp.vertex_colours != NULL)
+                index = (uint8_t)(grp.vertex_colours[vi] >> 24);
+            std::fill(col[k], col[k] + kLevel + 1, 0.0f);
+            continue;
+        }
+        const vertex_lighting* vl = NULL;
+        vertex_lighting scratch;
+        if (smooth_lit)
+            vl = lit(vi, side, &scratch);
+        else if (r.lit)
+            vl = &flat_lit;
+        float vc[3];
+        const float* pc = face_rgb;
+        if (r.smooth && grp.vertex_colours != NULL) {
+            colour_of(grp.vertex_colours[vi], vc);
+            pc = vc;
+            if (k == 0)
+                index = (uint8_t)(grp.vertex_colours[vi] >> 24);
+        }
+        colour_attributes(r, vl, pc, col[k]);
+    }
+    const float* c1 = coloured == 3 ? col[1] : col[0];
+    const float* c2 = coloured == 3 ? col[2] : col[0];
+    if (type == TS_TOKEN_TRIANGLE && p0.inside && p1.inside && p2.inside) {
+        // Wholly inside: clipping would keep the triangle as it is.
+        // A flat face hands its one colour over as it is, unless the triangle is kept
+        // for an order table, where each corner carries its own.
+        const bool shared = coloured == 1 && !keep;
+        screen_vertex sv[3];
+        screen_vertex_of(d, p0, shared ? NULL : col[0], index, &sv[0]);
+        screen_vertex_of(d, p1, shared ? NULL : c1, index, &sv[1]);
+        screen_vertex_of(d, p2, shared ? NULL : c2, index, &sv[2]);
+        emit.triangle(d, keep, sv[0], sv[1], sv[2], shared ? col[0] : NULL);
+        return;
+    }
+    clip_vertex poly[kMaxPolygon];
+    clip_vertex_of(p0, col[0], index, &poly[0]);
+    clip_vertex_of(p1, c1, index, &poly[1]);
+    clip_vertex_of(p2, c2, index, &poly[2]);
+    if (type == TS_TOKEN_LINE) {
+        const projected_vertex* corner[3] = {&p0, &p1, &p2};
+        const bool ends_kept = !keep && line_ends_kept(d);
+        for (int k = 0; k < 3; k++) {
+            if (!((edges >> k) & 1))
+                continue;
+            clip_vertex a = poly[k], b = poly[(k + 1) % 3];
+            if (!r.smooth)
+                std::memcpy(b.a, a.a, sizeof b.a); // flat: the first vertex's colour
+            std::memcpy(b.a + kFog, poly[(k + 1) % 3].a + kFog, sizeof(float));
+            const projected_vertex &pa = *corner[k], &pb = *corner[(k + 1) % 3];
+            if (ends_kept && pa.inside && pb.inside) // clipping would keep the ends as they are
+                emit.line_ends(d, line_end_at(d, pa), line_end_at(d, pb), a, b);
+            else if (clip_segment(&a, &b, gf.s) && a.h[3] > 0 && b.h[3] > 0)
+                emit.line(d, keep, a, b);
+        }
+        return;
+    }
+    int n = clip_polygon(poly, 3, gf.s);
+    bool projectable = n >= 3;
+    for (int k = 0; k < n && projectable; k++)
+        projectable = poly[k].h[3] > 0; // W = 0 survives clipping only at the eye
+    if (!projectable)
+        return;
+    screen_vertex sv[kMaxPolygon];
+    for (int k = 0; k < n; k++)
+        sv[k] = to_screen(d, poly[k]);
+    for (int k = 1; k + 1 < n; k++)
+        emit.triangle(d, keep, sv[0], sv[k], sv[k + 1], NULL);
+}
+
+// The edges face f draws as lines (bit k: the edge from corner k), each edge drawn by the first
+// face that has it; edge_done notes them.
+uint8_t face_edges(const v11group& grp, const v11face& f, std::vector<uint8_t>& edge_done)
+{
+    uint8_t edges = 0;
+    for (int k = 0; k < 3; k++) {
+        const uint16_t e = f.edges[k];
+        if (e == 0 || e > grp.nedges || edge_done[e])
+            continue;
+        edge_done[e] = 1;
+        edges |= (uint8_t)(1 << k);
+    }
+    return edges;
+}
+
+// [SECTION] Shared drawing
+//
+// A draw that shares its rasterisation among the workers (softrend_workers.cpp) hands each face
+// over as an entry naming its group's record in the job (copies of the group's draw set-up, state,
+// rules and view, and where its projected vertices and lit values are: the renderer's per-group
+// scratch, which stays until the job ends) with the face's number, edges and facing in the entry's
+// word. The calling thread sets the groups up, has their vertices projected, culls the faces and
+// finds the rows each face may cover; a band's reader draws the face with face_draw and its own
+// copy of the set-up, whose rows are its band's and whose drawn rectangle is its own. The calls are
+// those the calling thread would make, so the pixels are the same. Points are handed over as the
+// clip vertices the calling thread makes.
+
+enum class command_kind : uint8_t {
+    face,      // face_draw
+    point,     // raster_point
+    face_part, // face_draw for each face of a face_part its reader's strips meet
+};
+
+struct command_head
+{
+    const draw_setup* d;
+    command_kind kind;
+};
+
+// A group as the workers see it; its faces are handed over as `faces` with the face's number,
+// edges and facing in the entry's word (face_word).
+struct group_record
+{
+    command_head faces;
+    draw_setup d;
+    state s;
+    vertex_rules r;
+    model_view mv;
+    ts_matrix34 m2v;
+    group_faces gf;
+};
+
+inline uint32_t face_word(uint16_t fi, uint8_t edges, bool front)
+{
+    return fi | (uint32_t)edges << 16 | (uint32_t)front << 24;
+}
+
+struct point_command
+{
+    command_head h;
+    clip_vertex v;
+};
+
+// Where a draw's primitives go: drawn on the calling thread, or handed to the workers (shared).
+struct draw_sink
+{
+    bool shared = false;
+    // The current group's record in the job (NULL when not made) and the job's epoch then.
+    const group_record* record = NULL;
+    uint32_t epoch = 0;
+};
+
+// The group's record, copied into the job when it is not there yet (or was flushed); NULL when
+// memory runs out.
+const group_record* record_of(draw_sink& sink, const draw_setup& d, const vertex_rules& r,
+                              const model_view& mv, const group_faces& gf)
+{
+    if (sink.record != NULL && sink.epoch == job_epoch())
+        return sink.record;
+    sink.record = NULL;
+    void* mem = job_allocate(sizeof(group_record));
+    if (mem == NULL)
+        return NULL;
+    group_record* g = new (mem) group_record;
+    g->faces.d = &g->d;
+    g->faces.kind = command_kind::face;
+    g->s = *d.s;
+    g->d = d;
+    g->d.s = &g->s;
+    g->r = r;
+    g->r.s = &g->s;
+    g->m2v = *mv.m2v;
+    g->mv = mv;
+    g->mv.m2v = &g->m2v;
+    g->gf = gf;
+    g->gf.s = &g->s;
+    g->gf.r = &g->r;
+    g->gf.mv = &g->mv;
+    sink.record = g;
+    sink.epoch = job_epoch();
+    return g;
+}
+
+// A new command of type T for the current group, its record made first when needed. NULL when
+// memory runs out, once everything handed over so far is drawn: the caller then draws on the
+// calling thread.
+template <typename T>
+T* command_new(draw_sink& sink, const draw_setup& d, const vertex_rules& r, const model_view& mv,
+               const group_faces& gf, command_kind kind)
+{
+    for (int attempt = 0; attempt < 2; attempt++) {
+        const group_record* g = record_of(sink, d, r, mv, gf);
+        void* mem = g != NULL ? job_allocate(sizeof(T)) : NULL;
+        if (mem != NULL) {
+            T* t = new (mem) T;
+            t->h.d = &g->d;
+            t->h.kind = kind;
+            return t;
+        }
+        job_flush(); // the arena is full: drawn, emptied, and the record copied again
+    }
+    return NULL;
+}
+
+// Hands command c (rows lo .. hi) over; false when it could not be, after everything handed over
+// before it is drawn.
+bool command_hand(const void* c, uint32_t extra, int64_t lo, int64_t hi)
+{
+    if (c != NULL && job_hand(c, extra, (int32_t)lo, (int32_t)hi))
+        return true;
+    job_flush();
+    return false;
+}
+
+// The rows rasterisation may cover for vertices spanning miny .. maxy (1/16 pixel), as
+// triangle_setup finds them; lo > hi when none.
+void triangle_rows(const draw_setup& d, int64_t miny, int64_t maxy, int64_t* lo, int64_t* hi)
+{
+    *lo = std::max<int64_t>(0, (miny + 7) >> 4);
+    *hi = std::min<int64_t>(d.height - 1, (maxy - 8) >> 4);
+}
+
+// The rows face f may cover, lo .. hi (all of them when a corner is outside the clip volume and
+// another behind the eye); false when it covers none.
+bool face_rows(const draw_setup& d, const group_faces& gf, const v11face& f, int64_t* lo_out,
+               int64_t* hi_out)
+{
+    const projected_vertex& p0 = gf.pv[f.vertices[0]];
+    const projected_vertex& p1 = gf.pv[f.vertices[1]];
+    const projected_vertex& p2 = gf.pv[f.vertices[2]];
+    int64_t lo = 0, hi = d.height - 1;
+    if (p0.inside && p1.inside && p2.inside) {
+        const int64_t miny = std::min(p0.y, std::min(p1.y, p2.y));
+        const int64_t maxy = std::max(p0.y, std::max(p1.y, p2.y));
+        if (gf.type == TS_TOKEN_TRIANGLE) {
+            triangle_rows(d, miny, maxy, &lo, &hi);
+        } else {
+            // A line's end pixels lie within a row of its snapped ends.
+            lo = std::max<int64_t>(0, (miny >> 4) - 1);
+            hi = std::min<int64_t>(d.height - 1, (maxy >> 4) + 1);
+        }
+    } else if (p0.h[3] > 0 && p1.h[3] > 0 && p2.h[3] > 0) {
+        // Every corner in front of the eye: the face, however it is clipped, lies within the
+        // projections of its corners (two rows more each way for the rounding of clipped corners
+        // and of line ends).
+        double ylo = HUGE_VAL, yhi = -HUGE_VAL;
+        for (const projected_vertex* p : {&p0, &p1, &p2}) {
+            const double y = -(double)d.hh * p->h[1] / p->h[3] + d.hh;
+            ylo = std::min(ylo, y);
+            yhi = std::max(yhi, y);
+        }
+        if (ylo >= -1e9 && yhi <= 1e9) { // not NaN, nor too far off the screen to convert
+            lo = std::max<int64_t>(lo, (int64_t)std::floor(ylo) - 2);
+            hi = std::min<int64_t>(hi, (int64_t)std::ceil(yhi) + 2);
+        }
+    }
+    *lo_out = lo;
+    *hi_out = hi;
+    return lo <= hi;
+}
+
+// Hands face fi over to the workers whose strips it may cover; false when memory ran out, once
+// everything handed over before it is drawn.
+bool hand_face(draw_sink& sink, const draw_setup& d, const vertex_rules& r, const model_view& mv,
+               const group_faces& gf, uint16_t fi, bool front, uint8_t edges)
+{
+    if (gf.type == TS_TOKEN_LINE && edges == 0)
+        return true; // no edge of its own: nothing drawn
+    int64_t lo, hi;
+    if (!face_rows(d, gf, gf.g->faces[fi], &lo, &hi))
+        return true; // covers no row: nothing drawn
+    const group_record* g = record_of(sink, d, r, mv, gf);
+    if (g == NULL) {
+        job_flush(); // the arena is full: drawn, emptied, and the record copied again
+        g = record_of(sink, d, r, mv, gf);
+    }
+    return command_hand(g != NULL ? &g->faces : NULL, face_word(fi, edges, front), lo, hi);
+}
+
+// Whether face f is drawn at all (its corners valid, and not culled); front says how it faces.
+inline bool face_shown(const v11group& grp, const v11face& f, const model_view& mv,
+                       const state& draw, ts_token type, bool* front)
+{
+    if (f.vertices[0] >= grp.nvertices || f.vertices[1] >= grp.nvertices ||
+        f.vertices[2] >= grp.nvertices)
+        return false;
+    *front = front_facing(f, mv.eye);
+    return !(type == TS_TOKEN_TRIANGLE && !*front && draw.cull == TS_TOKEN_ONE_SIDED);
+}
+
+// A large group of triangles has its faces culled and sorted to bands in parts, by every thread
+// out of work, instead of face by face on the calling thread: a part records its faces shown
+// (with the strips each may cover) and the bands they meet, and is handed over once to each of
+// those bands, whose reader draws the part's faces that meet its strips, in order.
+constexpr uint32_t kBinPart = 1024;
+constexpr uint32_t kBinnedFaces = 2 * kBinPart;
+
+// A face of a part, with the strips it may cover: s0 .. s0 + span, s0 being the first strip of
+// band first.
+struct binned_face
+{
+    uint32_t word; // face_word
+    uint16_t first, span;
+};
+
+struct face_part
+{
+    command_head h;
+    const group_record* g;
+    uint32_t first, nfaces; // faces first .. first + nfaces - 1 of the group
+    uint32_t count;         // faces binned
+    uint64_t bands;         // bit k: band k has a face of the part
+    binned_face faces[kBinPart];
+};
+
+// Whether face f's strips meet band k of n (strips dealt in turn).
+inline bool strips_meet(const binned_face& f, int32_t k, int32_t n)
+{
+    int32_t after = k - (int32_t)f.first; // band k's first strip from s0 on, less s0
+    if (after < 0)
+        after += n;
+    return after <= (int32_t)f.span;
+}
+
+struct bin_work
+{
+    const group_faces* gf;
+    const draw_setup* d;
+    const model_view* mv;
+    const state* draw;
+    face_part* const* parts;
+    int32_t strip, bands;
+};
+
+void bin_part(void* context, uint32_t index)
+{
+    const bin_work& w = *(const bin_work*)context;
+    face_part& part = *w.parts[index];
+    const v11group& grp = *w.gf->g;
+    const uint64_t all = w.bands >= 64 ? ~(uint64_t)0 : ((uint64_t)1 << w.bands) - 1;
+    uint32_t n = 0;
+    uint64_t bands = 0;
+    for (uint32_t i = 0; i < part.nfaces; i++) {
+        const uint16_t fi = (uint16_t)(part.first + i);
+        const v11face& f = grp.faces[fi];
+        bool front;
+        int64_t lo, hi;
+        if (!face_shown(grp, f, *w.mv, *w.draw, TS_TOKEN_TRIANGLE, &front) ||
+            !face_rows(*w.d, *w.gf, f, &lo, &hi))
+            continue;
+        const uint32_t s0 = (uint32_t)(lo / w.strip), s1 = (uint32_t)(hi / w.strip);
+        if (s1 - s0 + 1 >= (uint32_t)w.bands) {
+            bands = all;
+        } else {
+            for (uint32_t st = s0; st <= s1; st++)
+                bands |= (uint64_t)1 << (st % (uint32_t)w.bands);
+        }
+        part.faces[n++] = binned_face{face_word(fi, 0, front), (uint16_t)(s0 % (uint32_t)w.bands),
+                                      (uint16_t)std::min<uint32_t>(s1 - s0, 0xFFFF)};
+    }
+    part.count = n;
+    part.bands = bands;
+}
+
+std::vector<face_part*> g_bin_parts; // see g_plans
+
+// Bins a large group of triangles in parts and hands the parts over. The faces from the one
+// returned on are left to be handed over face by face: all of them when there is no memory for
+// the parts, those of the parts not handed over when memory runs out in handing over (everything
+// handed over before is then drawn).
+uint32_t bin_group(draw_sink& sink, const draw_setup& d, const vertex_rules& r,
+                   const model_view& mv, const group_faces& gf, const state& draw)
+{
+    const v11group& grp = *gf.g;
+    const uint32_t nparts = (grp.nfaces + kBinPart - 1) / kBinPart;
+    try {
+        g_bin_parts.resize(nparts);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    bool made = false;
+    for (int attempt = 0; attempt < 2 && !made; attempt++) {
+        const group_record* g = record_of(sink, d, r, mv, gf);
+        made = g != NULL;
+        for (uint32_t p = 0; made && p < nparts; p++) {
+            face_part* part = (face_part*)job_allocate(sizeof(face_part));
+            if (part == NULL) {
+                made = false;
+                break;
+            }
+            part->h.d = &g->d;
+            part->h.kind = command_kind::face_part;
+            part->g = g;
+            part->first = p * kBinPart;
+            part->nfaces = std::min<uint32_t>(kBinPart, grp.nfaces - part->first);
+            g_bin_parts[p] = part;
+        }
+        if (!made)
+            job_flush(); // the arena is full: drawn, emptied, and the record copied again
+    }
+    if (!made)
+        return 0;
+    bin_work work{&gf, &d, &mv, &draw, g_bin_parts.data(), 0, 0};
+    job_strips(&work.strip, &work.bands);
+    job_tasks(nparts, bin_part, &work);
+    for (uint32_t p = 0; p < nparts; p++) {
+        const face_part* part = g_bin_parts[p];
+        if (part->count != 0 && !job_hand_bands(part, 0, part->bands)) {
+            job_flush(); // everything handed over before is drawn
+            return part->first;
+        }
+    }
+    return grp.nfaces;
+}
+
+void sink_point(draw_sink& sink, const draw_setup& d, const vertex_rules& r, const model_view& mv,
+                const group_faces& gf, const clip_vertex& v)
+{
+    if (sink.shared) {
+        const double w = v.h[3];
+        const double sx = std::floor(d.hw * v.h[0] / w + d.hw + 0.5);
+        const double sy = std::floor(-d.hh * v.h[1] / w + d.hh + 0.5);
+        if (!(sx >= 0 && sx < d.width && sy >= 0 && sy < d.height))
+            return; // off the drawn area: nothing drawn
+        point_command* c = command_new<point_command>(sink, d, r, mv, gf, command_kind::point);
+        if (c != NULL)
+            c->v = v;
+        if (command_hand(c, 0, (int64_t)sy, (int64_t)sy))
+            return;
+    }
+    raster_point(d, v);
+}
+
+// The group's own projected vertices and lit values in a shared draw; NULL when memory runs out.
+shared_group* shared_scratch(renderer* rr, uint16_t gi, uint16_t nvertices, bool lit)
+{
+    try {
+        if (rr->shared.size() <= gi)
+            rr->shared.resize((size_t)gi + 1);
+        shared_group& sg = rr->shared[gi];
+        if (sg.projected.size() < nvertices)
+            sg.projected.resize(nvertices);
+        if (lit) {
+            for (std::vector<vertex_lighting>& side : sg.lit)
+                if (side.size() < nvertices)
+                    side.resize(nvertices);
+            const size_t states = 2 * (size_t)nvertices;
+            if (sg.lit_states < states) {
+                sg.lit_state.reset(new std::atomic<uint8_t>[states]);
+                sg.lit_states = states;
+            }
+            for (size_t k = 0; k < states; k++)
+                sg.lit_state[k].store(0, std::memory_order_relaxed);
+        }
+        return &sg;
+    } catch (const std::bad_alloc&) {
+        return NULL;
+    }
+}
+
+// What a band keeps from one command to the next within a job, whichever thread reads it: its copy
+// of the set-up it draws with (writing the rows of its strips and its own drawn rectangle), made
+// from the set-up `from`.
+struct alignas(64) band_state
+{
+    const draw_setup* from;
+    draw_setup d;
+    bounds_part drawn;
+    band_rows rows;
+    // The rows the band writes (see draw_setup::rows_written), for the strips, mask and height
+    // it was made for.
+    std::vector<uint8_t> rows_written;
+    band_rows written_for = {0, 0};
+    uint64_t written_mask = 0;
+};
+
+// Band b's table of the rows it writes over `height` rows with `mask`; NULL without the memory.
+const uint8_t* rows_written(band_state& b, uint64_t mask, int32_t height)
+{
+    if (b.rows_written.size() != (size_t)height || b.written_for.strip != b.rows.strip ||
+        b.written_for.bands != b.rows.bands || b.written_mask != mask) {
+        try {
+            b.rows_written.resize((size_t)height);
+        } catch (const std::bad_alloc&) {
+            b.rows_written.clear();
+            b.written_for = band_rows{0, 0};
+            return NULL;
+        }
+        for (int32_t j = 0; j < height; j++)
+            b.rows_written[j] = (mask >> ((j / b.rows.strip) % b.rows.bands)) & 1;
+        b.written_for = b.rows;
+        b.written_mask = mask;
+    }
+    return b.rows_written.data();
+}
+
+band_state g_bands[kMaxBands];
+
+// Where a worker's faces go: rasterised at once (nothing is kept in a shared draw).
+struct band_emit
+{
+#if defined(__SSE2__)
+    void triangle_565(const draw_setup& d, const projected_vertex& p0, const projected_vertex& p1,
+                      const projected_vertex& p2, const float* c0, const float* c1,
+                      const float* c2) const
+    {
+        raster_rgb_565(d, &p0, &p1, &p2, c0, c1, c2);
+    }
+#endif
+    void triangle(const draw_setup& d, bool, const screen_vertex& a, const screen_vertex& b,
+                  const screen_vertex& c, const float* flat) const
+    {
+        raster_triangle(d, &a, &b, &c, flat);
+    }
+    void line(const draw_setup& d, bool, const clip_vertex& a, const clip_vertex& b) const
+    {
+        raster_line(d, a, b);
+    }
+    void line_ends(const draw_setup& d, const line_end& ea, const line_end& eb,
+                   const clip_vertex& a, const clip_vertex& b) const
+    {
+        raster_line_ends(d, ea, eb, a, b);
+    }
+};
+
+// [SECTION] Drawing a model's groups
+
+// The state a group draws with (its material's stored state, else stored, over the current
+// parts), its draw set-up (d holds the draw's output) and vertex rules.
+void group_setup(const state* cur, const v11group& grp, ts_object* stored, const model_view& mv,
+                 ts_token type, draw_setup* d, state* draw, vertex_rules* r)
+{
+    ts_object* so = grp.material != NULL && grp.material->stored_state != NULL
+                        ? grp.material->stored_state
+                        : stored;
+    *draw = *cur;
+    if (const stored_state* ss = stored_state_of(so))
+        state_copy(draw, &ss->s, ss->mask & (kPartSurface | kPartPrimitive | kPartCull));
+    r->g = &grp;
+    r->lines = type == TS_TOKEN_LINE;
+    setup_group(d, r, draw, mv, type == TS_TOKEN_TRIANGLE);
+}
+
+group_faces faces_of(const v11group& grp, const draw_setup& d, const vertex_rules& r,
+                     const state& draw, const model_view& mv, const projected_vertex* pv,
+                     ts_token type, bool keep)
+{
+    group_faces gf;
+    gf.g = &grp;
+    gf.mv = &mv;
+    gf.s = &draw;
+    gf.r = &r;
+    gf.pv = pv;
+    gf.type = type;
+    gf.keep = keep;
+    gf.force_front = draw.surface.force_front || draw.cull == TS_TOKEN_TWO_SIDED;
+    // Plain unlit triangles into RGB 565 go the short way when their corners are inside.
+#if defined(__SSE2__)
+    gf.rgb_fast = type == TS_TOKEN_TRIANGLE && !keep && !r.lit && rgb_565_fits(d);
+#else
+    gf.rgb_fast = false;
+#endif
+    gf.lit[0] = gf.lit[1] = NULL;
+    gf.lit_state = NULL;
+    return gf;
+}
+
+// The faces of a group drawn on the calling thread (rasterised at once or kept): its vertices
+// projected into the renderer's scratch, lit once each as they are needed.
+void faces_here(renderer* rr, const v11group& grp, const draw_setup& d, const vertex_rules& r,
+                const state& draw, const model_view& mv, ts_token type, bool keep,
+                const kept_group** kg)
+{
+    if (r.lit) {
+        for (std::vector<vertex_lighting>& side : rr->lit)
+            if (side.size() < grp.nvertices) // written before read (see lit_done)
+                side.resize(grp.nvertices);
+        rr->lit_done.assign(grp.nvertices, 0);
+    }
+    project_vertices(rr->projected, r, d, mv);
+    const group_faces gf = faces_of(grp, d, r, draw, mv, rr->projected.data(), type, keep);
+    if (type == TS_TOKEN_LINE)
+        rr->edge_done.assign((size_t)grp.nedges + 1, 0);
+    const direct_emit direct{rr, kg};
+    for (uint16_t fi = 0; fi < grp.nfaces; fi++) {
+        const v11face& f = grp.faces[fi];
+        bool front;
+        if (!face_shown(grp, f, mv, draw, type, &front))
+            continue;
+        const uint8_t edges = type == TS_TOKEN_LINE ? face_edges(grp, f, rr->edge_done) : 0;
+        face_draw(
+            gf, d, fi, front, edges,
+            [&](uint16_t vi, int side, vertex_lighting*) { return vertex_lit(rr, r, mv, vi, side); },
+            direct);
+    }
+}
+
+// A group of a shared draw as the calling thread prepares it.
+struct group_plan
+{
+    state draw;
+    vertex_rules r;
+    draw_setup d;
+    shared_group* sg; // its own projected vertices and lit values; NULL: drawn here
+};
+
+// The vertices of a plan's group, first .. last - 1; once projected, whether one is outside the
+// clip volume, and the screen rows (1/16 pixel) of those inside.
+struct projection_part
+{
+    uint16_t group;
+    uint32_t first, last;
+    bool outside;
+    int32_t miny, maxy;
+};
+
+// Shared draws run one at a time (see job_begin): their plans and parts are kept here, touched
+// only by the thread whose job runs.
+std::vector<group_plan> g_plans;
+std::vector<projection_part> g_parts;
+
+// Room for the plans of a draw of ngroups groups (false when memory runs out).
+bool plans_ready(uint16_t ngroups)
+{
+    try {
+        if (g_plans.size() < ngroups)
+            g_plans.resize(ngroups);
+        g_parts.reserve((size_t)ngroups + 64);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Vertices per projection part: a multiple of four (see project_range).
+constexpr uint32_t kProjectionPart = 4096;
+// Draws with fewer vertices than this project them on the calling thread.
+constexpr size_t kSharedProjection = 16384;
+// What a face drawn as edges counts for, against a face drawn filled, when a draw is weighed for
+// sharing (see workers_for): one in this many.
+constexpr size_t kEdgesPerFaceWork = 16;
+
+struct projection_work
+{
+    const model_view* mv;
+    group_plan* plans;
+    projection_part* parts;
+};
+
+void project_part(void* context, uint32_t part)
+{
+    const projection_work& w = *(const projection_work*)context;
+    projection_part& p = w.parts[part];
+    group_plan& plan = w.plans[p.group];
+    const projected_vertex* pv = plan.sg->projected.data();
+    project_range(plan.sg->projected.data(), plan.r, plan.d, *w.mv, p.first, p.last);
+    p.outside = false;
+    p.miny = INT32_MAX;
+    p.maxy = INT32_MIN;
+    for (uint32_t v = p.first; v < p.last; v++) {
+        if (!pv[v].inside) {
+            p.outside = true;
+            break;
+        }
+        p.miny = std::min(p.miny, pv[v].y);
+        p.maxy = std::max(p.maxy, pv[v].y);
+    }
+}
+
+// Tells the job the rows the projected parts' faces may cover, when every vertex is inside the
+// clip volume: the strips are then cut among those rows. The rows of a line's ends lie within a
+// row of its snapped ends, a triangle's within its corners' rows.
+void tell_rows(const std::vector<projection_part>& parts, bool all_projected)
+{
+    if (!all_projected || parts.empty())
+        return;
+    int32_t miny = INT32_MAX, maxy = INT32_MIN;
+    for (const projection_part& p : parts) {
+        if (p.outside)
+            return;
+        miny = std::min(miny, p.miny);
+        maxy = std::max(maxy, p.maxy);
+    }
+    if (miny <= maxy)
+        job_rows((miny >> 4) - 1, (maxy >> 4) + 1);
+}
+
+// A draw of triangles or lines whose faces go to the workers (a job begun for it, ended here):
+// every group set up first, its vertices projected by any thread out of work, then its faces
+// culled and handed over in order. A group without the memory for its own vertices is drawn here,
+// once everything before it is drawn.
+void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_token type,
+                 const draw_setup& base, const model_view& mv)
+{
+    state* cur = &rr->current;
+    try {
+        if (rr->shared.size() < model->ngroups)
+            rr->shared.resize(model->ngroups);
+    } catch (const std::bad_alloc&) {
+    }
+    g_parts.clear();
+    size_t vertices = 0;
+    bool all_projected = true; // every group's vertices in the parts
+    for (uint16_t gi = 0; gi < model->ngroups; gi++) {
+        const v11group& grp = model->groups[gi];
+        group_plan& plan = g_plans[gi];
+        plan.sg = NULL;
+        if (grp.vertices == NULL || grp.nvertices == 0)
+            continue;
+        plan.d = base;
+        group_setup(cur, grp, stored, mv, type, &plan.d, &plan.draw, &plan.r);
+        if (gi < rr->shared.size())
+            plan.sg = shared_scratch(rr, gi, grp.nvertices, plan.r.lit);
+        if (plan.sg == NULL) {
+            all_projected = false;
+            continue;
+        }
+        for (uint32_t first = 0; first < grp.nvertices; first += kProjectionPart) {
+            try {
+                g_parts.push_back(projection_part{
+                    gi, first, std::min<uint32_t>(first + kProjectionPart, grp.nvertices), false, 0,
+                    0});
+            } catch (const std::bad_alloc&) {
+                plan.sg = NULL; // its parts so far are projected for nothing
+                all_projected = false;
+                break;
+            }
+        }
+        if (plan.sg != NULL)
+            vertices += grp.nvertices;
+    }
+    projection_work work{&mv, g_plans.data(), g_parts.data()};
+    if (vertices >= kSharedProjection && g_parts.size() > 1) {
+        job_tasks((uint32_t)g_parts.size(), project_part, &work);
+    } else {
+        for (uint32_t p = 0; p < g_parts.size(); p++)
+            project_part(&work, p);
+    }
+    tell_rows(g_parts, all_projected);
+
+    draw_sink sink;
+    sink.shared = true;
+    for (uint16_t gi = 0; gi < model->ngroups; gi++) {
+        const v11group& grp = model->groups[gi];
+        if (grp.vertices == NULL || grp.nvertices == 0)
+            continue;
+        group_plan& plan = g_plans[gi];
+        const draw_setup& d = plan.d;
+        if (plan.sg == NULL) {
+            job_flush();
+            faces_here(rr, grp, d, plan.r, plan.draw, mv, type, false, NULL);
+            continue;
+        }
+        group_faces gf =
+            faces_of(grp, d, plan.r, plan.draw, mv, plan.sg->projected.data(), type, false);
+        if (plan.r.lit) {
+            gf.lit[0] = plan.sg->lit[0].data();
+            gf.lit[1] = plan.sg->lit[1].data();
+            gf.lit_state = plan.sg->lit_state.get();
+        }
+        sink.record = NULL; // a new group
+        if (type == TS_TOKEN_LINE)
+            rr->edge_done.assign((size_t)grp.nedges + 1, 0);
+        const direct_emit direct{rr, NULL};
+        uint32_t first = 0;
+        if (type == TS_TOKEN_TRIANGLE && grp.nfaces >= kBinnedFaces)
+            first = bin_group(sink, d, plan.r, mv, gf, plan.draw);
+        for (uint32_t fi = first; fi < grp.nfaces; fi++) {
+            const v11face& f = grp.faces[fi];
+            bool front;
+            if (!face_shown(grp, f, mv, plan.draw, type, &front))
+                continue;
+            const uint8_t edges = type == TS_TOKEN_LINE ? face_edges(grp, f, rr->edge_done) : 0;
+            if (type == TS_TOKEN_LINE && edges == 0)
+                continue; // its edges are drawn by other faces
+            if (!hand_face(sink, d, plan.r, mv, gf, (uint16_t)fi, front, edges)) {
+                // Out of memory: drawn here, with the group's own lit values.
+                face_draw(
+                    gf, d, (uint16_t)fi, front, edges,
+                    [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
+                        return shared_lit(gf, vi, side, scratch);
+                    },
+                    direct);
+            }
+        }
+    }
+    job_end();
+}
+
 } // namespace
 
 void kept_primitive_draw(const void* primitive)
@@ -2811,6 +3940,72 @@ void kept_primitive_draw(const void* primitive)
     default:
         break;
     }
+}
+
+void band_start(int band, const band_rows& rows)
+{
+    band_state& b = g_bands[band];
+    b.from = NULL;
+    b.rows = rows;
+    b.drawn.min[0] = b.drawn.min[1] = 65535;
+    b.drawn.max[0] = b.drawn.max[1] = -1;
+}
+
+void band_draw(int band, const void* command, uint32_t extra, uint64_t bands)
+{
+    band_state& b = g_bands[band];
+    const command_head& h = *(const command_head*)command;
+    if (h.d != b.from) {
+        b.d = *h.d;
+        b.d.bounds = &b.drawn;
+        b.d.strip_rows = b.rows.strip;
+        b.d.strip_bands = b.rows.bands;
+        b.from = h.d;
+        b.d.strip_mask = 0; // the table made below
+    }
+    if (b.d.strip_mask != bands) {
+        b.d.strip_mask = bands;
+        b.d.rows_written = rows_written(b, bands, b.d.height);
+    }
+    const draw_setup& d = b.d;
+    switch (h.kind) {
+    case command_kind::face: {
+        const group_faces& gf = ((const group_record*)command)->gf;
+        face_draw(
+            gf, d, (uint16_t)extra, (extra >> 24) & 1, (uint8_t)(extra >> 16),
+            [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
+                return shared_lit(gf, vi, side, scratch);
+            },
+            band_emit{});
+        break;
+    }
+    case command_kind::point:
+        raster_point(d, ((const point_command*)command)->v);
+        break;
+    case command_kind::face_part: {
+        const face_part& part = *(const face_part*)command;
+        const group_faces& gf = part.g->gf;
+        for (uint32_t i = 0; i < part.count; i++) {
+            const binned_face& f = part.faces[i];
+            if (!strips_meet(f, band, b.rows.bands))
+                continue;
+            face_draw(
+                gf, d, (uint16_t)f.word, (f.word >> 24) & 1, 0,
+                [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
+                    return shared_lit(gf, vi, side, scratch);
+                },
+                band_emit{});
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void band_finish(int band, bounds_part* drawn)
+{
+    *drawn = g_bands[band].drawn;
 }
 
 uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts_token type)
@@ -2847,6 +4042,9 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         d.width = std::min<int32_t>(d.width, db->width);
         d.height = std::min<int32_t>(d.height, db->height);
     }
+    d.strip_rows = d.strip_bands = 0;
+    d.strip_mask = 0;
+    d.rows_written = NULL;
     d.hw = (float)hw;
     d.hh = (float)hh;
     d.bounds = &cur->bounds;
@@ -2876,187 +4074,75 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         for (int c = 0; c < 3; c++)
             mv.nm[r][c] = inv.m[c][r];
 
+    // Rasterisation is shared among the workers when the draw is large enough to gain by it;
+    // primitives kept for an order table are not rasterised here.
+    draw_sink sink;
+    if (!keep) {
+        size_t work = 0;
+        for (uint16_t gi = 0; gi < model->ngroups; gi++)
+            work += type == TS_TOKEN_POINT ? model->groups[gi].nvertices : model->groups[gi].nfaces;
+        // A face's edges are a few short lines, far less than most faces' pixels: an editor's
+        // models drawn as edges (a few hundred to a few thousand faces each) are drawn faster
+        // here than shared, a shared draw costing a few tenths of a millisecond of its own.
+        if (type == TS_TOKEN_LINE)
+            work = (work + kEdgesPerFaceWork - 1) / kEdgesPerFaceWork;
+        const int workers = workers_for(work);
+        if (workers > 1 && job_begin(workers, d.height, d.bounds)) {
+            if (type == TS_TOKEN_POINT) {
+                sink.shared = true;
+            } else if (plans_ready(model->ngroups)) {
+                draw_shared(rr, model, stored, type, d, mv);
+                return TS_RESULT_OK;
+            } else {
+                job_end(); // no memory for the groups' plans: drawn here
+            }
+        }
+    }
+
     for (uint16_t gi = 0; gi < model->ngroups; gi++) {
         const v11group& grp = model->groups[gi];
         if (grp.vertices == NULL || grp.nvertices == 0)
             continue;
-        ts_object* so = grp.material != NULL && grp.material->stored_state != NULL
-                            ? grp.material->stored_state
-                            : stored;
-        state draw = *cur;
-        if (const stored_state* ss = stored_state_of(so))
-            state_copy(&draw, &ss->s, ss->mask & (kPartSurface | kPartPrimitive | kPartCull));
+        state draw;
         vertex_rules r;
-        r.g = &grp;
-        setup_group(&d, &r, &draw, mv, type == TS_TOKEN_TRIANGLE);
+        group_setup(cur, grp, stored, mv, type, &d, &draw, &r);
         const kept_group* kg = NULL;
+        if (type != TS_TOKEN_POINT) {
+            faces_here(rr, grp, d, r, draw, mv, type, keep, &kg);
+            continue;
+        }
         if (r.lit) {
             for (std::vector<vertex_lighting>& side : rr->lit)
                 if (side.size() < grp.nvertices) // written before read (see lit_done)
                     side.resize(grp.nvertices);
             rr->lit_done.assign(grp.nvertices, 0);
         }
-        const bool force_front = draw.surface.force_front || draw.cull == TS_TOKEN_TWO_SIDED;
-        project_vertices(rr, r, d, mv);
+        project_vertices(rr->projected, r, d, mv);
         const projected_vertex* pv = rr->projected.data();
-#if defined(__SSE2__)
-        // Plain unlit triangles into RGB 565 go the short way when their corners are inside.
-        const bool rgb_fast = type == TS_TOKEN_TRIANGLE && !keep && !r.lit && rgb_565_fits(d);
-#endif
-
-        if (type == TS_TOKEN_POINT) {
-            for (uint16_t vi = 0; vi < grp.nvertices; vi++) {
-                clip_vertex cv;
-                float pc[3] = {1, 1, 1};
-                uint32_t vc = grp.vertex_colours != NULL ? grp.vertex_colours[vi] : 0;
-                colour_of(vc, pc);
-                cv.index = (uint8_t)(vc >> 24);
-                const vertex_lighting* lit = r.lit ? vertex_lit(rr, r, mv, vi, 0) : NULL;
-                float col[kLevel + 1];
-                colour_attributes(r, lit, pc, col);
-                clip_vertex_of(pv[vi], col, cv.index, &cv);
-                ts_vector4 h;
-                std::memcpy(h.v, cv.h, sizeof h.v);
-                if ((outcode(&draw, h) & 0xFFF) == 0) {
-                    if (keep)
-                        keep_point(rr, d, &kg, cv);
-                    else
-                        raster_point(d, cv);
-                }
-            }
-            continue;
-        }
-        if (type == TS_TOKEN_LINE)
-            rr->edge_done.assign((size_t)grp.nedges + 1, 0);
-
-        for (uint16_t fi = 0; fi < grp.nfaces; fi++) {
-            const v11face& f = grp.faces[fi];
-            if (f.vertices[0] >= grp.nvertices || f.vertices[1] >= grp.nvertices ||
-                f.vertices[2] >= grp.nvertices)
-                continue;
-            const bool front = front_facing(f, mv.eye);
-            if (type == TS_TOKEN_TRIANGLE && !front && draw.cull == TS_TOKEN_ONE_SIDED)
-                continue;
-            const projected_vertex& p0 = pv[f.vertices[0]];
-            const projected_vertex& p1 = pv[f.vertices[1]];
-            const projected_vertex& p2 = pv[f.vertices[2]];
-#if defined(__SSE2__)
-            if (rgb_fast && p0.inside && p1.inside && p2.inside) {
-                // Unlit: the corners' colours as colour_attributes gives them.
-                float vc[3][3];
-                const float *c0 = r.base, *c1 = r.base, *c2 = r.base;
-                if (r.prelit && r.smooth && grp.vertex_colours != NULL) {
-                    colour_of(grp.vertex_colours[f.vertices[0]], vc[0]);
-                    colour_of(grp.vertex_colours[f.vertices[1]], vc[1]);
-                    colour_of(grp.vertex_colours[f.vertices[2]], vc[2]);
-                    c0 = vc[0], c1 = vc[1], c2 = vc[2];
-                } else if (r.prelit) {
-                    colour_of(grp.face_colours != NULL ? grp.face_colours[fi] : 0, vc[0]);
-                    c0 = c1 = c2 = vc[0];
-                }
-                raster_rgb_565(d, &p0, &p1, &p2, c0, c1, c2);
-                continue;
-            }
-#endif
-            const int side = !front && force_front ? 1 : 0;
-            const uint32_t face_colour = grp.face_colours != NULL ? grp.face_colours[fi] : 0;
-            float face_rgb[3];
-            colour_of(face_colour, face_rgb);
-
-            // Flat lighting: once, at the centroid with the plane normal.
-            vertex_lighting flat_lit;
-            const bool smooth_lit = r.lit && (r.smooth || type == TS_TOKEN_LINE);
-            if (r.lit && !smooth_lit) {
-                // The lanes divide and add exactly as scalars would.
-                typedef float quad __attribute__((vector_size(16)));
-                quad p = {0, 0, 0, 0};
-                for (int k = 0; k < 3; k++) {
-                    const float* vp = pv[f.vertices[k]].view;
-                    p += (quad){vp[0], vp[1], vp[2], 0} / 3.0f;
-                }
-                const float centroid[3] = {p[0], p[1], p[2]};
-                float n[3];
-                normal_to_view(mv, f.eqn.v, side != 0, n);
-                light_at(r.light, centroid, n, &flat_lit);
-            }
-            // Colour attributes per corner; flat triangles carry the first corner's on all three.
-            float col[3][kLevel + 1];
-            uint8_t index = (uint8_t)(face_colour >> 24);
-            const int coloured = r.smooth || type == TS_TOKEN_LINE ? 3 : 1;
-            for (int k = 0; k < coloured; k++) {
-                uint16_t vi = f.vertices[k];
-                const vertex_lighting* lit = NULL;
-                if (smooth_lit)
-                    lit = vertex_lit(rr, r, mv, vi, side);
-                else if (r.lit)
-                    lit = &flat_lit;
-                float vc[3];
-                const float* pc = face_rgb;
-                if (r.smooth && grp.vertex_colours != NULL) {
-                    colour_of(grp.vertex_colours[vi], vc);
-                    pc = vc;
-                    if (k == 0)
-                        index = (uint8_t)(grp.vertex_colours[vi] >> 24);
-                }
-                colour_attributes(r, lit, pc, col[k]);
-            }
-            const float* c1 = coloured == 3 ? col[1] : col[0];
-            const float* c2 = coloured == 3 ? col[2] : col[0];
-            if (type == TS_TOKEN_TRIANGLE && p0.inside && p1.inside && p2.inside) {
-                // Wholly inside: clipping would keep the triangle as it is.
-                // A flat face hands its one colour over as it is, unless the triangle is kept
-                // for an order table, where each corner carries its own.
-                const bool shared = coloured == 1 && !keep;
-                screen_vertex sv[3];
-                screen_vertex_of(d, p0, shared ? NULL : col[0], index, &sv[0]);
-                screen_vertex_of(d, p1, shared ? NULL : c1, index, &sv[1]);
-                screen_vertex_of(d, p2, shared ? NULL : c2, index, &sv[2]);
+        group_faces gf = faces_of(grp, d, r, draw, mv, pv, type, keep);
+        sink.record = NULL; // a new group
+        for (uint16_t vi = 0; vi < grp.nvertices; vi++) {
+            clip_vertex cv;
+            float pc[3] = {1, 1, 1};
+            uint32_t vc = grp.vertex_colours != NULL ? grp.vertex_colours[vi] : 0;
+            colour_of(vc, pc);
+            cv.index = (uint8_t)(vc >> 24);
+            const vertex_lighting* lit = r.lit ? vertex_lit(rr, r, mv, vi, 0) : NULL;
+            float col[kLevel + 1];
+            colour_attributes(r, lit, pc, col);
+            clip_vertex_of(pv[vi], col, cv.index, &cv);
+            ts_vector4 h;
+            std::memcpy(h.v, cv.h, sizeof h.v);
+            if ((outcode(&draw, h) & 0xFFF) == 0) {
                 if (keep)
-                    keep_triangle(rr, d, &kg, sv[0], sv[1], sv[2]);
+                    keep_point(rr, d, &kg, cv);
                 else
-                    raster_triangle(d, &sv[0], &sv[1], &sv[2], shared ? col[0] : NULL);
-                continue;
-            }
-            clip_vertex poly[kMaxPolygon];
-            clip_vertex_of(p0, col[0], index, &poly[0]);
-            clip_vertex_of(p1, c1, index, &poly[1]);
-            clip_vertex_of(p2, c2, index, &poly[2]);
-            if (type == TS_TOKEN_LINE) {
-                for (int k = 0; k < 3; k++) {
-                    uint16_t e = f.edges[k];
-                    if (e == 0 || e > grp.nedges || rr->edge_done[e])
-                        continue;
-                    rr->edge_done[e] = 1;
-                    clip_vertex a = poly[k], b = poly[(k + 1) % 3];
-                    if (!r.smooth)
-                        std::memcpy(b.a, a.a, sizeof b.a); // flat: the first vertex's colour
-                    std::memcpy(b.a + kFog, poly[(k + 1) % 3].a + kFog, sizeof(float));
-                    if (clip_segment(&a, &b, &draw) && a.h[3] > 0 && b.h[3] > 0) {
-                        if (keep)
-                            keep_line(rr, d, &kg, a, b);
-                        else
-                            raster_line(d, a, b);
-                    }
-                }
-                continue;
-            }
-            int n = clip_polygon(poly, 3, &draw);
-            bool projectable = n >= 3;
-            for (int k = 0; k < n && projectable; k++)
-                projectable = poly[k].h[3] > 0; // W = 0 survives clipping only at the eye
-            if (!projectable)
-                continue;
-            screen_vertex sv[kMaxPolygon];
-            for (int k = 0; k < n; k++)
-                sv[k] = to_screen(d, poly[k]);
-            for (int k = 1; k + 1 < n; k++) {
-                if (keep)
-                    keep_triangle(rr, d, &kg, sv[0], sv[k], sv[k + 1]);
-                else
-                    raster_triangle(d, &sv[0], &sv[k], &sv[k + 1]);
+                    sink_point(sink, d, r, mv, gf, cv);
             }
         }
     }
+    if (sink.shared)
+        job_end();
     return TS_RESULT_OK;
 }
 

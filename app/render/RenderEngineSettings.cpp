@@ -1,6 +1,7 @@
 // RenderEngine: the settings kept across runs (tool state, find-hook options, the engine layer's
 // options, palette, working folder, clipping values, layout, the seven cameras and the four view
-// kinds), as values of the registry key of the glue (Registry.h).
+// kinds), as values of the registry key of the glue (Registry.h), and the renderer's thread count,
+// which is only read.
 //
 // Words and floats are stored as 4 little-endian bytes, the cameras' transforms and records through
 // their explicit codecs (CameraRecords.h). A value that is missing, of the wrong size or unusable
@@ -15,6 +16,7 @@
 #include "app/render/RenderEngineShared.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "softrend.h"
 
 #include <cmath>
 #include <cstring>
@@ -33,6 +35,9 @@ constexpr const char* kWorkingFolderValue = "WORKING_FOLDER";
 constexpr const char* kHitherValue = "CAMERA_HITHER_Z";
 constexpr const char* kYonValue = "CAMERA_YON_Z";
 constexpr const char* kLayoutValue = "VIEWPORT_SETUP";
+// How many threads the renderer may draw on (0 or missing: one per processor). Set by hand in the
+// settings file; the editor reads it and never writes it.
+constexpr const char* kRenderThreadsValue = "RENDER_THREADS";
 
 // In the order the values are handled: Right, Top, Front, 3D, Left, Bottom, Back.
 constexpr const char* kTransformValues[7] = {"CAM_RIGHT_TR", "CAM_TOP_TR",  "CAM_FRONT_TR",
@@ -198,6 +203,7 @@ int RenderEngine::LoadRenderSettings()
     m_layout = read_word(kLayoutValue, kDefaultLayout);
     if (m_layout > kLayoutLast)
         m_layout = kDefaultLayout;
+    SoftRendererThreadsSet(read_word(kRenderThreadsValue, 0));
 
     // 6, 7. The cameras.
     for (int i = 0; i < 7; i++) {

@@ -2,7 +2,7 @@
 // outputs and both depth formats, and their colour and depth buffers and drawn rectangle summed
 // up as one fingerprint per mode. The fingerprints were taken from the renderer's per-pixel
 // drawing; the span loops that replace it for speed must give the same pixels, bit for bit, with
-// the processor's wide lanes and without them.
+// the processor's wide lanes and without them, on one thread and shared among workers.
 //
 // Each scene mixes what the span loops treat separately: large and tiny triangles, slivers,
 // triangles crossing the screen's edges and the clip planes, surfaces tilted so that depth steps
@@ -89,8 +89,50 @@ protected:
         return h;
     }
 
-    // Sets the mode up, draws the scene twice and sums up colour, depth and drawn rectangle.
-    uint64_t Run(int bits, bool depth32, const std::function<void()>& mode)
+    // A terrain of shared edges for the edge drawing: a grid of quads from beside the eye, through
+    // the hither plane and past the screen's sides, to beyond yon, rising and falling so that its
+    // normals and depths vary; then a few faces again over edges already drawn, which draw none.
+    void Terrain(Mesh* m)
+    {
+        const int kColumns = 14, kRows = 12;
+        const uint16_t first = (uint16_t)m->vertices.size();
+        for (int r = 0; r <= kRows; r++)
+            for (int c = 0; c <= kColumns; c++) {
+                const float x = -14 + 2.0f * (float)c + Between(-0.4f, 0.4f);
+                const float z = 0.6f - 2.0f * (float)r * (float)r / 6.0f;
+                const float y = -2 + Between(-0.8f, 0.8f);
+                m->Vertex(x, y, z, (float)c, (float)r, Between(-0.5f, 0.5f), 1,
+                          Between(-0.5f, 0.5f), Colour());
+            }
+        const uint16_t firstFace = (uint16_t)m->faces.size();
+        // Edge numbers: across (row r, column c), down (row r, column c) and diagonal per quad.
+        std::vector<uint16_t> across((kRows + 1) * kColumns), down(kRows * (kColumns + 1));
+        for (uint16_t& e : across)
+            e = m->nedges++;
+        for (uint16_t& e : down)
+            e = m->nedges++;
+        for (int r = 0; r < kRows; r++)
+            for (int c = 0; c < kColumns; c++) {
+                auto at = [&](int rr, int cc) {
+                    return (uint16_t)(first + rr * (kColumns + 1) + cc);
+                };
+                const uint16_t diag = m->nedges++;
+                m->Face(at(r, c), at(r + 1, c), at(r + 1, c + 1), Colour(),
+                        down[r * (kColumns + 1) + c], across[(r + 1) * kColumns + c], diag);
+                m->Face(at(r, c), at(r + 1, c + 1), at(r, c + 1), Colour(), diag,
+                        down[r * (kColumns + 1) + c + 1], across[r * kColumns + c]);
+            }
+        for (int k = 0; k < 20; k++) {
+            const v11face f = m->faces[firstFace + 7 * k];
+            m->Face(f.vertices[0], f.vertices[1], f.vertices[2], Colour(), f.edges[0], f.edges[1],
+                    f.edges[2]);
+        }
+    }
+
+    // Sets the mode up, draws the scene twice and sums up colour, depth and drawn rectangle; as
+    // lines, the scene's faces and a terrain.
+    uint64_t Run(int bits, bool depth32, const std::function<void()>& mode,
+                 ts_token type = TS_TOKEN_TRIANGLE)
     {
         EXPECT_NE(Start(203, 117, bits), nullptr);
         if (screen_ == NULL)
@@ -108,9 +150,11 @@ protected:
         seed_ = 7;
         Mesh m;
         Scene(&m);
-        Draw(m.Build());
+        if (type == TS_TOKEN_LINE)
+            Terrain(&m);
+        Draw(m.Build(), type);
         Recolour(&m);
-        Draw(m.Build());
+        Draw(m.Build(), type);
         float min[2], max[2];
         DrawnRectangle(min, max);
         uint64_t h = Fingerprint(screen_, 0xCBF29CE484222325ull);
@@ -241,18 +285,79 @@ TEST_F(SoftSpansTest, EveryModeDrawsTheSamePixelsAsThePerPixelPath)
          },
          0xd3a4c64079714d9a},
     };
-    // With the 256-bit lanes where the processor has them, and with the 128-bit lanes only.
-    for (bool wide : {true, false}) {
-        softrend::wide_lanes_allow(wide);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (wide ? "" : ", 128-bit lanes"));
-            const uint64_t h = Run(c.bits, c.depth32, c.mode);
-            EXPECT_EQ(h, c.fingerprint) << std::hex << "0x" << h;
-            TearDown();
-            SetUp();
+    // With the 256-bit lanes where the processor has them, and with the 128-bit lanes only; on
+    // one thread, and shared among 2 and 8 workers.
+    for (int threads : {1, 2, 8}) {
+        softrend::workers_force(threads);
+        for (bool wide : {true, false}) {
+            softrend::wide_lanes_allow(wide);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (wide ? "" : ", 128-bit lanes") + ", " +
+                             std::to_string(threads) + " threads");
+                const uint64_t h = Run(c.bits, c.depth32, c.mode);
+                EXPECT_EQ(h, c.fingerprint) << std::hex << "0x" << h;
+                TearDown();
+                SetUp();
+            }
         }
     }
     softrend::wide_lanes_allow(true);
+    softrend::workers_force(0);
+}
+
+// Faces drawn as their edges: the fingerprints were taken when every edge was clipped and each of
+// its pixels went through the per-pixel fragment with all its attributes; edges between vertices
+// inside the clip volume now take their ends from the projection and skip the attributes of
+// pixels hidden by depth.
+TEST_F(SoftSpansTest, EdgesDrawTheSamePixelsAsClippedPerPixelLines)
+{
+    const Case cases[] = {
+        {"flat prelit", 16, false, [&]() { Prelit(false); }, 0xb63bdebf6300d254},
+        {"Gouraud prelit", 16, false, [&]() { Prelit(true); }, 0xc128b60fa44e5f7c},
+        {"lit flat", 16, false, [&]() { Lit(false); }, 0x927b015f00f16130},
+        {"lit smooth", 16, false, [&]() { Lit(true); }, 0xc7134f108d7f0ccf},
+        {"surface colour", 16, false,
+         [&]() {
+             Unlit();
+             SetU(TS_TOKEN_SURFACE, 0, TS_TOKEN_COLOUR_RGB, 0x3060C0);
+         },
+         0x35017b8aa362b1fb},
+        {"fog", 16, false,
+         [&]() {
+             Lit(true);
+             SetT(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_FOG_T, TS_TOKEN_LINEAR);
+             SetF(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_FOG_MIN_F, 3);
+             SetF(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_FOG_MAX_F, 15);
+             SetU(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_FOG_RGB, 0x808080);
+         },
+         0x76b91c86040565cc},
+        {"blend", 16, false,
+         [&]() {
+             Prelit(true);
+             SetB(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_BLEND_B, true);
+             SetF(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_OPACITY_F, 0.4f);
+         },
+         0x26e06ecfc6d49a78},
+        {"lit smooth, 32-bit depth", 16, true, [&]() { Lit(true); }, 0xb470de1664e05026},
+        {"8-bit ramp", 8, false, [&]() { Lit(true); }, 0x6488baed1f2e0cb8},
+        {"8-bit prelit index", 8, false, [&]() { Prelit(true); }, 0xa42237744113b774},
+    };
+    for (int threads : {1, 2, 8}) {
+        softrend::workers_force(threads);
+        for (bool wide : {true, false}) {
+            softrend::wide_lanes_allow(wide);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (wide ? "" : ", 128-bit lanes") + ", " +
+                             std::to_string(threads) + " threads");
+                const uint64_t h = Run(c.bits, c.depth32, c.mode, TS_TOKEN_LINE);
+                EXPECT_EQ(h, c.fingerprint) << std::hex << "0x" << h;
+                TearDown();
+                SetUp();
+            }
+        }
+    }
+    softrend::wide_lanes_allow(true);
+    softrend::workers_force(0);
 }
 
 // Small triangles are walked as blocks where the 256-bit lanes are taken: thousands of them, of

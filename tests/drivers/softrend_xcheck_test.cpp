@@ -5,7 +5,9 @@
 // arbitrary triangles are compared as fractions of the pixels: only pixels whose centre lies within
 // a hair of an edge or of an intersection line may differ. Vertices on the 1/16 grid are rounded
 // by neither, and there coverage must agree pixel for pixel, ties on edges included.
-// softrend_reference.h carries the renderer's screen mapping over to GL.
+// softrend_reference.h carries the renderer's screen mapping over to GL. Every check runs with the
+// renderer drawing on one thread, and with its rasterisation shared among 2 and 8 workers.
+#include "softrend_private.h"
 #include "softrend_reference.h"
 
 #include <gtest/gtest.h>
@@ -111,10 +113,16 @@ Comparison Compare(const std::vector<uint32_t>& soft, const std::vector<uint32_t
     return c;
 }
 
-class SoftRendererCrossCheck : public ::testing::Test
+// The parameter is the number of threads the renderer draws on.
+class SoftRendererCrossCheck : public ::testing::TestWithParam<int>
 {
 protected:
-    void SetUp() override { Start(kWidth, kHeight); }
+    void SetUp() override
+    {
+        softrend::workers_force(GetParam());
+        Start(kWidth, kHeight);
+    }
+    void TearDown() override { softrend::workers_force(0); }
 
     void Start(int w, int h)
     {
@@ -192,7 +200,7 @@ std::vector<Triangle> RandomTriangles(uint32_t seed, int count, const ts_matrix4
 
 // [SECTION] Coverage
 
-TEST_F(SoftRendererCrossCheck, RandomTrianglesCoverTheSamePixels)
+TEST_P(SoftRendererCrossCheck, RandomTrianglesCoverTheSamePixels)
 {
     const ts_matrix4 p = Perspective();
     for (uint32_t seed = 1; seed <= 4; seed++) {
@@ -212,7 +220,7 @@ TEST_F(SoftRendererCrossCheck, RandomTrianglesCoverTheSamePixels)
     }
 }
 
-TEST_F(SoftRendererCrossCheck, HandMadeShapesCoverTheSamePixels)
+TEST_P(SoftRendererCrossCheck, HandMadeShapesCoverTheSamePixels)
 {
     const ts_matrix4 p = Perspective();
     const ts_matrix4 par = xcheck::ParallelMatrix(4, 3, 1, 20);
@@ -261,7 +269,7 @@ TEST_F(SoftRendererCrossCheck, HandMadeShapesCoverTheSamePixels)
     }
 }
 
-TEST_F(SoftRendererCrossCheck, VerticesOnTheSubPixelGridCoverExactlyTheSamePixels)
+TEST_P(SoftRendererCrossCheck, VerticesOnTheSubPixelGridCoverExactlyTheSamePixels)
 {
     // A parallel view of one view unit per pixel: view (x, y) lands on (x + 160.5, 120.5 - y).
     // With vertices on the renderer's 1/16-pixel grid neither side rounds them, and samples that
@@ -304,7 +312,7 @@ TEST_F(SoftRendererCrossCheck, VerticesOnTheSubPixelGridCoverExactlyTheSamePixel
 
 // [SECTION] Depth order
 
-TEST_F(SoftRendererCrossCheck, InterpenetratingTrianglesWinTheSamePixels)
+TEST_P(SoftRendererCrossCheck, InterpenetratingTrianglesWinTheSamePixels)
 {
     const ts_matrix4 persp = Perspective();
     const ts_matrix4 par = xcheck::ParallelMatrix(4, 3, 1, 20);
@@ -335,7 +343,7 @@ TEST_F(SoftRendererCrossCheck, InterpenetratingTrianglesWinTheSamePixels)
     }
 }
 
-TEST_F(SoftRendererCrossCheck, CrossedPlanesMeetOnTheSameLine)
+TEST_P(SoftRendererCrossCheck, CrossedPlanesMeetOnTheSameLine)
 {
     // Two quads crossing at a shallow angle, so the line where they meet is long and the winner
     // flips along it; and a quad resting on another at the same depth along one edge.
@@ -354,7 +362,7 @@ TEST_F(SoftRendererCrossCheck, CrossedPlanesMeetOnTheSameLine)
     EXPECT_GT(c.Agreement(), 0.99) << c.both - c.agree << " of " << c.both << " differ";
 }
 
-TEST_F(SoftRendererCrossCheck, UserClipPlanesCutTheSamePixels)
+TEST_P(SoftRendererCrossCheck, UserClipPlanesCutTheSamePixels)
 {
     // Planes in homogeneous screen space, kept where n . (X, Y, Z, W) >= 0: a slanted cut across
     // the screen and a depth slab. GL takes planes in eye space: with clip = eye x P (row
@@ -405,7 +413,7 @@ TEST_F(SoftRendererCrossCheck, UserClipPlanesCutTheSamePixels)
 
 // [SECTION] Gouraud colours
 
-TEST_F(SoftRendererCrossCheck, GouraudColoursMatchWithinOneStep)
+TEST_P(SoftRendererCrossCheck, GouraudColoursMatchWithinOneStep)
 {
     const ts_matrix4 par = xcheck::ParallelMatrix(4, 3, 1, 20);
     const ts_matrix4 persp = Perspective();
@@ -450,7 +458,7 @@ TEST_F(SoftRendererCrossCheck, GouraudColoursMatchWithinOneStep)
 
 // [SECTION] Textures
 
-TEST_F(SoftRendererCrossCheck, TexturedTrianglesPickTheSameTexels)
+TEST_P(SoftRendererCrossCheck, TexturedTrianglesPickTheSameTexels)
 {
     // A 64 x 64 map whose every texel differs, repeated; nearest texels drawn as they are.
     const int n = 64;
@@ -529,7 +537,7 @@ TEST_F(SoftRendererCrossCheck, TexturedTrianglesPickTheSameTexels)
 
 // [SECTION] Viewports
 
-TEST_F(SoftRendererCrossCheck, FourSubPixelmapViewportsMapLikeFourGlViewports)
+TEST_P(SoftRendererCrossCheck, FourSubPixelmapViewportsMapLikeFourGlViewports)
 {
     // Four views of one buffer with odd and even sizes, as the editor splits its window.
     const int w = 256, h = 192;
@@ -577,3 +585,8 @@ TEST_F(SoftRendererCrossCheck, FourSubPixelmapViewportsMapLikeFourGlViewports)
             }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, SoftRendererCrossCheck, ::testing::Values(1, 2, 8),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param);
+                         });

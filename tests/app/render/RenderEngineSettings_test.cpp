@@ -7,6 +7,7 @@
 #include "app/glue/MaterialLocate.h"
 #include "app/glue/Registry.h"
 #include "app/render/CameraRecords.h"
+#include "softrend.h"
 
 #include <cmath>
 #include <cstring>
@@ -252,4 +253,20 @@ TEST_F(RenderEngineTest, StoredWorkingFolderBecomesCurrent)
     ASSERT_EQ(WriteRegistryString("WORKING_FOLDER", (m_dir / "nowhere").c_str()), 1);
     Start();
     EXPECT_EQ(std::filesystem::current_path(), elsewhere);
+}
+
+// The renderer's thread count is read from the store (0, one per processor, when it is missing or
+// short) and never written.
+TEST_F(RenderEngineTest, RendererThreadsComeFromTheStore)
+{
+    WriteWord("RENDER_THREADS", 3);
+    Start();
+    ASSERT_EQ(Started(), 1);
+    EXPECT_EQ(SoftRendererThreadsQuery(), 3u);
+    ASSERT_EQ(WriteRegistryBinary("RENDER_THREADS", "\x02", 1), 1);
+    ASSERT_EQ(engine->LoadRenderSettings(), 1);
+    EXPECT_EQ(SoftRendererThreadsQuery(), 0u);
+    ASSERT_EQ(engine->SaveRenderSettings(), 1);
+    uint8_t b[4] = {};
+    EXPECT_EQ(ReadRegistryBinary("RENDER_THREADS", b, 4), 0);
 }
