@@ -598,12 +598,12 @@ private:
         }
     }
 
-    // The entries of a band nobody reads, taken and read here; 0 when there is none. Looks from
-    // band `from` on.
-    uint32_t take_any(int from)
+    // Reads one of the first `bands` bands with entries nobody reads, looking from *last on, and
+    // leaves *last at it: the entries read, 0 when there was none.
+    uint32_t read_any(int bands, int* last)
     {
-        for (int i = 0; i < bands_; i++) {
-            const int k = (from + i) % bands_;
+        for (int i = 0; i < bands; i++) {
+            const int k = (*last + i) % bands;
             band_slot& s = band_slots_[k];
             if ((s.signal.load(std::memory_order_acquire) & kCountMask) ==
                     s.consumed.load(std::memory_order_acquire) ||
@@ -615,7 +615,7 @@ private:
             const uint32_t read = read_band(k);
             s.owner.store(0, std::memory_order_release);
             if (read != 0) {
-                last_taken_ = k;
+                *last = k;
                 return read;
             }
         }
@@ -636,9 +636,8 @@ private:
         publish(true);
         // The calling thread draws with the workers: any band nobody reads.
         uint32_t read_here = 0;
-        const int from = last_taken_;
         for (uint32_t k = 1; remaining_.load(std::memory_order_acquire) != 0; k++) {
-            const uint32_t read = take_any(from);
+            const uint32_t read = read_any(bands_, &last_taken_);
             read_here += read;
             if (read != 0)
                 continue;
@@ -769,34 +768,10 @@ private:
                 cpu_relax();
                 continue;
             }
-            if (read_any(w))
+            if (read_any(bands_seen(), &w.last_band) != 0)
                 continue;
             wait_work(w, seen, task);
         }
-    }
-
-    // Reads a band with entries nobody reads, if there is one; whether it did.
-    bool read_any(worker_slot& w)
-    {
-        const int bands = bands_seen();
-        for (int i = 0; i < bands; i++) {
-            const int k = (w.last_band + i) % bands;
-            band_slot& s = band_slots_[k];
-            if ((s.signal.load(std::memory_order_acquire) & kCountMask) ==
-                    s.consumed.load(std::memory_order_relaxed) ||
-                s.owner.load(std::memory_order_relaxed) != 0)
-                continue;
-            uint32_t free = 0;
-            if (!s.owner.compare_exchange_strong(free, 1, std::memory_order_acquire))
-                continue;
-            const uint32_t read = read_band(k);
-            s.owner.store(0, std::memory_order_release);
-            if (read != 0) {
-                w.last_band = k;
-                return true;
-            }
-        }
-        return false;
     }
 
     // The bands a worker looks at: those ever used (a job's count is the calling thread's).

@@ -133,6 +133,13 @@ protected:
     // A white DIRECT light in the slot, shining toward -dir (dir points to the light).
     void DirectLight(int slot, float x, float y, float z, uint32_t colour = 0xFFFFFF);
     void Unlit() { SetB(TS_TOKEN_SURFACE, 0, TS_TOKEN_LIGHTING_B, false); }
+    // Unlit, coloured by the geometry's own colours; smooth or flat.
+    void Prelit(bool smooth)
+    {
+        SetT(TS_TOKEN_SURFACE, 0, TS_TOKEN_COLOUR_SOURCE_T, TS_TOKEN_GEOMETRY);
+        Unlit();
+        SetB(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_SMOOTH_B, smooth);
+    }
 
     // A stored buffer of the renderer for the pixelmap (freed at tear-down).
     ts_object* Buffer(ts_pixelmap* pm);

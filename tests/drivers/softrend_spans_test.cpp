@@ -178,12 +178,6 @@ protected:
         Palette(map, 256, [](int i) { return (uint32_t)(i * 0x010305) & 0xFFFFFF; });
         SetP(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_COLOUR_MAP_O, Buffer(map));
     }
-    void Prelit(bool smooth)
-    {
-        SetT(TS_TOKEN_SURFACE, 0, TS_TOKEN_COLOUR_SOURCE_T, TS_TOKEN_GEOMETRY);
-        Unlit();
-        SetB(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_SMOOTH_B, smooth);
-    }
     void Lit(bool smooth)
     {
         DirectLight(0, 0.3f, 0.5f, 1);

@@ -127,12 +127,6 @@ protected:
         return out;
     }
 
-    void Prelit(bool smooth)
-    {
-        SetT(TS_TOKEN_SURFACE, 0, TS_TOKEN_COLOUR_SOURCE_T, TS_TOKEN_GEOMETRY);
-        Unlit();
-        SetB(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_SMOOTH_B, smooth);
-    }
     void Lit(bool smooth)
     {
         DirectLight(0, 0.3f, 0.5f, 1);
@@ -152,6 +146,24 @@ protected:
         Prelit(true);
         SetB(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_BLEND_B, true);
         SetF(TS_TOKEN_PRIMITIVE, 0, TS_TOKEN_OPACITY_F, 0.6f);
+    }
+
+    // Picture(threads) equals the one-thread picture for each count of threads; with `shows`, the
+    // one-thread picture has drawn pixels (out of its first `colour_bytes`, the colour buffer).
+    void ExpectSameOnThreads(const std::function<std::vector<uint8_t>(int)>& picture,
+                             std::initializer_list<int> counts, size_t colour_bytes = 0)
+    {
+        const std::vector<uint8_t> one = picture(1);
+        if (colour_bytes != 0) {
+            size_t drawn = 0;
+            for (size_t k = 0; k < colour_bytes && k < one.size(); k++)
+                drawn += one[k] != 0;
+            EXPECT_GT(drawn, 1000u); // the scene shows
+        }
+        for (int threads : counts) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            EXPECT_TRUE(picture(threads) == one);
+        }
     }
 };
 
@@ -176,20 +188,13 @@ TEST_F(SoftWorkersTest, EveryKindOfPrimitiveDrawsTheSamePixelsOnAnyNumberOfThrea
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> one = Picture(1, c.bits, c.type, c.mode);
-        size_t drawn = 0;
-        for (size_t k = 0; k < (size_t)160 * 300 * (size_t)c.bits / 8; k++)
-            drawn += one[k] != 0;
-        EXPECT_GT(drawn, 1000u); // the scene shows
-        for (int threads : {2, 3, 8, 13}) {
-            SCOPED_TRACE(std::to_string(threads) + " threads");
-            EXPECT_TRUE(Picture(threads, c.bits, c.type, c.mode) == one);
-        }
+        ExpectSameOnThreads([&](int threads) { return Picture(threads, c.bits, c.type, c.mode); },
+                            {2, 3, 8, 13}, (size_t)160 * 300 * (size_t)c.bits / 8);
     }
 }
 
-// Bands whose workers have not got to them at the end of a job are drawn by the calling thread,
-// each command once for all the bands it takes over: the same pixels.
+// Bands the workers leave alone are drawn by the calling thread at the end of each job, one after
+// another: the same pixels.
 TEST_F(SoftWorkersTest, BandsTheCallingThreadTakesOverDrawTheSamePixels)
 {
     const struct
@@ -206,12 +211,12 @@ TEST_F(SoftWorkersTest, BandsTheCallingThreadTakesOverDrawTheSamePixels)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> one = Picture(1, 16, c.type, c.mode);
-        softrend::workers_hold(true);
-        for (int threads : {2, 5, 8}) {
-            SCOPED_TRACE(std::to_string(threads) + " threads");
-            EXPECT_TRUE(Picture(threads, 16, c.type, c.mode) == one);
-        }
+        ExpectSameOnThreads(
+            [&](int threads) {
+                softrend::workers_hold(threads > 1);
+                return Picture(threads, 16, c.type, c.mode);
+            },
+            {2, 5, 8});
         softrend::workers_hold(false);
     }
 }
@@ -232,15 +237,9 @@ TEST_F(SoftWorkersTest, ADrawOverAFewRowsDrawsTheSamePixelsOnItsFinerStrips)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> one = Picture(1, 16, c.type, c.mode, 6000, true);
-        size_t drawn = 0;
-        for (size_t k = 0; k < (size_t)160 * 300 * 2; k++)
-            drawn += one[k] != 0;
-        EXPECT_GT(drawn, 1000u); // the scene shows
-        for (int threads : {2, 3, 8, 13}) {
-            SCOPED_TRACE(std::to_string(threads) + " threads");
-            EXPECT_TRUE(Picture(threads, 16, c.type, c.mode, 6000, true) == one);
-        }
+        ExpectSameOnThreads(
+            [&](int threads) { return Picture(threads, 16, c.type, c.mode, 6000, true); },
+            {2, 3, 8, 13}, (size_t)160 * 300 * 2);
     }
 }
 
