@@ -150,6 +150,9 @@ constexpr uint32_t kCountMask = 0x7FFFFFFFu;
 // The least rows of a strip when a job's rows are told (see rows): each face is set up once per
 // strip it meets.
 constexpr int32_t kLeastStrip = 8;
+// The rows and (about) the columns of a tile, in a job cut into tiles (see tiles).
+constexpr int32_t kTileRows = 16;
+constexpr int32_t kTileColumns = 64;
 // Bands per worker: more bands than workers, so that a worker out of work takes over a band with
 // work waiting while the others draw theirs, and rows full of faces do not hold a job's end back.
 constexpr int kBandsPerWorker = 4;
@@ -278,6 +281,7 @@ public:
         target_ = target;
         // Strips of 16 to 64 rows, about one per band.
         strip_ = std::clamp<int32_t>((height / bands + 7) & ~7, 16, 64);
+        slab_ = slabs_ = 0;
         behind_ = false;
         job_wall_ = steady::now();
         job_cpu_ = thread_cpu();
@@ -317,7 +321,8 @@ public:
         if (lo > hi)
             return true;
         const int32_t s0 = lo / strip_, s1 = hi / strip_;
-        const bool all = s1 - s0 + 1 >= bands_;
+        // In a job cut into tiles, a strip's tiles go to several bands: the command goes to all.
+        const bool all = s1 - s0 + 1 >= bands_ || slabs_ > 0;
         // Room in every list first, so that a command goes to all its bands or to none.
         if (all) {
             for (int k = 0; k < bands_; k++)
@@ -354,7 +359,7 @@ public:
         if (strip == strip_)
             return;
         strip_ = strip;
-        const band_rows cut{strip_, bands_};
+        const band_rows cut{strip_, bands_, slab_, slabs_};
         for (int k = 0; k < bands_; k++)
             band_slots_[k].rows = cut;
     }
@@ -372,6 +377,25 @@ public:
             publish(false);
         return true;
     }
+
+    // Cuts the strips into tiles over `width` columns (before the first command is handed over):
+    // strips of kTileRows rows and slabs of about kTileColumns columns (at most 64 slabs), so that
+    // a job whose faces crowd into a few rows (a terrain seen edge-on) is still shared.
+    void tiles(int32_t width)
+    {
+        if (width <= 0)
+            return;
+        const int32_t slabs = std::clamp<int32_t>((width + kTileColumns - 1) / kTileColumns, 1, 64);
+        const int32_t slab = (width + slabs - 1) / slabs;
+        const band_rows cut{std::min(strip_, kTileRows), bands_, slab, slabs};
+        strip_ = cut.strip;
+        slab_ = cut.slab;
+        slabs_ = cut.slabs;
+        for (int k = 0; k < bands_; k++)
+            band_slots_[k].rows = cut;
+    }
+
+    band_rows cut() const { return band_rows{strip_, bands_, slab_, slabs_}; }
 
     void strips(int32_t* strip, int32_t* bands) const
     {
@@ -590,7 +614,7 @@ private:
         used_ = 0;
         since_publish_ = 0;
         first_ = true;
-        const band_rows rows{strip_, bands_};
+        const band_rows rows{strip_, bands_, slab_, slabs_};
         for (int k = 0; k < bands_; k++) {
             band_slot& s = band_slots_[k];
             s.rows = rows;
@@ -801,6 +825,7 @@ private:
     // The job's, written by the calling thread between jobs.
     int workers_ = 0, bands_ = 0;
     int32_t height_ = 0, strip_ = 16;
+    int32_t slab_ = 0, slabs_ = 0; // see tiles
     bounds_part* target_ = nullptr;
     // The calling thread's own.
     std::vector<std::unique_ptr<unsigned char[]>> chunks_;
@@ -866,6 +891,16 @@ void* job_allocate(size_t bytes)
 void job_rows(int32_t row_lo, int32_t row_hi)
 {
     pool().rows(row_lo, row_hi);
+}
+
+void job_tiles(int32_t width)
+{
+    pool().tiles(width);
+}
+
+band_rows job_cut()
+{
+    return pool().cut();
 }
 
 bool job_hand(const void* command, uint32_t extra, int32_t row_lo, int32_t row_hi)
