@@ -272,7 +272,7 @@ struct band_rows
 int workers_for(size_t work);
 // Begins a job of `threads` threads that draw (2 .. kMaxWorkers: the calling thread and threads -
 // 1 workers) over rows 0 .. height - 1, whose drawn rectangles are merged into *target when it
-// ends; false when no job can run (the pool is busy on another thread, has no threads, or its
+// ends (target NULL: the drawn rectangle is noted by the caller); false when no job can run (the pool is busy on another thread, has no threads, or its
 // workers have lately not kept up): the draw then rasterises on the calling thread.
 bool job_begin(int threads, int32_t height, bounds_part* target);
 // Bytes (16-aligned) for a command or what it refers to, valid until the job ends or is flushed;

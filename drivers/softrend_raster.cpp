@@ -4010,9 +4010,6 @@ bool plans_ready(uint16_t ngroups)
 constexpr uint32_t kProjectionPart = 4096;
 // Draws with fewer vertices than this project them on the calling thread.
 constexpr size_t kSharedProjection = 16384;
-// What a face drawn as edges counts for, against a face drawn filled, when a draw is weighed for
-// sharing (see workers_for): one in this many.
-constexpr size_t kEdgesPerFaceWork = 16;
 
 struct projection_work
 {
@@ -4436,18 +4433,13 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         span_end(); // no memory for the groups' plans: drawn here
     }
 
-    // Rasterisation is shared among the workers when the draw is large enough to gain by it;
-    // primitives kept for an order table are not rasterised here.
+    // Rasterisation is shared among the workers when the draw is large enough to gain by it (edges
+    // only in spans, above); primitives kept for an order table are not rasterised here.
     draw_sink sink;
-    if (!keep) {
+    if (!keep && type != TS_TOKEN_LINE) {
         size_t work = 0;
         for (uint16_t gi = 0; gi < model->ngroups; gi++)
             work += type == TS_TOKEN_POINT ? model->groups[gi].nvertices : model->groups[gi].nfaces;
-        // A face's edges are a few short lines, far less than most faces' pixels: an editor's
-        // models drawn as edges (a few hundred to a few thousand faces each) are drawn faster
-        // here than shared, a shared draw costing a few tenths of a millisecond of its own.
-        if (type == TS_TOKEN_LINE)
-            work = (work + kEdgesPerFaceWork - 1) / kEdgesPerFaceWork;
         const int workers = workers_for(work);
         if (workers > 1 && job_begin(workers, d.height, d.bounds)) {
             if (type == TS_TOKEN_POINT) {

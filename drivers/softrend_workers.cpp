@@ -8,12 +8,13 @@
 // face (or point) over as a command to the bands whose strips its rows meet. A band's commands
 // form a stream, read in the order they were handed over, each command drawn clipped to the
 // band's strips. Every pixel is thus written by the band that has its row, by the same primitives
-// in the same order as one thread writes it, and the pixels are those of one thread. The job ends
-// before the draw returns: the calling thread draws with the workers until every band is read to
-// the end of the job, and merges the drawn rectangles, so nothing of a draw is left running when
-// the engine (or anyone) looks at the buffers. Work the commands depend on (projecting a large
-// draw's vertices) is cut into tasks, done by the calling thread and any worker out of work before
-// the commands are handed over.
+// in the same order as one thread writes it, and the pixels are those of one thread. A draw's job
+// ends before the draw returns: the calling thread draws with the workers until every band is read
+// to the end of the job, and merges the drawn rectangles. Draws of edges into the same buffers go
+// on in one job from draw to draw (a span, see model_render), whose strips are cut into tiles by
+// columns too, until the renderer is flushed or draws anything else. Work the commands depend on
+// (projecting a large draw's vertices) is cut into tasks, done by the calling thread and any
+// worker out of work before the commands are handed over.
 //
 // Who reads a band. Any thread, one at a time: whoever holds a band's owner word reads its stream
 // from where the last reader stopped, up to what is published, and lets go. A worker looks first

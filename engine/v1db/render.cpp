@@ -150,6 +150,13 @@ static void box_set(const ts_bounds3* b)
 
 // [SECTION] Style functions
 
+// The renderer's flush: everything handed over to it drawn (see the Model render section).
+static void renderer_finish(void)
+{
+    if (v1db.renderer != NULL && !scene_empty)
+        rd()->flush(v1db.renderer, 1);
+}
+
 typedef void (*style_fn)(ts_actor* actor, ts_model* model, ts_material* material, void* render_data,
                          uint8_t style, ts_token on_screen);
 
@@ -197,6 +204,8 @@ static void style_bounding(ts_actor* actor, ts_model* model, ts_material* materi
                            void* render_data, uint8_t style, ts_token on_screen)
 {
     ts_bounds3 drawn;
+    // The box is one model, shaped anew for each actor: the one before it drawn first.
+    renderer_finish();
     box_set(v1db_drawn_bounds(model, &drawn));
     switch (style) {
     case TS_RSTYLE_BOUNDING_POINTS:
@@ -223,12 +232,6 @@ static const style_fn kStyleFunctions[8] = {style_faces,    style_none,    style
 // at the buffers or change what is drawn: at the end of each walk, before a custom model callback,
 // after a model drawn outside a walk, and at the end of the scene render. The render-bounds
 // callback is called within the walk (see ts_render_bounds_cbfn).
-
-static void renderer_finish(void)
-{
-    if (v1db.renderer != NULL)
-        rd()->flush(v1db.renderer, 1);
-}
 
 static void model_render(ts_actor* actor, ts_model* model, ts_material* material,
                          void* render_data, uint8_t style, ts_token on_screen, int use_custom);
