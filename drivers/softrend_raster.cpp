@@ -3634,8 +3634,10 @@ inline bool tiles_meet(const line_face& f, int32_t k, const band_rows& cut)
 // The bands with a tile of f (bit k: band k).
 uint64_t tile_bands(const line_face& f, const band_rows& cut)
 {
-    const uint64_t all = cut.bands >= 64 ? ~(uint64_t)0 : ((uint64_t)1 << cut.bands) - 1;
     const int64_t slabs = cut_slabs(cut);
+    if (f.sy0 == f.sy1 && f.sx0 == f.sx1) // one tile, as most faces
+        return (uint64_t)1 << ((f.sy0 * slabs + f.sx0) % cut.bands);
+    const uint64_t all = cut.bands >= 64 ? ~(uint64_t)0 : ((uint64_t)1 << cut.bands) - 1;
     uint64_t bands = 0;
     for (int64_t sy = f.sy0; sy <= f.sy1 && bands != all; sy++) {
         const int64_t t0 = sy * slabs + f.sx0, n = f.sx1 - f.sx0 + 1;
@@ -3659,9 +3661,13 @@ bool edges_box(const draw_setup& d, const group_faces& gf, const v11face& f, uin
         if (!((edges >> k) & 1))
             continue;
         const projected_vertex &pa = *corner[k], &pb = *corner[(k + 1) % 3];
-        clip_vertex a = {}, b = {};
-        std::memcpy(a.h, pa.h, sizeof a.h);
-        std::memcpy(b.h, pb.h, sizeof b.h);
+        clip_vertex a, b; // only their positions are clipped (edge_ends keeps inside ends)
+        if (!(ends_kept && pa.inside && pb.inside)) {
+            a = clip_vertex{};
+            b = clip_vertex{};
+            std::memcpy(a.h, pa.h, sizeof a.h);
+            std::memcpy(b.h, pb.h, sizeof b.h);
+        }
         line_end ea, eb;
         if (!edge_ends(d, gf.s, ends_kept, pa, pb, &a, &b, &ea, &eb))
             continue;

@@ -374,8 +374,9 @@ public:
                 return false;
         for (uint64_t m = bands; m != 0; m &= m - 1)
             append(band_slots_[__builtin_ctzll(m)], command, extra);
-        if (++since_publish_ >= kPublishEvery)
-            publish(false);
+        // A command for chosen bands holds many faces: the workers have it at once.
+        since_publish_ = 0;
+        publish(false);
         return true;
     }
 
