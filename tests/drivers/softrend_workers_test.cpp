@@ -300,6 +300,10 @@ TEST_F(SoftWorkersTest, DrawsOfLinesOneAfterAnotherDrawTheSamePixelsAndRectangle
         Scene(&scene, 700);
         FewRows(&few, 900);
         Scene(&small, 12);
+        // Each built once: a model may not change while the renderer may still be drawing it.
+        const v11model* scene_model = scene.Build();
+        const v11model* few_model = few.Build();
+        const v11model* small_model = small.Build();
         auto rectangle = [&]() {
             float rect[4];
             DrawnRectangle(rect, rect + 2);
@@ -307,19 +311,19 @@ TEST_F(SoftWorkersTest, DrawsOfLinesOneAfterAnotherDrawTheSamePixelsAndRectangle
         };
         auto reset = [&]() { rd_->stateDefault(r_, TS_STATE_BOUNDS); };
         reset();
-        Render(scene.Build(), TS_TOKEN_LINE);
+        Render(scene_model, TS_TOKEN_LINE);
         rectangle();
         reset();
         ts_matrix34 moved;
         TsMatrix34Translate(&moved, 0.4f, -0.2f, 0);
         SetP(TS_TOKEN_MATRIX, 0, TS_TOKEN_MODEL_TO_VIEW_M34_F, &moved);
-        Render(few.Build(), TS_TOKEN_LINE);
+        Render(few_model, TS_TOKEN_LINE);
         rectangle();
         Blended();
-        Render(scene.Build(), TS_TOKEN_LINE);
+        Render(scene_model, TS_TOKEN_LINE);
         rectangle();
-        Render(small.Build(), TS_TOKEN_TRIANGLE); // ends the job
-        Render(few.Build(), TS_TOKEN_LINE);
+        Render(small_model, TS_TOKEN_TRIANGLE); // ends the job
+        Render(few_model, TS_TOKEN_LINE);
         rectangle();
         Flush();
         for (const ts_pixelmap* pm : {(const ts_pixelmap*)screen_, (const ts_pixelmap*)depth_})
