@@ -3631,12 +3631,24 @@ inline bool tiles_meet(const line_face& f, int32_t k, const band_rows& cut)
     return false;
 }
 
-// The bands with a tile of f (bit k: band k).
-uint64_t tile_bands(const line_face& f, const band_rows& cut)
+// The band of each tile of a cut over `height` rows (see tile_bands), kept for the next draws.
+struct tile_table
+{
+    band_rows cut = {0, 0};
+    int32_t height = 0;
+    std::vector<uint8_t> band; // by tile, s * slabs + c
+};
+
+tile_table g_tile_table; // see g_plans
+
+// The bands with a tile of f (bit k: band k); `table` gives the band of each tile when not NULL.
+uint64_t tile_bands(const line_face& f, const band_rows& cut, const uint8_t* table)
 {
     const int64_t slabs = cut_slabs(cut);
-    if (f.sy0 == f.sy1 && f.sx0 == f.sx1) // one tile, as most faces
-        return (uint64_t)1 << ((f.sy0 * slabs + f.sx0) % cut.bands);
+    if (f.sy0 == f.sy1 && f.sx0 == f.sx1) { // one tile, as most faces
+        const int64_t t = f.sy0 * slabs + f.sx0;
+        return (uint64_t)1 << (table != NULL ? table[t] : t % cut.bands);
+    }
     const uint64_t all = cut.bands >= 64 ? ~(uint64_t)0 : ((uint64_t)1 << cut.bands) - 1;
     uint64_t bands = 0;
     for (int64_t sy = f.sy0; sy <= f.sy1 && bands != all; sy++) {
@@ -3693,6 +3705,10 @@ uint32_t bin_lines(renderer* rr, draw_sink& sink, const draw_setup& d, const ver
     const v11group& grp = *gf.g;
     const band_rows cut = job_cut();
     const int32_t slab = cut_slab(cut, d.width);
+    // A tile's strip and slab by shifts when their sizes are powers of two (as spans cut them).
+    const bool shifts = (cut.strip & (cut.strip - 1)) == 0 && (slab & (slab - 1)) == 0;
+    const int strip_shift = __builtin_ctz((uint32_t)cut.strip);
+    const int slab_shift = __builtin_ctz((uint32_t)slab);
     const bool ends_kept = line_ends_kept(d);
     try {
         g_line_faces.reserve(kBinPart);
@@ -3700,6 +3716,22 @@ uint32_t bin_lines(renderer* rr, draw_sink& sink, const draw_setup& d, const ver
         job_flush();
         return 0;
     }
+    // The band of each tile, without a division per face.
+    tile_table& tt = g_tile_table;
+    if (!(tt.cut == cut) || tt.height != d.height) {
+        tt.cut = cut;
+        tt.height = d.height;
+        const size_t tiles = (size_t)((d.height + cut.strip - 1) / cut.strip) * cut_slabs(cut);
+        try {
+            tt.band.resize(tiles);
+            for (size_t t = 0; t < tiles; t++)
+                tt.band[t] = (uint8_t)(t % (size_t)cut.bands);
+        } catch (const std::bad_alloc&) {
+            tt.band.clear();
+            tt.height = 0;
+        }
+    }
+    const uint8_t* band_of_tile = tt.band.empty() ? NULL : tt.band.data();
     for (uint32_t first = 0; first < grp.nfaces; first += kBinPart) {
         const uint32_t last = std::min<uint32_t>(first + kBinPart, grp.nfaces);
         g_line_faces.clear();
@@ -3716,10 +3748,14 @@ uint32_t bin_lines(renderer* rr, draw_sink& sink, const draw_setup& d, const ver
             // What raster_line_ends notes for each line, on the calling thread.
             note_bounds(*d.bounds, box[0], box[2], box[1]);
             note_bounds(*d.bounds, box[0], box[2], box[3]);
-            const line_face lf{face_word((uint16_t)fi, edges, front), (uint16_t)(box[1] / cut.strip),
-                               (uint16_t)(box[3] / cut.strip), (uint16_t)(box[0] / slab),
-                               (uint16_t)(box[2] / slab)};
-            bands |= tile_bands(lf, cut);
+            const line_face lf =
+                shifts ? line_face{face_word((uint16_t)fi, edges, front),
+                                   (uint16_t)(box[1] >> strip_shift), (uint16_t)(box[3] >> strip_shift),
+                                   (uint16_t)(box[0] >> slab_shift), (uint16_t)(box[2] >> slab_shift)}
+                       : line_face{face_word((uint16_t)fi, edges, front), (uint16_t)(box[1] / cut.strip),
+                                   (uint16_t)(box[3] / cut.strip), (uint16_t)(box[0] / slab),
+                                   (uint16_t)(box[2] / slab)};
+            bands |= tile_bands(lf, cut, band_of_tile);
             g_line_faces.push_back(lf); // room reserved
         }
         if (g_line_faces.empty())

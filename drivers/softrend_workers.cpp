@@ -151,7 +151,8 @@ constexpr uint32_t kCountMask = 0x7FFFFFFFu;
 // The least rows of a strip when a job's rows are told (see rows): each face is set up once per
 // strip it meets.
 constexpr int32_t kLeastStrip = 8;
-// The rows and (about) the columns of a tile, in a job cut into tiles (see tiles).
+// The rows and the columns (at least) of a tile, in a job cut into tiles (see tiles): powers of
+// two.
 constexpr int32_t kTileRows = 16;
 constexpr int32_t kTileColumns = 64;
 // Bands per worker: more bands than workers, so that a worker out of work takes over a band with
@@ -387,9 +388,13 @@ public:
     {
         if (width <= 0)
             return;
-        const int32_t slabs = std::clamp<int32_t>((width + kTileColumns - 1) / kTileColumns, 1, 64);
-        const int32_t slab = (width + slabs - 1) / slabs;
-        const band_rows cut{std::min(strip_, kTileRows), bands_, slab, slabs};
+        // Slabs of a power of two columns (kTileColumns, doubled while there would be more than
+        // 64), so that a column's slab is a shift away.
+        int32_t slab = kTileColumns;
+        while ((width + slab - 1) / slab > 64)
+            slab *= 2;
+        const int32_t slabs = std::max<int32_t>((width + slab - 1) / slab, 1);
+        const band_rows cut{kTileRows, bands_, slab, slabs};
         strip_ = cut.strip;
         slab_ = cut.slab;
         slabs_ = cut.slabs;
