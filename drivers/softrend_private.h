@@ -193,6 +193,7 @@ struct shared_group
     std::vector<vertex_lighting> lit[2];
     std::unique_ptr<std::atomic<uint8_t>[]> lit_state; // per vertex and side: 0 unlit, 1 being lit, 2 lit
     size_t lit_states = 0;
+    uint16_t used = 0; // the vertices of the group that used it last
 };
 
 struct renderer
@@ -210,7 +211,7 @@ struct renderer
     std::vector<uint8_t> edge_done;
     zsort_state zsort;
     std::vector<projected_vertex> projected;
-    std::vector<shared_group> shared; // by group index
+    std::vector<shared_group> shared; // by group index (in a span, by group of the span)
 };
 
 // Draws a prepared model: each group with its material's stored state, else with state (may be

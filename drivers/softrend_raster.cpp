@@ -3818,6 +3818,7 @@ shared_group* shared_scratch(renderer* rr, size_t gi, uint16_t nvertices, bool l
         if (rr->shared.size() <= gi)
             rr->shared.resize(gi + 1);
         shared_group& sg = rr->shared[gi];
+        sg.used = nvertices;
         if (sg.projected.size() < nvertices)
             sg.projected.resize(nvertices);
         if (lit) {
@@ -4104,7 +4105,7 @@ void tell_rows(const std::vector<projection_part>& parts, bool all_projected)
 struct line_span
 {
     bool active = false;
-    const renderer* rr = NULL;
+    renderer* rr = NULL;
     const uint8_t* colour = NULL;
     const uint8_t* depth = NULL;
     ptrdiff_t colour_row = 0, depth_row = 0;
@@ -4272,6 +4273,19 @@ void span_end()
     if (!sp.active)
         return;
     job_end();
+    // The groups' scratch is kept for the next frame, unless earlier spans left far more than
+    // this one used (a slot keeps the most vertices it ever held).
+    std::vector<shared_group>& slots = sp.rr->shared;
+    size_t kept = 0;
+    for (const shared_group& sg : slots)
+        kept += sg.projected.capacity();
+    if (kept > 2 * sp.vertices + 65536) {
+        if (slots.size() > sp.slots)
+            slots.resize(sp.slots);
+        for (shared_group& sg : slots)
+            if (sg.projected.capacity() > 2 * (size_t)sg.used + 4096)
+                sg = shared_group();
+    }
     sp.active = false;
     sp.rr = NULL;
     sp.slots = 0;

@@ -341,6 +341,37 @@ TEST_F(SoftWorkersTest, DrawsOfLinesOneAfterAnotherDrawTheSamePixelsAndRectangle
     softrend::workers_hold(false);
 }
 
+// A span's draws keep their projected vertices until it ends; what a span leaves for the next
+// frames is trimmed when it is far more than the span itself used.
+TEST_F(SoftWorkersTest, ASpansScratchIsKeptButNotGrownWithoutEnd)
+{
+    softrend::workers_force(4);
+    ASSERT_NE(Start(160, 120, 16), nullptr);
+    ts_matrix4 v2s = Perspective(1, 1, 20);
+    SetP(TS_TOKEN_MATRIX, 0, TS_TOKEN_VIEW_TO_SCREEN_M4_F, &v2s);
+    Prelit(true);
+    Mesh large, small;
+    Scene(&large, 20000);
+    Scene(&small, 300);
+    const v11model* large_model = large.Build();
+    const v11model* small_model = small.Build();
+    const softrend::renderer* rr = (const softrend::renderer*)r_;
+    auto kept = [&]() {
+        size_t n = 0;
+        for (const softrend::shared_group& sg : rr->shared)
+            n += sg.projected.capacity();
+        return n;
+    };
+    for (int k = 0; k < 3; k++)
+        Render(large_model, TS_TOKEN_LINE);
+    Flush();
+    EXPECT_GE(kept(), 3 * (size_t)large_model->groups[0].nvertices); // kept for the next frame
+    Render(small_model, TS_TOKEN_LINE);
+    Render(small_model, TS_TOKEN_LINE);
+    Flush();
+    EXPECT_LE(kept(), 2 * 2 * (size_t)small_model->groups[0].nvertices + 65536);
+}
+
 // The threads of the tasks in this process.
 size_t ThreadCount()
 {
