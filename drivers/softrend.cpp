@@ -577,6 +577,7 @@ static renderer* R(ts_object* o)
 
 static void renderer_free(ts_object* self)
 {
+    span_end();
     delete R(self);
 }
 
@@ -953,6 +954,7 @@ static uint32_t renderer_bounds_test(ts_object* self, ts_token* presult, const t
 
 static uint32_t renderer_flush(ts_object*, int32_t)
 {
+    span_end(); // the buffers hold every draw's pixels
     return TS_RESULT_OK;
 }
 

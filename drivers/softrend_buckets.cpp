@@ -163,6 +163,7 @@ void zsort_insert(renderer* r, void* primitive, ts_token type, const float* dept
 // primitives in one bucket the one kept later is drawn first.
 uint32_t buckets_render(renderer*, void* const* buckets, uint32_t count)
 {
+    span_end(); // drawn over what the span draws
     for (uint32_t b = count; b-- > 0;)
         for (const void* p = buckets[b]; p != NULL; p = *(void* const*)p)
             kept_primitive_draw(p);

@@ -193,6 +193,7 @@ struct shared_group
     std::vector<vertex_lighting> lit[2];
     std::unique_ptr<std::atomic<uint8_t>[]> lit_state; // per vertex and side: 0 unlit, 1 being lit, 2 lit
     size_t lit_states = 0;
+    uint16_t used = 0; // the vertices of the group that used it last
 };
 
 struct renderer
@@ -210,12 +211,16 @@ struct renderer
     std::vector<uint8_t> edge_done;
     zsort_state zsort;
     std::vector<projected_vertex> projected;
-    std::vector<shared_group> shared; // by group index
+    std::vector<shared_group> shared; // by group index (in a span, by group of the span)
 };
 
 // Draws a prepared model: each group with its material's stored state, else with state (may be
 // NULL: the current parts). type is TRIANGLE, LINE or POINT.
 uint32_t model_render(renderer* r, const v11model* model, ts_object* state, ts_token type);
+// Ends the calling thread's span of draws of lines, if it has one (see model_render): waits until
+// everything it handed over is drawn. Before anything but a draw of lines looks at or writes the
+// buffers: the renderer's flush, the bucket draw, freeing the renderer.
+void span_end();
 // ACCEPT, REJECT or PARTIAL for the box through the current matrices.
 ts_token bounds_test(const renderer* r, const ts_bounds3* box);
 // The model-to-screen product of the current matrices.
@@ -252,10 +257,15 @@ void kept_primitive_draw(const void* primitive);
 constexpr int kMaxWorkers = 64;
 constexpr int kMaxBands = 64;
 
-// How a job's rows are dealt: strips of `strip` rows, to `bands` bands in turn.
+// How a job's rows are dealt: strips of `strip` rows, to `bands` bands in turn. In a job cut into
+// tiles (slab > 0), each strip is cut further into `slabs` slabs of `slab` columns, and the tiles
+// (strip s, slab c) are dealt in turn in the order s * slabs + c: tile t to band t % bands.
 struct band_rows
 {
     int32_t strip, bands;
+    int32_t slab = 0, slabs = 0;
+
+    bool operator==(const band_rows&) const = default;
 };
 
 // How many threads (the calling thread and the workers) a draw of `work` primitives shares its
@@ -263,7 +273,7 @@ struct band_rows
 int workers_for(size_t work);
 // Begins a job of `threads` threads that draw (2 .. kMaxWorkers: the calling thread and threads -
 // 1 workers) over rows 0 .. height - 1, whose drawn rectangles are merged into *target when it
-// ends; false when no job can run (the pool is busy on another thread, has no threads, or its
+// ends (target NULL: the drawn rectangle is noted by the caller); false when no job can run (the pool is busy on another thread, has no threads, or its
 // workers have lately not kept up): the draw then rasterises on the calling thread.
 bool job_begin(int threads, int32_t height, bounds_part* target);
 // Bytes (16-aligned) for a command or what it refers to, valid until the job ends or is flushed;
@@ -272,6 +282,12 @@ void* job_allocate(size_t bytes);
 // The rows the job's commands may cover, told before the first is handed over (a hint: the
 // strips are cut finer when they are few; any row may still be handed over).
 void job_rows(int32_t row_lo, int32_t row_hi);
+// Cuts the job's strips into tiles over `width` columns, told before the first command is handed
+// over. Only lines and points are drawn by the bands of a job cut into tiles (see
+// draw_setup::tile_rows): a triangle's spans are clipped to whole rows.
+void job_tiles(int32_t width);
+// How the job's rows (and columns) are dealt.
+band_rows job_cut();
 // Hands a command, with a word of its own, to the bands whose strips meet rows row_lo .. row_hi;
 // false when memory runs out (the command is then not handed to anyone).
 bool job_hand(const void* command, uint32_t extra, int32_t row_lo, int32_t row_hi);

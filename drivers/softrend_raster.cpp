@@ -510,6 +510,11 @@ struct draw_setup
     // With strips, when not NULL: per row of the drawn area, whether it is written (what lines and
     // points look up for each pixel).
     const uint8_t* rows_written;
+    // With tiles (see band_rows), when not NULL: per row, the slabs written (bit c: slab c), and
+    // per column its slab. Only lines and points are drawn with tiles.
+    const uint64_t* tile_rows;
+    const uint8_t* slab_of;
+    int32_t tile_slab, tile_slabs; // with tiles: the columns of a slab and the slabs; else 0
     float hw, hh;
     bounds_part* bounds;
     const state* s;
@@ -1046,6 +1051,17 @@ inline bool row_drawn(const draw_setup& d, int64_t j)
 {
     return d.strip_rows == 0 ||
            (d.rows_written != NULL ? d.rows_written[j] != 0 : strip_drawn(d, j / d.strip_rows));
+}
+
+// Whether d writes pixel (i, j) of the drawn area (lines and points).
+inline bool pixel_drawn(const draw_setup& d, int64_t i, int64_t j)
+{
+    if (d.tile_slabs == 0)
+        return row_drawn(d, j);
+    if (d.tile_rows != NULL)
+        return (d.tile_rows[j] >> d.slab_of[i]) & 1;
+    const int64_t tile = j / d.strip_rows * d.tile_slabs + i / d.tile_slab;
+    return (d.strip_mask >> (tile % d.strip_bands)) & 1;
 }
 
 // [SECTION] Spans over a 16-bit depth buffer
@@ -2251,6 +2267,25 @@ inline line_end line_end_at(const draw_setup& d, const projected_vertex& pv)
     return e;
 }
 
+// Where the edge between projected vertices pa and pb (clip vertices a and b) is drawn: its end
+// pixels, a and b clipped in place; false when clipping leaves nothing. ends_kept: line_ends_kept
+// (an edge between vertices inside the clip volume then keeps the ends its projection gave).
+inline bool edge_ends(const draw_setup& d, const state* s, bool ends_kept, const projected_vertex& pa,
+                      const projected_vertex& pb, clip_vertex* a, clip_vertex* b, line_end* ea,
+                      line_end* eb)
+{
+    if (ends_kept && pa.inside && pb.inside) { // clipping would keep the ends as they are
+        *ea = line_end_at(d, pa);
+        *eb = line_end_at(d, pb);
+        return true;
+    }
+    if (!clip_segment(a, b, s) || !(a->h[3] > 0) || !(b->h[3] > 0))
+        return false;
+    *ea = line_end_of(d, *a);
+    *eb = line_end_of(d, *b);
+    return true;
+}
+
 // The line from e0 (attributes of va) to e1 (those of vb). A pixel's attributes are worked out
 // only once it passes the depth test, and only those the fragments read; the commonest kind
 // (interpolated colour into RGB 565 over DEPTH_16, nothing else) is written here, as fragment
@@ -2277,7 +2312,7 @@ void raster_line_ends(const draw_setup& d, const line_end& e0, const line_end& e
         const float dr = vb.a[kR] - r0, dg = vb.a[kG] - g0, db = vb.a[kB] - b0;
         pm_double_step_line(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
             if (!every_row) {
-                if (!row_drawn(d, y))
+                if (!pixel_drawn(d, x, y))
                     return;
                 note_bounds(*d.bounds, x, x, y);
             }
@@ -2305,7 +2340,7 @@ void raster_line_ends(const draw_setup& d, const line_end& e0, const line_end& e
     f.texel_fixed = false;
     pm_double_step_line(x0, y0, x1, y1, [&](int32_t x, int32_t y) {
         if (!every_row) {
-            if (!row_drawn(d, y))
+            if (!pixel_drawn(d, x, y))
                 return;
             note_bounds(*d.bounds, x, x, y);
         }
@@ -2343,7 +2378,8 @@ void raster_point(const draw_setup& d, const clip_vertex& v)
     const double w = v.h[3];
     const double sx = std::floor(d.hw * v.h[0] / w + d.hw + 0.5);
     const double sy = std::floor(-d.hh * v.h[1] / w + d.hh + 0.5);
-    if (!(sx >= 0 && sx < d.width && sy >= 0 && sy < d.height) || !row_drawn(d, (int64_t)sy))
+    if (!(sx >= 0 && sx < d.width && sy >= 0 && sy < d.height) ||
+        !pixel_drawn(d, (int64_t)sx, (int64_t)sy))
         return;
     fragment_in f;
     f.a = v.a;
@@ -3189,10 +3225,13 @@ inline void face_draw(const group_faces& gf, const draw_setup& d, uint16_t fi, b
                 std::memcpy(b.a, a.a, sizeof b.a); // flat: the first vertex's colour
             std::memcpy(b.a + kFog, poly[(k + 1) % 3].a + kFog, sizeof(float));
             const projected_vertex &pa = *corner[k], &pb = *corner[(k + 1) % 3];
-            if (ends_kept && pa.inside && pb.inside) // clipping would keep the ends as they are
-                emit.line_ends(d, line_end_at(d, pa), line_end_at(d, pb), a, b);
-            else if (clip_segment(&a, &b, gf.s) && a.h[3] > 0 && b.h[3] > 0)
-                emit.line(d, keep, a, b);
+            line_end ea, eb;
+            if (keep) {
+                if (clip_segment(&a, &b, gf.s) && a.h[3] > 0 && b.h[3] > 0)
+                    emit.line(d, keep, a, b);
+            } else if (edge_ends(d, gf.s, ends_kept, pa, pb, &a, &b, &ea, &eb)) {
+                emit.line_ends(d, ea, eb, a, b);
+            }
         }
         return;
     }
@@ -3240,6 +3279,7 @@ enum class command_kind : uint8_t {
     face,      // face_draw
     point,     // raster_point
     face_part, // face_draw for each face of a face_part its reader's strips meet
+    line_part, // face_draw for each face of a line_part whose tiles meet its reader's
 };
 
 struct command_head
@@ -3544,6 +3584,215 @@ uint32_t bin_group(draw_sink& sink, const draw_setup& d, const vertex_rules& r,
     return grp.nfaces;
 }
 
+// A group drawn as edges in a job that goes on from draw to draw (see model_render) is handed
+// over in parts of faces, each with its edges and the tiles its lines cover, found by the calling
+// thread in the group's order (an edge is drawn by the first face that has it) together with the
+// exact rectangle the lines are drawn in: the draw's drawn rectangle is noted here, when the draw
+// returns, while its pixels may still be being drawn.
+struct line_face
+{
+    uint32_t word;           // face_word
+    uint16_t sy0, sy1;       // strips
+    uint16_t sx0, sx1;       // slabs
+};
+
+struct line_part
+{
+    command_head h;
+    const group_record* g;
+    uint32_t count;
+    const line_face* faces;
+};
+
+std::vector<line_face> g_line_faces; // see g_plans
+
+// The columns of a slab and the slabs of a job's cut (a job not cut into tiles: one slab).
+inline int32_t cut_slab(const band_rows& cut, int32_t width)
+{
+    return cut.slabs > 0 ? cut.slab : std::max<int32_t>(width, 1);
+}
+
+inline int32_t cut_slabs(const band_rows& cut)
+{
+    return std::max<int32_t>(cut.slabs, 1);
+}
+
+// Whether band k has a tile of face f.
+inline bool tiles_meet(const line_face& f, int32_t k, const band_rows& cut)
+{
+    const int64_t slabs = cut_slabs(cut);
+    for (int64_t sy = f.sy0; sy <= f.sy1; sy++) {
+        int64_t after = (k - (sy * slabs + f.sx0)) % cut.bands;
+        if (after < 0)
+            after += cut.bands;
+        if (after <= f.sx1 - f.sx0)
+            return true;
+    }
+    return false;
+}
+
+// The band of each tile of a cut over `height` rows (see tile_bands), kept for the next draws.
+struct tile_table
+{
+    band_rows cut = {0, 0};
+    int32_t height = 0;
+    std::vector<uint8_t> band; // by tile, s * slabs + c
+};
+
+tile_table g_tile_table; // see g_plans
+
+// The bands with a tile of f (bit k: band k); `table` gives the band of each tile when not NULL.
+uint64_t tile_bands(const line_face& f, const band_rows& cut, const uint8_t* table)
+{
+    const int64_t slabs = cut_slabs(cut);
+    if (f.sy0 == f.sy1 && f.sx0 == f.sx1) { // one tile, as most faces
+        const int64_t t = f.sy0 * slabs + f.sx0;
+        return (uint64_t)1 << (table != NULL ? table[t] : t % cut.bands);
+    }
+    const uint64_t all = cut.bands >= 64 ? ~(uint64_t)0 : ((uint64_t)1 << cut.bands) - 1;
+    uint64_t bands = 0;
+    for (int64_t sy = f.sy0; sy <= f.sy1 && bands != all; sy++) {
+        const int64_t t0 = sy * slabs + f.sx0, n = f.sx1 - f.sx0 + 1;
+        if (n >= cut.bands)
+            return all;
+        for (int64_t t = t0; t < t0 + n; t++)
+            bands |= (uint64_t)1 << (t % cut.bands);
+    }
+    return bands;
+}
+
+// The rectangle of the pixels face f's edges in `edges` are drawn in (x0, y0, x1, y1), as
+// face_draw draws them; false when clipping leaves none of them.
+bool edges_box(const draw_setup& d, const group_faces& gf, const v11face& f, uint8_t edges,
+               bool ends_kept, int32_t box[4])
+{
+    const projected_vertex* corner[3] = {&gf.pv[f.vertices[0]], &gf.pv[f.vertices[1]],
+                                         &gf.pv[f.vertices[2]]};
+    bool any = false;
+    for (int k = 0; k < 3; k++) {
+        if (!((edges >> k) & 1))
+            continue;
+        const projected_vertex &pa = *corner[k], &pb = *corner[(k + 1) % 3];
+        clip_vertex a, b; // only their positions are clipped (edge_ends keeps inside ends)
+        if (!(ends_kept && pa.inside && pb.inside)) {
+            a = clip_vertex{};
+            b = clip_vertex{};
+            std::memcpy(a.h, pa.h, sizeof a.h);
+            std::memcpy(b.h, pb.h, sizeof b.h);
+        }
+        line_end ea, eb;
+        if (!edge_ends(d, gf.s, ends_kept, pa, pb, &a, &b, &ea, &eb))
+            continue;
+        if (!any) {
+            box[0] = box[2] = ea.x;
+            box[1] = box[3] = ea.y;
+            any = true;
+        }
+        box[0] = std::min({box[0], ea.x, eb.x});
+        box[2] = std::max({box[2], ea.x, eb.x});
+        box[1] = std::min({box[1], ea.y, eb.y});
+        box[3] = std::max({box[3], ea.y, eb.y});
+    }
+    return any;
+}
+
+// Hands the faces of a group drawn as edges over in line parts, from face `first` on; the faces
+// done (all of them, unless memory ran out: the rest are then the caller's, everything handed
+// over before drawn). A part that cannot be handed over is drawn here.
+uint32_t bin_lines(renderer* rr, draw_sink& sink, const draw_setup& d, const vertex_rules& r,
+                   const model_view& mv, const group_faces& gf, const state& draw)
+{
+    const v11group& grp = *gf.g;
+    const band_rows cut = job_cut();
+    const int32_t slab = cut_slab(cut, d.width);
+    // A tile's strip and slab by shifts when their sizes are powers of two (as spans cut them).
+    const bool shifts = (cut.strip & (cut.strip - 1)) == 0 && (slab & (slab - 1)) == 0;
+    const int strip_shift = __builtin_ctz((uint32_t)cut.strip);
+    const int slab_shift = __builtin_ctz((uint32_t)slab);
+    const bool ends_kept = line_ends_kept(d);
+    try {
+        g_line_faces.reserve(kBinPart);
+    } catch (const std::bad_alloc&) {
+        job_flush();
+        return 0;
+    }
+    // The band of each tile, without a division per face.
+    tile_table& tt = g_tile_table;
+    if (!(tt.cut == cut) || tt.height != d.height) {
+        tt.cut = cut;
+        tt.height = d.height;
+        const size_t tiles = (size_t)((d.height + cut.strip - 1) / cut.strip) * cut_slabs(cut);
+        try {
+            tt.band.resize(tiles);
+            for (size_t t = 0; t < tiles; t++)
+                tt.band[t] = (uint8_t)(t % (size_t)cut.bands);
+        } catch (const std::bad_alloc&) {
+            tt.band.clear();
+            tt.height = 0;
+        }
+    }
+    const uint8_t* band_of_tile = tt.band.empty() ? NULL : tt.band.data();
+    for (uint32_t first = 0; first < grp.nfaces; first += kBinPart) {
+        const uint32_t last = std::min<uint32_t>(first + kBinPart, grp.nfaces);
+        g_line_faces.clear();
+        uint64_t bands = 0;
+        for (uint32_t fi = first; fi < last; fi++) {
+            const v11face& f = grp.faces[fi];
+            bool front;
+            if (!face_shown(grp, f, mv, draw, TS_TOKEN_LINE, &front))
+                continue;
+            const uint8_t edges = face_edges(grp, f, rr->edge_done);
+            int32_t box[4];
+            if (edges == 0 || !edges_box(d, gf, f, edges, ends_kept, box))
+                continue;
+            // What raster_line_ends notes for each line, on the calling thread.
+            note_bounds(*d.bounds, box[0], box[2], box[1]);
+            note_bounds(*d.bounds, box[0], box[2], box[3]);
+            const line_face lf =
+                shifts ? line_face{face_word((uint16_t)fi, edges, front),
+                                   (uint16_t)(box[1] >> strip_shift), (uint16_t)(box[3] >> strip_shift),
+                                   (uint16_t)(box[0] >> slab_shift), (uint16_t)(box[2] >> slab_shift)}
+                       : line_face{face_word((uint16_t)fi, edges, front), (uint16_t)(box[1] / cut.strip),
+                                   (uint16_t)(box[3] / cut.strip), (uint16_t)(box[0] / slab),
+                                   (uint16_t)(box[2] / slab)};
+            bands |= tile_bands(lf, cut, band_of_tile);
+            g_line_faces.push_back(lf); // room reserved
+        }
+        if (g_line_faces.empty())
+            continue;
+        const size_t n = g_line_faces.size();
+        bool handed = false;
+        for (int attempt = 0; attempt < 2 && !handed; attempt++) {
+            const group_record* g = record_of(sink, d, r, mv, gf);
+            line_part* part = g != NULL ? (line_part*)job_allocate(sizeof(line_part)) : NULL;
+            line_face* faces = part != NULL ? (line_face*)job_allocate(n * sizeof(line_face)) : NULL;
+            if (faces != NULL) {
+                std::memcpy(faces, g_line_faces.data(), n * sizeof(line_face));
+                part->h.d = &g->d;
+                part->h.kind = command_kind::line_part;
+                part->g = g;
+                part->count = (uint32_t)n;
+                part->faces = faces;
+                handed = job_hand_bands(part, 0, bands);
+            }
+            if (!handed)
+                job_flush(); // everything handed over before is drawn, the arena emptied
+        }
+        if (handed)
+            continue;
+        // Drawn here, with the group's own lit values, after everything handed over before.
+        const direct_emit direct{rr, NULL};
+        for (const line_face& lf : g_line_faces)
+            face_draw(
+                gf, d, (uint16_t)lf.word, (lf.word >> 24) & 1, (uint8_t)(lf.word >> 16),
+                [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
+                    return shared_lit(gf, vi, side, scratch);
+                },
+                direct);
+    }
+    return grp.nfaces;
+}
+
 void sink_point(draw_sink& sink, const draw_setup& d, const vertex_rules& r, const model_view& mv,
                 const group_faces& gf, const clip_vertex& v)
 {
@@ -3563,12 +3812,13 @@ void sink_point(draw_sink& sink, const draw_setup& d, const vertex_rules& r, con
 }
 
 // The group's own projected vertices and lit values in a shared draw; NULL when memory runs out.
-shared_group* shared_scratch(renderer* rr, uint16_t gi, uint16_t nvertices, bool lit)
+shared_group* shared_scratch(renderer* rr, size_t gi, uint16_t nvertices, bool lit)
 {
     try {
         if (rr->shared.size() <= gi)
-            rr->shared.resize((size_t)gi + 1);
+            rr->shared.resize(gi + 1);
         shared_group& sg = rr->shared[gi];
+        sg.used = nvertices;
         if (sg.projected.size() < nvertices)
             sg.projected.resize(nvertices);
         if (lit) {
@@ -3603,6 +3853,12 @@ struct alignas(64) band_state
     std::vector<uint8_t> rows_written;
     band_rows written_for = {0, 0};
     uint64_t written_mask = 0;
+    // With tiles: the slabs the band writes per row and the slab of each column (see
+    // draw_setup::tile_rows), for the cut, mask and size they were made for.
+    std::vector<uint64_t> tile_rows;
+    std::vector<uint8_t> slab_of;
+    band_rows tiles_for = {0, 0};
+    uint64_t tiles_mask = 0;
 };
 
 // Band b's table of the rows it writes over `height` rows with `mask`; NULL without the memory.
@@ -3623,6 +3879,36 @@ const uint8_t* rows_written(band_state& b, uint64_t mask, int32_t height)
         b.written_mask = mask;
     }
     return b.rows_written.data();
+}
+
+// Band b's tables of the pixels it writes with tiles over width x height with `mask` (see
+// draw_setup::tile_rows); false without the memory.
+bool tiles_written(band_state& b, uint64_t mask, int32_t width, int32_t height)
+{
+    const band_rows& cut = b.rows;
+    if (b.tile_rows.size() == (size_t)height && b.slab_of.size() == (size_t)width &&
+        b.tiles_for == cut && b.tiles_mask == mask)
+        return true;
+    try {
+        b.tile_rows.resize((size_t)height);
+        b.slab_of.resize((size_t)width);
+    } catch (const std::bad_alloc&) {
+        b.tile_rows.clear();
+        b.slab_of.clear();
+        return false;
+    }
+    for (int32_t i = 0; i < width; i++)
+        b.slab_of[i] = (uint8_t)std::min(i / cut.slab, cut.slabs - 1);
+    for (int32_t j = 0; j < height; j++) {
+        uint64_t row = 0;
+        const int64_t first = (int64_t)(j / cut.strip) * cut.slabs;
+        for (int32_t c = 0; c < cut.slabs; c++)
+            row |= ((mask >> ((first + c) % cut.bands)) & 1) << c;
+        b.tile_rows[j] = row;
+    }
+    b.tiles_for = cut;
+    b.tiles_mask = mask;
+    return true;
 }
 
 band_state g_bands[kMaxBands];
@@ -3767,9 +4053,6 @@ bool plans_ready(uint16_t ngroups)
 constexpr uint32_t kProjectionPart = 4096;
 // Draws with fewer vertices than this project them on the calling thread.
 constexpr size_t kSharedProjection = 16384;
-// What a face drawn as edges counts for, against a face drawn filled, when a draw is weighed for
-// sharing (see workers_for): one in this many.
-constexpr size_t kEdgesPerFaceWork = 16;
 
 struct projection_work
 {
@@ -3816,17 +4099,51 @@ void tell_rows(const std::vector<projection_part>& parts, bool all_projected)
         job_rows((miny >> 4) - 1, (maxy >> 4) + 1);
 }
 
-// A draw of triangles or lines whose faces go to the workers (a job begun for it, ended here):
-// every group set up first, its vertices projected by any thread out of work, then its faces
-// culled and handed over in order. A group without the memory for its own vertices is drawn here,
-// once everything before it is drawn.
+// A job of draws of lines that goes on from one draw to the next while they draw into the same
+// buffers, on the thread that began it (see model_render): what it draws into, and the groups'
+// scratch its draws have taken (rr->shared, from 0 on), which stays until the job ends.
+struct line_span
+{
+    bool active = false;
+    renderer* rr = NULL;
+    const uint8_t* colour = NULL;
+    const uint8_t* depth = NULL;
+    ptrdiff_t colour_row = 0, depth_row = 0;
+    int32_t width = 0, height = 0;
+    bool index8 = false, depth32 = false;
+    size_t slots = 0;
+    size_t vertices = 0; // projected by its draws so far
+};
+
+thread_local line_span t_span;
+
+// A span takes the draws of lines into these buffers.
+bool span_takes(const line_span& sp, const renderer* rr, const draw_setup& d)
+{
+    return sp.rr == rr && sp.colour == d.colour && sp.depth == d.depth &&
+           sp.colour_row == d.colour_row && sp.depth_row == d.depth_row && sp.width == d.width &&
+           sp.height == d.height && sp.index8 == d.index8 && sp.depth32 == d.depth32;
+}
+
+// A span's draws keep the vertices they project until it ends: past this many, the next draw
+// begins a new span.
+constexpr size_t kSpanVertices = 1u << 20;
+
+// A draw of triangles or lines whose faces go to the workers: every group set up first, its
+// vertices projected by any thread out of work, then its faces culled and handed over in order.
+// A group without the memory for its own vertices is drawn here, once everything before it is
+// drawn. Outside a span, a job is begun for the draw and ended here; in a span (lines only), the
+// groups are handed over in line parts and the job goes on.
 void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_token type,
-                 const draw_setup& base, const model_view& mv)
+                 const draw_setup& base, const model_view& mv, bool span)
 {
     state* cur = &rr->current;
+    const size_t slot0 = span ? t_span.slots : 0;
+    if (span)
+        t_span.slots += model->ngroups;
     try {
-        if (rr->shared.size() < model->ngroups)
-            rr->shared.resize(model->ngroups);
+        if (rr->shared.size() < slot0 + model->ngroups)
+            rr->shared.resize(slot0 + model->ngroups);
     } catch (const std::bad_alloc&) {
     }
     g_parts.clear();
@@ -3840,8 +4157,8 @@ void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_toke
             continue;
         plan.d = base;
         group_setup(cur, grp, stored, mv, type, &plan.d, &plan.draw, &plan.r);
-        if (gi < rr->shared.size())
-            plan.sg = shared_scratch(rr, gi, grp.nvertices, plan.r.lit);
+        if (slot0 + gi < rr->shared.size())
+            plan.sg = shared_scratch(rr, slot0 + gi, grp.nvertices, plan.r.lit);
         if (plan.sg == NULL) {
             all_projected = false;
             continue;
@@ -3860,6 +4177,8 @@ void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_toke
         if (plan.sg != NULL)
             vertices += grp.nvertices;
     }
+    if (span)
+        t_span.vertices += vertices;
     projection_work work{&mv, g_plans.data(), g_parts.data()};
     if (vertices >= kSharedProjection && g_parts.size() > 1) {
         job_tasks((uint32_t)g_parts.size(), project_part, &work);
@@ -3867,7 +4186,8 @@ void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_toke
         for (uint32_t p = 0; p < g_parts.size(); p++)
             project_part(&work, p);
     }
-    tell_rows(g_parts, all_projected);
+    if (!span)
+        tell_rows(g_parts, all_projected);
 
     draw_sink sink;
     sink.shared = true;
@@ -3894,7 +4214,9 @@ void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_toke
             rr->edge_done.assign((size_t)grp.nedges + 1, 0);
         const direct_emit direct{rr, NULL};
         uint32_t first = 0;
-        if (type == TS_TOKEN_TRIANGLE && grp.nfaces >= kBinnedFaces)
+        if (span)
+            first = bin_lines(rr, sink, d, plan.r, mv, gf, plan.draw);
+        else if (type == TS_TOKEN_TRIANGLE && grp.nfaces >= kBinnedFaces)
             first = bin_group(sink, d, plan.r, mv, gf, plan.draw);
         for (uint32_t fi = first; fi < grp.nfaces; fi++) {
             const v11face& f = grp.faces[fi];
@@ -3904,7 +4226,8 @@ void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_toke
             const uint8_t edges = type == TS_TOKEN_LINE ? face_edges(grp, f, rr->edge_done) : 0;
             if (type == TS_TOKEN_LINE && edges == 0)
                 continue; // its edges are drawn by other faces
-            if (!hand_face(sink, d, plan.r, mv, gf, (uint16_t)fi, front, edges)) {
+            // In a span the drawn rectangle is noted as the faces are drawn: here.
+            if (span || !hand_face(sink, d, plan.r, mv, gf, (uint16_t)fi, front, edges)) {
                 // Out of memory: drawn here, with the group's own lit values.
                 face_draw(
                     gf, d, (uint16_t)fi, front, edges,
@@ -3915,10 +4238,59 @@ void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_toke
             }
         }
     }
-    job_end();
+    if (!span)
+        job_end();
+}
+
+// Begins a span for draws of lines into d's buffers, of `threads` threads.
+bool span_begin(renderer* rr, const draw_setup& d, int threads)
+{
+    // The drawn rectangle is noted by the calling thread (see bin_lines): the job merges none.
+    if (!job_begin(threads, d.height, NULL))
+        return false;
+    job_tiles(d.width);
+    line_span& sp = t_span;
+    sp.active = true;
+    sp.rr = rr;
+    sp.colour = d.colour;
+    sp.depth = d.depth;
+    sp.colour_row = d.colour_row;
+    sp.depth_row = d.depth_row;
+    sp.width = d.width;
+    sp.height = d.height;
+    sp.index8 = d.index8;
+    sp.depth32 = d.depth32;
+    sp.slots = 0;
+    sp.vertices = 0;
+    return true;
 }
 
 } // namespace
+
+void span_end()
+{
+    line_span& sp = t_span;
+    if (!sp.active)
+        return;
+    job_end();
+    // The groups' scratch is kept for the next frame, unless earlier spans left far more than
+    // this one used (a slot keeps the most vertices it ever held).
+    std::vector<shared_group>& slots = sp.rr->shared;
+    size_t kept = 0;
+    for (const shared_group& sg : slots)
+        kept += sg.projected.capacity();
+    if (kept > 2 * sp.vertices + 65536) {
+        if (slots.size() > sp.slots)
+            slots.resize(sp.slots);
+        for (shared_group& sg : slots)
+            if (sg.projected.capacity() > 2 * (size_t)sg.used + 4096)
+                sg = shared_group();
+    }
+    sp.active = false;
+    sp.rr = NULL;
+    sp.slots = 0;
+    sp.vertices = 0;
+}
 
 void kept_primitive_draw(const void* primitive)
 {
@@ -3960,12 +4332,17 @@ void band_draw(int band, const void* command, uint32_t extra, uint64_t bands)
         b.d.bounds = &b.drawn;
         b.d.strip_rows = b.rows.strip;
         b.d.strip_bands = b.rows.bands;
+        b.d.tile_slab = b.rows.slab;
+        b.d.tile_slabs = b.rows.slabs;
         b.from = h.d;
         b.d.strip_mask = 0; // the table made below
     }
     if (b.d.strip_mask != bands) {
         b.d.strip_mask = bands;
         b.d.rows_written = rows_written(b, bands, b.d.height);
+        const bool tiles = b.rows.slabs > 0 && tiles_written(b, bands, b.d.width, b.d.height);
+        b.d.tile_rows = tiles ? b.tile_rows.data() : NULL;
+        b.d.slab_of = tiles ? b.slab_of.data() : NULL;
     }
     const draw_setup& d = b.d;
     switch (h.kind) {
@@ -3991,6 +4368,22 @@ void band_draw(int band, const void* command, uint32_t extra, uint64_t bands)
                 continue;
             face_draw(
                 gf, d, (uint16_t)f.word, (f.word >> 24) & 1, 0,
+                [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
+                    return shared_lit(gf, vi, side, scratch);
+                },
+                band_emit{});
+        }
+        break;
+    }
+    case command_kind::line_part: {
+        const line_part& part = *(const line_part*)command;
+        const group_faces& gf = part.g->gf;
+        for (uint32_t i = 0; i < part.count; i++) {
+            const line_face& f = part.faces[i];
+            if (!tiles_meet(f, band, b.rows))
+                continue;
+            face_draw(
+                gf, d, (uint16_t)f.word, (f.word >> 24) & 1, (uint8_t)(f.word >> 16),
                 [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
                     return shared_lit(gf, vi, side, scratch);
                 },
@@ -4045,6 +4438,9 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
     d.strip_rows = d.strip_bands = 0;
     d.strip_mask = 0;
     d.rows_written = NULL;
+    d.tile_rows = NULL;
+    d.slab_of = NULL;
+    d.tile_slab = d.tile_slabs = 0;
     d.hw = (float)hw;
     d.hh = (float)hh;
     d.bounds = &cur->bounds;
@@ -4074,24 +4470,38 @@ uint32_t model_render(renderer* rr, const v11model* model, ts_object* stored, ts
         for (int c = 0; c < 3; c++)
             mv.nm[r][c] = inv.m[c][r];
 
-    // Rasterisation is shared among the workers when the draw is large enough to gain by it;
-    // primitives kept for an order table are not rasterised here.
+    // Draws of lines into the same buffers, one after another, go on in one span (see
+    // span_begin), which any other draw ends first.
+    line_span& sp = t_span;
+    const bool spans = type == TS_TOKEN_LINE && !keep;
+    if (sp.active && (!spans || !span_takes(sp, rr, d) || sp.vertices >= kSpanVertices))
+        span_end();
+    if (spans) {
+        size_t faces = 0;
+        for (uint16_t gi = 0; gi < model->ngroups; gi++)
+            faces += model->groups[gi].nfaces;
+        const int threads = sp.active ? 0 : workers_for(faces);
+        if ((sp.active || (threads > 1 && span_begin(rr, d, threads))) &&
+            plans_ready(model->ngroups)) {
+            draw_shared(rr, model, stored, type, d, mv, true);
+            return TS_RESULT_OK;
+        }
+        span_end(); // no memory for the groups' plans: drawn here
+    }
+
+    // Rasterisation is shared among the workers when the draw is large enough to gain by it (edges
+    // only in spans, above); primitives kept for an order table are not rasterised here.
     draw_sink sink;
-    if (!keep) {
+    if (!keep && type != TS_TOKEN_LINE) {
         size_t work = 0;
         for (uint16_t gi = 0; gi < model->ngroups; gi++)
             work += type == TS_TOKEN_POINT ? model->groups[gi].nvertices : model->groups[gi].nfaces;
-        // A face's edges are a few short lines, far less than most faces' pixels: an editor's
-        // models drawn as edges (a few hundred to a few thousand faces each) are drawn faster
-        // here than shared, a shared draw costing a few tenths of a millisecond of its own.
-        if (type == TS_TOKEN_LINE)
-            work = (work + kEdgesPerFaceWork - 1) / kEdgesPerFaceWork;
         const int workers = workers_for(work);
         if (workers > 1 && job_begin(workers, d.height, d.bounds)) {
             if (type == TS_TOKEN_POINT) {
                 sink.shared = true;
             } else if (plans_ready(model->ngroups)) {
-                draw_shared(rr, model, stored, type, d, mv);
+                draw_shared(rr, model, stored, type, d, mv, false);
                 return TS_RESULT_OK;
             } else {
                 job_end(); // no memory for the groups' plans: drawn here

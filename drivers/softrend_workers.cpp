@@ -8,12 +8,13 @@
 // face (or point) over as a command to the bands whose strips its rows meet. A band's commands
 // form a stream, read in the order they were handed over, each command drawn clipped to the
 // band's strips. Every pixel is thus written by the band that has its row, by the same primitives
-// in the same order as one thread writes it, and the pixels are those of one thread. The job ends
-// before the draw returns: the calling thread draws with the workers until every band is read to
-// the end of the job, and merges the drawn rectangles, so nothing of a draw is left running when
-// the engine (or anyone) looks at the buffers. Work the commands depend on (projecting a large
-// draw's vertices) is cut into tasks, done by the calling thread and any worker out of work before
-// the commands are handed over.
+// in the same order as one thread writes it, and the pixels are those of one thread. A draw's job
+// ends before the draw returns: the calling thread draws with the workers until every band is read
+// to the end of the job, and merges the drawn rectangles. Draws of edges into the same buffers go
+// on in one job from draw to draw (a span, see model_render), whose strips are cut into tiles by
+// columns too, until the renderer is flushed or draws anything else. Work the commands depend on
+// (projecting a large draw's vertices) is cut into tasks, done by the calling thread and any
+// worker out of work before the commands are handed over.
 //
 // Who reads a band. Any thread, one at a time: whoever holds a band's owner word reads its stream
 // from where the last reader stopped, up to what is published, and lets go. A worker looks first
@@ -150,6 +151,10 @@ constexpr uint32_t kCountMask = 0x7FFFFFFFu;
 // The least rows of a strip when a job's rows are told (see rows): each face is set up once per
 // strip it meets.
 constexpr int32_t kLeastStrip = 8;
+// The rows and the columns (at least) of a tile, in a job cut into tiles (see tiles): powers of
+// two.
+constexpr int32_t kTileRows = 16;
+constexpr int32_t kTileColumns = 64;
 // Bands per worker: more bands than workers, so that a worker out of work takes over a band with
 // work waiting while the others draw theirs, and rows full of faces do not hold a job's end back.
 constexpr int kBandsPerWorker = 4;
@@ -278,6 +283,7 @@ public:
         target_ = target;
         // Strips of 16 to 64 rows, about one per band.
         strip_ = std::clamp<int32_t>((height / bands + 7) & ~7, 16, 64);
+        slab_ = slabs_ = 0;
         behind_ = false;
         job_wall_ = steady::now();
         job_cpu_ = thread_cpu();
@@ -317,7 +323,8 @@ public:
         if (lo > hi)
             return true;
         const int32_t s0 = lo / strip_, s1 = hi / strip_;
-        const bool all = s1 - s0 + 1 >= bands_;
+        // In a job cut into tiles, a strip's tiles go to several bands: the command goes to all.
+        const bool all = s1 - s0 + 1 >= bands_ || slabs_ > 0;
         // Room in every list first, so that a command goes to all its bands or to none.
         if (all) {
             for (int k = 0; k < bands_; k++)
@@ -354,7 +361,7 @@ public:
         if (strip == strip_)
             return;
         strip_ = strip;
-        const band_rows cut{strip_, bands_};
+        const band_rows cut{strip_, bands_, slab_, slabs_};
         for (int k = 0; k < bands_; k++)
             band_slots_[k].rows = cut;
     }
@@ -368,10 +375,34 @@ public:
                 return false;
         for (uint64_t m = bands; m != 0; m &= m - 1)
             append(band_slots_[__builtin_ctzll(m)], command, extra);
-        if (++since_publish_ >= kPublishEvery)
-            publish(false);
+        // A command for chosen bands holds many faces: the workers have it at once.
+        since_publish_ = 0;
+        publish(false);
         return true;
     }
+
+    // Cuts the strips into tiles over `width` columns (before the first command is handed over):
+    // strips of kTileRows rows and slabs of about kTileColumns columns (at most 64 slabs), so that
+    // a job whose faces crowd into a few rows (a terrain seen edge-on) is still shared.
+    void tiles(int32_t width)
+    {
+        if (width <= 0)
+            return;
+        // Slabs of a power of two columns (kTileColumns, doubled while there would be more than
+        // 64), so that a column's slab is a shift away.
+        int32_t slab = kTileColumns;
+        while ((width + slab - 1) / slab > 64)
+            slab *= 2;
+        const int32_t slabs = std::max<int32_t>((width + slab - 1) / slab, 1);
+        const band_rows cut{kTileRows, bands_, slab, slabs};
+        strip_ = cut.strip;
+        slab_ = cut.slab;
+        slabs_ = cut.slabs;
+        for (int k = 0; k < bands_; k++)
+            band_slots_[k].rows = cut;
+    }
+
+    band_rows cut() const { return band_rows{strip_, bands_, slab_, slabs_}; }
 
     void strips(int32_t* strip, int32_t* bands) const
     {
@@ -590,7 +621,7 @@ private:
         used_ = 0;
         since_publish_ = 0;
         first_ = true;
-        const band_rows rows{strip_, bands_};
+        const band_rows rows{strip_, bands_, slab_, slabs_};
         for (int k = 0; k < bands_; k++) {
             band_slot& s = band_slots_[k];
             s.rows = rows;
@@ -801,6 +832,7 @@ private:
     // The job's, written by the calling thread between jobs.
     int workers_ = 0, bands_ = 0;
     int32_t height_ = 0, strip_ = 16;
+    int32_t slab_ = 0, slabs_ = 0; // see tiles
     bounds_part* target_ = nullptr;
     // The calling thread's own.
     std::vector<std::unique_ptr<unsigned char[]>> chunks_;
@@ -866,6 +898,16 @@ void* job_allocate(size_t bytes)
 void job_rows(int32_t row_lo, int32_t row_hi)
 {
     pool().rows(row_lo, row_hi);
+}
+
+void job_tiles(int32_t width)
+{
+    pool().tiles(width);
+}
+
+band_rows job_cut()
+{
+    return pool().cut();
 }
 
 bool job_hand(const void* command, uint32_t extra, int32_t row_lo, int32_t row_hi)

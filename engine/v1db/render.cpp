@@ -150,6 +150,13 @@ static void box_set(const ts_bounds3* b)
 
 // [SECTION] Style functions
 
+// The renderer's flush: everything handed over to it drawn (see the Model render section).
+static void renderer_finish(void)
+{
+    if (v1db.renderer != NULL && !scene_empty)
+        rd()->flush(v1db.renderer, 1);
+}
+
 typedef void (*style_fn)(ts_actor* actor, ts_model* model, ts_material* material, void* render_data,
                          uint8_t style, ts_token on_screen);
 
@@ -197,6 +204,8 @@ static void style_bounding(ts_actor* actor, ts_model* model, ts_material* materi
                            void* render_data, uint8_t style, ts_token on_screen)
 {
     ts_bounds3 drawn;
+    // The box is one model, shaped anew for each actor: the one before it drawn first.
+    renderer_finish();
     box_set(v1db_drawn_bounds(model, &drawn));
     switch (style) {
     case TS_RSTYLE_BOUNDING_POINTS:
@@ -216,9 +225,27 @@ static const style_fn kStyleFunctions[8] = {style_faces,    style_none,    style
                                             style_bounding, style_bounding};
 
 // [SECTION] Model render
+//
+// While the engine walks an actor tree, the renderer may go on drawing a model after the engine
+// has handed it over (several models drawn at once); the renderer's flush waits until everything
+// handed over is drawn. The engine flushes before anyone but the engine and the renderer may look
+// at the buffers or change what is drawn: at the end of each walk, before a custom model callback,
+// after a model drawn outside a walk, and at the end of the scene render. The render-bounds
+// callback is called within the walk (see ts_render_bounds_cbfn).
+
+static void model_render(ts_actor* actor, ts_model* model, ts_material* material,
+                         void* render_data, uint8_t style, ts_token on_screen, int use_custom);
 
 void TsDbModelRender(ts_actor* actor, ts_model* model, ts_material* material, void* render_data,
                      uint8_t style, ts_token on_screen, int use_custom)
+{
+    model_render(actor, model, material, render_data, style, on_screen, use_custom);
+    if (v1db.walking == 0)
+        renderer_finish();
+}
+
+static void model_render(ts_actor* actor, ts_model* model, ts_material* material,
+                         void* render_data, uint8_t style, ts_token on_screen, int use_custom)
 {
     V1DB_UCHECK_SHOWN("v1db.rendering != RENDERING_NONE", v1db.rendering != V1DB_RENDERING_NONE);
     V1DB_CHECK("Invalid TsDbModelRender pointer", actor != NULL);
@@ -234,7 +261,13 @@ void TsDbModelRender(ts_actor* actor, ts_model* model, ts_material* material, vo
                       model->identifier != NULL ? model->identifier : "<NULL>");
             return;
         }
+        // The callback is the application's: everything before it drawn, and what it draws
+        // drawn before it returns.
+        renderer_finish();
+        const int32_t walking = v1db.walking;
+        v1db.walking = 0;
         model->custom(actor, model, material, render_data, style, on_screen);
+        v1db.walking = walking;
         return;
     }
     if (model->prepared == NULL && model->stored_geometry == NULL) {
@@ -468,14 +501,27 @@ static void sceneRenderWorld(ts_actor* world)
     ts_material* material = world->material != NULL ? world->material : v1db.default_material;
     void* render_data = world->render_data != NULL ? world->render_data : v1db.default_render_data;
     uint8_t style = world->render_style;
+    v1db.walking++;
     for (ts_actor* c = world->children; c != NULL; c = c->next)
         actorRender(c, model, material, render_data, style, uint8_t(v1db.ttype));
+    if (--v1db.walking == 0)
+        renderer_finish();
 }
+
+static void sceneRenderTree(ts_actor* tree);
 
 static void sceneRenderAdd(ts_actor* tree)
 {
     if (scene_empty)
         return;
+    v1db.walking++;
+    sceneRenderTree(tree);
+    if (--v1db.walking == 0)
+        renderer_finish();
+}
+
+static void sceneRenderTree(ts_actor* tree)
+{
     if (tree->parent == NULL) {
         actorRender(tree, v1db.default_model, v1db.default_material, v1db.default_render_data, 0,
                     uint8_t(v1db.ttype));
@@ -708,6 +754,7 @@ void TsZsbSceneRenderBegin(ts_actor* world, ts_actor* camera, ts_pixelmap* colou
 static void render_reset(void)
 {
     v1db.rendering = V1DB_RENDERING_NONE;
+    v1db.walking = 0;
     v1db.render_root = NULL;
     scene_empty = false;
 }

@@ -665,7 +665,10 @@ uint32_t TsMaterialFileCount(const char* filename, uint16_t* count);
 
 // Called after each model drawn while set, with the model-to-screen matrix and the rectangle
 // {min_x, min_y, max_x, max_y} of the pixels drawn, relative to the colour buffer's origin
-// (only when not empty).
+// (only when not empty). It is called while the engine walks the actors: the renderer may still be
+// drawing the models handed over so far, so the callback reads the rectangle, not the buffers, and
+// leaves the models, materials and maps of the scene as they are. (Everything is drawn when the
+// walk returns: at the end of each Add, and before a custom model callback.)
 typedef void (*ts_render_bounds_cbfn)(ts_actor* actor, ts_model* model, ts_material* material,
                                       void* render_data, uint8_t style, ts_matrix4* model_to_screen,
                                       int32_t bounds[4]);

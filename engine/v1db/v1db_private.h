@@ -61,6 +61,9 @@ struct v1db_state
     int32_t active;             // 1 between TsDbBegin and TsDbEnd
     uint32_t mode;              // V1DB_MODE_...
     int32_t rendering;          // V1DB_RENDERING_...: the scene render in progress
+    // Above 0 while the engine walks an actor tree in a scene render: the renderer may then go on
+    // drawing a model after it is handed over (see renderer_finish in render.cpp).
+    int32_t walking;
     ts_object* renderer;        // the loaded renderer, or NULL
     ts_object* format_model;    // GEOMETRY_V1_MODEL
     ts_object* format_buckets;  // GEOMETRY_V1_BUCKETS, or NULL when the renderer has none

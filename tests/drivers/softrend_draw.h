@@ -177,8 +177,13 @@ protected:
         pixelmaps_.push_back(pal);
     }
 
-    // Draws through the model format found by the default search.
+    // Draws through the model format found by the default search, then flushes the renderer (the
+    // end of a scene): the buffers then hold the draw's pixels.
     void Draw(const v11model* m, ts_token type = TS_TOKEN_TRIANGLE, ts_object* state = NULL);
+    // The draw alone: draws of lines may go on drawing after it returns, until the renderer is
+    // flushed (or draws anything else).
+    void Render(const v11model* m, ts_token type = TS_TOKEN_TRIANGLE, ts_object* state = NULL);
+    void Flush();
 
     uint16_t Pixel16(int i, int j) const;
     uint8_t Pixel8(int i, int j) const;

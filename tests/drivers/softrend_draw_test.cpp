@@ -211,11 +211,22 @@ ts_object* SoftDrawTest::Buffer(ts_pixelmap* pm)
 
 void SoftDrawTest::Draw(const v11model* m, ts_token type, ts_object* state)
 {
+    Render(m, type, state);
+    Flush();
+}
+
+void SoftDrawTest::Render(const v11model* m, ts_token type, ts_object* state)
+{
     ts_object* format = NULL;
     ASSERT_EQ(TsGeometryFormatFind(&format, r_, NULL, TS_TOKEN_FLOAT, TS_TOKEN_GEOMETRY_V1_MODEL),
               (uint32_t)TS_RESULT_OK);
     ASSERT_EQ(TS_GEOMETRY_FORMAT_DISPATCH(format)->render(format, r_, m, state, type),
               (uint32_t)TS_RESULT_OK);
+}
+
+void SoftDrawTest::Flush()
+{
+    ASSERT_EQ(rd_->flush(r_, 1), (uint32_t)TS_RESULT_OK);
 }
 
 uint16_t SoftDrawTest::Pixel16(int i, int j) const

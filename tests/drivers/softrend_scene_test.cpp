@@ -6,6 +6,7 @@
 // are), and from the conventions of docs/renderer.md: pixel centres at (i + 0.5, j + 0.5),
 // vertices snapped to 1/16 pixel, the top-left fill rule, depth16 = TsZbScreenZToDepth (sz) >> 16.
 #include "softrend_draw.h"
+#include "softrend_private.h"
 #include "support/RecordingDiag.h"
 #include "tessera.h"
 
@@ -1167,6 +1168,125 @@ TEST_F(SoftScene, FloorCutAtHitherAndYonCoversTheCutOutline)
         TsActorFree(TsActorRemove(camera));
     }
     WritePng(screen, "scene_floor.png");
+}
+
+// [SECTION] Models drawn while the walk goes on
+
+// A grid of n x n squares in the plane z = 0 over -h..h, each square two faces: 2n^2 faces, the
+// squares' sides shared, their diagonals hidden edges.
+ts_model* Grid(const char* name, int n, float h)
+{
+    const int side = n + 1;
+    ts_model* m = TsModelAllocate(name, side * side, 2 * n * n);
+    m->flags = TS_MODF_UPDATEABLE | TS_MODF_DONT_WELD;
+    for (int j = 0; j < side; j++)
+        for (int i = 0; i < side; i++)
+            m->vertices[j * side + i].p =
+                ts_vector3{{-h + 2 * h * (float)i / (float)n, -h + 2 * h * (float)j / (float)n, 0}};
+    int f = 0;
+    for (int j = 0; j < n; j++)
+        for (int i = 0; i < n; i++) {
+            const uint16_t a = (uint16_t)(j * side + i), b = (uint16_t)(a + 1),
+                           c = (uint16_t)(a + side + 1), d = (uint16_t)(a + side);
+            const uint16_t faces[2][3] = {{a, b, c}, {a, c, d}};
+            for (const auto& face : faces) {
+                for (int k = 0; k < 3; k++)
+                    m->faces[f].vertices[k] = face[k];
+                m->faces[f].smoothing = 1;
+                f++;
+            }
+            m->faces[f - 2].flags = TS_FACEF_COULD_HIDE_V2V0;
+            m->faces[f - 1].flags = TS_FACEF_COULD_HIDE_V0V1;
+        }
+    TsModelAdd(m);
+    return m;
+}
+
+// What the custom model's callback saw: the pixels drawn so far.
+int g_drawn_at_callback = -1;
+ts_pixelmap* g_callback_screen = NULL;
+
+void CountDrawn(ts_actor*, ts_model*, ts_material*, void*, uint8_t, int)
+{
+    g_drawn_at_callback = Drawn(g_callback_screen).Count();
+}
+
+// Models of many faces drawn as edges go on being drawn by the workers while the engine walks on,
+// and over the workers' tiles: each model's render-bounds rectangle, the pixels and the depths are
+// those of one thread; a custom model's callback finds the models before it drawn.
+TEST_F(SoftScene, EdgesDrawnWhileTheWalkGoesOnAreThoseOfOneThread)
+{
+    Light(2000, -3000);
+    ts_actor* camera = Camera(TS_CAMERA_PERSPECTIVE, LookingAtOrigin(7, 2500, 1500), 4.0f / 3.0f);
+    // Wholly in view, across the screen's edges, through the hither plane, seen edge-on.
+    const ts_matrix34 places[] = {Placement(0, 0, 1000, -0.5f, 0.2f, 0),
+                                  Placement(3000, 1000, 0, 2.5f, -1, 1),
+                                  Placement(-2000, 0, 500, 0, 0, 4),
+                                  Placement(16384, 0, 0, 0, -0.5f, 0)};
+    // Added first, walked last (an actor's children are walked newest first): a face at the
+    // origin whose drawing is the callback's.
+    ts_model* custom = TsModelAllocate("counting", 3, 1);
+    custom->flags = TS_MODF_CUSTOM;
+    custom->custom = CountDrawn;
+    custom->vertices[1].p = ts_vector3{{0.1f, 0, 0}};
+    custom->vertices[2].p = ts_vector3{{0, 0.1f, 0}};
+    custom->faces[0].vertices[1] = 1;
+    custom->faces[0].vertices[2] = 2;
+    TsModelAdd(custom);
+    ts_actor* last = Model(custom, Translation(0, 0, 0));
+    g_callback_screen = screen;
+    std::vector<ts_actor*> actors;
+    int n = 0;
+    for (const ts_matrix34& place : places) {
+        const std::string name = "grid" + std::to_string(n++);
+        ts_actor* a = Model(Grid(name.c_str(), 14, 2.5f), place);
+        a->render_style = TS_RSTYLE_EDGES;
+        actors.push_back(a);
+    }
+
+    struct Picture
+    {
+        std::vector<std::vector<int32_t>> rects;
+        std::vector<uint32_t> colour, depth;
+        int drawn = 0, at_callback = 0;
+    };
+    auto picture = [&](int threads) {
+        softrend::workers_force(threads);
+        g_drawn_at_callback = -1;
+        Render(camera, screen, depth);
+        softrend::workers_force(0);
+        Picture p;
+        for (ts_actor* a : actors) {
+            const Seen* s = Find(a);
+            p.rects.push_back(s != NULL ? Rect(*s) : std::vector<int32_t>());
+        }
+        for (int j = 0; j < screen->height; j++)
+            for (int i = 0; i < screen->width; i++) {
+                p.colour.push_back(Value(screen, i, j));
+                p.depth.push_back(Value(depth, i, j));
+            }
+        p.drawn = Drawn(screen).Count();
+        p.at_callback = g_drawn_at_callback;
+        return p;
+    };
+    const Picture one = picture(1);
+    EXPECT_GT(one.drawn, 2000);
+    EXPECT_EQ(one.at_callback, one.drawn); // the custom model draws nothing
+    for (const auto& r : one.rects)
+        EXPECT_EQ(r.size(), 4u); // every grid shows
+    for (int threads : {2, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const Picture p = picture(threads);
+        EXPECT_EQ(p.rects, one.rects);
+        EXPECT_TRUE(p.colour == one.colour);
+        EXPECT_TRUE(p.depth == one.depth);
+        EXPECT_EQ(p.at_callback, one.drawn);
+    }
+    g_callback_screen = NULL;
+    TsActorFree(TsActorRemove(last));
+    for (ts_actor* a : actors)
+        TsActorFree(TsActorRemove(a));
+    TsActorFree(TsActorRemove(camera));
 }
 
 } // namespace

@@ -256,18 +256,120 @@ TEST_F(SoftWorkersTest, ALargeDrawProjectsItsVerticesOnEveryThread)
 }
 
 // A job whose arena fills up is flushed (everything handed over drawn, the arena emptied) and goes
-// on with the group's set-up copied again: the pixels are still those of one thread.
+// on with the group's set-up copied again: the pixels are still those of one thread. Edges whose
+// parts do not fit are drawn by the calling thread, after everything handed over before them.
 TEST_F(SoftWorkersTest, AJobThatFillsItsMemoryIsFlushedAndGoesOn)
 {
-    const std::function<void()> modes[] = {[&]() { Blended(); }, [&]() { Textured(); }};
-    for (const auto& mode : modes) {
-        const std::vector<uint8_t> one = Picture(1, 16, TS_TOKEN_TRIANGLE, mode, 3000);
+    const struct
+    {
+        ts_token type;
+        std::function<void()> mode;
+    } cases[] = {
+        {TS_TOKEN_TRIANGLE, [&]() { Blended(); }},
+        {TS_TOKEN_TRIANGLE, [&]() { Textured(); }},
+        {TS_TOKEN_LINE, [&]() { Blended(); }},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> one = Picture(1, 16, c.type, c.mode, 3000);
         softrend::job_arena_limit(4096); // a group's copy, and a few hundred faces per band
         const uint32_t flushes = softrend::job_epoch();
-        EXPECT_TRUE(Picture(4, 16, TS_TOKEN_TRIANGLE, mode, 3000) == one);
+        EXPECT_TRUE(Picture(4, 16, c.type, c.mode, 3000) == one);
         EXPECT_GT(softrend::job_epoch(), flushes + 3);
         softrend::job_arena_limit(0);
     }
+}
+
+// Draws of lines into the same buffers go on in one job from draw to draw, while the state changes
+// between them, until another kind of draw or the flush: the pixels, the depths and the drawn
+// rectangle the renderer answers after each draw (before its pixels need be drawn) are those of
+// one thread, also with the calling thread drawing every band.
+TEST_F(SoftWorkersTest, DrawsOfLinesOneAfterAnotherDrawTheSamePixelsAndRectangles)
+{
+    auto picture = [&](int threads) {
+        softrend::workers_force(threads);
+        std::vector<uint8_t> out;
+        EXPECT_NE(Start(200, 150, 16), nullptr);
+        if (screen_ == NULL)
+            return out;
+        ts_matrix4 v2s = Perspective(1, 1, 20);
+        SetP(TS_TOKEN_MATRIX, 0, TS_TOKEN_VIEW_TO_SCREEN_M4_F, &v2s);
+        SetT(TS_TOKEN_CULL, 0, TS_TOKEN_TYPE_T, TS_TOKEN_NONE);
+        Prelit(true);
+        seed_ = 9;
+        Mesh scene, few, small;
+        Scene(&scene, 700);
+        FewRows(&few, 900);
+        Scene(&small, 12);
+        // Each built once: a model may not change while the renderer may still be drawing it.
+        const v11model* scene_model = scene.Build();
+        const v11model* few_model = few.Build();
+        const v11model* small_model = small.Build();
+        auto rectangle = [&]() {
+            float rect[4];
+            DrawnRectangle(rect, rect + 2);
+            out.insert(out.end(), (const uint8_t*)rect, (const uint8_t*)(rect + 4));
+        };
+        auto reset = [&]() { rd_->stateDefault(r_, TS_STATE_BOUNDS); };
+        reset();
+        Render(scene_model, TS_TOKEN_LINE);
+        rectangle();
+        reset();
+        ts_matrix34 moved;
+        TsMatrix34Translate(&moved, 0.4f, -0.2f, 0);
+        SetP(TS_TOKEN_MATRIX, 0, TS_TOKEN_MODEL_TO_VIEW_M34_F, &moved);
+        Render(few_model, TS_TOKEN_LINE);
+        rectangle();
+        Blended();
+        Render(scene_model, TS_TOKEN_LINE);
+        rectangle();
+        Render(small_model, TS_TOKEN_TRIANGLE); // ends the job
+        Render(few_model, TS_TOKEN_LINE);
+        rectangle();
+        Flush();
+        for (const ts_pixelmap* pm : {(const ts_pixelmap*)screen_, (const ts_pixelmap*)depth_})
+            for (int j = 0; j < pm->height; j++) {
+                const uint8_t* row = (const uint8_t*)pm->pixels + (ptrdiff_t)j * pm->row_bytes;
+                out.insert(out.end(), row, row + (size_t)pm->width * 2);
+            }
+        SoftDrawTest::TearDown();
+        SoftDrawTest::SetUp();
+        return out;
+    };
+    ExpectSameOnThreads(picture, {2, 3, 8, 13}, 4 * 4 * sizeof(float) + (size_t)200 * 150 * 2);
+    softrend::workers_hold(true);
+    ExpectSameOnThreads(picture, {5});
+    softrend::workers_hold(false);
+}
+
+// A span's draws keep their projected vertices until it ends; what a span leaves for the next
+// frames is trimmed when it is far more than the span itself used.
+TEST_F(SoftWorkersTest, ASpansScratchIsKeptButNotGrownWithoutEnd)
+{
+    softrend::workers_force(4);
+    ASSERT_NE(Start(160, 120, 16), nullptr);
+    ts_matrix4 v2s = Perspective(1, 1, 20);
+    SetP(TS_TOKEN_MATRIX, 0, TS_TOKEN_VIEW_TO_SCREEN_M4_F, &v2s);
+    Prelit(true);
+    Mesh large, small;
+    Scene(&large, 20000);
+    Scene(&small, 300);
+    const v11model* large_model = large.Build();
+    const v11model* small_model = small.Build();
+    const softrend::renderer* rr = (const softrend::renderer*)r_;
+    auto kept = [&]() {
+        size_t n = 0;
+        for (const softrend::shared_group& sg : rr->shared)
+            n += sg.projected.capacity();
+        return n;
+    };
+    for (int k = 0; k < 3; k++)
+        Render(large_model, TS_TOKEN_LINE);
+    Flush();
+    EXPECT_GE(kept(), 3 * (size_t)large_model->groups[0].nvertices); // kept for the next frame
+    Render(small_model, TS_TOKEN_LINE);
+    Render(small_model, TS_TOKEN_LINE);
+    Flush();
+    EXPECT_LE(kept(), 2 * 2 * (size_t)small_model->groups[0].nvertices + 65536);
 }
 
 // The threads of the tasks in this process.
