@@ -2,7 +2,9 @@
 // facility "Default-Renderer" and the geometry formats "Default-Format" (prepared models and
 // lighting), so the engine's unchanged default searches find it. It draws into memory pixelmaps
 // of type RGB 565 or 8-bit indexed, with an optional 16-bit depth buffer; the conventions it
-// follows are in docs/renderer.md.
+// follows are in docs/renderer.md. Draws of edges into the same buffers may go on being drawn after
+// they return, until the renderer's flush (which the engine calls whenever its walk of the actors
+// returns, and at the end of each scene) or its next draw of another kind.
 #pragma once
 
 #include "tessera.h"
