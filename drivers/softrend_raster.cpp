@@ -3306,6 +3306,19 @@ inline uint32_t face_word(uint16_t fi, uint8_t edges, bool front)
     return fi | (uint32_t)edges << 16 | (uint32_t)front << 24;
 }
 
+// face_draw of the face a face_word names, with the group's own lit values (a shared draw's).
+template <typename Emit>
+inline void face_draw_shared(const group_faces& gf, const draw_setup& d, uint32_t word,
+                             const Emit& emit)
+{
+    face_draw(
+        gf, d, (uint16_t)word, (word >> 24) & 1, (uint8_t)(word >> 16),
+        [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
+            return shared_lit(gf, vi, side, scratch);
+        },
+        emit);
+}
+
 struct point_command
 {
     command_head h;
@@ -3783,12 +3796,7 @@ uint32_t bin_lines(renderer* rr, draw_sink& sink, const draw_setup& d, const ver
         // Drawn here, with the group's own lit values, after everything handed over before.
         const direct_emit direct{rr, NULL};
         for (const line_face& lf : g_line_faces)
-            face_draw(
-                gf, d, (uint16_t)lf.word, (lf.word >> 24) & 1, (uint8_t)(lf.word >> 16),
-                [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
-                    return shared_lit(gf, vi, side, scratch);
-                },
-                direct);
+            face_draw_shared(gf, d, lf.word, direct);
     }
     return grp.nfaces;
 }
@@ -4226,16 +4234,10 @@ void draw_shared(renderer* rr, const v11model* model, ts_object* stored, ts_toke
             const uint8_t edges = type == TS_TOKEN_LINE ? face_edges(grp, f, rr->edge_done) : 0;
             if (type == TS_TOKEN_LINE && edges == 0)
                 continue; // its edges are drawn by other faces
-            // In a span the drawn rectangle is noted as the faces are drawn: here.
-            if (span || !hand_face(sink, d, plan.r, mv, gf, (uint16_t)fi, front, edges)) {
-                // Out of memory: drawn here, with the group's own lit values.
-                face_draw(
-                    gf, d, (uint16_t)fi, front, edges,
-                    [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
-                        return shared_lit(gf, vi, side, scratch);
-                    },
-                    direct);
-            }
+            // Drawn here, with the group's own lit values, when memory ran out, and in a span
+            // (whose drawn rectangle is noted as its faces are drawn).
+            if (span || !hand_face(sink, d, plan.r, mv, gf, (uint16_t)fi, front, edges))
+                face_draw_shared(gf, d, face_word((uint16_t)fi, edges, front), direct);
         }
     }
     if (!span)
@@ -4347,13 +4349,7 @@ void band_draw(int band, const void* command, uint32_t extra, uint64_t bands)
     const draw_setup& d = b.d;
     switch (h.kind) {
     case command_kind::face: {
-        const group_faces& gf = ((const group_record*)command)->gf;
-        face_draw(
-            gf, d, (uint16_t)extra, (extra >> 24) & 1, (uint8_t)(extra >> 16),
-            [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
-                return shared_lit(gf, vi, side, scratch);
-            },
-            band_emit{});
+        face_draw_shared(((const group_record*)command)->gf, d, extra, band_emit{});
         break;
     }
     case command_kind::point:
@@ -4364,14 +4360,8 @@ void band_draw(int band, const void* command, uint32_t extra, uint64_t bands)
         const group_faces& gf = part.g->gf;
         for (uint32_t i = 0; i < part.count; i++) {
             const binned_face& f = part.faces[i];
-            if (!strips_meet(f, band, b.rows.bands))
-                continue;
-            face_draw(
-                gf, d, (uint16_t)f.word, (f.word >> 24) & 1, 0,
-                [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
-                    return shared_lit(gf, vi, side, scratch);
-                },
-                band_emit{});
+            if (strips_meet(f, band, b.rows.bands))
+                face_draw_shared(gf, d, f.word, band_emit{}); // a triangle's word has no edges
         }
         break;
     }
@@ -4380,14 +4370,8 @@ void band_draw(int band, const void* command, uint32_t extra, uint64_t bands)
         const group_faces& gf = part.g->gf;
         for (uint32_t i = 0; i < part.count; i++) {
             const line_face& f = part.faces[i];
-            if (!tiles_meet(f, band, b.rows))
-                continue;
-            face_draw(
-                gf, d, (uint16_t)f.word, (f.word >> 24) & 1, (uint8_t)(f.word >> 16),
-                [&gf](uint16_t vi, int side, vertex_lighting* scratch) {
-                    return shared_lit(gf, vi, side, scratch);
-                },
-                band_emit{});
+            if (tiles_meet(f, band, b.rows))
+                face_draw_shared(gf, d, f.word, band_emit{});
         }
         break;
     }
