@@ -11,6 +11,7 @@
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "platform/ScriptedUi.h"
+#include "support/HintLog.h"
 #include "support/qt/OffscreenApplication.h"
 #include "tessera.h"
 
@@ -19,20 +20,6 @@
 
 #include <memory>
 #include <vector>
-
-class HintLog : public DocumentView
-{
-public:
-    void OnUpdate(DocumentView*, Hint hint, const HintObject&) override { hints.push_back(hint); }
-    int Count(Hint hint) const
-    {
-        int n = 0;
-        for (Hint h : hints)
-            n += h == hint;
-        return n;
-    }
-    std::vector<Hint> hints;
-};
 
 class MappingDialogsTest : public ::testing::Test
 {

@@ -19,6 +19,7 @@
 #include "memdev.h"
 #include "platform/ScriptedUi.h"
 #include "softrend.h"
+#include "support/HintLog.h"
 #include "support/ScratchFolders.h"
 #include "support/TempDir.h"
 
@@ -32,53 +33,6 @@
 #include <vector>
 
 namespace scene_operations_test {
-
-// The hints the document sends, each with a selection hint's kind and the low byte of its set's
-// kind, and an object hint's object.
-class OperationLog : public DocumentView
-{
-public:
-    struct Entry
-    {
-        Hint hint;
-        uint32_t selectionKind;
-        uint32_t setKind;
-        CWorldObject* object;
-    };
-
-    void OnUpdate(DocumentView*, Hint hint, const HintObject& object) override
-    {
-        Entry entry{hint, 0, 0, nullptr};
-        if (auto* const* s = std::get_if<CSelectionHint*>(&object); s != nullptr && *s != nullptr) {
-            entry.selectionKind = (*s)->GetKind();
-            if ((*s)->GetSelectionSet() != nullptr)
-                entry.setKind = (*s)->GetSelectionSet()->kind & kSelectKindMask;
-        }
-        if (auto* const* o = std::get_if<CWorldObject*>(&object))
-            entry.object = *o;
-        entries.push_back(entry);
-    }
-
-    int Count(Hint hint) const
-    {
-        int n = 0;
-        for (const Entry& e : entries)
-            n += e.hint == hint;
-        return n;
-    }
-
-    std::vector<Hint> Hints() const
-    {
-        std::vector<Hint> hints;
-        for (const Entry& e : entries)
-            hints.push_back(e.hint);
-        return hints;
-    }
-
-    void Clear() { entries.clear(); }
-
-    std::vector<Entry> entries;
-};
 
 class SceneOperationsTest : public ::testing::Test
 {
@@ -101,6 +55,7 @@ protected:
         m_engine->SetWorld(doc->GetWorldActor());
         doc->SetRenderEngine(m_engine.get());
         engine = m_engine.get();
+        log.setKindMask = kSelectKindMask;
         doc->AddView(&log);
         // The tests set the mode bits they need.
         RenderEngine::SetStateFlags(kStateObjectLevel | kStateTranslate);
@@ -165,7 +120,7 @@ protected:
     TempDir dir;
     std::unique_ptr<CTrellikDoc> doc;
     RenderEngine* engine = nullptr;
-    OperationLog log;
+    HintLog log; // set kinds to their low byte
 
 private:
     std::optional<ScratchFolders> m_folders;
