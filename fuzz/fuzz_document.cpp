@@ -24,20 +24,36 @@ namespace fs = std::filesystem;
 
 constexpr const char kMarker[] = "\n@@@@\n";
 
-fs::path Scratch()
+// The run's scratch folder, made at the first input and removed with everything in it by the
+// static's own destructor when the program ends (a crash leaves it, with the set that crashed).
+class ScratchFolder
 {
-    static const fs::path folder = [] {
-        char name[] = "/tmp/fuzz_document.XXXXXX";
-        const char* made = mkdtemp(name);
-        if (made == nullptr)
+public:
+    ScratchFolder()
+    {
+        std::string name = (fs::temp_directory_path() / "fuzz_document.XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr)
             std::abort();
-        std::atexit([] {
-            std::error_code e;
-            fs::remove_all(Scratch(), e);
-        });
-        return fs::path(made);
-    }();
-    return folder;
+        m_path = name;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code error;
+        fs::remove_all(m_path, error);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+const fs::path& Scratch()
+{
+    static const ScratchFolder folder;
+    return folder.Path();
 }
 
 } // namespace
