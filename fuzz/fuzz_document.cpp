@@ -7,8 +7,10 @@
 // aborts, so the fuzzer reports it; so does any engine failure report.
 //
 // Built by fuzz/CMakeLists.txt; with FUZZ_REPLAY_MAIN the program replays the files named on its
-// command line instead. The seeds in fuzz/corpus/document are the sample track's props (materials,
-// models, accessories) cut the same way, one with no record and one with the sample car's record.
+// command line instead (fuzz_replay_main.h). The seeds in fuzz/corpus/document are the sample
+// track's props (materials, models, accessories) cut the same way, one with no record and one with
+// the sample car's record.
+#include "fuzz_replay_main.h"
 #include "tests/support/SetRoundTrip.h"
 
 #include <cstdint>
@@ -91,14 +93,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
-
-#if defined(FUZZ_REPLAY_MAIN)
-int main(int argc, char** argv)
-{
-    for (int i = 1; i < argc; i++) {
-        const std::string bytes = roundtrip::ReadBytes(argv[i]);
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    }
-    return 0;
-}
-#endif
