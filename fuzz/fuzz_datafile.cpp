@@ -6,6 +6,7 @@
 // Content failures are warnings and must leave no leak; any failure report (an assertion, a fatal
 // error) aborts, so the fuzzer reports it. Built by fuzz/CMakeLists.txt; with FUZZ_REPLAY_MAIN the
 // program replays the files named on its command line instead.
+#include "fuzz_replay_main.h"
 #include "tessera.h"
 
 #include <cstddef>
@@ -312,21 +313,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TsFwEnd();
     return 0;
 }
-
-#if defined(FUZZ_REPLAY_MAIN)
-int main(int argc, char** argv)
-{
-    for (int i = 1; i < argc; i++) {
-        FILE* f = std::fopen(argv[i], "rb");
-        if (f == NULL) {
-            std::fprintf(stderr, "cannot open %s\n", argv[i]);
-            return 1;
-        }
-        static uint8_t buffer[1 << 20];
-        size_t size = std::fread(buffer, 1, sizeof buffer, f);
-        std::fclose(f);
-        LLVMFuzzerTestOneInput(buffer, size);
-    }
-    return 0;
-}
-#endif

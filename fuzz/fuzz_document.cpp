@@ -7,8 +7,10 @@
 // aborts, so the fuzzer reports it; so does any engine failure report.
 //
 // Built by fuzz/CMakeLists.txt; with FUZZ_REPLAY_MAIN the program replays the files named on its
-// command line instead. The seeds in fuzz/corpus/document are the sample track's props (materials,
-// models, accessories) cut the same way, one with no record and one with the sample car's record.
+// command line instead (fuzz_replay_main.h). The seeds in fuzz/corpus/document are the sample
+// track's props (materials, models, accessories) cut the same way, one with no record and one with
+// the sample car's record.
+#include "fuzz_replay_main.h"
 #include "tests/support/SetRoundTrip.h"
 
 #include <cstdint>
@@ -24,20 +26,36 @@ namespace fs = std::filesystem;
 
 constexpr const char kMarker[] = "\n@@@@\n";
 
-fs::path Scratch()
+// The run's scratch folder, made at the first input and removed with everything in it by the
+// static's own destructor when the program ends (a crash leaves it, with the set that crashed).
+class ScratchFolder
 {
-    static const fs::path folder = [] {
-        char name[] = "/tmp/fuzz_document.XXXXXX";
-        const char* made = mkdtemp(name);
-        if (made == nullptr)
+public:
+    ScratchFolder()
+    {
+        std::string name = (fs::temp_directory_path() / "fuzz_document.XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr)
             std::abort();
-        std::atexit([] {
-            std::error_code e;
-            fs::remove_all(Scratch(), e);
-        });
-        return fs::path(made);
-    }();
-    return folder;
+        m_path = name;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code error;
+        fs::remove_all(m_path, error);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+const fs::path& Scratch()
+{
+    static const ScratchFolder folder;
+    return folder.Path();
 }
 
 } // namespace
@@ -75,14 +93,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
-
-#if defined(FUZZ_REPLAY_MAIN)
-int main(int argc, char** argv)
-{
-    for (int i = 1; i < argc; i++) {
-        const std::string bytes = roundtrip::ReadBytes(argv[i]);
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    }
-    return 0;
-}
-#endif

@@ -2,9 +2,11 @@
 // a diagnostic handler for which any failure (an assertion, a fatal error) aborts so the fuzzer
 // reports it, and a harness that begins the engine core, runs one load and frees what it gave.
 // Content trouble must come back as a warning and NULL, with no leak and nothing touched outside
-// the buffers (the sanitizers watch). With FUZZ_REPLAY_MAIN the program replays files instead.
+// the buffers (the sanitizers watch). With FUZZ_REPLAY_MAIN the program replays files instead
+// (fuzz_replay_main.h).
 #pragma once
 
+#include "fuzz_replay_main.h"
 #include "pixelmap/pm_private.h"
 #include "tessera.h"
 
@@ -123,8 +125,9 @@ inline void Failure(const char* message)
 inline const ts_diaghandler kHandler = {"fuzz", Warning, Failure};
 
 // Runs load over the input. The engine core is begun once for the whole run (beginning it costs
-// far more than a load); whatever a load leaves allocated under the pixelmap module shows as
-// growth of its total, which aborts.
+// far more than a load) and ended at exit, so that the leak check at exit sees only what the loads
+// left; whatever a load leaves allocated under the pixelmap module shows as growth of its total,
+// which aborts.
 template <typename Load> int Run(const uint8_t* data, size_t size, Load load)
 {
     static bool begun = false;
@@ -132,6 +135,7 @@ template <typename Load> int Run(const uint8_t* data, size_t size, Load load)
         TsDiagHandlerSet(&kHandler);
         TsFilesystemSet(&kMemFs);
         TsCoreBegin();
+        std::atexit([] { TsCoreEnd(); });
         begun = true;
     }
     g_data = data;
@@ -147,22 +151,3 @@ template <typename Load> int Run(const uint8_t* data, size_t size, Load load)
 }
 
 } // namespace fuzz_image
-
-#if defined(FUZZ_REPLAY_MAIN)
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-int main(int argc, char** argv)
-{
-    for (int i = 1; i < argc; i++) {
-        FILE* f = std::fopen(argv[i], "rb");
-        if (f == NULL) {
-            std::fprintf(stderr, "cannot open %s\n", argv[i]);
-            return 1;
-        }
-        static uint8_t buffer[1 << 22];
-        size_t size = std::fread(buffer, 1, sizeof buffer, f);
-        std::fclose(f);
-        LLVMFuzzerTestOneInput(buffer, size);
-    }
-    return 0;
-}
-#endif

@@ -254,6 +254,10 @@ int CDataFile::EmitValue(const std::string& value, const char* key, size_t width
     std::string line = value;
     if (line.size() < width)
         line.append(width - line.size(), ' ');
+    // A value that fills the column meets the comment with no blank between them; when it ends in
+    // "/" the two would make the "//" at which the reader cuts the value, one character early.
+    else if (!line.empty() && line.back() == '/')
+        line += ' ';
     return Emit(line + kCommentStart + OneLine(key) + '\n');
 }
 
@@ -414,6 +418,14 @@ int CDataFile::WriteString(const std::string& value, const char* key, uint32_t)
     // Every byte goes out: a text cut at a NUL byte would read back as another value, or as no
     // value at all.
     return EmitValue(OneLine(value), key, kValueColumn);
+}
+
+bool CDataFile::TextReadsBack(const std::string& text)
+{
+    if (text.find("//") != std::string::npos || text.find_first_of("\r\n") != std::string::npos)
+        return false;
+    const size_t first = text.find_first_not_of(kWhiteSpace);
+    return first == 0 && text.find_last_not_of(kWhiteSpace) == text.size() - 1;
 }
 
 // [SECTION] Readers

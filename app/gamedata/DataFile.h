@@ -24,7 +24,9 @@
 // - Only finite floats are written or read: a writer given "nan" or an infinity fails, and a reader
 //   refuses such a value (or one beyond the float range, such as "1e39") as damage, so nothing
 //   written can read back as damaged and nothing read can be written spoilt.
-// - A text is written byte for byte, NUL bytes included, so it reads back as it was.
+// - A text is written byte for byte, NUL bytes included, so it reads back as it was. A text that
+//   fills the column and ends in "/" gets one blank before its comment, so that its "/" and the
+//   comment's "//" never meet; every other line keeps the column layout exactly.
 // - Files are written with CRLF line ends and read with CRLF, LF or none on the last line. No
 //   written value spans two lines.
 // - A file is written through an atomic file: Close() puts it in place only when every write
@@ -121,6 +123,10 @@ public:
     int WriteMatrix34(const ts_matrix34* value, const char* key, uint32_t type = 0);
     int WriteString(const char* value, const char* key, uint32_t type = 0);
     int WriteString(const std::string& value, const char* key, uint32_t type = 0);
+    // Whether a text written as a value reads back as it is: not empty, one line, no "//" (the
+    // reader ends a value at its first one) and no white space at either end (the reader trims
+    // it). WriteString writes any text; what it cannot give back is for its callers to refuse.
+    static bool TextReadsBack(const std::string& text);
 
     // [SECTION] Readers
     // Takes the next data line (not blank, not starting with "//" after leading blanks) into the

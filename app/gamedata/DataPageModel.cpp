@@ -2,6 +2,7 @@
 #include "app/gamedata/DataPageModel.h"
 
 #include "app/gamedata/DataArray.h"
+#include "app/gamedata/DataFile.h"
 #include "app/gamedata/DataObject.h"
 #include "app/gamedata/FlagOptions.h"
 #include "platform/MessageBox.h"
@@ -68,16 +69,11 @@ bool ReadInteger(const std::string& text, int* value)
     return true;
 }
 
-// Whether the data file gives the text back as it is: one line, no comment mark, no blanks at
-// either end (the reader trims them).
+// Whether the data file gives the text back as it is; an empty text is taken too (the records
+// write it as "none").
 bool IsStorableText(const std::string& text)
 {
-    if (text.find("//") != std::string::npos || text.find_first_of("\r\n") != std::string::npos)
-        return false;
-    if (text.empty())
-        return true;
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    return !blank(text.front()) && !blank(text.back());
+    return text.empty() || CDataFile::TextReadsBack(text);
 }
 
 DataEditorKind EditorKindFor(uint32_t type)

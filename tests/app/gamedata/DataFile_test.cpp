@@ -409,6 +409,97 @@ TEST(DataFile, TextsKeepEveryByteThroughAWriteAndARead)
               std::string("\0x", 2) + std::string(26, ' ') + "// Key\r\n");
 }
 
+// A value of 28 characters or more meets its comment with no blank between them: one that ends in
+// "/" must still read back with its "/", and its file must settle at the first write.
+TEST(DataFile, TextsEndingInASlashSettleAtTheFirstWrite)
+{
+    const recordkit::RecordClass cls = {"TestRecord", [] { return std::make_unique<CTestRecord>(); },
+                                        true};
+    const std::string path = "folders/subfolder/part_name_0123456789abcdef";
+    for (size_t length = 26; length <= 40; ++length) {
+        const std::string value = path.substr(0, length - 1) + "/";
+        SCOPED_TRACE(value);
+        ASSERT_NE(value[length - 2], '/') << "\"//\" at the end is no value the editors keep";
+        CTestRecord record;
+        record.m_text = value;
+        record.m_file = value;
+        record.m_actor = value;
+        ASSERT_EQ(CDataObject::ResizeArray(&record.m_texts, 1), 1);
+        record.m_texts.Elements<std::string>()[0] = value;
+
+        const std::string written = recordkit::WriteRecord(record, true);
+        const std::string line =
+            value + std::string(length < 28 ? 28 - length : 1, ' ') + "// Text value\r\n";
+        EXPECT_NE(written.find("\n" + line), std::string::npos)
+            << "shorter values keep their column, longer ones one blank:\n"
+            << written;
+        recordkit::ExpectFixedPoint(cls, record);
+        for (bool plain : {false, true}) {
+            SCOPED_TRACE(plain ? "plain" : "with comments");
+            std::unique_ptr<CDataObject> read =
+                recordkit::ReadRecord(cls, recordkit::WriteRecord(record, true, plain));
+            ASSERT_NE(read, nullptr);
+            const CTestRecord& copy = static_cast<const CTestRecord&>(*read);
+            EXPECT_EQ(copy.m_text, value);
+            EXPECT_EQ(copy.m_file, value);
+            EXPECT_EQ(copy.m_actor, value);
+            ASSERT_EQ(copy.m_texts.count, 1);
+            EXPECT_EQ(copy.m_texts.Elements<std::string>()[0], value);
+        }
+    }
+}
+
+// TextReadsBack names exactly the texts that a write and a read give back, in both forms and on
+// either side of the column.
+TEST(DataFile, TextReadsBackTellsWhatAWriteGivesBack)
+{
+    const std::string fill(30, 'x');
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool readsBack;
+    };
+    const Case kCases[] = {
+        {"a word", "word", true},
+        {"a slash inside", "a/b", true},
+        {"a slash first", "/abc", true},
+        {"a slash alone", "/", true},
+        {"a slash last", "abc/", true},
+        {"slashes apart", "a/ /b/", true},
+        {"a long text ending in a slash", fill + "/", true},
+        {"27 characters ending in a slash", std::string(26, 'y') + "/", true},
+        {"blanks and a tab inside", "in \t side", true},
+        {"a long text with a tab inside", fill + "\t/", true},
+        {"a comment mark inside", "a//b", false},
+        {"a comment mark last", fill + "//", false},
+        {"a comment mark alone", "//", false},
+        {"a blank first", " lead", false},
+        {"a blank last", "trail ", false},
+        {"a tab last", fill + "/\t", false},
+        {"a vertical tab first", "\vvt", false},
+        {"a form feed last", "ff\f", false},
+        {"a line break", "two\nlines", false},
+        {"a carriage return", "cr\r", false},
+        {"blanks only", "   ", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CDataFile::TextReadsBack(c.text), c.readsBack);
+        for (bool plain : {false, true}) {
+            SCOPED_TRACE(plain ? "plain" : "with its key");
+            const std::string text =
+                Written([&](CDataFile& f) { return f.WriteString(c.text, "Key"); }, plain);
+            CDataFile file;
+            ASSERT_TRUE(file.OpenReadText(text));
+            std::string read = "(no line)";
+            file.ReadString(&read);
+            EXPECT_EQ(read == c.text, c.readsBack) << "read back: " << read;
+        }
+    }
+}
+
 TEST(DataFile, LinesLeftAfterTheRecordAreDamage)
 {
     CTestRecord record;

@@ -621,7 +621,8 @@ TEST_F(DataPageTest, TextsTheFileCannotGiveBackAreRefused)
     };
     const Case cases[] = {
         {"a//b", true},   {"//", true},    {"two\nlines", true}, {"cr\r", true}, {" lead", true},
-        {"trail ", true}, {"\ttab", true}, {"in side", false},   {"", false},
+        {"trail ", true}, {"\ttab", true}, {"vt\v", true},      {"in side", false},
+        {"", false},      {"a/", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
