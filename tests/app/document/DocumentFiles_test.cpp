@@ -225,18 +225,7 @@ TEST_F(DocumentFilesTest, SavingAnEmptyDocument)
     EXPECT_EQ(ui.MessageBox().Calls().back().text,
               "Error saving models!\nThe object has no model, and a set without one does not "
               "open again.");
-    EXPECT_FALSE(fs::exists(dir / "root.mat"));
-    EXPECT_FALSE(fs::exists(dir / "root.dat"));
-    ts_actor* back = TsActorLoad((dir / "root.act").string().c_str());
-    ASSERT_NE(back, nullptr);
-    EXPECT_STREQ(back->identifier, "Objects");
-    EXPECT_EQ(back->children, nullptr);
-    TsActorFree(back);
-    CDataFile file;
-    ASSERT_TRUE(file.OpenRead((dir / "root.kdf").string()));
-    EXPECT_EQ(file.ReadFile(), nullptr) << "a data file of type NONE";
-    file.Close();
-    EXPECT_NE(TempDir::Read(dir / "root.kdf").find("NONE"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir.Path())) << "a save that fails writes none of the set's files";
 }
 
 TEST_F(DocumentFilesTest, ClearingLeavesNothingReachable)

@@ -378,20 +378,42 @@ TEST_F(FileSetTest, SavingReportsEveryFailingFile)
     EXPECT_EQ(empty.LoadObjectMaterials(""), 0);
 }
 
-TEST_F(FileSetTest, AFolderWhereAFileShouldBeIsNamedBelowTheMessage)
+// The set was saved; then a folder stands where its actor file goes, and the object changes in
+// every file. The save fails at the third file, and so writes none: the set's other files keep
+// their bytes, and no temporary file is left beside them.
+TEST_F(FileSetTest, AFolderWhereAFileShouldBeFailsTheWholeSaveAndIsNamed)
 {
     ts_material* paint = Material("paint")->GetMaterial();
     ts_actor* root = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
     root->identifier = TsResStrDup(root, "crate");
     root->model = Triangle("crate", paint);
     CWorldObject object(root);
-    // Saving: a folder stands where the actor file goes, and stays.
+    ASSERT_EQ(object.SaveObjectAs((dir / "crate.kdf").string().c_str()), 1);
+    std::vector<std::string> before;
+    for (const char* ext : {".mat", ".dat", ".kdf"})
+        before.push_back(TempDir::Read(dir / (std::string("crate") + ext)));
+    paint->colour = 0x123456;
+    root->model->vertices[1].p.v[0] = 5.0f;
+    object.SetDataObject(new CCarData);
+    fs::remove(dir / "crate.act");
     fs::create_directories(dir / "crate.act");
+
     ExpectBoxes(1);
-    EXPECT_EQ(object.SaveObjectAs((dir / "crate.kdf").string().c_str()), 0);
+    EXPECT_EQ(object.SaveObjectFiles(), 0);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error saving actor hierachy!\nIs a folder: " +
                                                     (dir / "crate.act").string()}));
     EXPECT_TRUE(fs::is_directory(dir / "crate.act"));
+    std::vector<std::string> after;
+    for (const char* ext : {".mat", ".dat", ".kdf"})
+        after.push_back(TempDir::Read(dir / (std::string("crate") + ext)));
+    EXPECT_TRUE(after == before) << "a file of the set changed";
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.Path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"crate.act", "crate.dat", "crate.kdf", "crate.mat"}));
+
     // Loading: the folder is no actor file ("Error loading '...'" comes first, as for a missing
     // one).
     ExpectBoxes(2);
