@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -142,6 +144,34 @@ TEST_F(PedExportTest, CopiesTheTexturesThereAreAndSkipsTheOthers)
     EXPECT_EQ(ReadFile(destination / "tiffrgb" / "skin.TIF"), picture);
     EXPECT_FALSE(fs::exists(destination / "tiffrgb" / "cloth.TIF"));
     EXPECT_TRUE(fs::exists(destination / "walker.kdf"));
+}
+
+// The textures and the set are one export: when the set cannot be saved (a folder stands where
+// its actor file goes), no texture is copied over the destination's either.
+TEST_F(PedExportTest, AFailedSaveCopiesNoTexture)
+{
+    ts_pixelmap* skin = TsPixelmapAllocate(TS_PMT_INDEX_8, 4, 4, nullptr, 0);
+    skin->identifier = TsResStrDup(skin, "skin");
+    TsMapAdd(skin);
+    ts_material* skinMaterial = TsMaterialAllocate("skinmat");
+    skinMaterial->colour_map = skin;
+    TsMaterialAdd(skinMaterial);
+    CWorldObject* body = MakePed(skinMaterial);
+    WriteFile(source / "tiffrgb" / "skin.TIF", "new picture");
+    WriteFile(destination / "tiffrgb" / "skin.TIF", "old picture");
+    fs::create_directories(destination / "walker.act");
+
+    Answer(platform::kIdOk); // the file system's own warning
+    Answer(platform::kIdOk);
+    EXPECT_FALSE(ExportPed(*doc, *body, (destination / "walker.txt").string()));
+    EXPECT_EQ(LastBox().text, "Error saving actor hierachy!\nIs a folder: " +
+                                  (destination / "walker.act").string());
+    EXPECT_EQ(ReadFile(destination / "tiffrgb" / "skin.TIF"), "old picture");
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(destination))
+        left.push_back(fs::relative(e.path(), destination).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"tiffrgb", "tiffrgb/skin.TIF", "walker.act"}));
 }
 
 TEST_F(PedExportTest, TheWriterGetsItsCommentsBackWhenTheSaveFails)
