@@ -424,6 +424,63 @@ TEST_F(FileSetTest, AFolderWhereAFileShouldBeFailsTheWholeSaveAndIsNamed)
     CMaterialObject::DeleteTree(loaded.GetMaterialFolder());
 }
 
+namespace {
+
+// The folder whose waiting materials file goes away as soon as the materials are written.
+fs::path g_takenFrom;
+
+int ExtractAndTakeTheMaterialsFile(ts_material* material, uint8_t* first, uint8_t* second)
+{
+    for (const fs::directory_entry& e : fs::directory_iterator(g_takenFrom))
+        if (e.path().filename().string().rfind(".crate.mat.", 0) == 0)
+            fs::remove(e.path());
+    return ExtractMaterialExtras(material, first, second);
+}
+
+} // namespace
+
+// Every step wrote its file, but one of them cannot be put in place (its waiting copy is gone,
+// taken away by the test right after the materials were written): the save says so with the
+// system's reason, and every file of the set is as it was.
+TEST_F(FileSetTest, ASetThatCannotBePutInPlaceIsReportedAndChangesNothing)
+{
+    ts_material* paint = Material("paint", 0x307)->GetMaterial();
+    ts_actor* root = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+    root->identifier = TsResStrDup(root, "crate");
+    root->model = Triangle("crate", paint);
+    CWorldObject object(root);
+    ASSERT_EQ(object.SaveObjectAs((dir / "crate.kdf").string().c_str()), 1);
+    std::vector<std::string> before;
+    for (const char* ext : {".mat", ".dat", ".act", ".kdf"})
+        before.push_back(TempDir::Read(dir / (std::string("crate") + ext)));
+    root->model->vertices[1].p.v[0] = 5.0f;
+    object.SetDataObject(new CCarData);
+
+    const MaterialExtrasAccess taking = {[](const ts_material* m) {
+                                             const CMaterialObject* item =
+                                                 CMaterialObject::FromUser(m->user);
+                                             return item != nullptr ? item->GetGameData() : 0u;
+                                         },
+                                         StoreMaterialExtras, ExtractAndTakeTheMaterialsFile};
+    g_takenFrom = dir.Path();
+    SetMaterialExtrasAccess(&taking);
+    ExpectBoxes(1);
+    EXPECT_EQ(object.SaveObjectFiles(), 0);
+    InstallMaterialExtrasAccess();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                              "Error saving object files!\nThe new files could not replace the "
+                              "old ones, which are kept.\nNo such file or folder: " +
+                              (dir / "crate.mat").string()}));
+    std::vector<std::string> after;
+    for (const char* ext : {".mat", ".dat", ".act", ".kdf"})
+        after.push_back(TempDir::Read(dir / (std::string("crate") + ext)));
+    EXPECT_TRUE(after == before) << "a file of the set changed";
+    size_t files = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.Path()))
+        files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 4u) << "a file was left beside the set";
+}
+
 TEST_F(FileSetTest, HelperActorsSaveNothing)
 {
     ts_actor* root = TsActorAllocate(TS_ACTOR_NONE, nullptr);
