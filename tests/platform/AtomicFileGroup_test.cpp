@@ -5,7 +5,6 @@
 
 #include "support/TempDir.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -16,15 +15,6 @@ using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> Names(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The pending temporary file of target, found beside it.
 fs::path PendingFileOf(const fs::path& target)
@@ -68,7 +58,7 @@ TEST_P(AtomicFileGroupTest, FilesWaitForTheGroupAndGoInPlaceTogether)
     EXPECT_EQ(AtomicFileGroup::Current(), nullptr);
     EXPECT_EQ(TempDir::Read(a), "new a");
     EXPECT_EQ(TempDir::Read(b), "new b");
-    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(TempDir::Names(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 TEST_P(AtomicFileGroupTest, AGroupThatGoesWithoutACommitChangesNothing)
@@ -81,7 +71,7 @@ TEST_P(AtomicFileGroupTest, AGroupThatGoesWithoutACommitChangesNothing)
     }
     EXPECT_EQ(AtomicFileGroup::Current(), nullptr);
     EXPECT_EQ(TempDir::Read(a), "old a");
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(TempDir::Names(dir.Path()), std::vector<std::string>{"a.txt"});
 }
 
 TEST_P(AtomicFileGroupTest, ARenameThatFailsPartWayPutsBackWhatWasReplaced)
@@ -105,7 +95,7 @@ TEST_P(AtomicFileGroupTest, ARenameThatFailsPartWayPutsBackWhatWasReplaced)
     EXPECT_EQ(TempDir::Read(a), "old a");
     EXPECT_EQ(TempDir::Read(c), "old c");
     EXPECT_EQ(TempDir::Read(d), "old d");
-    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a.txt", "c.txt", "d.txt"}))
+    EXPECT_EQ(TempDir::Names(dir.Path()), (std::vector<std::string>{"a.txt", "c.txt", "d.txt"}))
         << "a new target is removed again, and nothing temporary is left";
     struct stat st;
     ASSERT_EQ(stat(a.c_str(), &st), 0);
@@ -128,7 +118,7 @@ TEST_P(AtomicFileGroupTest, AFolderInATargetsPlaceFailsTheWriteAtOnce)
     EXPECT_FALSE(group.Commit());
     EXPECT_EQ(LastFileError().code, EISDIR);
     EXPECT_EQ(TempDir::Read(a), "old a");
-    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(TempDir::Names(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
 }
 
 TEST_P(AtomicFileGroupTest, ASecondWriteOfATargetReplacesTheFirst)
@@ -141,7 +131,7 @@ TEST_P(AtomicFileGroupTest, ASecondWriteOfATargetReplacesTheFirst)
     EXPECT_EQ(group.PendingTargets().size(), 1u);
     ASSERT_TRUE(group.Commit());
     EXPECT_EQ(TempDir::Read(a), "second");
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(TempDir::Names(dir.Path()), std::vector<std::string>{"a.txt"});
 }
 
 TEST_P(AtomicFileGroupTest, AnInnerGroupHandsItsFilesToTheOuterOne)
@@ -166,7 +156,7 @@ TEST_P(AtomicFileGroupTest, AnInnerGroupHandsItsFilesToTheOuterOne)
     }
     EXPECT_EQ(TempDir::Read(a), "new a");
     EXPECT_EQ(TempDir::Read(b), "old b");
-    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(TempDir::Names(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 TEST_P(AtomicFileGroupTest, AFileThatStandsAloneGoesInPlaceAtOnce)
@@ -192,7 +182,7 @@ TEST_P(AtomicFileGroupTest, AFailedWriteNeverJoinsTheGroup)
     EXPECT_TRUE(group.PendingTargets().empty());
     EXPECT_TRUE(group.Commit());
     EXPECT_EQ(TempDir::Read(a), "old a");
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(TempDir::Names(dir.Path()), std::vector<std::string>{"a.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Keeping, AtomicFileGroupTest, ::testing::Values(true, false),

@@ -546,10 +546,10 @@ TEST_F(MungeAccessoryTest, AFailedSaveWritesNoNonCarFile)
     EXPECT_EQ(TempDir::Read(dir / "&05barrel.dat"), models);
     EXPECT_EQ(TempDir::Read(dir / "&05barrel.act"), actors);
     EXPECT_EQ(TempDir::Read(dir / "&05barrel.kdf"), data);
-    size_t entries = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir.Path()))
-        entries += e.path().filename().string()[0] == '.' ? 100 : 1;
-    EXPECT_EQ(entries, 5u) << "a temporary file was left";
+    EXPECT_EQ(TempDir::Names(dir.Path()),
+              (std::vector<std::string>{"&05barrel.act", "&05barrel.dat", "&05barrel.kdf",
+                                        "05barrel.txt", "barrel_box.asc"}))
+        << "a temporary file was left";
 }
 
 // [SECTION] Non-car files

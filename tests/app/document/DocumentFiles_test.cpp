@@ -13,6 +13,7 @@
 #include "support/TempDir.h"
 
 #include "ImageFixtures.h"
+#include "TriangleModel.h"
 
 #include <filesystem>
 
@@ -47,14 +48,7 @@ protected:
     }
     static ts_model* Triangle(const char* name, ts_material* material)
     {
-        ts_model* m = TsModelAllocate(name, 3, 1);
-        m->flags = TS_MODF_UPDATEABLE;
-        for (int i = 0; i < 3; ++i) {
-            m->vertices[i].p.v[i] = 1.0f;
-            m->faces[0].vertices[i] = uint16_t(i);
-        }
-        m->faces[0].material = material;
-        return m;
+        return TriangleModel(name, material);
     }
     // Selects the first face of the actor's model in the render engine.
     void SelectFace(ts_actor* actor)

@@ -10,6 +10,8 @@
 
 #include "support/TempDir.h"
 
+#include "TriangleModel.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -262,24 +264,14 @@ void WriteCrate(const fs::path& folder, const fs::path& scratch)
     roundtrip::SetRoundTrip engine(scratch);
     ASSERT_TRUE(engine.Started());
     fs::create_directories(folder);
-    const auto triangle = [](const char* name, ts_material* material) {
-        ts_model* m = TsModelAllocate(name, 3, 1);
-        m->flags = TS_MODF_UPDATEABLE;
-        for (int i = 0; i < 3; ++i) {
-            m->vertices[i].p.v[i] = 1.0f;
-            m->faces[0].vertices[i] = uint16_t(i);
-        }
-        m->faces[0].material = material;
-        return m;
-    };
     ts_material* paint = TsMaterialAllocate("paint");
     TsMaterialAdd(paint);
     ts_actor* crate = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
     crate->identifier = TsResStrDup(crate, "crate");
-    crate->model = triangle("crate", paint);
+    crate->model = TriangleModel("crate", paint);
     ts_actor* wheel = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
     wheel->identifier = TsResStrDup(wheel, "wheel");
-    wheel->model = triangle("wheel", nullptr);
+    wheel->model = TriangleModel("wheel", nullptr);
     TsActorAdd(crate, wheel);
     CWorldObject object(crate);
     ASSERT_EQ(object.SaveObjectAs((folder / "crate.kdf").string().c_str()), 1);
@@ -371,8 +363,7 @@ TEST_F(SetRoundTripTest, AModelWithNeitherFacesNorVerticesFailsTheSaveAndChanges
     EXPECT_EQ(shown[1], "Warning: Model must have vertex and face information to save.");
     EXPECT_EQ(shown.back(), "Error saving models!");
     EXPECT_TRUE(roundtrip::SetBytes(folder, "crate") == before) << "a file of the set changed";
-    size_t files = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        files += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, 4u) << "a file was left beside the set";
+    EXPECT_EQ(TempDir::Names(folder),
+              (std::vector<std::string>{"crate.act", "crate.dat", "crate.kdf", "crate.mat"}))
+        << "a file was left beside the set";
 }

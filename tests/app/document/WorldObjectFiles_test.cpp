@@ -78,6 +78,14 @@ protected:
         for (int i = 0; i < n; ++i)
             ui.MessageBox().QueueAnswer(platform::kIdOk);
     }
+    // The bytes of the set's four files (empty for one that is not there), in saving order.
+    std::vector<std::string> SetBytes(const std::string& name)
+    {
+        std::vector<std::string> bytes;
+        for (const char* ext : {".mat", ".dat", ".act", ".kdf"})
+            bytes.push_back(TempDir::Read(dir / (name + ext)));
+        return bytes;
+    }
     std::vector<std::string> BoxTexts()
     {
         std::vector<std::string> texts;
@@ -389,9 +397,8 @@ TEST_F(FileSetTest, AFolderWhereAFileShouldBeFailsTheWholeSaveAndIsNamed)
     root->model = Triangle("crate", paint);
     CWorldObject object(root);
     ASSERT_EQ(object.SaveObjectAs((dir / "crate.kdf").string().c_str()), 1);
-    std::vector<std::string> before;
-    for (const char* ext : {".mat", ".dat", ".kdf"})
-        before.push_back(TempDir::Read(dir / (std::string("crate") + ext)));
+    std::vector<std::string> before = SetBytes("crate");
+    before[2].clear(); // the actor file gives way to the folder
     paint->colour = 0x123456;
     root->model->vertices[1].p.v[0] = 5.0f;
     object.SetDataObject(new CCarData);
@@ -450,9 +457,7 @@ TEST_F(FileSetTest, ASetThatCannotBePutInPlaceIsReportedAndChangesNothing)
     root->model = Triangle("crate", paint);
     CWorldObject object(root);
     ASSERT_EQ(object.SaveObjectAs((dir / "crate.kdf").string().c_str()), 1);
-    std::vector<std::string> before;
-    for (const char* ext : {".mat", ".dat", ".act", ".kdf"})
-        before.push_back(TempDir::Read(dir / (std::string("crate") + ext)));
+    const std::vector<std::string> before = SetBytes("crate");
     root->model->vertices[1].p.v[0] = 5.0f;
     object.SetDataObject(new CCarData);
 
@@ -471,14 +476,10 @@ TEST_F(FileSetTest, ASetThatCannotBePutInPlaceIsReportedAndChangesNothing)
                               "Error saving object files!\nThe new files could not replace the "
                               "old ones, which are kept.\nNo such file or folder: " +
                               (dir / "crate.mat").string()}));
-    std::vector<std::string> after;
-    for (const char* ext : {".mat", ".dat", ".act", ".kdf"})
-        after.push_back(TempDir::Read(dir / (std::string("crate") + ext)));
-    EXPECT_TRUE(after == before) << "a file of the set changed";
-    size_t files = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir.Path()))
-        files += e.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, 4u) << "a file was left beside the set";
+    EXPECT_TRUE(SetBytes("crate") == before) << "a file of the set changed";
+    EXPECT_EQ(TempDir::Names(dir.Path()),
+              (std::vector<std::string>{"crate.act", "crate.dat", "crate.kdf", "crate.mat"}))
+        << "a file was left beside the set";
 }
 
 TEST_F(FileSetTest, HelperActorsSaveNothing)

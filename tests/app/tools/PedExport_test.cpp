@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,6 +34,18 @@ using ped_export_test::WriteFile;
 class PedExportTest
     : public ped_export_test::PedExportFixture<scene_operations_test::SceneOperationsTest>
 {
+protected:
+    // A registered material named material whose colour map is a registered pixelmap named map.
+    static ts_material* TexturedMaterial(const char* material, const char* map)
+    {
+        ts_pixelmap* pixelmap = TsPixelmapAllocate(TS_PMT_INDEX_8, 4, 4, nullptr, 0);
+        pixelmap->identifier = TsResStrDup(pixelmap, map);
+        TsMapAdd(pixelmap);
+        ts_material* m = TsMaterialAllocate(material);
+        m->colour_map = pixelmap;
+        TsMaterialAdd(m);
+        return m;
+    }
 };
 
 } // namespace
@@ -119,20 +130,8 @@ TEST_F(PedExportTest, AMissingTemplateIsReportedAndAttachesNothing)
 
 TEST_F(PedExportTest, CopiesTheTexturesThereAreAndSkipsTheOthers)
 {
-    ts_pixelmap* skin = TsPixelmapAllocate(TS_PMT_INDEX_8, 4, 4, nullptr, 0);
-    skin->identifier = TsResStrDup(skin, "skin");
-    TsMapAdd(skin);
-    ts_pixelmap* cloth = TsPixelmapAllocate(TS_PMT_INDEX_8, 4, 4, nullptr, 0);
-    cloth->identifier = TsResStrDup(cloth, "cloth");
-    TsMapAdd(cloth);
-    ts_material* skinMaterial = TsMaterialAllocate("skinmat");
-    skinMaterial->colour_map = skin;
-    TsMaterialAdd(skinMaterial);
-    ts_material* clothMaterial = TsMaterialAllocate("clothmat");
-    clothMaterial->colour_map = cloth;
-    TsMaterialAdd(clothMaterial);
-    CWorldObject* body = MakePed(skinMaterial);
-    body->GetChildren()[0]->GetActor()->material = clothMaterial;
+    CWorldObject* body = MakePed(TexturedMaterial("skinmat", "skin"));
+    body->GetChildren()[0]->GetActor()->material = TexturedMaterial("clothmat", "cloth");
     // Only the skin's picture is in the source's texture folder (the letter case of a file made
     // on Windows).
     std::string picture(100000, '\0');
@@ -150,13 +149,7 @@ TEST_F(PedExportTest, CopiesTheTexturesThereAreAndSkipsTheOthers)
 // its actor file goes), no texture is copied over the destination's either.
 TEST_F(PedExportTest, AFailedSaveCopiesNoTexture)
 {
-    ts_pixelmap* skin = TsPixelmapAllocate(TS_PMT_INDEX_8, 4, 4, nullptr, 0);
-    skin->identifier = TsResStrDup(skin, "skin");
-    TsMapAdd(skin);
-    ts_material* skinMaterial = TsMaterialAllocate("skinmat");
-    skinMaterial->colour_map = skin;
-    TsMaterialAdd(skinMaterial);
-    CWorldObject* body = MakePed(skinMaterial);
+    CWorldObject* body = MakePed(TexturedMaterial("skinmat", "skin"));
     WriteFile(source / "tiffrgb" / "skin.TIF", "new picture");
     WriteFile(destination / "tiffrgb" / "skin.TIF", "old picture");
     fs::create_directories(destination / "walker.act");
@@ -167,11 +160,8 @@ TEST_F(PedExportTest, AFailedSaveCopiesNoTexture)
     EXPECT_EQ(LastBox().text, "Error saving actor hierachy!\nIs a folder: " +
                                   (destination / "walker.act").string());
     EXPECT_EQ(ReadFile(destination / "tiffrgb" / "skin.TIF"), "old picture");
-    std::vector<std::string> left;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(destination))
-        left.push_back(fs::relative(e.path(), destination).string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"tiffrgb", "tiffrgb/skin.TIF", "walker.act"}));
+    EXPECT_EQ(TempDir::Names(destination), (std::vector<std::string>{"tiffrgb", "walker.act"}));
+    EXPECT_EQ(TempDir::Names(destination / "tiffrgb"), std::vector<std::string>{"skin.TIF"});
 }
 
 TEST_F(PedExportTest, TheWriterGetsItsCommentsBackWhenTheSaveFails)
