@@ -410,16 +410,10 @@ TEST_F(FileSetTest, AFolderWhereAFileShouldBeFailsTheWholeSaveAndIsNamed)
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error saving actor hierachy!\nIs a folder: " +
                                                     (dir / "crate.act").string()}));
     EXPECT_TRUE(fs::is_directory(dir / "crate.act"));
-    std::vector<std::string> after;
-    for (const char* ext : {".mat", ".dat", ".kdf"})
-        after.push_back(TempDir::Read(dir / (std::string("crate") + ext)));
-    EXPECT_TRUE(after == before) << "a file of the set changed";
-    std::vector<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir.Path()))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"crate.act", "crate.dat", "crate.kdf", "crate.mat"}));
+    EXPECT_TRUE(SetBytes("crate") == before) << "a file of the set changed";
+    EXPECT_EQ(TempDir::Names(dir.Path()),
+              (std::vector<std::string>{"crate.act", "crate.dat", "crate.kdf", "crate.mat"}))
+        << "a file was left beside the set";
 
     // Loading: the folder is no actor file ("Error loading '...'" comes first, as for a missing
     // one).
@@ -435,6 +429,12 @@ namespace {
 
 // The folder whose waiting materials file goes away as soon as the materials are written.
 fs::path g_takenFrom;
+
+uint32_t GameWordOf(const ts_material* material)
+{
+    const CMaterialObject* item = CMaterialObject::FromUser(material->user);
+    return item != nullptr ? item->GetGameData() : 0u;
+}
 
 int ExtractAndTakeTheMaterialsFile(ts_material* material, uint8_t* first, uint8_t* second)
 {
@@ -461,12 +461,8 @@ TEST_F(FileSetTest, ASetThatCannotBePutInPlaceIsReportedAndChangesNothing)
     root->model->vertices[1].p.v[0] = 5.0f;
     object.SetDataObject(new CCarData);
 
-    const MaterialExtrasAccess taking = {[](const ts_material* m) {
-                                             const CMaterialObject* item =
-                                                 CMaterialObject::FromUser(m->user);
-                                             return item != nullptr ? item->GetGameData() : 0u;
-                                         },
-                                         StoreMaterialExtras, ExtractAndTakeTheMaterialsFile};
+    const MaterialExtrasAccess taking = {GameWordOf, StoreMaterialExtras,
+                                         ExtractAndTakeTheMaterialsFile};
     g_takenFrom = dir.Path();
     SetMaterialExtrasAccess(&taking);
     ExpectBoxes(1);
