@@ -1,8 +1,9 @@
-// The temporary file is named ".<target name>.<pid>-<n>.tmp" and made with O_EXCL, so two writers
-// of one target never share a temporary file. It takes the permissions of the target it replaces,
-// or those of a new file under the process umask.
+// The temporary file is made beside the target (AtomicFileNames.h). It takes the permissions of
+// the target it replaces, or those of a new file under the process umask.
 #include "platform/AtomicFile.h"
 
+#include "platform/AtomicFileGroup.h"
+#include "platform/AtomicFileNames.h"
 #include "platform/FileErrors.h"
 
 #include <atomic>
@@ -13,11 +14,24 @@
 
 namespace platform {
 
+namespace atomic_detail {
+
 namespace {
 
-constexpr int kTempNameTries = 100;
-// Keeps the temporary name within the file system's name limit for long target names.
-constexpr size_t kTempNameStem = 200;
+constexpr int kNameTries = 100;
+// Keeps a sibling's name within the file system's name limit for long target names.
+constexpr size_t kNameStem = 200;
+
+std::string SiblingName(const std::string& target, const char* suffix)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string folder = FolderPart(target);
+    const std::string stem = NamePart(target).substr(0, kNameStem);
+    return (folder == "/" ? "/" : folder + "/") + "." + stem + "." + std::to_string(getpid()) +
+           "-" + std::to_string(counter++) + suffix;
+}
+
+} // namespace
 
 std::string FolderPart(const std::string& path)
 {
@@ -33,20 +47,27 @@ std::string NamePart(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Makes a fresh temporary file beside target; returns its descriptor (or -1) and its path.
-int MakeTemp(const std::string& target, std::string* temp)
+int MakeSibling(const std::string& target, const char* suffix, std::string* path)
 {
-    static std::atomic<unsigned> counter{0};
-    const std::string folder = FolderPart(target);
-    const std::string stem = NamePart(target).substr(0, kTempNameStem);
-    const std::string prefix = (folder == "/" ? "/" : folder + "/") + "." + stem + ".";
-    for (int i = 0; i < kTempNameTries; i++) {
-        *temp = prefix + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
-        const int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    for (int i = 0; i < kNameTries; i++) {
+        *path = SiblingName(target, suffix);
+        const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
+}
+
+bool FreeSiblingName(const std::string& target, const char* suffix, std::string* path)
+{
+    for (int i = 0; i < kNameTries; i++) {
+        *path = SiblingName(target, suffix);
+        struct stat st;
+        if (lstat(path->c_str(), &st) != 0 && errno == ENOENT)
+            return true;
+    }
+    errno = EEXIST;
+    return false;
 }
 
 void SyncFolder(const std::string& folder)
@@ -58,11 +79,15 @@ void SyncFolder(const std::string& folder)
     }
 }
 
-} // namespace
+} // namespace atomic_detail
 
-AtomicFile::AtomicFile(const std::string& target) : m_target(target)
+using atomic_detail::FolderPart;
+using atomic_detail::SyncFolder;
+
+AtomicFile::AtomicFile(const std::string& target, GroupMembership membership)
+    : m_target(target), m_membership(membership)
 {
-    const int fd = target.empty() ? -1 : MakeTemp(target, &m_temp);
+    const int fd = target.empty() ? -1 : atomic_detail::MakeSibling(target, ".tmp", &m_temp);
     if (fd < 0) {
         NoteFileError(target.empty() ? ENOENT : errno, target);
         m_temp.clear();
@@ -107,6 +132,21 @@ bool AtomicFile::Commit()
         NoteFileError(errno, m_target);
     ok = closed && ok;
     m_stream = nullptr;
+    AtomicFileGroup* group =
+        m_membership == GroupMembership::Joins ? AtomicFileGroup::Current() : nullptr;
+    if (ok && group != nullptr) {
+        // The rename comes later, with the group's other files: what would refuse it is looked
+        // for now, so that the step that wrote the file is the one that fails.
+        struct stat st;
+        if (lstat(m_target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            NoteFileError(EISDIR, m_target);
+            Discard();
+            return false;
+        }
+        group->Adopt(m_temp, m_target);
+        m_temp.clear();
+        return true;
+    }
     if (ok && rename(m_temp.c_str(), m_target.c_str()) != 0) {
         NoteFileError(errno, m_target);
         ok = false;
@@ -133,9 +173,10 @@ void AtomicFile::Discard()
     }
 }
 
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size)
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
+                     GroupMembership membership)
 {
-    AtomicFile file(path);
+    AtomicFile file(path, membership);
     if (!file.Stream())
         return false;
     if (size > 0 && fwrite(data, 1, size, file.Stream()) != size)

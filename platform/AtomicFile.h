@@ -5,6 +5,10 @@
 // Until Commit() succeeds the target is exactly as it was; when anything fails, or the object goes
 // away without a Commit(), the temporary file is removed. The target path is used as given: resolve
 // a path from a data file first (Paths.h).
+//
+// While an AtomicFileGroup is open on the thread, Commit() finishes the temporary file and hands
+// it to the group, which puts it in place together with the group's other files, or not at all
+// (AtomicFileGroup.h). A file that belongs to no save (the settings) stands alone.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +17,18 @@
 
 namespace platform {
 
+// Whether a file joins the group of atomic files open on the thread.
+enum class GroupMembership {
+    Joins,
+    StandsAlone,
+};
+
 class AtomicFile
 {
 public:
     // Makes the temporary file at once; Failed() tells whether that worked.
-    explicit AtomicFile(const std::string& target);
+    explicit AtomicFile(const std::string& target,
+                        GroupMembership membership = GroupMembership::Joins);
     // Without a successful Commit(): removes the temporary file, leaves the target untouched.
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -30,7 +41,8 @@ public:
     // Flushes, syncs and closes the temporary file and renames it over the target. Returns false
     // (target untouched, temporary file removed) when a write failed earlier or any step fails.
     // A step that fails (here, or making the temporary file) notes its errno with the target
-    // (FileErrors.h).
+    // (FileErrors.h). Inside a group the finished file goes to the group instead of over the
+    // target; a target that a file cannot replace (a folder) fails here all the same.
     bool Commit();
 
     // True once anything went wrong: the temporary file could not be made, a write into the stream
@@ -46,10 +58,12 @@ private:
     std::string m_temp;
     FILE* m_stream = nullptr;
     bool m_failed = false;
+    GroupMembership m_membership;
 };
 
 // Writes size bytes as the whole new contents of path through an AtomicFile; false on failure,
 // with the old file left as it was.
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size,
+                     GroupMembership membership = GroupMembership::Joins);
 
 } // namespace platform

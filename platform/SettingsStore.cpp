@@ -117,7 +117,8 @@ bool Write(const std::string& key, const std::string& name, SettingKind kind,
     }
     doc.Set(key, name, kind, data);
     const std::string text = FormatSettingsText(doc);
-    return WriteFileAtomic(path, text.data(), text.size());
+    // The settings belong to no save: written now, under the lock, even while one is going on.
+    return WriteFileAtomic(path, text.data(), text.size(), GroupMembership::StandsAlone);
 }
 
 const SettingsValue* Read(const std::string& key, const std::string& name, SettingsDocument* doc)

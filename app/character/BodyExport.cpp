@@ -3,6 +3,7 @@
 
 #include "app/character/BipedTables.h"
 #include "app/character/BodyInternal.h"
+#include "platform/AtomicFileGroup.h"
 
 #include <vector>
 
@@ -80,7 +81,13 @@ uint32_t ExportBodyModel(Body* body, const char* fileName)
     // An empty list would make the engine save every registered model.
     if (models.empty() || models.size() > 0xFFFF)
         return 0;
-    return TsModelSaveMany(fileName, models.data(), uint16_t(models.size()));
+    // A piece the engine cannot write (one whose arrays the registry let go) leaves the old file,
+    // rather than one with a piece less.
+    platform::AtomicFileGroup group;
+    const uint32_t written = TsModelSaveMany(fileName, models.data(), uint16_t(models.size()));
+    if (written != models.size())
+        return written;
+    return group.Commit() ? written : 0;
 }
 
 int ExportBodyBones(Body* body, const char* fileName)

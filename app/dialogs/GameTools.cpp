@@ -13,6 +13,8 @@
 #include "app/gamedata/VrakkTools.h"
 #include "app/glue/ActorTreeStats.h"
 #include "app/tools/CarOperations.h"
+#include "platform/AtomicFileGroup.h"
+#include "platform/FileErrors.h"
 #include "platform/MessageBox.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -38,6 +40,9 @@ constexpr const char* kMissingBoundingShape =
     "Missing bounding shape file.\nPlease ensure that '%s' exists.";
 constexpr const char* kNoModelInSelection = "Selected object does not contain a model!";
 constexpr const char* kInvalidNonCarNumber = "Invalid non-car number!";
+// Every file was written, but they could not all replace the old ones.
+constexpr const char* kAccessoryNotPlaced =
+    "Error munging the accessory!\nThe new files could not replace the old ones, which are kept.";
 
 constexpr const char* kAscTitle = "Select ASC file to munge...";
 constexpr const char* kAscFilter = "ASCII Files (*.asc)|*.asc||";
@@ -256,6 +261,9 @@ void MungeAccessory(QWidget*, CTrellikDoc& document)
     const char* identifier = accessory->GetIdentifier();
     if (identifier == nullptr || identifier[0] != '&')
         accessory->SetIdentifier(AccessoryIdentifier(names.number, identifier).c_str(), 0);
+    // The non-car file and the renamed set are one result: neither replaces a file unless both
+    // were written.
+    platform::AtomicFileGroup group;
     std::string error;
     if (!WriteModelsOf(box->GetActor(), [&](int count, ts_model** models) {
             return WriteNonCarFile(names.number, names.textPath.c_str(), count, models, &error);
@@ -266,6 +274,13 @@ void MungeAccessory(QWidget*, CTrellikDoc& document)
     // The save reports each part that fails.
     if (!accessory->SaveObjectFiles())
         return;
+    platform::ClearFileError();
+    if (!group.Commit()) {
+        const platform::FileError failed = platform::LastFileError();
+        Tell(kAccessoryNotPlaced + platform::FileErrorLine(failed.code, failed.path),
+             kErrorCaption);
+        return;
+    }
     Tell(kDone, kFinishedCaption);
 }
 

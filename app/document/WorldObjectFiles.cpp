@@ -7,6 +7,9 @@
 // A save never writes less than the set held: a data file the editor could not read is written
 // back as it was read, and the models and materials the set's files held are saved even when no
 // actor uses them. A save that reports success leaves a set that opens again.
+//
+// The set is saved as one unit: its files are written beside their targets and put in place only
+// when every step succeeded, so a save that fails leaves every file of the set as it was.
 #include "app/document/WorldObject.h"
 
 #include "app/document/MaterialObject.h"
@@ -16,6 +19,7 @@
 #include "app/glue/InternalObject.h"
 #include "app/render/FindHookAnswers.h"
 #include "platform/AtomicFile.h"
+#include "platform/AtomicFileGroup.h"
 #include "platform/FileErrors.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -41,6 +45,9 @@ constexpr const char* kErrorSavingMaterials = "Error saving materials!";
 constexpr const char* kErrorSavingModels = "Error saving models!";
 constexpr const char* kErrorSavingActors = "Error saving actor hierachy!";
 constexpr const char* kErrorSavingData = "Error saving data!";
+// Every file was written, but they could not all replace the old ones.
+constexpr const char* kErrorPlacingFiles =
+    "Error saving object files!\nThe new files could not replace the old ones, which are kept.";
 // A data file the editor could not read: its path and why; its text is kept.
 constexpr const char* kDataNotRead =
     "The data file '%s' %s.\nThe editor keeps its text and saves it back unchanged.";
@@ -196,6 +203,9 @@ int CWorldObject::SaveObjectFiles()
 {
     if (m_baseName.empty())
         return 0;
+    // Every step runs and reports whatever happened before it, but nothing replaces the set's
+    // files until all four were written.
+    platform::AtomicFileGroup group;
     bool ok = true;
     platform::ClearFileError();
     if (!SaveObjectMaterials((m_baseName + ".mat").c_str())) {
@@ -218,6 +228,11 @@ int CWorldObject::SaveObjectFiles()
     platform::ClearFileError();
     if (!SaveObjectData((m_baseName + ".kdf").c_str())) {
         ShowSaveError(kErrorSavingData);
+        ok = false;
+    }
+    platform::ClearFileError();
+    if (ok && !group.Commit()) {
+        ShowSaveError(kErrorPlacingFiles);
         ok = false;
     }
     platform::ClearFileError();
@@ -359,8 +374,7 @@ int CWorldObject::LoadObjectData(const char* name)
     SetKeptDataText(std::move(text));
     const std::string reason = Formatted(why, shownType);
     const std::string message = Formatted(kDataNotRead, name, reason);
-    platform::Ui().messageBox->Show(message, kWarningCaption,
-                                    platform::kMbOkExclamation);
+    platform::Ui().messageBox->Show(message, kWarningCaption, platform::kMbOkExclamation);
     return 1;
 }
 

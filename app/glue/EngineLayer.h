@@ -93,15 +93,19 @@ uint32_t LoadPixelmapFile(const char* name, ts_pixelmap** pixelmaps, uint16_t ma
 // Before every save the naming options apply to the identifiers of what is saved (they stay
 // changed afterwards) and the case option to the last component of a copy of the file name. A
 // null name or object, or n of 0 for several trees or models, is a caller error (assertion,
-// result 0).
+// result 0). A file of models or materials replaces the old one only when every object was
+// written: one that could not be leaves the old file as it was (inside a group of atomic files,
+// the file joins the group on the same terms).
 //
 // Actors: the internal actors below the root are left out of the file and put back afterwards
 // (at the head of their parent's children). Extension and case options apply to actor identifiers
 // only when BSF_FORCE_ACT_EXT or BSF_STRIP_ACT_EXT is set. Result: the number of trees written.
 uint32_t SaveActorFile(const char* name, ts_actor* root);
 uint32_t SaveActorTrees(const char* name, ts_actor** roots, uint16_t n);
-// Models: internal models are never written but count as saved. Result: n when every model
-// to write was written, else n less the number not written.
+// Models: internal models are never written but count as saved. A model that lacks one of its
+// vertex and face arrays (read from a file without that chunk) is written with what it has, as it
+// was read; one that lacks both may have lost them to the registry and is refused. Result: n when
+// every model to write was written, else n less the number not written.
 uint32_t SaveSingleModel(const char* name, ts_model* model);
 int SaveModelFile(const char* name, ts_model** models, uint16_t n);
 // Materials: the document's game values travel in the file (MaterialExtrasAccess below).

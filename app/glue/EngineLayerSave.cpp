@@ -4,6 +4,7 @@
 
 #include "app/glue/GlueState.h"
 #include "app/glue/InternalObject.h"
+#include "platform/AtomicFileGroup.h"
 
 #include <cstring>
 #include <vector>
@@ -189,6 +190,17 @@ template <typename T> static std::vector<T*> present(T** items, uint16_t n)
     return out;
 }
 
+// Runs save (which writes one file and returns the number of objects written) in a group of its
+// own: the file goes in place (or to the group around) only when all wanted were written.
+template <typename Save> static uint32_t save_whole(uint32_t wanted, const Save& save)
+{
+    platform::AtomicFileGroup group;
+    const uint32_t written = save();
+    if (written != wanted)
+        return written;
+    return group.Commit() ? written : 0;
+}
+
 // [SECTION] Actors
 
 static uint32_t list_actor_tree(ts_actor* actor, void* arg)
@@ -243,6 +255,47 @@ uint32_t SaveActorFile(const char* name, ts_actor* root)
 
 // [SECTION] Models
 
+// The engine's writer refuses a model whose vertex or face array is missing, as the registry may
+// have dropped both, and writes no chunk for an empty one. A model that lacks only one of them
+// was read from a file without that chunk (the registry never drops one alone): it is lent an
+// empty array while it is written, so that it goes back to its file as it was read.
+namespace {
+class EmptyArraysLent
+{
+public:
+    explicit EmptyArraysLent(const std::vector<ts_model*>& models)
+    {
+        for (ts_model* m : models) {
+            const bool noVertices = m->vertices == nullptr && m->nvertices == 0;
+            const bool noFaces = m->faces == nullptr && m->nfaces == 0;
+            if (noVertices && !noFaces) {
+                m->vertices = &m_noVertex;
+                m_lent.push_back(m);
+            } else if (noFaces && !noVertices) {
+                m->faces = &m_noFace;
+                m_lent.push_back(m);
+            }
+        }
+    }
+    ~EmptyArraysLent()
+    {
+        for (ts_model* m : m_lent) {
+            if (m->vertices == &m_noVertex)
+                m->vertices = nullptr;
+            if (m->faces == &m_noFace)
+                m->faces = nullptr;
+        }
+    }
+    EmptyArraysLent(const EmptyArraysLent&) = delete;
+    EmptyArraysLent& operator=(const EmptyArraysLent&) = delete;
+
+private:
+    ts_vertex m_noVertex{};
+    ts_face m_noFace{};
+    std::vector<ts_model*> m_lent;
+};
+} // namespace
+
 int SaveModelFile(const char* name, ts_model** models, uint16_t n)
 {
     TS_UASSERT("NULL pointer to a file name" && name != nullptr);
@@ -260,7 +313,9 @@ int SaveModelFile(const char* name, ts_model** models, uint16_t n)
     ts_model* none = nullptr;
     ts_model** array = written.empty() ? &none : written.data();
     const uint32_t k = uint32_t(written.size());
-    const uint32_t saved = TsModelSaveMany(file.c_str(), array, uint16_t(k));
+    const EmptyArraysLent lent(written);
+    const uint32_t saved =
+        save_whole(k, [&] { return TsModelSaveMany(file.c_str(), array, uint16_t(k)); });
     return saved == k ? int(n) : int(n) - int(k - saved);
 }
 
@@ -300,7 +355,8 @@ uint32_t SaveMaterialFile(const char* name, ts_material** materials, uint16_t n)
             }
         }
     }
-    const uint32_t result = TsMaterialSaveMany(file.c_str(), materials, n);
+    const uint32_t result =
+        save_whole(n, [&] { return TsMaterialSaveMany(file.c_str(), materials, n); });
     for (ts_material* m : marked) {
         uint8_t first = 0, second = 0;
         const int had = extras->extract(m, &first, &second);

@@ -21,6 +21,8 @@
 #include "app/preprocess/TreeEncoding.h"
 #include "app/render/FindHookAnswers.h"
 #include "app/tools/SmoothingGroups.h"
+#include "platform/AtomicFileGroup.h"
+#include "platform/FileErrors.h"
 #include "platform/MessageBox.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
@@ -247,8 +249,9 @@ public:
         return true;
     }
 
-    // Moves every file made into folder, each over the file of its name there. False at the
-    // first that fails, with the reason in *why.
+    // Moves every file made into folder, each over the file of its name there: all of them, or
+    // none (the outputs are one result, and a track of mixed runs does not load). False with the
+    // reason in *why.
     bool MoveInto(const std::string& folder, std::string* why)
     {
         std::error_code error;
@@ -261,15 +264,18 @@ public:
             return false;
         }
         std::sort(files.begin(), files.end());
-        for (const fs::path& file : files) {
-            const fs::path target = fs::path(folder) / file.filename();
-            fs::rename(file, target, error);
-            if (error) {
-                *why = platform::FormatC("\"%s\": %s", target.c_str(), error.message().c_str());
-                return false;
-            }
-        }
-        return true;
+        platform::AtomicFileGroup group;
+        for (const fs::path& file : files)
+            group.Adopt(file.string(), (fs::path(folder) / file.filename()).string());
+        platform::ClearFileError();
+        if (group.Commit())
+            return true;
+        const platform::FileError failed = platform::LastFileError();
+        std::string reason = platform::FileErrorText(failed.code);
+        if (reason.empty())
+            reason = std::strerror(failed.code);
+        *why = platform::FormatC("\"%s\": %s", failed.path.c_str(), reason.c_str());
+        return false;
     }
 
     void Remove()

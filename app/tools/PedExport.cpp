@@ -11,6 +11,8 @@
 #include "app/render/RenderEngine.h"
 #include "app/tools/SceneEdits.h"
 #include "platform/AtomicFile.h"
+#include "platform/AtomicFileGroup.h"
+#include "platform/FileErrors.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -30,6 +32,9 @@ constexpr const char* kCannotStrip = "Error stripping filename(s).";
 constexpr const char* kSameFolders =
     "Source and destination are the same.\nPlease try again with a different directory.";
 constexpr const char* kNoTemplate = "Couldn't open default ped data file.";
+// Every file was written, but they could not all replace the old ones.
+constexpr const char* kNotPlaced =
+    "Error exporting the ped!\nThe new files could not replace the old ones, which are kept.";
 
 // The template, below the first folder of the engine's search path.
 constexpr const char* kTemplateName = "Data/ActivePed.txt";
@@ -269,8 +274,20 @@ bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& p
     // The record tells the views nothing: marked here.
     document.SetModifiedFlag();
 
+    // The textures and the set are one export: none of them replaces a file in the destination
+    // unless all were written (the set's save reports its own failures).
+    platform::AtomicFileGroup group;
     CopyTextures(object, sourceFolder, destinationFolder);
     // The save takes the chosen path's base name (cut at the file name's last dot) for the set.
     const PlainDataFiles plain;
-    return object.SaveObjectAs(path.c_str()) != 0;
+    if (object.SaveObjectAs(path.c_str()) == 0)
+        return false;
+    platform::ClearFileError();
+    if (!group.Commit()) {
+        const platform::FileError error = platform::LastFileError();
+        TellUser(kNotPlaced + platform::FileErrorLine(error.code, error.path), kError,
+                 platform::kMbOkExclamation);
+        return false;
+    }
+    return true;
 }

@@ -80,7 +80,7 @@ static uint64_t stored_bytes(const ts_pixelmap* pm)
 
 // [SECTION] Writing
 
-static void write_pixels(ts_datafile* df, ts_pixelmap* pm)
+static bool write_pixels(ts_datafile* df, ts_pixelmap* pm)
 {
     const ts_file_primitives* p = df->prims;
     uint32_t bpp = pm_bytes_per_pixel(pm->type);
@@ -92,7 +92,7 @@ static void write_pixels(ts_datafile* df, ts_pixelmap* pm)
         int elements = (int)(mip_chain_bytes(pm->width, bpp) / (uint64_t)size);
         p->chunk_write(df, PMF_CHUNK_PIXELS, p->block_size(df, first, elements, elements, 1, size));
         p->block_write(df, first, elements, elements, 1, size);
-        return;
+        return true;
     }
     int run = (int)(row / (size_t)size);
     if (pm->row_bytes >= 0 || pm->height <= 1) {
@@ -100,32 +100,35 @@ static void write_pixels(ts_datafile* df, ts_pixelmap* pm)
         p->chunk_write(df, PMF_CHUNK_PIXELS,
                        p->block_size(df, first, run, stride, pm->height, size));
         p->block_write(df, first, run, stride, pm->height, size);
-        return;
+        return true;
     }
     // Rows that run backwards in memory are gathered into file order first.
     uint8_t* rows = (uint8_t*)TsMemAllocate(row * pm->height, TS_MEMORY_SCRATCH);
     if (rows == NULL)
-        return;
+        return false;
     for (uint32_t y = 0; y < pm->height; y++)
         TsMemCpy(rows + y * row, pm_pixel_address(pm, 0, (int32_t)y), row);
     int total = run * pm->height;
     p->chunk_write(df, PMF_CHUNK_PIXELS, p->block_size(df, rows, total, total, 1, size));
     p->block_write(df, rows, total, total, 1, size);
     TsMemFree(rows);
+    return true;
 }
 
-static void write_pixelmap(ts_datafile* df, ts_pixelmap* pm, int depth)
+// False when the pixelmap (or its palette) could not be written whole: the save then fails and the
+// old file stays, rather than a file with a pixelmap less.
+static bool write_pixelmap(ts_datafile* df, ts_pixelmap* pm, int depth)
 {
     PM_UASSERT_TEXT(depth < PMF_MAP_DEPTH_MAX, "palettes nested too deep (a map refers back)");
     if (depth >= PMF_MAP_DEPTH_MAX)
-        return;
+        return false;
     ts_pixelmap* locked = TsPixelmapDirectLock(pm, 1);
     if (locked == NULL)
-        return;
+        return false;
     PM_UASSERT_TEXT(pm->pixels != NULL, "pp->pixels");
     if (pm->pixels == NULL) {
         TsPixelmapDirectUnlock(pm);
-        return;
+        return false;
     }
     uint32_t bpp = pm_bytes_per_pixel(pm->type);
     if (pm->mip_offset != 0) {
@@ -139,7 +142,7 @@ static void write_pixelmap(ts_datafile* df, ts_pixelmap* pm, int depth)
         if (!(pm->width == pm->height && pm->row_bytes == (int32_t)(pm->width * bpp) &&
               is_power_of_two(pm->width))) {
             TsPixelmapDirectUnlock(pm);
-            return;
+            return false;
         }
     }
 
@@ -148,12 +151,14 @@ static void write_pixelmap(ts_datafile* df, ts_pixelmap* pm, int depth)
     record.row_bytes = (int16_t)(pm->width * bpp);
     p->chunk_write(df, PMF_CHUNK_PIXELMAP, p->struct_size(df, &pm_struct, &record));
     p->struct_write(df, &pm_struct, &record);
+    bool whole = true;
     if (pm->map != NULL) {
-        write_pixelmap(df, pm->map, depth + 1);
+        whole = write_pixelmap(df, pm->map, depth + 1);
         p->chunk_write(df, PMF_CHUNK_ADD_MAP, 0);
     }
-    write_pixels(df, pm);
+    whole = write_pixels(df, pm) && whole;
     TsPixelmapDirectUnlock(pm);
+    return whole;
 }
 
 uint32_t TsPixelmapSaveMany(const char* filename, ts_pixelmap** pixelmaps, uint16_t num)
@@ -182,7 +187,8 @@ uint32_t TsPixelmapSaveMany(const char* filename, ts_pixelmap** pixelmaps, uint1
         return 0;
     DfFileInfoChunkWrite(df, PMF_FILE_TYPE);
     for (uint32_t i = 0; i < num; i++) {
-        write_pixelmap(df, pixelmaps[i], 0);
+        if (!write_pixelmap(df, pixelmaps[i], 0))
+            df->failed = 1;
         DfEndChunkWrite(df);
     }
     // A save that failed leaves the old file and counts nothing saved.

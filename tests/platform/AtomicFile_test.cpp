@@ -2,7 +2,6 @@
 
 #include "support/TempDir.h"
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -13,19 +12,6 @@
 
 using namespace platform;
 namespace fs = std::filesystem;
-
-namespace {
-
-std::vector<std::string> Names(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
 
 TEST(AtomicFile, CommitReplacesTheTargetAndLeavesNoTemporaryFile)
 {
@@ -38,7 +24,7 @@ TEST(AtomicFile, CommitReplacesTheTargetAndLeavesNoTemporaryFile)
     EXPECT_TRUE(file.Commit());
     EXPECT_FALSE(file.Failed());
     EXPECT_EQ(TempDir::Read(target), "new");
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(TempDir::Names(dir.Path()), std::vector<std::string>{"a.txt"});
 }
 
 TEST(AtomicFile, KeepsThePermissionsOfTheFileItReplaces)
@@ -61,7 +47,7 @@ TEST(AtomicFile, WithoutCommitTheTargetIsUntouched)
         std::fputs("half written", file.Stream());
     }
     EXPECT_EQ(TempDir::Read(target), "old");
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(TempDir::Names(dir.Path()), std::vector<std::string>{"a.txt"});
 }
 
 TEST(AtomicFile, WritesANewFile)
@@ -86,7 +72,7 @@ TEST(AtomicFile, FailedRenameLeavesTheTargetAndRemovesTheTemporaryFile)
     EXPECT_FALSE(file.Commit());
     EXPECT_TRUE(file.Failed());
     EXPECT_EQ(TempDir::Read(dir / "target/keep.txt"), "kept");
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"target"});
+    EXPECT_EQ(TempDir::Names(dir.Path()), std::vector<std::string>{"target"});
 }
 
 TEST(AtomicFile, MissingFolderFailsWithoutAStream)
@@ -109,7 +95,7 @@ TEST(AtomicFile, ReadOnlyFolderLeavesTheOldFile)
     EXPECT_FALSE(WriteFileAtomic(target, "new", 3));
     chmod((dir / "ro").c_str(), 0755);
     EXPECT_EQ(TempDir::Read(target), "old");
-    EXPECT_EQ(Names(dir / "ro"), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(TempDir::Names(dir / "ro"), std::vector<std::string>{"a.txt"});
 }
 
 TEST(AtomicFile, WriteErrorFailsTheCommit)
@@ -124,7 +110,7 @@ TEST(AtomicFile, WriteErrorFailsTheCommit)
     EXPECT_TRUE(file.Failed());
     EXPECT_FALSE(file.Commit());
     EXPECT_EQ(TempDir::Read(target), "old");
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(TempDir::Names(dir.Path()), std::vector<std::string>{"a.txt"});
 }
 
 // A file-size limit makes the writes fail as a full disk would, whoever runs the test.
@@ -144,5 +130,5 @@ TEST(AtomicFile, DiskFullFailsTheCommitAndKeepsTheOldFile)
     signal(SIGXFSZ, savedSignal);
     EXPECT_FALSE(written);
     EXPECT_EQ(TempDir::Read(target), "old");
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(TempDir::Names(dir.Path()), std::vector<std::string>{"a.txt"});
 }

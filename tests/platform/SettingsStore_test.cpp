@@ -1,5 +1,7 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/AtomicFileGroup.h"
+
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -181,6 +183,23 @@ TEST_F(SettingsStoreTest, AWriteReplacesAValueOfAnotherKind)
     ASSERT_TRUE(SettingsStore::WriteString(kKey, "Text", "ab"));
     EXPECT_TRUE(SettingsStore::ReadBinary(kKey, "Text", &bytes));
     EXPECT_EQ(bytes, (std::vector<uint8_t>{'a', 'b'}));
+}
+
+// The settings belong to no save: a setting written while a save's group of files is open is in
+// place at once, and stays when that save fails.
+TEST_F(SettingsStoreTest, AWriteDuringASaveStandsAlone)
+{
+    {
+        AtomicFileGroup save;
+        ASSERT_TRUE(SettingsStore::WriteDword(kKey, "First", 1));
+        ASSERT_TRUE(SettingsStore::WriteDword(kKey, "Second", 2));
+        EXPECT_TRUE(save.PendingTargets().empty());
+    }
+    uint32_t word = 0;
+    EXPECT_TRUE(SettingsStore::ReadDword(kKey, "First", &word));
+    EXPECT_EQ(word, 1u);
+    EXPECT_TRUE(SettingsStore::ReadDword(kKey, "Second", &word));
+    EXPECT_EQ(word, 2u);
 }
 
 TEST_F(SettingsStoreTest, ReadsAFileWrittenByHand)

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class TempDir
 {
@@ -19,6 +20,8 @@ public:
     std::filesystem::path Write(const std::string& name, const std::string& bytes) const;
     // Reads a whole file; empty when it does not exist.
     static std::string Read(const std::filesystem::path& path);
+    // The names of what a folder holds (files and folders, hidden ones too), sorted.
+    static std::vector<std::string> Names(const std::filesystem::path& folder);
 
 private:
     std::filesystem::path m_path;

@@ -165,6 +165,25 @@ TEST_F(BodyExportTest, FilesThatCannotBeWrittenKeepWhatWasThere)
     EXPECT_TRUE(std::filesystem::is_directory(m_dir / "taken.txt"));
 
     body->bones[kHead].piece = Piece("Head");
+    // A piece without its arrays (as the registry leaves one it stripped) cannot be written: the
+    // old file keeps both pieces.
+    body->bones[kLowerSpine].piece = Piece("Lower Spine");
+    ASSERT_EQ(ExportBodyModel(body, PathOf("body.dat").c_str()), 2u);
+    const std::string old = TempDir::Read(PathOf("body.dat"));
+    ts_model* spine = body->bones[kLowerSpine].piece;
+    ts_vertex* vertices = spine->vertices;
+    ts_face* faces = spine->faces;
+    spine->vertices = nullptr;
+    spine->faces = nullptr;
+    spine->nvertices = spine->nfaces = 0;
+    EXPECT_EQ(ExportBodyModel(body, PathOf("body.dat").c_str()), 1u);
+    EXPECT_EQ(TempDir::Read(PathOf("body.dat")), old);
+    spine->vertices = vertices;
+    spine->faces = faces;
+    spine->nvertices = 3;
+    spine->nfaces = 1;
+    body->bones[kLowerSpine].piece = nullptr;
+
     EXPECT_EQ(ExportBodyModel(body, nullptr), 0u);
     EXPECT_EQ(ExportBodyModel(nullptr, PathOf("x.dat").c_str()), 0u);
     EXPECT_EQ(ExportBodyModel(body, PathOf("no/such/x.dat").c_str()), 0u);

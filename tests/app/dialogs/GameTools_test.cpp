@@ -520,6 +520,38 @@ TEST_F(MungeAccessoryTest, RefusalsStopBeforeAnythingIsWritten)
     MungeAccessory(&frame, *doc);
 }
 
+// The non-car file and the set are one result: when the set cannot be saved (its model opened
+// with neither vertices nor faces, which the save refuses), the non-car file is not written
+// either, and the set's files keep their bytes.
+TEST_F(MungeAccessoryTest, AFailedSaveWritesNoNonCarFile)
+{
+    WriteAccessory("&05barrel.kdf", "barrel");
+    dir.Write("barrel_box.asc", kTriangleScene);
+    dir.Write("05barrel.txt", "old text");
+    std::string models = TempDir::Read(dir / "&05barrel.dat");
+    // The vertex and face chunks get ids no model file uses, so both are skipped when read.
+    for (const char id : {'\x17', '\x35'}) {
+        const size_t at = models.find(std::string(3, '\0') + id, 16);
+        ASSERT_NE(at, std::string::npos);
+        models[at + 3] = char(id | 0x40);
+    }
+    dir.Write("&05barrel.dat", models);
+    const std::string actors = TempDir::Read(dir / "&05barrel.act");
+    const std::string data = TempDir::Read(dir / "&05barrel.kdf");
+    ui.FileDialog().QueueChoice((dir / "&05barrel.kdf").string());
+    QueueOk(2);
+    MungeAccessory(&frame, *doc);
+    EXPECT_EQ(BoxTexts().back(), "Error!: Error saving models!");
+    EXPECT_EQ(TempDir::Read(dir / "05barrel.txt"), "old text");
+    EXPECT_EQ(TempDir::Read(dir / "&05barrel.dat"), models);
+    EXPECT_EQ(TempDir::Read(dir / "&05barrel.act"), actors);
+    EXPECT_EQ(TempDir::Read(dir / "&05barrel.kdf"), data);
+    EXPECT_EQ(TempDir::Names(dir.Path()),
+              (std::vector<std::string>{"&05barrel.act", "&05barrel.dat", "&05barrel.kdf",
+                                        "05barrel.txt", "barrel_box.asc"}))
+        << "a temporary file was left";
+}
+
 // [SECTION] Non-car files
 
 TEST_F(GameToolsTest, SavesTheSelectedModelAsANonCarFile)

@@ -13,6 +13,7 @@
 #include "support/TempDir.h"
 
 #include "ImageFixtures.h"
+#include "TriangleModel.h"
 
 #include <filesystem>
 
@@ -47,14 +48,7 @@ protected:
     }
     static ts_model* Triangle(const char* name, ts_material* material)
     {
-        ts_model* m = TsModelAllocate(name, 3, 1);
-        m->flags = TS_MODF_UPDATEABLE;
-        for (int i = 0; i < 3; ++i) {
-            m->vertices[i].p.v[i] = 1.0f;
-            m->faces[0].vertices[i] = uint16_t(i);
-        }
-        m->faces[0].material = material;
-        return m;
+        return TriangleModel(name, material);
     }
     // Selects the first face of the actor's model in the render engine.
     void SelectFace(ts_actor* actor)
@@ -225,18 +219,7 @@ TEST_F(DocumentFilesTest, SavingAnEmptyDocument)
     EXPECT_EQ(ui.MessageBox().Calls().back().text,
               "Error saving models!\nThe object has no model, and a set without one does not "
               "open again.");
-    EXPECT_FALSE(fs::exists(dir / "root.mat"));
-    EXPECT_FALSE(fs::exists(dir / "root.dat"));
-    ts_actor* back = TsActorLoad((dir / "root.act").string().c_str());
-    ASSERT_NE(back, nullptr);
-    EXPECT_STREQ(back->identifier, "Objects");
-    EXPECT_EQ(back->children, nullptr);
-    TsActorFree(back);
-    CDataFile file;
-    ASSERT_TRUE(file.OpenRead((dir / "root.kdf").string()));
-    EXPECT_EQ(file.ReadFile(), nullptr) << "a data file of type NONE";
-    file.Close();
-    EXPECT_NE(TempDir::Read(dir / "root.kdf").find("NONE"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir.Path())) << "a save that fails writes none of the set's files";
 }
 
 TEST_F(DocumentFilesTest, ClearingLeavesNothingReachable)

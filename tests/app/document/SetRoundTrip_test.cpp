@@ -6,7 +6,11 @@
 // without a new message and settles by the second save.
 #include "support/SetRoundTrip.h"
 
+#include "app/document/WorldObject.h"
+
 #include "support/TempDir.h"
+
+#include "TriangleModel.h"
 
 #include <gtest/gtest.h>
 
@@ -249,4 +253,117 @@ TEST_F(SetRoundTripTest, DamagedFilesNeverSaveWhatDoesNotOpen)
                             }});
     }
     CheckVariants(variants, false);
+}
+
+namespace {
+
+// The one-face crate: a crate model whose one face is painted and a wheel below it without a
+// material, each a triangle, saved as folder/crate.{mat,dat,act,kdf} by the editor's own save.
+void WriteCrate(const fs::path& folder, const fs::path& scratch)
+{
+    roundtrip::SetRoundTrip engine(scratch);
+    ASSERT_TRUE(engine.Started());
+    fs::create_directories(folder);
+    ts_material* paint = TsMaterialAllocate("paint");
+    TsMaterialAdd(paint);
+    ts_actor* crate = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+    crate->identifier = TsResStrDup(crate, "crate");
+    crate->model = TriangleModel("crate", paint);
+    ts_actor* wheel = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+    wheel->identifier = TsResStrDup(wheel, "wheel");
+    wheel->model = TriangleModel("wheel", nullptr);
+    TsActorAdd(crate, wheel);
+    CWorldObject object(crate);
+    ASSERT_EQ(object.SaveObjectAs((folder / "crate.kdf").string().c_str()), 1);
+}
+
+// Where the models file's first chunk of id (a big-endian word after the file's header) starts.
+size_t ChunkAt(const std::string& dat, uint8_t id)
+{
+    std::string header(3, '\0');
+    header += char(id);
+    const size_t at = dat.find(header, 16);
+    EXPECT_NE(at, std::string::npos);
+    return at == std::string::npos ? 0 : at;
+}
+
+} // namespace
+
+// A model that opened without its faces or its vertices (one byte of the crate's models file
+// changed) opens with one warning and is saved back as it was read: the round trip settles and
+// the set keeps the model.
+TEST_F(SetRoundTripTest, ModelsWithoutFacesOrVerticesAreWrittenBackAsRead)
+{
+    const fs::path made = m_dir / "crate";
+    WriteCrate(made, m_dir / "maker");
+    const std::string dat = roundtrip::ReadBytes(made / "crate.dat");
+    ASSERT_EQ(dat.size(), 238u);
+    struct Case
+    {
+        const char* name;
+        uint8_t chunk;
+    };
+    const Case kCases[] = {{"no face chunk", 0x35}, {"no vertex chunk", 0x17}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = m_dir / (std::string("damaged-") + c.name);
+        fs::copy(made, folder);
+        // The chunk gets an id no model file uses, so it is skipped when read.
+        const size_t at = ChunkAt(dat, c.chunk);
+        std::string damaged = dat;
+        damaged[at + 3] = char(c.chunk | 0x40);
+        roundtrip::WriteBytes(folder / "crate.dat", damaged);
+        roundtrip::SetRoundTrip trip(m_dir / (std::string("trip-") + c.name));
+        ASSERT_TRUE(trip.Started());
+        bool opened = false;
+        EXPECT_EQ(trip.Check(folder / "crate.kdf", &opened), "");
+        ASSERT_TRUE(opened);
+        const auto& calls = trip.Ui().MessageBox().Calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front().text,
+                  "Warning: TsModelUpdate: model has no faces or vertices (wheel)");
+        ASSERT_FALSE(trip.SavedFolders().empty());
+        // What was read, written again: the file less the chunk that was skipped (the faces'
+        // smoothing 0 comes back in the form it reads as, which is what the size leaves out).
+        const size_t length = 8 + (uint8_t(dat[at + 6]) << 8 | uint8_t(dat[at + 7]));
+        EXPECT_EQ(roundtrip::ReadBytes(trip.SavedFolders().front() / "crate.dat").size(),
+                  dat.size() - length)
+            << "the models file keeps the wheel";
+        for (const auto& call : calls)
+            EXPECT_EQ(call.text, calls.front().text) << "each open warns once, and nothing else";
+    }
+}
+
+// A model that opened with neither faces nor vertices may be one whose arrays the registry let go:
+// its file is not written over with an empty model. File > Save names the model and fails, and
+// the set's files keep their bytes, with nothing left beside them.
+TEST_F(SetRoundTripTest, AModelWithNeitherFacesNorVerticesFailsTheSaveAndChangesNothing)
+{
+    const fs::path folder = m_dir / "crate";
+    WriteCrate(folder, m_dir / "maker");
+    std::string dat = roundtrip::ReadBytes(folder / "crate.dat");
+    for (uint8_t chunk : {0x17, 0x35}) // the wheel's vertices, then its faces
+        dat[ChunkAt(dat, chunk) + 3] = char(chunk | 0x40);
+    roundtrip::WriteBytes(folder / "crate.dat", dat);
+    const roundtrip::SetFiles before = roundtrip::SetBytes(folder, "crate");
+    ASSERT_EQ(before.size(), 4u);
+
+    roundtrip::SetRoundTrip trip(m_dir / "trip");
+    ASSERT_TRUE(trip.Started());
+    const std::string path = (folder / "crate.kdf").string();
+    ASSERT_TRUE(trip.Document().OnOpenDocument(path.c_str()));
+    const size_t opened = trip.Ui().MessageBox().Calls().size();
+    EXPECT_FALSE(trip.Document().OnSaveDocument(path.c_str()));
+    std::vector<std::string> shown;
+    const auto& calls = trip.Ui().MessageBox().Calls();
+    for (size_t i = opened; i < calls.size(); ++i)
+        shown.push_back(calls[i].text);
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "Warning: wheel");
+    EXPECT_EQ(shown[1], "Warning: Model must have vertex and face information to save.");
+    EXPECT_EQ(shown.back(), "Error saving models!");
+    EXPECT_TRUE(roundtrip::SetBytes(folder, "crate") == before) << "a file of the set changed";
+    EXPECT_EQ(TempDir::Names(folder),
+              (std::vector<std::string>{"crate.act", "crate.dat", "crate.kdf", "crate.mat"}))
+        << "a file was left beside the set";
 }

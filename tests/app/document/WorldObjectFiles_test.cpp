@@ -78,6 +78,14 @@ protected:
         for (int i = 0; i < n; ++i)
             ui.MessageBox().QueueAnswer(platform::kIdOk);
     }
+    // The bytes of the set's four files (empty for one that is not there), in saving order.
+    std::vector<std::string> SetBytes(const std::string& name)
+    {
+        std::vector<std::string> bytes;
+        for (const char* ext : {".mat", ".dat", ".act", ".kdf"})
+            bytes.push_back(TempDir::Read(dir / (name + ext)));
+        return bytes;
+    }
     std::vector<std::string> BoxTexts()
     {
         std::vector<std::string> texts;
@@ -378,20 +386,35 @@ TEST_F(FileSetTest, SavingReportsEveryFailingFile)
     EXPECT_EQ(empty.LoadObjectMaterials(""), 0);
 }
 
-TEST_F(FileSetTest, AFolderWhereAFileShouldBeIsNamedBelowTheMessage)
+// The set was saved; then a folder stands where its actor file goes, and the object changes in
+// every file. The save fails at the third file, and so writes none: the set's other files keep
+// their bytes, and no temporary file is left beside them.
+TEST_F(FileSetTest, AFolderWhereAFileShouldBeFailsTheWholeSaveAndIsNamed)
 {
     ts_material* paint = Material("paint")->GetMaterial();
     ts_actor* root = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
     root->identifier = TsResStrDup(root, "crate");
     root->model = Triangle("crate", paint);
     CWorldObject object(root);
-    // Saving: a folder stands where the actor file goes, and stays.
+    ASSERT_EQ(object.SaveObjectAs((dir / "crate.kdf").string().c_str()), 1);
+    std::vector<std::string> before = SetBytes("crate");
+    before[2].clear(); // the actor file gives way to the folder
+    paint->colour = 0x123456;
+    root->model->vertices[1].p.v[0] = 5.0f;
+    object.SetDataObject(new CCarData);
+    fs::remove(dir / "crate.act");
     fs::create_directories(dir / "crate.act");
+
     ExpectBoxes(1);
-    EXPECT_EQ(object.SaveObjectAs((dir / "crate.kdf").string().c_str()), 0);
+    EXPECT_EQ(object.SaveObjectFiles(), 0);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error saving actor hierachy!\nIs a folder: " +
                                                     (dir / "crate.act").string()}));
     EXPECT_TRUE(fs::is_directory(dir / "crate.act"));
+    EXPECT_TRUE(SetBytes("crate") == before) << "a file of the set changed";
+    EXPECT_EQ(TempDir::Names(dir.Path()),
+              (std::vector<std::string>{"crate.act", "crate.dat", "crate.kdf", "crate.mat"}))
+        << "a file was left beside the set";
+
     // Loading: the folder is no actor file ("Error loading '...'" comes first, as for a missing
     // one).
     ExpectBoxes(2);
@@ -400,6 +423,59 @@ TEST_F(FileSetTest, AFolderWhereAFileShouldBeIsNamedBelowTheMessage)
     EXPECT_EQ(BoxTexts().back(),
               "Error loading actor hierachy!\nIs a folder: " + (dir / "crate.act").string());
     CMaterialObject::DeleteTree(loaded.GetMaterialFolder());
+}
+
+namespace {
+
+// The folder whose waiting materials file goes away as soon as the materials are written.
+fs::path g_takenFrom;
+
+uint32_t GameWordOf(const ts_material* material)
+{
+    const CMaterialObject* item = CMaterialObject::FromUser(material->user);
+    return item != nullptr ? item->GetGameData() : 0u;
+}
+
+int ExtractAndTakeTheMaterialsFile(ts_material* material, uint8_t* first, uint8_t* second)
+{
+    for (const fs::directory_entry& e : fs::directory_iterator(g_takenFrom))
+        if (e.path().filename().string().rfind(".crate.mat.", 0) == 0)
+            fs::remove(e.path());
+    return ExtractMaterialExtras(material, first, second);
+}
+
+} // namespace
+
+// Every step wrote its file, but one of them cannot be put in place (its waiting copy is gone,
+// taken away by the test right after the materials were written): the save says so with the
+// system's reason, and every file of the set is as it was.
+TEST_F(FileSetTest, ASetThatCannotBePutInPlaceIsReportedAndChangesNothing)
+{
+    ts_material* paint = Material("paint", 0x307)->GetMaterial();
+    ts_actor* root = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+    root->identifier = TsResStrDup(root, "crate");
+    root->model = Triangle("crate", paint);
+    CWorldObject object(root);
+    ASSERT_EQ(object.SaveObjectAs((dir / "crate.kdf").string().c_str()), 1);
+    const std::vector<std::string> before = SetBytes("crate");
+    root->model->vertices[1].p.v[0] = 5.0f;
+    object.SetDataObject(new CCarData);
+
+    const MaterialExtrasAccess taking = {GameWordOf, StoreMaterialExtras,
+                                         ExtractAndTakeTheMaterialsFile};
+    g_takenFrom = dir.Path();
+    SetMaterialExtrasAccess(&taking);
+    ExpectBoxes(1);
+    EXPECT_EQ(object.SaveObjectFiles(), 0);
+    InstallMaterialExtrasAccess();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                              "Error saving object files!\nThe new files could not replace the "
+                              "old ones, which are kept.\nNo such file or folder: " +
+                              (dir / "crate.mat").string()}));
+    EXPECT_TRUE(SetBytes("crate") == before) << "a file of the set changed";
+    EXPECT_EQ(TempDir::Names(dir.Path()),
+              (std::vector<std::string>{"crate.act", "crate.dat", "crate.kdf", "crate.mat"}))
+        << "a file was left beside the set";
 }
 
 TEST_F(FileSetTest, HelperActorsSaveNothing)

@@ -292,6 +292,48 @@ TEST_F(EngineLayerSaveTest, AllModelsInternalWritesNoModelAtAll)
     TsModelFree(internal);
 }
 
+// A model read from a file without its face chunk, or without its vertex chunk, is written back
+// with what it has; a model without either array (as the registry leaves one it stripped) is
+// refused, and then the file keeps every model it had: a file is never replaced with fewer.
+TEST_F(EngineLayerSaveTest, AModelWithOneArrayIsWrittenBackAndOneWithNeitherKeepsTheOldFile)
+{
+    ts_model* whole = TsModelAllocate("whole", 3, 1);
+    ts_model* noFaces = TsModelAllocate("no faces", 3, 0);
+    ts_model* noVertices = TsModelAllocate("no vertices", 0, 1);
+    noVertices->faces[0].vertices[1] = 1;
+    noVertices->faces[0].vertices[2] = 2;
+    noFaces->vertices[2].p.v[1] = 4.0f;
+    ASSERT_EQ(noFaces->faces, nullptr);
+    ASSERT_EQ(noVertices->vertices, nullptr);
+    const std::string file = (m_dir / "set.dat").string();
+    ts_model* three[3] = {whole, noFaces, noVertices};
+    ASSERT_EQ(SaveModelFile(file.c_str(), three, 3), 3);
+    EXPECT_TRUE(Warnings().empty()) << Warnings()[0];
+    EXPECT_EQ(noFaces->faces, nullptr) << "the model is as it was after the save";
+    EXPECT_EQ(noVertices->vertices, nullptr);
+    ts_model* back[3] = {};
+    ASSERT_EQ(TsModelLoadMany(file.c_str(), back, 3), 3u);
+    EXPECT_EQ(back[1]->nvertices, 3);
+    EXPECT_EQ(back[1]->faces, nullptr);
+    EXPECT_FLOAT_EQ(back[1]->vertices[2].p.v[1], 4.0f);
+    EXPECT_EQ(back[2]->vertices, nullptr);
+    ASSERT_EQ(back[2]->nfaces, 1);
+    EXPECT_EQ(back[2]->faces[0].vertices[2], 2);
+    for (ts_model* m : back)
+        TsModelFree(m);
+
+    ts_model* stripped = TsModelAllocate("stripped", 0, 0);
+    ts_model* two[2] = {whole, stripped};
+    const std::string old = TempDir::Read(file);
+    EXPECT_EQ(SaveModelFile(file.c_str(), two, 2), 1);
+    ASSERT_FALSE(Warnings().empty());
+    EXPECT_EQ(Warnings()[0], "Warning: stripped") << "the warning names the model";
+    EXPECT_EQ(TempDir::Read(file), old);
+    EXPECT_EQ(FilesIn(m_dir.Path()), std::vector<std::string>{"set.dat"});
+    for (ts_model* m : {whole, noFaces, noVertices, stripped})
+        TsModelFree(m);
+}
+
 TEST_F(EngineLayerSaveTest, ModelIdentifiersTakeTheModelBits)
 {
     SetTesseraStateFlags(BSF_FORCE_DAT_EXT | BSF_LOWER_CASE);

@@ -623,6 +623,30 @@ TEST_F(OldOutputsTest, AFailedSaveChangesNoOutput)
     }
 }
 
+// The outputs are put in place together: when the third cannot be (a folder stands where it goes),
+// the two before it are not replaced either, and nothing of the run is left.
+TEST_F(OldOutputsTest, AnOutputThatCannotBePutInPlaceChangesNoOutput)
+{
+    fs::remove(Path("out") / "result.mat");
+    fs::create_directories(Path("out") / "result.mat" / "inside");
+    PreprocessSettings s = Settings(kPreprocessQuadtree);
+    EXPECT_EQ(Run(s), PreprocessOutcome::Failed);
+    const auto& box = Ui().MessageBox().Calls().back();
+    EXPECT_EQ(box.text, "The output files could not be put in place: \"" +
+                            (Path("out") / "result.mat").string() + "\": Is a folder.");
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(Path("out")))
+        if (!e.is_directory())
+            files[e.path().filename().string()] = TempDir::Read(e.path());
+    m_old.erase("result.mat");
+    EXPECT_EQ(files, m_old);
+    std::vector<std::string> folders;
+    for (const fs::directory_entry& e : fs::directory_iterator(Path("out")))
+        if (e.is_directory())
+            folders.push_back(e.path().filename().string());
+    EXPECT_EQ(folders, std::vector<std::string>{"result.mat"}) << "the run's folder is gone";
+}
+
 TEST_F(OldOutputsTest, ASuccessfulRunReplacesOnlyItsOwnOutputs)
 {
     PreprocessSettings s = Settings(kPreprocessQuadtree);

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -33,6 +34,18 @@ using ped_export_test::WriteFile;
 class PedExportTest
     : public ped_export_test::PedExportFixture<scene_operations_test::SceneOperationsTest>
 {
+protected:
+    // A registered material named material whose colour map is a registered pixelmap named map.
+    static ts_material* TexturedMaterial(const char* material, const char* map)
+    {
+        ts_pixelmap* pixelmap = TsPixelmapAllocate(TS_PMT_INDEX_8, 4, 4, nullptr, 0);
+        pixelmap->identifier = TsResStrDup(pixelmap, map);
+        TsMapAdd(pixelmap);
+        ts_material* m = TsMaterialAllocate(material);
+        m->colour_map = pixelmap;
+        TsMaterialAdd(m);
+        return m;
+    }
 };
 
 } // namespace
@@ -117,20 +130,8 @@ TEST_F(PedExportTest, AMissingTemplateIsReportedAndAttachesNothing)
 
 TEST_F(PedExportTest, CopiesTheTexturesThereAreAndSkipsTheOthers)
 {
-    ts_pixelmap* skin = TsPixelmapAllocate(TS_PMT_INDEX_8, 4, 4, nullptr, 0);
-    skin->identifier = TsResStrDup(skin, "skin");
-    TsMapAdd(skin);
-    ts_pixelmap* cloth = TsPixelmapAllocate(TS_PMT_INDEX_8, 4, 4, nullptr, 0);
-    cloth->identifier = TsResStrDup(cloth, "cloth");
-    TsMapAdd(cloth);
-    ts_material* skinMaterial = TsMaterialAllocate("skinmat");
-    skinMaterial->colour_map = skin;
-    TsMaterialAdd(skinMaterial);
-    ts_material* clothMaterial = TsMaterialAllocate("clothmat");
-    clothMaterial->colour_map = cloth;
-    TsMaterialAdd(clothMaterial);
-    CWorldObject* body = MakePed(skinMaterial);
-    body->GetChildren()[0]->GetActor()->material = clothMaterial;
+    CWorldObject* body = MakePed(TexturedMaterial("skinmat", "skin"));
+    body->GetChildren()[0]->GetActor()->material = TexturedMaterial("clothmat", "cloth");
     // Only the skin's picture is in the source's texture folder (the letter case of a file made
     // on Windows).
     std::string picture(100000, '\0');
@@ -142,6 +143,25 @@ TEST_F(PedExportTest, CopiesTheTexturesThereAreAndSkipsTheOthers)
     EXPECT_EQ(ReadFile(destination / "tiffrgb" / "skin.TIF"), picture);
     EXPECT_FALSE(fs::exists(destination / "tiffrgb" / "cloth.TIF"));
     EXPECT_TRUE(fs::exists(destination / "walker.kdf"));
+}
+
+// The textures and the set are one export: when the set cannot be saved (a folder stands where
+// its actor file goes), no texture is copied over the destination's either.
+TEST_F(PedExportTest, AFailedSaveCopiesNoTexture)
+{
+    CWorldObject* body = MakePed(TexturedMaterial("skinmat", "skin"));
+    WriteFile(source / "tiffrgb" / "skin.TIF", "new picture");
+    WriteFile(destination / "tiffrgb" / "skin.TIF", "old picture");
+    fs::create_directories(destination / "walker.act");
+
+    Answer(platform::kIdOk); // the file system's own warning
+    Answer(platform::kIdOk);
+    EXPECT_FALSE(ExportPed(*doc, *body, (destination / "walker.txt").string()));
+    EXPECT_EQ(LastBox().text, "Error saving actor hierachy!\nIs a folder: " +
+                                  (destination / "walker.act").string());
+    EXPECT_EQ(ReadFile(destination / "tiffrgb" / "skin.TIF"), "old picture");
+    EXPECT_EQ(TempDir::Names(destination), (std::vector<std::string>{"tiffrgb", "walker.act"}));
+    EXPECT_EQ(TempDir::Names(destination / "tiffrgb"), std::vector<std::string>{"skin.TIF"});
 }
 
 TEST_F(PedExportTest, TheWriterGetsItsCommentsBackWhenTheSaveFails)

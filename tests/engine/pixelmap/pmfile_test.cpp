@@ -233,15 +233,37 @@ TEST_F(PmFileTest, MipChainIsOneBlock)
     EXPECT_EQ(std::memcmp(loaded->pixels, chain.data(), chain.size()), 0);
     TsPixelmapFree(loaded);
 
-    // A padded chain is refused with the assertion's text.
+    // A padded chain is refused with the assertion's text, and then the save writes nothing: a
+    // file never holds fewer pixelmaps than it was given.
     pm->row_bytes = 12;
-    EXPECT_EQ(TsPixelmapSave(PathOf("bad.pix").c_str(), pm), 1u);
+    EXPECT_EQ(TsPixelmapSave(PathOf("bad.pix").c_str(), pm), 0u);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("bad.pix")));
     ASSERT_FALSE(Failures().empty());
     EXPECT_NE(Failures()[0].find("File system currently only supports contiguos mipmaps"),
               std::string::npos);
     PmDiag::failures.clear();
     pm->pixels = NULL;
     TsPixelmapFree(pm);
+}
+
+// One of several pixelmaps that cannot be written (it has no pixels) fails the whole save: the old
+// file keeps every pixelmap it had.
+TEST_F(PmFileTest, APixelmapThatCannotBeWrittenKeepsTheOldFile)
+{
+    ts_pixelmap* good = TsPixelmapAllocate(TS_PMT_INDEX_8, 2, 2, NULL, 0);
+    ts_pixelmap* empty = TsPixelmapAllocate(TS_PMT_INDEX_8, 2, 2, NULL, TS_PMAF_NO_PIXELS);
+    ASSERT_EQ(empty->pixels, nullptr);
+    const std::string path = PathOf("two.pix");
+    ts_pixelmap* both[2] = {good, good};
+    ASSERT_EQ(TsPixelmapSaveMany(path.c_str(), both, 2), 2u);
+    const std::string old = TempDir::Read(path);
+    both[1] = empty;
+    EXPECT_EQ(TsPixelmapSaveMany(path.c_str(), both, 2), 0u);
+    EXPECT_FALSE(Failures().empty()) << "the missing pixels are reported";
+    PmDiag::failures.clear();
+    EXPECT_EQ(TempDir::Read(path), old);
+    TsPixelmapFree(good);
+    TsPixelmapFree(empty);
 }
 
 TEST_F(PmFileTest, SubBytePixelmapsAreRefused)
