@@ -267,7 +267,7 @@ bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& p
     FillPedRecord(*record, object, file);
     file.Close();
     // The record tells the views nothing: marked here.
-    document.SetModifiedFlag();
+    document.MarkObjectChanged(&object);
 
     CopyTextures(object, sourceFolder, destinationFolder);
     // The save takes the chosen path's base name (cut at the file name's last dot) for the set.

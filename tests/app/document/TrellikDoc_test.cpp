@@ -685,6 +685,12 @@ TEST_F(DocumentTest, ContentHintsMarkTheDocumentChangedAndViewHintsDoNot)
     doc->ToggleGrid();
     doc->CreateLight(0);
     EXPECT_FALSE(doc->IsModified());
+    ts_actor* lid = Thing("lid");
+    ASSERT_EQ(doc->AddWorldObject(doc->FindWorldObjectByActor(actor), new CWorldObject(lid)), 1);
+    doc->SetModifiedFlag(0);
+    ASSERT_EQ(doc->DeleteObjectOfActor(lid), 1);
+    EXPECT_TRUE(doc->IsModified()) << "the object it was part of";
+    // An object taken out of the document takes its edits along: its set is as it was.
     ASSERT_EQ(doc->DeleteObjectOfActor(actor), 1);
-    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(doc->IsModified());
 }
