@@ -23,7 +23,9 @@
 #include "platform/Ui.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <strings.h>
 #include <vector>
 
@@ -125,12 +127,15 @@ std::string folder_candidate(const char* lastFile)
 }
 
 // The folders of the open FindHookFolders scopes with their separator, each followed by its
-// fixed folder of the hook's kind ("Material\" and the like); none outside a scope.
+// fixed folder of the hook's kind ("Material\" and the like); none outside a scope, nor for the
+// current folder.
 std::vector<std::string> scope_folders(const char* fixedFolder)
 {
     std::vector<std::string> folders;
     for (std::string folder : FindHookFolders::Folders()) {
-        if (folder.empty())
+        // The current folder is searched anyway, once.
+        std::error_code error;
+        if (folder.empty() || std::filesystem::equivalent(folder, ".", error))
             continue;
         if (folder.back() != '/' && folder.back() != '\\')
             folder += '/';

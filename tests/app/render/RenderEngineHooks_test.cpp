@@ -333,6 +333,11 @@ TEST_F(RenderEngineHooksTest, AnImportsFolderIsSearchedBeforeTheCurrentOne)
     target.calls.clear();
     EXPECT_EQ(RenderEngine::FindMapHook("ROAD"), nullptr);
     EXPECT_EQ(target.calls.size(), 4u) << "outside the import, the current folder alone";
+    // An import from the current folder searches it once.
+    const FindHookFolders::Scope here(fs::current_path().string());
+    target.calls.clear();
+    EXPECT_EQ(RenderEngine::FindMapHook("ROAD"), nullptr);
+    EXPECT_EQ(target.calls.size(), 4u);
 }
 
 TEST_F(RenderEngineHooksTest, ImageDialogLoadsEachFileByItsExtension)
