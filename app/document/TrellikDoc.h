@@ -351,6 +351,8 @@ private:
     // The child of the root holding object; null for the root, for one the document does not
     // hold, and (gone set) for an object taken out with its top-level object.
     CWorldObject* TopLevelOf(const CWorldObject* object, bool* gone = nullptr) const;
+    // Adds the object's top-level object to tops once (every one for the root object).
+    void AddScopeObject(std::vector<CWorldObject*>& tops, const CWorldObject* object) const;
     // Saving.
     void ClearItemSelectionsForSave();
     SaveResult WriteObjectSet(CWorldObject& object, const std::string& path);

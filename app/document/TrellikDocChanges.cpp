@@ -363,23 +363,32 @@ std::vector<const ts_actor*> CTrellikDoc::SelectedActors(uint32_t kinds) const
     return actors;
 }
 
+namespace {
+
+void AddOnce(std::vector<CWorldObject*>& tops, CWorldObject* top)
+{
+    if (top != nullptr && std::find(tops.begin(), tops.end(), top) == tops.end())
+        tops.push_back(top);
+}
+
+} // namespace
+
+void CTrellikDoc::AddScopeObject(std::vector<CWorldObject*>& tops, const CWorldObject* object) const
+{
+    if (object == m_rootObject)
+        for (CWorldObject* top : m_rootObject->GetChildren())
+            AddOnce(tops, top);
+    else
+        AddOnce(tops, TopLevelOf(object));
+}
+
 CTrellikDoc::EditScope::EditScope(CTrellikDoc& document,
                                   std::initializer_list<const CWorldObject*> objects)
     : m_document(document)
 {
     std::vector<CWorldObject*> tops;
-    const auto add = [&tops](CWorldObject* top) {
-        if (top != nullptr && std::find(tops.begin(), tops.end(), top) == tops.end())
-            tops.push_back(top);
-    };
-    for (const CWorldObject* object : objects) {
-        if (object == document.m_rootObject) {
-            for (CWorldObject* top : document.m_rootObject->GetChildren())
-                add(top);
-        } else {
-            add(document.TopLevelOf(object));
-        }
-    }
+    for (const CWorldObject* object : objects)
+        document.AddScopeObject(tops, object);
     document.m_editScopes.push_back(std::move(tops));
 }
 
@@ -387,18 +396,10 @@ CTrellikDoc::EditScope::EditScope(CTrellikDoc& document, const std::vector<const
     : m_document(document)
 {
     std::vector<CWorldObject*> tops;
-    const auto add = [&tops](CWorldObject* top) {
-        if (top != nullptr && std::find(tops.begin(), tops.end(), top) == tops.end())
-            tops.push_back(top);
-    };
     for (const ts_actor* actor : actors) {
         for (const ts_actor* a = actor; a != nullptr; a = a->parent)
-            if (CWorldObject* object = document.FindWorldObjectByActor(a)) {
-                if (object == document.m_rootObject)
-                    for (CWorldObject* top : document.m_rootObject->GetChildren())
-                        add(top);
-                else
-                    add(document.TopLevelOf(object));
+            if (const CWorldObject* object = document.FindWorldObjectByActor(a)) {
+                document.AddScopeObject(tops, object);
                 break;
             }
         // A model shared with actors of other objects changes for them too.
@@ -407,7 +408,7 @@ CTrellikDoc::EditScope::EditScope(CTrellikDoc& document, const std::vector<const
             for (CWorldObject* top : document.m_rootObject->GetChildren())
                 if (AnyActor(top->GetActor(),
                              [model](const ts_actor* a) { return a->model == model; }))
-                    add(top);
+                    AddOnce(tops, top);
     }
     document.m_editScopes.push_back(std::move(tops));
 }

@@ -24,6 +24,7 @@
 #include "app/shell/Trellik.h"
 #include "platform/ScriptedUi.h"
 #include "support/BuiltInDevices.h"
+#include "support/FileDates.h"
 #include "support/ScratchFolders.h"
 #include "support/TempDir.h"
 #include "tessera.h"
@@ -41,7 +42,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -53,7 +53,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace journeys {
@@ -106,38 +105,10 @@ inline std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// Files with their bytes and dates.
-using FileStates = std::vector<std::tuple<fs::path, std::string, fs::file_time_type>>;
-
-// The files as they are, after their dates were set back an hour, so that a write shows.
-inline FileStates AgedFiles(const std::vector<fs::path>& files)
-{
-    FileStates states;
-    for (const fs::path& path : files) {
-        const fs::file_time_type then = fs::last_write_time(path) - std::chrono::hours(1);
-        fs::last_write_time(path, then);
-        states.emplace_back(path, ReadFile(path), then);
-    }
-    return states;
-}
-
-// Whether every file keeps its bytes and its date.
-inline bool Untouched(const FileStates& states)
-{
-    for (const auto& [path, bytes, time] : states)
-        if (ReadFile(path) != bytes || fs::last_write_time(path) != time)
-            return false;
-    return true;
-}
-
-// Whether every file was written again.
-inline bool Rewritten(const FileStates& states)
-{
-    for (const auto& [path, bytes, time] : states)
-        if (fs::last_write_time(path) == time)
-            return false;
-    return true;
-}
+using filedates::AgedFiles;
+using filedates::FileStates;
+using filedates::Rewritten;
+using filedates::Untouched;
 
 // The four files of the set base in folder.
 inline std::vector<fs::path> SetFilesOf(const fs::path& folder, const std::string& base,

@@ -10,10 +10,8 @@
 #include "app/dialogs/NewObjectDialog.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/PixelmapObject.h"
-#include "app/gamedata/DataFile.h"
 #include "app/render/DragState.h"
 #include "support/ReadOnlyFolder.h"
-#include "support/SetRoundTrip.h"
 
 #include <QLineEdit>
 
@@ -24,17 +22,6 @@ namespace {
 class SeveralObjects : public EditorTest
 {
 protected:
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        CDataFile::SetClock(roundtrip::FixedClock);
-    }
-    void TearDown() override
-    {
-        EditorTest::TearDown();
-        CDataFile::SetClock(nullptr);
-    }
-
     // The editor on the track, the car imported (Shift+F3) from its own folder.
     void StartWithTheCar()
     {

@@ -27,11 +27,11 @@
 #include "drivers/memdev.h"
 #include "drivers/softrend.h"
 #include "platform/ScriptedUi.h"
+#include "support/FileDates.h"
 #include "tessera.h"
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -187,14 +187,10 @@ public:
         std::vector<fs::path>& saved = m_saved;
         saved.clear();
         for (int round = 1; round <= 3; ++round) {
-            const fs::path to = m_scratch / ("save" + std::to_string(++m_saves));
-            if (!CopyWithoutSet(folder, base, to))
-                return "the set's folder could not be copied to " + to.string();
-            const size_t before = m_ui.MessageBox().Calls().size();
-            if (!m_doc->OnSaveDocument((to / (base + ".kdf")).string().c_str()))
-                return "save " + std::to_string(round) + " failed" + BoxesSince(before);
-            if (m_ui.MessageBox().Calls().size() != before)
-                return "save " + std::to_string(round) + " showed a message" + BoxesSince(before);
+            fs::path to;
+            const std::string wrong = SaveRound(folder, base, round, &to);
+            if (!wrong.empty())
+                return wrong;
             saved.push_back(to);
             if (round == 3)
                 break;
@@ -202,10 +198,9 @@ public:
             if (!Open(to / (base + ".kdf"), to, &again))
                 return "the set of save " + std::to_string(round) + " does not open" +
                        Joined(again);
-            for (const std::string& message : again)
-                if (std::find(first.begin(), first.end(), message) == first.end())
-                    return "opening save " + std::to_string(round) +
-                           " showed a new message: " + message;
+            if (const std::string message = NewMessage(first, again); !message.empty())
+                return "opening save " + std::to_string(round) + " showed a new message: " +
+                       message;
         }
         const SetFiles initial = SetBytes(saved[0], base);
         for (size_t round = 1; round < saved.size(); ++round) {
@@ -239,24 +234,18 @@ public:
             Move(m_doc->GetRootWorldObject()->GetChildren()[0]);
         if (editImported)
             Move(m_doc->GetRootWorldObject()->GetChildren()[1]);
-        const std::vector<fs::path> importFiles = SetPaths(importFolder, importBase);
-        const std::vector<fs::file_time_type> dates = AgeFiles(importFiles);
-        const SetFiles importRead = SetBytes(importFolder, importBase);
+        const filedates::FileStates importRead =
+            filedates::AgedFiles(SetPaths(importFolder, importBase));
 
         std::vector<SetFiles> saves, importSaves;
         for (int round = 1; round <= 3; ++round) {
-            const fs::path to = m_scratch / ("save" + std::to_string(++m_saves));
-            if (!CopyWithoutSet(folder, base, to))
-                return "the set's folder could not be copied to " + to.string();
-            const size_t before = m_ui.MessageBox().Calls().size();
-            if (!m_doc->OnSaveDocument((to / (base + ".kdf")).string().c_str()))
-                return "save " + std::to_string(round) + " failed" + BoxesSince(before);
-            if (m_ui.MessageBox().Calls().size() != before)
-                return "save " + std::to_string(round) + " showed a message" + BoxesSince(before);
+            fs::path to;
+            const std::string wrong = SaveRound(folder, base, round, &to);
+            if (!wrong.empty())
+                return wrong;
             if (m_doc->IsModified())
                 return "save " + std::to_string(round) + " left the document changed";
-            if (round == 1 && !editImported &&
-                (SetBytes(importFolder, importBase) != importRead || Dates(importFiles) != dates))
+            if (round == 1 && !editImported && !filedates::Untouched(importRead))
                 return "the first save wrote the imported set, which held no edit";
             saves.push_back(SetBytes(to, base));
             if (round > 1 || editImported)
@@ -274,10 +263,9 @@ public:
                              importFolder, &messages))
                 return "the sets of save " + std::to_string(round) + " do not open" +
                        Joined(messages);
-            for (const std::string& message : messages)
-                if (std::find(first0.begin(), first0.end(), message) == first0.end())
-                    return "opening save " + std::to_string(round) +
-                           " showed a new message: " + message;
+            if (const std::string message = NewMessage(first0, messages); !message.empty())
+                return "opening save " + std::to_string(round) + " showed a new message: " +
+                       message;
             m_doc->MarkObjectChanged(m_doc->GetRootWorldObject()->GetChildren()[1]);
         }
         for (size_t round = 1; round < saves.size(); ++round)
@@ -290,6 +278,31 @@ public:
     }
 
 private:
+    // The first of messages that the first open did not show; "" when there is none.
+    static std::string NewMessage(const std::vector<std::string>& first,
+                                  const std::vector<std::string>& messages)
+    {
+        for (const std::string& message : messages)
+            if (std::find(first.begin(), first.end(), message) == first.end())
+                return message;
+        return std::string();
+    }
+
+    // File > Save of the document into a new copy of the set's folder (without the set), put in
+    // to: what went wrong, empty when nothing did.
+    std::string SaveRound(const fs::path& folder, const std::string& base, int round, fs::path* to)
+    {
+        *to = m_scratch / ("save" + std::to_string(++m_saves));
+        if (!CopyWithoutSet(folder, base, *to))
+            return "the set's folder could not be copied to " + to->string();
+        const size_t before = m_ui.MessageBox().Calls().size();
+        if (!m_doc->OnSaveDocument((*to / (base + ".kdf")).string().c_str()))
+            return "save " + std::to_string(round) + " failed" + BoxesSince(before);
+        if (m_ui.MessageBox().Calls().size() != before)
+            return "save " + std::to_string(round) + " showed a message" + BoxesSince(before);
+        return std::string();
+    }
+
     // Opens the set first and imports the set imported; their messages as Open keeps them.
     bool OpenSeveral(const fs::path& first, const fs::path& imported, const fs::path& folder,
                      const fs::path& importFolder, std::vector<std::string>* messages)
@@ -323,23 +336,6 @@ private:
             if (std::optional<fs::path> file = SetFile(folder, base, ext))
                 paths.push_back(*file);
         return paths;
-    }
-    static std::vector<fs::file_time_type> Dates(const std::vector<fs::path>& files)
-    {
-        std::vector<fs::file_time_type> dates;
-        std::error_code error;
-        for (const fs::path& file : files)
-            dates.push_back(fs::last_write_time(file, error));
-        return dates;
-    }
-    // Sets the files' dates back an hour (so that a write shows); their dates then.
-    static std::vector<fs::file_time_type> AgeFiles(const std::vector<fs::path>& files)
-    {
-        std::error_code error;
-        for (const fs::path& file : files)
-            fs::last_write_time(file, fs::last_write_time(file, error) - std::chrono::hours(1),
-                                error);
-        return Dates(files);
     }
     static bool CopyFolder(const fs::path& from, const fs::path& to)
     {

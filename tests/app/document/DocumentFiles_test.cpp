@@ -10,17 +10,21 @@
 #include "app/gamedata/CarData.h"
 #include "app/gamedata/DataFile.h"
 #include "app/glue/RegistryQueries.h"
+#include "support/FileDates.h"
 #include "support/TempDir.h"
 
 #include "ImageFixtures.h"
 
-#include <chrono>
 #include <filesystem>
-#include <tuple>
 
 namespace {
 
 namespace fs = std::filesystem;
+using filedates::AgedFiles;
+using filedates::FileStates;
+using filedates::FilesIn;
+using filedates::Rewritten;
+using filedates::Untouched;
 
 class DocumentFilesTest : public DocumentTest
 {
@@ -37,10 +41,10 @@ protected:
         paint->Register();
         ts_actor* crate = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
         crate->identifier = TsResStrDup(crate, (prefix + "crate").c_str());
-        crate->model = Triangle((prefix + "crate").c_str(), paint->GetMaterial());
+        crate->model = TriangleModel((prefix + "crate").c_str(), paint->GetMaterial());
         ts_actor* wheel = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
         wheel->identifier = TsResStrDup(wheel, (prefix + "wheel").c_str());
-        wheel->model = Triangle((prefix + "wheel").c_str(), nullptr);
+        wheel->model = TriangleModel((prefix + "wheel").c_str(), nullptr);
         TsActorAdd(crate, wheel);
         {
             CWorldObject object(crate);
@@ -48,17 +52,6 @@ protected:
             ASSERT_EQ(object.SaveObjectAs((folder / (name + ".kdf")).string().c_str()), 1);
         }
         delete paint;
-    }
-    static ts_model* Triangle(const char* name, ts_material* material)
-    {
-        ts_model* m = TsModelAllocate(name, 3, 1);
-        m->flags = TS_MODF_UPDATEABLE;
-        for (int i = 0; i < 3; ++i) {
-            m->vertices[i].p.v[i] = 1.0f;
-            m->faces[0].vertices[i] = uint16_t(i);
-        }
-        m->faces[0].material = material;
-        return m;
     }
     // Selects the first face of the actor's model in the render engine.
     void SelectFace(ts_actor* actor)
@@ -97,35 +90,6 @@ protected:
         object->GetActor()->render_style = TS_RSTYLE_EDGES;
         doc->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
     }
-    // The set's files with their bytes and dates, after the dates were set back an hour (so that
-    // a write shows in them).
-    using SetState = std::vector<std::tuple<fs::path, std::string, fs::file_time_type>>;
-    SetState AgeSet(const fs::path& folder)
-    {
-        SetState state;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-            const fs::file_time_type then =
-                fs::last_write_time(entry.path()) - std::chrono::hours(1);
-            fs::last_write_time(entry.path(), then);
-            state.emplace_back(entry.path(), TempDir::Read(entry.path()), then);
-        }
-        return state;
-    }
-    static bool Untouched(const SetState& state)
-    {
-        for (const auto& [path, bytes, time] : state)
-            if (TempDir::Read(path) != bytes || fs::last_write_time(path) != time)
-                return false;
-        return true;
-    }
-    static bool AllWritten(const SetState& state)
-    {
-        for (const auto& [path, bytes, time] : state)
-            if (fs::last_write_time(path) == time)
-                return false;
-        return true;
-    }
-
     TempDir dir;
 };
 
@@ -397,8 +361,8 @@ TEST_F(DocumentFilesTest, ProjectFilesHoldNothing)
 TEST_F(DocumentFilesTest, FileSaveWritesTheFirstObjectAndEveryOtherChangedOne)
 {
     OpenThreeSets();
-    const SetState two = AgeSet(dir / "two");
-    const SetState three = AgeSet(dir / "three");
+    const FileStates two = AgedFiles(FilesIn(dir / "two"));
+    const FileStates three = AgedFiles(FilesIn(dir / "three"));
     const std::string act = TempDir::Read(dir / "two" / "two.act");
     Edit(Top(1));
     EXPECT_EQ(doc->GetChangedObjects(), std::vector<CWorldObject*>{Top(1)});
@@ -409,7 +373,7 @@ TEST_F(DocumentFilesTest, FileSaveWritesTheFirstObjectAndEveryOtherChangedOne)
     EXPECT_TRUE(saved.complete);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(ui.MessageBox().Calls().empty());
-    EXPECT_TRUE(AllWritten(two));
+    EXPECT_TRUE(Rewritten(two));
     EXPECT_NE(TempDir::Read(dir / "two" / "two.act"), act) << "the edit is in the set";
     EXPECT_TRUE(Untouched(three)) << "an unchanged set keeps its bytes and dates";
 }
@@ -419,7 +383,7 @@ TEST_F(DocumentFilesTest, AnObjectWithoutASetOfItsOwnIsAskedForAName)
     OpenThreeSets();
     ts_actor* lid = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
     lid->identifier = TsResStrDup(lid, "lid");
-    lid->model = Triangle("lid", nullptr);
+    lid->model = TriangleModel("lid", nullptr);
     ASSERT_EQ(doc->AddActorObject(lid), 1);
     CWorldObject* object = Top(3);
     ASSERT_TRUE(doc->IsObjectChanged(object)) << "a new object";
@@ -472,14 +436,14 @@ TEST_F(DocumentFilesTest, AnObjectThatIsNotWrittenDoesNotStopTheOthers)
     ui.SetUnexpectedCallHandler([](const std::string&) {});
     Edit(Top(1));
     Edit(Top(2));
-    const SetState three = AgeSet(dir / "three");
+    const FileStates three = AgedFiles(FilesIn(dir / "three"));
     fs::remove_all(dir / "two");
 
     const CTrellikDoc::DocumentSave saved =
         doc->SaveDocumentObjects((dir / "one" / "one.kdf").string().c_str());
     EXPECT_TRUE(saved.firstWritten);
     EXPECT_FALSE(saved.complete);
-    EXPECT_TRUE(AllWritten(three)) << "the set after the one that failed";
+    EXPECT_TRUE(Rewritten(three)) << "the set after the one that failed";
     EXPECT_FALSE(doc->IsObjectChanged(Top(2)));
     EXPECT_TRUE(doc->IsObjectChanged(Top(1))) << "its edits are in no file";
     EXPECT_TRUE(doc->IsModified());

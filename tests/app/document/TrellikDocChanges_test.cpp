@@ -21,14 +21,7 @@ ts_actor* Thing(const char* name, ts_actor* parent = nullptr, ts_material* mater
 {
     ts_actor* a = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
     a->identifier = TsResStrDup(a, name);
-    ts_model* m = TsModelAllocate(name, 3, 1);
-    m->flags = TS_MODF_UPDATEABLE;
-    for (int i = 0; i < 3; ++i) {
-        m->vertices[i].p.v[i] = 1.0f;
-        m->faces[0].vertices[i] = uint16_t(i);
-    }
-    m->faces[0].material = material;
-    a->model = m;
+    a->model = TriangleModel(name, material);
     if (parent != nullptr)
         TsActorAdd(parent, a);
     return a;

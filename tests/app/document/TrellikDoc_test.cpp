@@ -26,13 +26,7 @@ ts_actor* Thing(const char* name)
 {
     ts_actor* a = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
     a->identifier = name != nullptr ? TsResStrDup(a, name) : nullptr;
-    ts_model* m = TsModelAllocate(name, 3, 1);
-    m->flags = TS_MODF_UPDATEABLE;
-    for (int i = 0; i < 3; ++i) {
-        m->vertices[i].p.v[i] = 1.0f;
-        m->faces[0].vertices[i] = uint16_t(i);
-    }
-    a->model = m;
+    a->model = TriangleModel(name);
     return a;
 }
 
