@@ -192,7 +192,8 @@ CTrellikDoc::DocumentSave CTrellikDoc::SaveDocumentObjects(const char* path)
             others.push_back(top);
     std::vector<std::string> written = {AbsolutePath(firstBase + kDataExtension)};
     for (CWorldObject* object : others) {
-        if (!IsObjectChanged(object))
+        // A dialog's event loop may have let an object go meanwhile.
+        if (!CWorldObject::IsLive(object) || !IsObjectChanged(object))
             continue;
         const std::string name = ObjectSetName(*object);
         std::string target;
