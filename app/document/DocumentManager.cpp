@@ -79,8 +79,8 @@ std::string DocumentManager::ChangedObjectsText() const
     std::vector<std::string> names;
     const std::vector<CWorldObject*> tops = m_doc.GetRootWorldObject()->GetChildren();
     for (const CWorldObject* object : m_doc.GetChangedObjects()) {
-        const bool first = object == m_doc.GetRootWorldObject() ||
-                           (!tops.empty() && object == tops.front());
+        const bool first =
+            object == m_doc.GetRootWorldObject() || (!tops.empty() && object == tops.front());
         if (first)
             names.push_back(m_path.empty() ? std::string(kUntitled)
                                            : std::filesystem::path(m_path).filename().string());

@@ -936,8 +936,8 @@ bool CTrellikDoc::OnOpenDocument(const char* path)
     if (!folder.empty() && chdir(folder.c_str()) != 0) {
         // The set is still looked for where the path says.
     }
-    const bool opened =
-        LoadObject(setPath.c_str(), &CWorldObject::LoadObjectFiles, ObjectSource::Opened) != nullptr;
+    const bool opened = LoadObject(setPath.c_str(), &CWorldObject::LoadObjectFiles,
+                                   ObjectSource::Opened) != nullptr;
     RefreshViews(nullptr, Hint::Redraw);
     RefreshViews(nullptr, Hint::HierarchyRebuilt);
     RefreshViews(nullptr, Hint::MaterialsReloaded);

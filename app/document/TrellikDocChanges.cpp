@@ -225,10 +225,9 @@ void CTrellikDoc::MarkModelChanged(const ts_model* model)
 {
     bool found = false;
     for (CWorldObject* top : m_rootObject->GetChildren()) {
-        bool uses =
-            model != nullptr && AnyActor(top->GetActor(), [model](const ts_actor* a) {
-                return a->model == model;
-            });
+        bool uses = model != nullptr && AnyActor(top->GetActor(), [model](const ts_actor* a) {
+                        return a->model == model;
+                    });
         // A model of the set's file that no actor uses is saved with the set all the same.
         if (!uses && model != nullptr && model->identifier != nullptr)
             for (const std::string& name : top->GetSetModelNames())
@@ -347,7 +346,8 @@ std::vector<const ts_actor*> CTrellikDoc::SelectedActors(uint32_t kinds) const
     std::vector<const ts_actor*> actors;
     if (m_renderEngine == nullptr)
         return actors;
-    for (uint32_t kind : {kSelectionObjects, kSelectionFaces, kSelectionVertices, kSelectionEdges}) {
+    for (uint32_t kind :
+         {kSelectionObjects, kSelectionFaces, kSelectionVertices, kSelectionEdges}) {
         if ((kinds & kind) == 0)
             continue;
         const SelectionSet* set = m_renderEngine->GetSelection(kind);

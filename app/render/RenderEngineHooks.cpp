@@ -25,8 +25,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <strings.h>
+#include <system_error>
 #include <vector>
 
 namespace {

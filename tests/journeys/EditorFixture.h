@@ -17,8 +17,8 @@
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/shell/3DView.h"
-#include "app/shell/MainFrm.h"
 #include "app/shell/BastardDragableTreeCtrl.h"
+#include "app/shell/MainFrm.h"
 #include "app/shell/OverviewPage.h"
 #include "app/shell/ProjectView.h"
 #include "app/shell/Trellik.h"
@@ -31,22 +31,22 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QToolBar>
-#include <QTreeWidget>
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>

@@ -46,7 +46,8 @@ protected:
         ASSERT_NE(top, 0u);
         CWorldObject* body = nullptr;
         for (CWorldObject* part : Car()->GetChildren())
-            if (part->GetActor() != nullptr && part->GetActor()->model != nullptr && body == nullptr)
+            if (part->GetActor() != nullptr && part->GetActor()->model != nullptr &&
+                body == nullptr)
                 body = part;
         ASSERT_NE(body, nullptr);
         const std::optional<QPoint> at = ModelCentreIn(body->GetActor(), top);

@@ -389,7 +389,8 @@ std::vector<Row> UnsavedChanges::Rows()
         {kCmdToggleDevice, E::NotRunHere},
         {kCmdPreferences, E::NotRunHere},
         {kCmdWorkingFolder, E::NotRunHere},
-        // Imports add an object beside the set (ImportsAddAnObjectBesideTheSet, and SeveralObjects).
+        // Imports add an object beside the set (ImportsAddAnObjectBesideTheSet, and
+        // SeveralObjects).
         {kCmdImportDataFileButton, E::NotRunHere},
         {kCmdImportDataFile, E::NotRunHere},
         {kCmdImportDataFile2, E::NotRunHere},
@@ -791,9 +792,9 @@ TEST_F(UnsavedChanges, CommandsThatChangeTheSetMarkTheDocument)
         frame->OnFileNew();
         EXPECT_EQ(ui->MessageBox().Calls().size(), boxes + 1);
         // The amalgamated object is a new one at the top, with no set of its own yet.
-        EXPECT_EQ(ui->MessageBox().Calls().back().text,
-                  row.id == kCmdAmalgamateModels ? "Save changes to car.kdf and AXLE?"
-                                                 : "Save changes to car.kdf?");
+        EXPECT_EQ(ui->MessageBox().Calls().back().text, row.id == kCmdAmalgamateModels
+                                                            ? "Save changes to car.kdf and AXLE?"
+                                                            : "Save changes to car.kdf?");
         EXPECT_FALSE(doc->GetRootWorldObject()->GetChildren().empty());
         CloseWindows();
         StopPolls();

@@ -199,8 +199,8 @@ public:
                 return "the set of save " + std::to_string(round) + " does not open" +
                        Joined(again);
             if (const std::string message = NewMessage(first, again); !message.empty())
-                return "opening save " + std::to_string(round) + " showed a new message: " +
-                       message;
+                return "opening save " + std::to_string(round) +
+                       " showed a new message: " + message;
         }
         const SetFiles initial = SetBytes(saved[0], base);
         for (size_t round = 1; round < saved.size(); ++round) {
@@ -264,8 +264,8 @@ public:
                 return "the sets of save " + std::to_string(round) + " do not open" +
                        Joined(messages);
             if (const std::string message = NewMessage(first0, messages); !message.empty())
-                return "opening save " + std::to_string(round) + " showed a new message: " +
-                       message;
+                return "opening save " + std::to_string(round) +
+                       " showed a new message: " + message;
             m_doc->MarkObjectChanged(m_doc->GetRootWorldObject()->GetChildren()[1]);
         }
         for (size_t round = 1; round < saves.size(); ++round)
@@ -310,9 +310,8 @@ private:
         if (!Open(first, folder, messages))
             return false;
         const size_t before = m_ui.MessageBox().Calls().size();
-        const bool ok =
-            m_doc->LoadObject(imported.string().c_str(), &CWorldObject::LoadObjectFiles,
-                              CTrellikDoc::ObjectSource::Imported) != nullptr;
+        const bool ok = m_doc->LoadObject(imported.string().c_str(), &CWorldObject::LoadObjectFiles,
+                                          CTrellikDoc::ObjectSource::Imported) != nullptr;
         KeepMessages(before, importFolder, messages);
         return ok && !m_doc->IsModified();
     }

@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using filedates::AgedFiles;
-using filedates::FileStates;
 using filedates::FilesIn;
+using filedates::FileStates;
 using filedates::Rewritten;
 using filedates::Untouched;
 
@@ -415,9 +415,8 @@ TEST_F(DocumentFilesTest, AnObjectWithoutASetOfItsOwnIsAskedForAName)
     ui.MessageBox().QueueAnswer(platform::kIdNo);
     ui.MessageBox().QueueAnswer(platform::kIdOk);
     EXPECT_FALSE(doc->SaveDocumentObjects(first.c_str()).complete);
-    EXPECT_EQ(ui.MessageBox().Calls()[1].text,
-              (dir / "taken" / "taken.mat").string() +
-                  " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(ui.MessageBox().Calls()[1].text, (dir / "taken" / "taken.mat").string() +
+                                                   " already exists.\nDo you want to replace it?");
     EXPECT_EQ(TempDir::Read(dir / "taken" / "taken.act"), taken);
 
     // Named: written there, and the set is its own from now on.

@@ -160,9 +160,9 @@ TEST_F(SetRoundTripTest, DocumentsOfSeveralObjectsSettleAtTheirFirstSave)
                              (editImported ? ", imported edited" : ""));
                 roundtrip::SetRoundTrip trip(m_dir / ("several-" + std::to_string(++trips)));
                 ASSERT_TRUE(trip.Started());
-                EXPECT_EQ(trip.CheckSeveral(m_dir / c.first, m_dir / c.imported, editFirst,
-                                            editImported),
-                          "");
+                EXPECT_EQ(
+                    trip.CheckSeveral(m_dir / c.first, m_dir / c.imported, editFirst, editImported),
+                    "");
                 EXPECT_TRUE(trip.Ui().MessageBox().Calls().empty()) << "nothing told";
                 EXPECT_TRUE(trip.Ui().FileDialog().Calls().empty()) << "nothing asked for";
             }

@@ -97,33 +97,24 @@ TEST_F(DocumentChangesTest, AnEditMarksTheObjectsItReaches)
         const char* marked;
     };
     const Case kCases[] = {
-        {"a part's object", [this] { doc->UpdateAllViews(nullptr, Hint::ObjectChanged, a1); },
-         "a"},
+        {"a part's object", [this] { doc->UpdateAllViews(nullptr, Hint::ObjectChanged, a1); }, "a"},
         {"a top-level object", [this] { doc->UpdateAllViews(nullptr, Hint::ObjectChanged, b); },
          "b"},
         {"the root object: every object",
-         [this] {
-             doc->UpdateAllViews(nullptr, Hint::ObjectChanged, doc->GetRootWorldObject());
-         },
+         [this] { doc->UpdateAllViews(nullptr, Hint::ObjectChanged, doc->GetRootWorldObject()); },
          "a b c"},
         {"an actor of no object: the object holding it",
          [this] { doc->UpdateAllViews(nullptr, Hint::ActorChanged, marker); }, "a"},
-        {"a material on a face", [this] { doc->UpdateAllViews(nullptr, Hint::MaterialChanged, metal); },
-         "b"},
+        {"a material on a face",
+         [this] { doc->UpdateAllViews(nullptr, Hint::MaterialChanged, metal); }, "b"},
         {"a material of an object's folder, on nothing",
          [this] { doc->UpdateAllViews(nullptr, Hint::MaterialRenamed, fabric); }, "a"},
         {"a folder holding a material on a face",
-         [this] {
-             doc->MarkMaterialChanged(doc->GetMaterialRoot());
-         },
-         "a b"},
-        {"a material on nothing", [this] { doc->UpdateAllViews(nullptr, Hint::MaterialChanged, unused); },
-         ""},
+         [this] { doc->MarkMaterialChanged(doc->GetMaterialRoot()); }, "a b"},
+        {"a material on nothing",
+         [this] { doc->UpdateAllViews(nullptr, Hint::MaterialChanged, unused); }, ""},
         {"a pixelmap a material draws with",
-         [this] {
-             doc->UpdateAllViews(nullptr, Hint::PixelmapPropertiesApplied, pattern);
-         },
-         "b"},
+         [this] { doc->UpdateAllViews(nullptr, Hint::PixelmapPropertiesApplied, pattern); }, "b"},
         {"a model", [this] { doc->MarkModelChanged(c->GetActor()->model); }, "c"},
         {"a model no object has: every object",
          [this] {
@@ -157,8 +148,8 @@ TEST_F(DocumentChangesTest, AnEditMarksTheObjectsItReaches)
          [this] {
              const CTrellikDoc::EditScope outer(*doc, {a1});
              {
-                 const CTrellikDoc::EditScope inner(*doc, std::vector<const ts_actor*>{
-                                                                c->GetActor()});
+                 const CTrellikDoc::EditScope inner(*doc,
+                                                    std::vector<const ts_actor*>{c->GetActor()});
                  doc->SetModifiedFlag(1);
              }
          },
