@@ -6,14 +6,35 @@
 
 #include <cassert>
 
+TrellikBodyDocument::TrellikBodyDocument(CTrellikDoc& document) : m_document(document)
+{
+    // A command may destroy the body before it says so.
+    NoteBodyObject();
+}
+
+void TrellikBodyDocument::NoteBodyObject()
+{
+    const Body* body = GetActiveBody();
+    if (body == nullptr || body->root == nullptr)
+        return;
+    for (const ts_actor* a = body->root->parent; a != nullptr; a = a->parent)
+        if (const CWorldObject* object = m_document.FindWorldObjectByActor(a)) {
+            m_bodyObject = object;
+            return;
+        }
+}
+
 ts_actor* TrellikBodyDocument::GetSelectedObjectActor()
 {
     CWorldObject* object = m_document.GetSelectedWorldObject(0);
+    m_askedObject = object;
     return object != nullptr ? object->GetActor() : nullptr;
 }
 
 void TrellikBodyDocument::UpdateAllViews(uint32_t hint)
 {
+    NoteBodyObject();
+    const CTrellikDoc::EditScope edited(m_document, {m_bodyObject, m_askedObject});
     switch (hint) {
     case kBodyHintRedraw:
         m_document.UpdateAllViews(nullptr, Hint::Redraw);

@@ -2,7 +2,9 @@
 // document (BodyDocument.h), answered by CTrellikDoc. The selected object comes from the document's
 // query that tells the user when none or several are selected; the commands' hints become the
 // document's (Hint::Redraw, Hint::BodyCreated for a body built or loaded, Hint::BodyDestroyed for
-// the body destroyed), sent with no sender.
+// the body destroyed), sent with no sender. What they change is counted against the object the
+// body hangs below (as it was when the command began, or once a body hangs there) and the object
+// the command asked for.
 //
 // The body module as the application starts and ends it: BeginBodyToolsModule starts the rig
 // tools (InitBodyTools) and makes every world object that frees its actor tree destroy the active
@@ -13,11 +15,12 @@
 #include "app/character/BodyDocument.h"
 
 class CTrellikDoc;
+class CWorldObject;
 
 class TrellikBodyDocument : public BodyDocument
 {
 public:
-    explicit TrellikBodyDocument(CTrellikDoc& document) : m_document(document) {}
+    explicit TrellikBodyDocument(CTrellikDoc& document);
 
     ts_actor* GetSelectedObjectActor() override;
     // Hint::Redraw, Hint::BodyCreated and Hint::BodyDestroyed reach the views; any other code is
@@ -26,7 +29,12 @@ public:
     RenderEngine* GetRenderEngine() override;
 
 private:
+    // Notes the object the active body hangs below, when there is one.
+    void NoteBodyObject();
+
     CTrellikDoc& m_document;
+    const CWorldObject* m_bodyObject = nullptr;
+    const CWorldObject* m_askedObject = nullptr;
 };
 
 // Destroys the active body when its root is actor or lies below it; 1 when it did.

@@ -74,6 +74,9 @@ void CActorPropertiesPage::ControlsToObject()
 
 void CActorPropertiesPage::NotifyDocument()
 {
-    if (m_document != nullptr)
-        m_document->UpdateAllViews(nullptr, Hint::ActorChanged);
+    if (m_document == nullptr)
+        return;
+    // The placement changed is the page's actor's.
+    const CTrellikDoc::EditScope edited(*m_document, {m_actor});
+    m_document->UpdateAllViews(nullptr, Hint::ActorChanged);
 }

@@ -265,7 +265,12 @@ DataItemEditor* CDataPage::CreateEditor(const DataEditorRequest& request)
 
 void CDataPage::RecordModified()
 {
-    m_document.SetModifiedFlag(1);
+    // The record edited is that of the object shown (the data owner of the one selected).
+    const DataPageObject shown = m_model.ShownObject();
+    if (ObjectExists(shown))
+        m_document.MarkObjectChanged(AsObject(shown));
+    else
+        m_document.SetModifiedFlag(1);
 }
 
 void CDataPage::SetEditorMaker(EditorMaker maker)

@@ -6,6 +6,7 @@
 #include "app/document/TrellikDoc.h"
 #include "app/glue/Previews.h"
 #include "app/glue/RegistryQueries.h"
+#include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 
@@ -132,8 +133,14 @@ void CManualMappingDialog::Finish(MappingFinish finish)
     // The points stand for the mapping of the faces: moved, the set's mapping is changed (the
     // selection hands it to the model when it is cleared or saved).
     if ((finish == MappingFinish::RepaintLive || finish == MappingFinish::UpdateModel) &&
-        m_document != nullptr)
-        m_document->SetModifiedFlag();
+        m_document != nullptr) {
+        // The faces' model takes what their highlight copy was given.
+        const SelectionSet* faces = m_model.IsAttached() ? m_model.GetSelection() : nullptr;
+        if (faces != nullptr && faces->model != nullptr)
+            m_document->MarkModelChanged(faces->model);
+        else
+            m_document->SetModifiedFlag();
+    }
     const bool live = m_model.IsLiveUpdate();
     if (finish == MappingFinish::UpdateModel || (finish == MappingFinish::RepaintLive && live)) {
         if (m_model.IsAttached())

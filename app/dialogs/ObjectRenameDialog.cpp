@@ -176,7 +176,10 @@ int RunObjectRename(CTrellikDoc* document, QWidget* parent)
         return QDialog::Rejected;
     CObjectRenameDialog dialog(object, parent);
     const int result = dialog.exec();
-    if (result == QDialog::Accepted)
+    // The names changed are those of the object and what is below it.
+    if (result == QDialog::Accepted) {
+        const CTrellikDoc::EditScope edited(*document, {object});
         document->UpdateAllViews(nullptr, Hint::HierarchyRebuilt);
+    }
     return result;
 }

@@ -3,6 +3,7 @@
 
 #include "app/dialogs/DialogFields.h"
 #include "app/document/TrellikDoc.h"
+#include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "platform/Numbers.h"
@@ -226,6 +227,7 @@ bool CRoadMappingDialog::OnApply()
                                         platform::kMbOkInformation);
         return false;
     }
+    const CTrellikDoc::EditScope edited(*m_document, {faces != nullptr ? faces->actor : nullptr});
     m_document->UpdateAllViews(nullptr, Hint::Redraw);
     return true;
 }

@@ -111,9 +111,12 @@ void CSmoothingGroupsDialog::OnApply()
     RenderEngine* engine = m_document != nullptr ? m_document->GetRenderEngine() : nullptr;
     SelectionSet* faces = engine != nullptr ? engine->GetSelection(kSelectionFaces) : nullptr;
     ApplySmoothingGroupStates(faces, m_states);
-    // The redraw is announced through the document, which marks it changed.
-    if (m_document != nullptr)
+    // The redraw is announced through the document, which marks the faces' object changed.
+    if (m_document != nullptr) {
+        const CTrellikDoc::EditScope edited(*m_document,
+                                            {faces != nullptr ? faces->actor : nullptr});
         m_document->UpdateAllViews(nullptr, Hint::Redraw);
+    }
     RefreshFromSelection();
 }
 

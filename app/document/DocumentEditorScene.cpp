@@ -80,5 +80,8 @@ void DocumentEditorScene::MarkersChanged()
 
 void DocumentEditorScene::RecordChanged()
 {
-    m_document.SetModifiedFlag(1);
+    if (CWorldObject* shown = ShownObject())
+        m_document.MarkObjectChanged(shown);
+    else
+        m_document.SetModifiedFlag(1);
 }

@@ -3,10 +3,14 @@
 #include "app/document/CommandLine.h"
 #include "app/document/RecentFileList.h"
 #include "app/document/TrellikDoc.h"
+#include "app/document/WorldObject.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace {
+
+constexpr const char* kUntitled = "Untitled";
 
 std::string Absolute(const std::string& path)
 {
@@ -52,12 +56,13 @@ bool DocumentManager::SaveDocumentAs(const std::string& path)
     if (path.empty())
         return false;
     const std::string full = Absolute(path);
-    if (!m_doc.OnSaveDocument(full.c_str()))
-        return false;
-    m_path = full;
-    m_recent.Add(full);
-    m_recent.Save();
-    return true;
+    const CTrellikDoc::DocumentSave saved = m_doc.SaveDocumentObjects(full.c_str());
+    if (saved.firstWritten) {
+        m_path = full;
+        m_recent.Add(full);
+        m_recent.Save();
+    }
+    return saved.complete;
 }
 
 bool DocumentManager::SaveDocument()
@@ -65,6 +70,38 @@ bool DocumentManager::SaveDocument()
     if (m_path.empty())
         return false;
     return SaveDocumentAs(m_path);
+}
+
+std::string DocumentManager::ChangedObjectsText() const
+{
+    // More than this many are counted, not named.
+    constexpr size_t kNamed = 3;
+    std::vector<std::string> names;
+    const std::vector<CWorldObject*> tops = m_doc.GetRootWorldObject()->GetChildren();
+    for (const CWorldObject* object : m_doc.GetChangedObjects()) {
+        const bool first =
+            object == m_doc.GetRootWorldObject() || (!tops.empty() && object == tops.front());
+        if (first)
+            names.push_back(m_path.empty() ? std::string(kUntitled)
+                                           : std::filesystem::path(m_path).filename().string());
+        else
+            names.push_back(m_doc.ObjectSetName(*object));
+    }
+    // The root (the document itself) and the first object are one file.
+    if (names.size() > 1 && m_doc.IsObjectChanged(m_doc.GetRootWorldObject()) && !tops.empty() &&
+        m_doc.IsObjectChanged(tops.front()))
+        names.erase(names.begin());
+    if (names.empty())
+        return std::string();
+    if (names.size() > kNamed) {
+        const size_t more = names.size() - kNamed;
+        names.resize(kNamed);
+        names.push_back(std::to_string(more) + " more");
+    }
+    std::string text = names.front();
+    for (size_t i = 1; i < names.size(); ++i)
+        text += (i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
 }
 
 bool DocumentManager::ProcessCommandLine(const CommandLineInfo& info)

@@ -63,9 +63,10 @@ enum class Hint : int32_t {
 };
 
 // Whether a hint tells of a change to what a save writes (the objects' actors, models, materials,
-// pixelmap names and game records) or only to what the views show. The document marks itself
-// changed when it broadcasts a content hint (CTrellikDoc::UpdateAllViews), so an edit that tells
-// the views about itself cannot be left out of "Save changes". Every code is content but those
+// pixelmap names and game records) or only to what the views show. When it broadcasts a content
+// hint the document marks the objects the hint's object reaches, or those of the command's edit
+// scope, or every object (CTrellikDoc::UpdateAllViews, MarkEdited), so an edit that tells the
+// views about itself cannot be left out of "Save changes". Every code is content but those
 // listed here: selections and current items, cameras, viewports, pick mode and tolerance, the
 // grid, palettes, backgrounds and lights (none of which a set's files hold), and items the find
 // hooks add or the material tree's rebuild. A redraw is content: a view-only redraw goes through

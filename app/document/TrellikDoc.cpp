@@ -55,9 +55,6 @@ constexpr const char* kTooManySelected =
     "Too many objects are selected.\nPlease make sure that only one object is selected then try "
     "again.";
 constexpr const char* kSorryCaption = platform::kCaptionSorryDot;
-constexpr const char* kEmergencySave =
-    "There appear to be no objects available to save.\nEmergency save the root object?";
-constexpr const char* kErrorCaption = platform::kCaptionErrorBang;
 
 // Selection set kinds of the hints.
 constexpr uint32_t kObjectSetKind = kSelectActors;
@@ -174,26 +171,13 @@ void CTrellikDoc::RemoveView(DocumentView* view)
 void CTrellikDoc::UpdateAllViews(DocumentView* sender, Hint hint, const HintObject& object)
 {
     if (ScopeOfHint(hint) == HintScope::Content)
-        SetModifiedFlag(1);
+        MarkEdited(object);
     Broadcast(sender, hint, object);
 }
 
 void CTrellikDoc::RefreshViews(DocumentView* sender, Hint hint, const HintObject& object)
 {
     Broadcast(sender, hint, object);
-}
-
-void CTrellikDoc::SetModifiedFlag(int modified)
-{
-    const int was = m_modified;
-    m_modified = modified != 0 ? 1 : 0;
-    if (m_modified != was && m_modifiedListener)
-        m_modifiedListener(m_modified);
-}
-
-void CTrellikDoc::SetModifiedListener(std::function<void(int)> listener)
-{
-    m_modifiedListener = std::move(listener);
 }
 
 void CTrellikDoc::Broadcast(DocumentView* sender, Hint hint, const HintObject& object)
@@ -290,6 +274,8 @@ int CTrellikDoc::DetachWorldObject(CWorldObject* object)
     if (std::find(m_detachedObjects.begin(), m_detachedObjects.end(), object) ==
         m_detachedObjects.end())
         m_detachedObjects.push_back(object);
+    // A top-level object takes its mark along: its set on disk is as it was.
+    SettleMarks();
     UpdateAllViews(nullptr, Hint::WorldObjectRemoved, object);
     AnnounceSelection(kHintSetGiven, kObjectSetKind);
     return 1;
@@ -335,7 +321,8 @@ int CTrellikDoc::MoveWorldObject(CWorldObject* object, CWorldObject* newParent)
     if (actor->t.type == TS_TRANSFORM_IDENTITY || actor->t.type == TS_TRANSFORM_TRANSLATION)
         actor->t.type = TS_TRANSFORM_MATRIX34;
     TsMatrix34ToTransform(&actor->t, &m);
-    UpdateAllViews(nullptr, Hint::Redraw);
+    // The objects it left and joined are marked by the hints of its removal and addition.
+    RefreshViews(nullptr, Hint::Redraw);
     return 1;
 }
 
@@ -949,62 +936,21 @@ bool CTrellikDoc::OnOpenDocument(const char* path)
     if (!folder.empty() && chdir(folder.c_str()) != 0) {
         // The set is still looked for where the path says.
     }
-    CWorldObject* object = new CWorldObject;
-    object->SetWorldActor(m_worldActor);
-    if (!object->LoadObjectFiles(setPath.c_str())) {
-        CMaterialObject::DeleteTree(object->GetMaterialFolder());
-        delete object;
-        RefreshViews(nullptr, Hint::Redraw);
-        RefreshViews(nullptr, Hint::HierarchyRebuilt);
-        RefreshViews(nullptr, Hint::MaterialsReloaded);
-        SetModifiedFlag(0);
-        return false;
-    }
-    // What an open adds is the document as it was read: nothing to save yet.
-    AddWorldObject(nullptr, object);
-    SelectWorldObject(object);
-    if (object->GetMaterialFolder() != nullptr)
-        AddMaterial(nullptr, object->GetMaterialFolder());
+    const bool opened = LoadObject(setPath.c_str(), &CWorldObject::LoadObjectFiles,
+                                   ObjectSource::Opened) != nullptr;
     RefreshViews(nullptr, Hint::Redraw);
     RefreshViews(nullptr, Hint::HierarchyRebuilt);
     RefreshViews(nullptr, Hint::MaterialsReloaded);
-    if (RenderEngine::GetStateFlags() & kOpenOptionFlag)
+    if (opened && (RenderEngine::GetStateFlags() & kOpenOptionFlag))
         RefreshViews(nullptr, Hint::MaterialsReloaded);
+    // What an open adds is the document as it was read: nothing to save yet.
     SetModifiedFlag(0);
-    return true;
+    return opened;
 }
 
 bool CTrellikDoc::OnSaveDocument(const char* path)
 {
-    uint32_t objects = 0, faces = 0, vertices = 0, edges = 0;
-    if (m_renderEngine != nullptr)
-        m_renderEngine->GetSelectionCounts(&objects, &faces, &vertices, &edges);
-    if (faces != 0 || vertices != 0 || edges != 0) {
-        // Highlight copies of selected faces are the editor's own: they do not go into files
-        // (what was done to the faces through them reaches the model as they are cleared).
-        EditSelection(kSelectionFaces | kSelectionClear);
-        AnnounceSelection(kHintSetGiven, kSelectFaces);
-        EditSelection(kSelectionVertices | kSelectionClear);
-        AnnounceSelection(kHintSetGiven, kSelectVertices);
-        EditSelection(kSelectionEdges | kSelectionClear);
-        AnnounceSelection(kHintSetGiven, kSelectEdges);
-        RefreshViews(nullptr, Hint::Redraw);
-    }
-    CWorldObject* object =
-        m_rootObject->GetChildren().empty() ? nullptr : m_rootObject->GetChildren().front();
-    if (object == nullptr) {
-        const int answer = platform::Ui().messageBox->Show(kEmergencySave, kErrorCaption,
-                                                           platform::kMbYesNoQuestion);
-        if (answer != platform::kIdYes)
-            return false;
-        object = m_rootObject;
-    }
-    if (path == nullptr || path[0] == '\0')
-        return false;
-    if (object->SaveObjectAs(path) != 1)
-        return false;
-    SetModifiedFlag(0);
-    return true;
+    return SaveDocumentObjects(path).complete;
 }
 
 // [SECTION] Project files

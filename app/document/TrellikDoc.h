@@ -3,8 +3,13 @@
 // (materials, pixelmaps, shade tables, blend tables), the light and palette lists, the display
 // grid, the current item of each kind and the six materials used last. Every change made through it
 // is announced to the registered views as (sender, hint, hint object); the document's own hints
-// have no sender. It opens and saves one object's file set, and it is what the render engine's find
-// hooks add the items they find to.
+// have no sender. It loads objects' file sets into the scene and saves them, and it is what the
+// render engine's find hooks add the items they find to.
+//
+// Changes are kept per top-level object (each child of the root object: the set opened, each set
+// imported, each new object): an object is marked while it holds edits its set on disk does not,
+// and the document is changed while any object is. An edit is counted against the objects it
+// touched (see [SECTION] Changes); a save clears the mark of each object whose own set it wrote.
 //
 // Ownership: the document owns every item in its trees and lists, and every item taken out of a
 // tree (detached world objects, removed materials and pixelmaps) until it is added again or the
@@ -22,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -56,9 +62,9 @@ public:
     void AddView(DocumentView* view);
     // Unregisters a view; safe during a broadcast (it hears nothing more).
     void RemoveView(DocumentView* view);
-    // Tells every registered view but sender. A content hint (ScopeOfHint, HintCodes.h) marks the
-    // document changed first: this is where the edits that tell the views about themselves are
-    // counted as changes.
+    // Tells every registered view but sender. A content hint (ScopeOfHint, HintCodes.h) first marks
+    // the objects its hint object reaches (MarkEdited): this is where the edits that tell the
+    // views about themselves are counted as changes.
     void UpdateAllViews(DocumentView* sender, Hint hint, const HintObject& object = {});
     // Tells the views as UpdateAllViews does, for something that changed what they show and
     // nothing a save writes (a redraw after a selection, reloaded textures): the document stays
@@ -188,23 +194,110 @@ public:
 
     // [SECTION] New, open, save, close
     bool OnNewDocument();
-    // Clears the document and loads the file set of path (any of its files) as a new object.
+    // Clears the document and loads the file set of path (any of its files) as a new object
+    // (LoadObject with ObjectSource::Opened). The document is unchanged afterwards.
     bool OnOpenDocument(const char* path);
-    // Saves the first object's file set under path's base name (offering the root object when
-    // there is none).
+    // File > Save under path: SaveDocumentObjects; true when everything was written.
     bool OnSaveDocument(const char* path);
     // Empties the trees and lists (the roots stay) and forgets the current and recent items.
     // The document is not modified afterwards.
     void DeleteContents();
     void OnCloseDocument();
-    // Whether the content was changed since it was last cleared, opened or saved. Every content
-    // hint marks it (UpdateAllViews); an edit that tells the views nothing (a game record edited
-    // in the data page, a drag in the 3D view) marks it here.
-    void SetModifiedFlag(int modified = 1);
+
+    // [SECTION] Loading and saving objects
+    // Where a loaded object comes from: the set File > Open opens (its folder is made the current
+    // one, where what its files name is looked for), or a file imported beside what the document
+    // holds (what its files name is looked for in its own folder first, then where the opened set
+    // looks; the current folder stays as it was).
+    enum class ObjectSource { Opened, Imported };
+    using ObjectLoader = int (CWorldObject::*)(const char* path);
+    // A new object filled by load from path (CWorldObject::LoadObjectFiles for a set, or one of
+    // the single-file loaders), added at the top of the tree, selected, with the materials item
+    // it loaded added to the material tree. An object loaded from a set of its own holds nothing
+    // its set does not: it is not marked; one made from a single file is. Null, with nothing
+    // added, when it does not load (the loader has reported why).
+    CWorldObject* LoadObject(const char* path, ObjectLoader load, ObjectSource source);
+
+    enum class SaveResult { Saved, Failed, Cancelled };
+    // Stored: under the object's own base name; an object without one asks for a name as Ask
+    // does. Ask: a name chosen in the save dialog of object sets, an existing set replaced only
+    // when the user agrees.
+    enum class SaveName { Stored, Ask };
+    // Saves the object's set as Object > Save object does: the face, vertex and edge selections
+    // cleared first (their highlight copies stay out of files), then the set written (each failing
+    // file reported by the set's writer). The mark of a top-level object is cleared when its set
+    // was written. Cancelled: the user chose no name, or would not replace a set.
+    SaveResult SaveObject(CWorldObject& object, SaveName name);
+    // File > Save under path: the selections cleared as above; the first object (the root object,
+    // when the user agrees to an emergency save, in a document without objects) written under
+    // path's base name whether marked or not; then every other marked top-level object as
+    // SaveObject(Stored) saves it, one that fails or is cancelled not stopping the rest. When a
+    // marked object was not written, one message names each with why. The document stays
+    // changed while an object is still marked.
+    struct DocumentSave
+    {
+        bool firstWritten = false; // the first object's set is under path now
+        bool complete = false;     // every object that was to be written was written
+    };
+    DocumentSave SaveDocumentObjects(const char* path);
+    // The name an object is known by in messages: its set's data file ("car.kdf", as the folder
+    // spells it), else its identifier, else "Untitled".
+    std::string ObjectSetName(const CWorldObject& object) const;
+
+    // [SECTION] Changes
+    // Whether the content was changed since it was last cleared, opened or saved whole: whether
+    // any top-level object is marked (or the document itself, for an edit made while it held no
+    // object).
     int IsModified() const { return m_modified; }
+    // 0 clears every mark (open, new, clear). 1 counts an edit whose caller names no object: it
+    // marks the objects of the innermost EditScope, or every object when none is open.
+    void SetModifiedFlag(int modified = 1);
     // Called with the new state whenever it changes (the main window shows it in its title); one
     // listener, empty for none.
     void SetModifiedListener(std::function<void(int)> listener);
+    // The hand marks of edits that tell the views nothing (a drag, the data page, a mapping
+    // move). Each marks the top-level objects the edit reached; where that cannot be told (an
+    // object or actor the document does not hold, the root object itself), every object.
+    // Object: the object's top-level object. Actor: that of the object holding the actor.
+    // Model: those of every object whose actors use the model or whose set keeps it. Material:
+    // those of every object whose actors or faces use its material (a folder: any of its
+    // materials), and that whose materials folder holds it. Pixelmap: those of the materials
+    // that draw with it.
+    void MarkObjectChanged(const CWorldObject* object);
+    void MarkActorChanged(const ts_actor* actor);
+    void MarkModelChanged(const ts_model* model);
+    void MarkMaterialChanged(const CMaterialObject* item);
+    void MarkPixelmapChanged(const ts_pixelmap* pixelmap);
+    // What a content hint's object reaches (the above by the kind of object; a selection hint:
+    // the objects of its set's actors and model). No object: as SetModifiedFlag(1).
+    void MarkEdited(const HintObject& object);
+    // Whether a top-level object (or the root object: the document itself) is marked.
+    bool IsObjectChanged(const CWorldObject* object) const;
+    // The marked top-level objects in tree order; the root object first when the document itself
+    // is marked.
+    std::vector<CWorldObject*> GetChangedObjects() const;
+    // The actors of the render engine's selections of kinds (kSelectionObjects and the rest, or'd):
+    // an object set's actors, and the actor holding a face, vertex or edge set's model.
+    std::vector<const ts_actor*> SelectedActors(uint32_t kinds) const;
+
+    // While one lives, an edit that names no object (a content hint without one, and
+    // SetModifiedFlag(1)) is counted against the top-level objects of what the command that
+    // opened it works on, instead of against every object. The objects are taken when it opens;
+    // a scope that reaches none of the document's objects counts as none open. Scopes nest; the
+    // innermost counts. Open one only over what the edit cannot reach beyond.
+    class EditScope
+    {
+    public:
+        EditScope(CTrellikDoc& document, std::initializer_list<const CWorldObject*> objects);
+        // The actors' objects, and those of every object using one of the actors' models.
+        EditScope(CTrellikDoc& document, const std::vector<const ts_actor*>& actors);
+        ~EditScope();
+        EditScope(const EditScope&) = delete;
+        EditScope& operator=(const EditScope&) = delete;
+
+    private:
+        CTrellikDoc& m_document;
+    };
 
     // [SECTION] Project files
     // The document's archive transfer and the two project hooks hold nothing.
@@ -248,10 +341,30 @@ private:
     void DeleteTakenOutItems();
 
     void Broadcast(DocumentView* sender, Hint hint, const HintObject& object);
+    // Changes.
+    void MarkTop(CWorldObject* top);
+    void MarkEveryObject();
+    void MarkObjectsUsing(const std::vector<const ts_material*>& materials,
+                          const CMaterialObject* item);
+    void ForgetMark(const CWorldObject* top);
+    void SettleMarks();
+    // The child of the root holding object; null for the root, for one the document does not
+    // hold, and (gone set) for an object taken out with its top-level object.
+    CWorldObject* TopLevelOf(const CWorldObject* object, bool* gone = nullptr) const;
+    // Adds the object's top-level object to tops once (every one for the root object).
+    void AddScopeObject(std::vector<CWorldObject*>& tops, const CWorldObject* object) const;
+    // Saving.
+    void ClearItemSelectionsForSave();
+    SaveResult WriteObjectSet(CWorldObject& object, const std::string& path);
 
     std::vector<DocumentView*> m_views;
     int m_modified = 0;
     std::function<void(int)> m_modifiedListener;
+    // The marked top-level objects (children of the root), and the mark of the document itself.
+    std::vector<CWorldObject*> m_changedObjects;
+    bool m_documentChanged = false;
+    // The open edit scopes' top-level objects, innermost last.
+    std::vector<std::vector<CWorldObject*>> m_editScopes;
     ts_actor* m_worldActor = nullptr;
     ts_actor* m_objectRootActor = nullptr;
     ts_actor* m_lightsActor = nullptr;

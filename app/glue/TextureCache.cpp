@@ -444,15 +444,24 @@ ts_pixelmap* LoadTextureByName(const char* name)
 {
     if (name == nullptr)
         return nullptr;
+    // A name with a folder in front is looked for below that folder.
+    const std::string given = name;
+    const size_t sep = given.find_last_of("/\\");
+    const std::string root = sep == std::string::npos ? std::string(".")
+                             : sep == 0               ? given.substr(0, 1)
+                                                      : given.substr(0, sep);
+    const std::string plain = sep == std::string::npos ? given : given.substr(sep + 1);
     int sixteenStatus = kTextureLoaded;
     int eightStatus = kTextureLoaded;
-    ts_pixelmap* sixteen = LoadTexture(".", name, nullptr, kByNameFlags16, &sixteenStatus);
-    ts_pixelmap* eight = LoadTexture(".", name, nullptr, kByNameFlags8, &eightStatus);
+    ts_pixelmap* sixteen =
+        LoadTexture(root.c_str(), plain.c_str(), nullptr, kByNameFlags16, &sixteenStatus);
+    ts_pixelmap* eight =
+        LoadTexture(root.c_str(), plain.c_str(), nullptr, kByNameFlags8, &eightStatus);
     // A source that is there but cannot be read would otherwise only look missing: the user is
     // then asked to locate a file that is where it should be.
     if (sixteen == nullptr && eight == nullptr &&
         (sixteenStatus == kTextureTiffFailed || eightStatus == kTextureTiffFailed))
-        TsWarning(kTextureUnreadable, name);
+        TsWarning(kTextureUnreadable, plain.c_str());
     if (sixteen == nullptr)
         return eight;
     if (eight != nullptr)

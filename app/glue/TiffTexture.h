@@ -72,9 +72,9 @@ ts_pixelmap* LoadTexture(const char* root, const char* name, ts_pixelmap* palett
 // "Wall"), always converted afresh and cached uncompressed; the cache is read only when the
 // source is gone. The transparency options apply (MaterialLocate.h).
 ts_pixelmap* LoadTextureFromPath(const char* path);
-// A texture by name below the current folder: the 16-bit form (with the transparency options)
-// when it exists, else the 8-bit form. When neither loads because a TIFF there could not be read,
-// the engine's warning kTextureUnreadable names it.
+// A texture by name below the current folder ("C:\Game\Wall": below "C:\Game"): the 16-bit form
+// (with the transparency options) when it exists, else the 8-bit form. When neither loads because a
+// TIFF there could not be read, the engine's warning kTextureUnreadable names it.
 ts_pixelmap* LoadTextureByName(const char* name);
 inline constexpr char kTextureUnreadable[] = "The TIFF texture '%s' is damaged or of a kind not read";
 // Every pixel of 0 in an RGB 565 pixelmap becomes colour (0xRRGGBB: the top 5 bits of red and

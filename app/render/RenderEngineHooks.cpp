@@ -9,19 +9,24 @@
 // are built before the first try, because every load changes the last file names they come from.
 // Rendering is suspended while a file dialog is up, so the half-loaded scene is never drawn.
 // Within one operation that reads files the user is asked for a name once (FindHookAnswers.h).
+// While files are read from a folder other than the current one (an import), that folder is
+// searched first, as the current folder is (FindHookFolders.h).
 #include "app/render/RenderEngine.h"
 
 #include "app/glue/EngineLayer.h"
 #include "app/glue/RegistryQueries.h"
 #include "app/render/FindHookAnswers.h"
+#include "app/render/FindHookFolders.h"
 #include "app/render/FindHookTarget.h"
 #include "app/render/RenderEngineShared.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <strings.h>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -119,6 +124,26 @@ std::string folder_candidate(const char* lastFile)
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
         folder += '/';
     return folder;
+}
+
+// The folders of the open FindHookFolders scopes with their separator, each followed by its
+// fixed folder of the hook's kind ("Material\" and the like); none outside a scope, nor for the
+// current folder.
+std::vector<std::string> scope_folders(const char* fixedFolder)
+{
+    std::vector<std::string> folders;
+    for (std::string folder : FindHookFolders::Folders()) {
+        // The current folder is searched anyway, once.
+        std::error_code error;
+        if (folder.empty() || std::filesystem::equivalent(folder, ".", error))
+            continue;
+        if (folder.back() != '/' && folder.back() != '\\')
+            folder += '/';
+        folders.push_back(folder);
+        if (fixedFolder != nullptr)
+            folders.push_back(folder + fixedFolder);
+    }
+    return folders;
 }
 
 // Shows a hook's open dialog (several files) with rendering suspended; the chosen paths, or none
@@ -388,6 +413,9 @@ ts_material* RenderEngine::FindMaterialHook(const char* name)
     std::vector<std::string> files = {name};
     add_file_candidate(&files, GetLastModelFileName(), ".mat");
     add_file_candidate(&files, GetLastActorFileName(), ".mat");
+    if (ts_material* m = search_candidates(files, scope_folders(kMaterialFolder), name,
+                                           RegisterMaterialsFromFile))
+        return m;
     const std::vector<std::string> folders = {
         std::string(), folder_candidate(GetLastMaterialFileName()), kMaterialFolder};
     if (ts_material* m = search_candidates(files, folders, name, RegisterMaterialsFromFile))
@@ -411,6 +439,9 @@ ts_model* RenderEngine::FindModelHook(const char* name)
 
     std::vector<std::string> files = {name};
     add_file_candidate(&files, GetLastActorFileName(), ".dat");
+    if (ts_model* m =
+            search_candidates(files, scope_folders(kModelFolder), name, RegisterModelsFromFile))
+        return m;
     const std::vector<std::string> folders = {
         std::string(), folder_candidate(GetLastModelFileName()), kModelFolder};
     if (ts_model* m = search_candidates(files, folders, name, RegisterModelsFromFile))
@@ -434,6 +465,9 @@ ts_pixelmap* RenderEngine::FindTableHook(const char* name)
     std::vector<std::string> files = {name};
     add_file_candidate(&files, GetLastModelFileName(), ".tab");
     add_file_candidate(&files, GetLastMaterialFileName(), ".tab");
+    if (ts_pixelmap* t =
+            search_candidates(files, scope_folders(kPixelmapFolder), name, RegisterTablesFromFile))
+        return t;
     const std::vector<std::string> folders = {
         std::string(), folder_candidate(GetLastPixelmapFileName()), kPixelmapFolder};
     if (ts_pixelmap* t = search_candidates(files, folders, name, RegisterTablesFromFile))
@@ -458,9 +492,13 @@ ts_pixelmap* RenderEngine::FindMapHook(const char* name)
         std::string base = platform::BaseName(name);
         if (base.empty())
             base = name;
-        for (const MapTry& t : kMapTries)
-            if (ts_pixelmap* pm = target->LoadPixelmapItem(base + t.suffix, t.fileType))
-                return pm;
+        // Below each folder searched first, then below the current one.
+        std::vector<std::string> places = scope_folders(nullptr);
+        places.emplace_back();
+        for (const std::string& place : places)
+            for (const MapTry& t : kMapTries)
+                if (ts_pixelmap* pm = target->LoadPixelmapItem(place + base + t.suffix, t.fileType))
+                    return pm;
         if ((GetHookOptionFlags() & kHookAskImage) != 0 && prompts_allowed()) {
             for (const std::string& path : ask_for_files(kImageDialog, name))
                 for (const ImageExtension& e : kImageExtensions)

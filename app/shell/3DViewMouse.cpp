@@ -354,7 +354,7 @@ void C3DView::OnMouseMove(uint32_t flags, QPoint point)
         // asks to save it before the document is cleared.
         if ((state & (kStateTranslate | kStateScale | kStateRotate)) != 0 &&
             m_document != nullptr && !IsInternalActor(drag.dragActor))
-            m_document->SetModifiedFlag(1);
+            m_document->MarkActorChanged(drag.dragActor);
         if ((state & kStateTranslate) != 0)
             DragTranslate(camera, buffer, state);
         if ((state & kStateScale) != 0)
@@ -363,8 +363,14 @@ void C3DView::OnMouseMove(uint32_t flags, QPoint point)
             DragRotate(camera, buffer, point, state);
     } else if ((state & kStateVertexLevel) != 0 && left && vertices != 0 &&
                (state & kStateTranslate) != 0) {
-        if (m_document != nullptr)
-            m_document->SetModifiedFlag(1);
+        if (m_document != nullptr) {
+            // The vertices moved are those of the vertex selection's model.
+            const SelectionSet* set = m_engine->GetSelection(kSelectionVertices);
+            if (set != nullptr && set->model != nullptr)
+                m_document->MarkModelChanged(set->model);
+            else
+                m_document->SetModifiedFlag(1);
+        }
         DragVertices(camera, buffer);
     }
     m_lastX = point.x();
@@ -532,7 +538,7 @@ void C3DView::RoadMapAt(QPoint point)
                             uint16_t(adjacent), material->GetMaterial(), &m_roadMapModel,
                             &m_roadMapFaceA, &m_roadMapFaceB, &m_roadMapRotation)) {
             if (m_document != nullptr)
-                m_document->SetModifiedFlag(1);
+                m_document->MarkModelChanged(picked->model);
             RenderAll();
         }
     }

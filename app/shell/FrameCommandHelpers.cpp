@@ -8,15 +8,10 @@
 #include "platform/Ui.h"
 
 #include <cctype>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 namespace frame_helpers {
 
 namespace {
-
-constexpr const char* kReplaceQuestion = "%s already exists.\nDo you want to replace it?";
 
 bool SameLetters(const std::string& a, const char* b)
 {
@@ -97,19 +92,6 @@ bool EndsInLetters(const std::string& path, const char* letters)
 {
     const size_t n = std::string(letters).size();
     return path.size() >= n && SameLetters(path.substr(path.size() - n), letters);
-}
-
-bool ConfirmReplace(const std::vector<std::string>& paths)
-{
-    for (const std::string& path : paths) {
-        std::error_code error;
-        if (!std::filesystem::exists(platform::ResolvePath(path), error))
-            continue;
-        char text[1024];
-        std::snprintf(text, sizeof text, kReplaceQuestion, path.c_str());
-        return Tell(text, std::string(), platform::kMbYesNoQuestion) == platform::kIdYes;
-    }
-    return true;
 }
 
 } // namespace frame_helpers

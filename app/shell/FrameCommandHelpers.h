@@ -43,8 +43,4 @@ bool HasExtension(const std::string& path, const char* extension);
 // "mat").
 bool EndsInLetters(const std::string& path, const char* letters);
 
-// When any of the paths names a file that exists, asks (question icon, Yes and No) whether to
-// replace it. True when nothing exists or the user agrees.
-bool ConfirmReplace(const std::vector<std::string>& paths);
-
 } // namespace frame_helpers

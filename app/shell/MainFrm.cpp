@@ -1198,22 +1198,30 @@ bool CMainFrame::SaveModified()
     if (m_document == nullptr || !m_document->IsModified())
         return true;
     const std::string path = m_manager != nullptr ? m_manager->GetPathName() : std::string();
-    const std::string name =
-        path.empty() ? std::string(kUntitled) : std::filesystem::path(path).filename().string();
-    char text[512];
-    std::snprintf(text, sizeof text, kSaveChanges, name.c_str());
+    // The objects that hold edits, by name.
+    std::string names = m_manager != nullptr ? m_manager->ChangedObjectsText() : std::string();
+    if (names.empty())
+        names =
+            path.empty() ? std::string(kUntitled) : std::filesystem::path(path).filename().string();
+    char text[1024];
+    std::snprintf(text, sizeof text, kSaveChanges, names.c_str());
     const int answer = platform::Ui().messageBox->Show(
         text, std::string(), platform::kMbYesNoCancel | platform::kMbIconExclamation);
     if (answer == platform::kIdNo)
         return true;
     if (answer != platform::kIdYes || m_manager == nullptr || SaveMustWait(*this))
         return false;
+    bool saved = false;
     if (path.empty()) {
         const std::string chosen = ChooseFile(platform::FileDialogMode::Save, nullptr,
                                               kDataFileFilter, kDataFileExtension);
-        return !chosen.empty() && m_manager->SaveDocumentAs(chosen);
+        saved = !chosen.empty() && m_manager->SaveDocumentAs(chosen);
+    } else {
+        saved = m_manager->SaveDocument();
     }
-    return m_manager->SaveDocument();
+    UpdateTitle();
+    // What was not written (a failure, a name not given) keeps the window and its edits.
+    return saved && !m_document->IsModified();
 }
 
 void CMainFrame::OnFileNew()

@@ -13,6 +13,7 @@
 #include "app/document/MaterialObject.h"
 #include "app/document/PaletteObject.h"
 #include "app/document/PixelmapObject.h"
+#include "app/document/SetSaveQuestions.h"
 #include "app/document/TrellikDoc.h"
 #include "app/render/FindHookTarget.h"
 #include "app/render/RenderConstants.h"
@@ -25,7 +26,6 @@
 using frame_helpers::ActiveDocument;
 using frame_helpers::ChooseFile;
 using frame_helpers::ChooseFiles;
-using frame_helpers::ConfirmReplace;
 using frame_helpers::EndsInLetters;
 using frame_helpers::HasExtension;
 using frame_helpers::Tell;
@@ -190,7 +190,7 @@ void CMainFrame::SaveMaterialAs()
     }
     const std::string path =
         ChooseFile(platform::FileDialogMode::Save, kMaterialFilter, kMaterialExtension);
-    if (path.empty() || !HasExtension(path, kMaterialExtension) || !ConfirmReplace({path}))
+    if (path.empty() || !HasExtension(path, kMaterialExtension) || !ConfirmReplaceFiles({path}))
         return;
     if (!current->SaveAs(path.c_str()))
         Tell(kErrorSavingMaterial, std::string(), kPlain);

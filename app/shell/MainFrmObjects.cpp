@@ -4,13 +4,14 @@
 // actor or 3D Studio ASCII file as a new object.
 //
 // Every command works on the active document and reaches the user through the message box and
-// file dialog facades. What a command refuses leaves the document as it was; an object whose
-// file does not load is deleted before anything sees it.
+// file dialog facades. What a command refuses leaves the document as it was. Loading and saving
+// an object are the document's (CTrellikDoc::LoadObject, CTrellikDoc::SaveObject): an object
+// whose file does not load is deleted before anything sees it, and what an import names is looked
+// for beside it first.
 #include "app/shell/MainFrm.h"
 
 #include "app/dialogs/NewObjectDialog.h"
 #include "app/dialogs/ObjectProperties.h"
-#include "app/document/MaterialObject.h"
 #include "app/document/RecentFileList.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
@@ -24,11 +25,9 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 
 using frame_helpers::ActiveDocument;
 using frame_helpers::ChooseFile;
-using frame_helpers::ConfirmReplace;
 using frame_helpers::HasExtension;
 using frame_helpers::Tell;
 
@@ -61,9 +60,6 @@ constexpr const char* kSorryCaption = platform::kCaptionSorryDot;
 
 constexpr unsigned kInformation = platform::kMbOkInformation;
 
-// The four files of a set, in the order they are written.
-constexpr const char* kSetExtensions[] = {".mat", ".dat", ".act", ".kdf"};
-
 // Runs the new object dialog over parent (null: none) with the frame as its parent window; the
 // values after OK, none otherwise.
 std::optional<NewObjectValues> RunNewObjectDialog(CMainFrame& frame, CWorldObject* parent)
@@ -83,14 +79,15 @@ ts_actor* FirstSelectedActor(const RenderEngine* engine)
     return static_cast<ts_actor*>(set->values[0]);
 }
 
-// The first steps of both saves: exactly one object selected, no object exploded, the face,
-// vertex and edge selections cleared. The object to save, or null after telling the user why not.
+// The first steps of both saves: exactly one object selected, no object exploded. The object to
+// save, or null after telling the user why not. The document's save clears the face, vertex and
+// edge selections.
 CWorldObject* ObjectToSave(CMainFrame& frame, CTrellikDoc& document)
 {
     RenderEngine* engine = document.GetRenderEngine();
-    uint32_t objects = 0, faces = 0, vertices = 0, edges = 0;
+    uint32_t objects = 0;
     if (engine != nullptr)
-        engine->GetSelectionCounts(&objects, &faces, &vertices, &edges);
+        engine->GetSelectionCounts(&objects, nullptr, nullptr, nullptr);
     if (objects == 0) {
         Tell(kNoObjectSelected, kErrorCaption, kInformation);
         return nullptr;
@@ -103,19 +100,6 @@ CWorldObject* ObjectToSave(CMainFrame& frame, CTrellikDoc& document)
         Tell(kExploding, kWarningCaption, kInformation);
         return nullptr;
     }
-    if (faces != 0 || vertices != 0 || edges != 0) {
-        // The highlight copies of selected faces are the editor's own: they stay out of files.
-        // The views hear of each cleared selection so that none lists what is gone.
-        constexpr std::pair<uint32_t, uint32_t> kCleared[] = {
-            {kSelectionFaces, kSelectFaces},
-            {kSelectionEdges, kSelectEdges},
-            {kSelectionVertices, kSelectVertices}};
-        for (const auto& [kind, setKind] : kCleared) {
-            engine->EditSelection(kind | kSelectionClear, nullptr);
-            AnnounceEmptySelection(document, setKind);
-        }
-        engine->RenderViews(kViewportsAll);
-    }
     CWorldObject* object = document.FindWorldObjectByActor(FirstSelectedActor(engine));
     if (object == nullptr || object == document.GetRootWorldObject()) {
         Tell(kCannotLocate, kFailureCaption, kInformation);
@@ -124,19 +108,10 @@ CWorldObject* ObjectToSave(CMainFrame& frame, CTrellikDoc& document)
     return object;
 }
 
-// The files of the set of base name.
-std::vector<std::string> SetFiles(const std::string& baseName)
-{
-    std::vector<std::string> files;
-    for (const char* extension : kSetExtensions)
-        files.push_back(baseName + extension);
-    return files;
-}
-
 // The shared procedure of the three imports: a new object loaded from a chosen file by load, added
-// at the top of the tree, selected and framed by the cameras; deleted when it does not load.
+// at the top of the tree, selected and framed by the cameras; nothing added when it does not load.
 void ImportFile(CMainFrame& frame, const char* filter, const char* extension,
-                int (CWorldObject::*load)(const char*))
+                CTrellikDoc::ObjectLoader load)
 {
     CTrellikDoc* document = ActiveDocument(frame);
     if (document == nullptr)
@@ -144,15 +119,8 @@ void ImportFile(CMainFrame& frame, const char* filter, const char* extension,
     const std::string path = ChooseFile(platform::FileDialogMode::Open, filter, extension);
     if (path.empty())
         return;
-    auto* object = new CWorldObject;
-    object->SetWorldActor(document->GetWorldActor());
-    if (!(object->*load)(path.c_str())) {
-        // The loader has said what went wrong.
-        delete object;
+    if (document->LoadObject(path.c_str(), load, CTrellikDoc::ObjectSource::Imported) == nullptr)
         return;
-    }
-    document->AddWorldObject(nullptr, object);
-    document->SelectWorldObject(object);
     frame.OnResetCameras();
 }
 
@@ -186,18 +154,9 @@ void CMainFrame::ImportDataFile()
         ChooseFile(platform::FileDialogMode::Open, kDataFileDialogFilter, kDataFileDialogExtension);
     if (path.empty() || !HasExtension(path, kDataFileDialogExtension))
         return;
-    auto* object = new CWorldObject;
-    object->SetWorldActor(document->GetWorldActor());
-    if (!object->LoadObjectFiles(path.c_str())) {
-        // Each file that failed has been reported; what did load goes with the object.
-        CMaterialObject::DeleteTree(object->GetMaterialFolder());
-        delete object;
+    if (document->LoadObject(path.c_str(), &CWorldObject::LoadObjectFiles,
+                             CTrellikDoc::ObjectSource::Imported) == nullptr)
         return;
-    }
-    document->AddWorldObject(nullptr, object);
-    document->SelectWorldObject(object);
-    if (CMaterialObject* materials = object->GetMaterialFolder())
-        document->AddMaterial(nullptr, materials);
     OnResetCameras();
     // The chosen file names the set: opened again from the list, any file of it will do, and its
     // own name survives a base name with dots of its own.
@@ -219,7 +178,8 @@ void CMainFrame::SaveObject()
         SaveObjectAs();
         return;
     }
-    if (object->SaveObjectFiles())
+    if (document->SaveObject(*object, CTrellikDoc::SaveName::Stored) ==
+        CTrellikDoc::SaveResult::Saved)
         Tell(kSaved, kSavedCaption, kInformation);
     else
         Tell(kErrorsSaving, kFailureCaption, kInformation);
@@ -233,18 +193,17 @@ void CMainFrame::SaveObjectAs()
     CWorldObject* object = ObjectToSave(*this, *document);
     if (object == nullptr)
         return;
-    const std::string path =
-        ChooseFile(platform::FileDialogMode::Save, kDataFileDialogFilter, kDataFileDialogExtension);
-    if (path.empty())
-        return;
-    // The whole set is written: any of its files that exists is replaced only when the
-    // user agrees.
-    if (!ConfirmReplace(SetFiles(FileSetBaseName(path))))
-        return;
-    if (object->SaveObjectAs(path.c_str()))
+    // The name is asked for, and an existing set replaced only when the user agrees.
+    switch (document->SaveObject(*object, CTrellikDoc::SaveName::Ask)) {
+    case CTrellikDoc::SaveResult::Saved:
         Tell(kSaved, kSavedCaption, kInformation);
-    else
+        break;
+    case CTrellikDoc::SaveResult::Failed:
         Tell(kErrorSaving, kFailureCaption, kInformation);
+        break;
+    case CTrellikDoc::SaveResult::Cancelled:
+        break;
+    }
 }
 
 void CMainFrame::RemoveObject()

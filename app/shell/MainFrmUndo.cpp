@@ -6,6 +6,7 @@
 #include "app/dialogs/GameTools.h"
 #include "app/dialogs/UndoDialog.h"
 #include "app/document/TrellikDoc.h"
+#include "app/render/RenderConstants.h"
 #include "app/shell/FrameOperations.h"
 #include "app/tools/UndoSteps.h"
 
@@ -43,9 +44,14 @@ void CMainFrame::OnUndoList()
 
 void CMainFrame::OnEditCut()
 {
+    if (m_document == nullptr) {
+        OnDeleteSelectedFaces(2);
+        return;
+    }
+    // What is cut is faces of the selection's object, taken before the selection goes.
+    const CTrellikDoc::EditScope edited(*m_document, m_document->SelectedActors(kSelectionFaces));
     OnDeleteSelectedFaces(2);
-    if (m_document != nullptr)
-        m_document->UpdateAllViews(nullptr, Hint::Redraw);
+    m_document->UpdateAllViews(nullptr, Hint::Redraw);
 }
 
 // [SECTION] Game tools

@@ -33,6 +33,7 @@ bool SetUpCarWheels(CTrellikDoc& document, CWorldObject& object, const WheelCorn
         Tell(refusal, kErrorCaption);
         return false;
     }
+    const CTrellikDoc::EditScope edited(document, {&object});
     SetUpWheelCorners(car, corners);
     object.RebuildChildren();
     document.UpdateAllViews(nullptr, Hint::ObjectChanged, &object);
@@ -48,10 +49,11 @@ bool SetUpCarRecord(CTrellikDoc& document, CWorldObject& object)
         Tell(kObjectAlreadyHasData, kErrorCaption);
         return false;
     }
+    const CTrellikDoc::EditScope edited(document, {&object});
     auto* car = new CCarData;
     object.SetDataObject(car);
     // The record is kept whatever follows, and no hint may follow: marked here.
-    document.SetModifiedFlag(1);
+    document.MarkObjectChanged(&object);
     std::vector<ts_actor*> children;
     for (const CWorldObject* child : object.GetChildren())
         if (child->GetActor() != nullptr)
@@ -70,6 +72,7 @@ void QuickMapObject(CTrellikDoc& document, CWorldObject& object, ts_material* ma
 {
     if (object.GetActor() == nullptr)
         return;
+    const CTrellikDoc::EditScope edited(document, {object.GetActor()});
     QuickMapActor(object.GetActor(), material);
     document.UpdateAllViews(nullptr, Hint::Redraw);
 }

@@ -133,13 +133,16 @@ std::vector<uint16_t> ValidIndices(const SelectionSet* set, uint32_t count)
     return out;
 }
 
-// Hint::ObjectChanged with the object, or Hint::Redraw when the actor belongs to no object.
+// Hint::ObjectChanged with the object, or Hint::Redraw when the actor belongs to no object (the
+// object holding it above is marked).
 void AnnounceObjectChange(CTrellikDoc& document, const ts_actor* actor)
 {
-    if (CWorldObject* object = document.FindWorldObjectByActor(actor))
+    if (CWorldObject* object = document.FindWorldObjectByActor(actor)) {
         document.UpdateAllViews(nullptr, Hint::ObjectChanged, object);
-    else
-        document.UpdateAllViews(nullptr, Hint::Redraw);
+        return;
+    }
+    document.MarkActorChanged(actor);
+    document.RefreshViews(nullptr, Hint::Redraw);
 }
 
 // A model actor on model with the render style and, when type is given, the internal identifier
@@ -203,9 +206,10 @@ void ResetObjectMatrix(CTrellikDoc& document, CWorldObject& object)
 {
     if (object.GetActor() == nullptr)
         return;
+    const CTrellikDoc::EditScope edited(document, {&object});
     ResetPlacement(object.GetActor());
     // Hint::AimCameras is a view's: the placement is marked here.
-    document.SetModifiedFlag();
+    document.MarkObjectChanged(&object);
     AimOrRedraw(document);
 }
 
@@ -214,14 +218,14 @@ void ResetObjectMatrixQuiet(CTrellikDoc& document, CWorldObject& object)
     if (object.GetActor() == nullptr)
         return;
     ResetPlacement(object.GetActor());
-    document.SetModifiedFlag();
+    document.MarkObjectChanged(&object);
     AimWhilePenAsks(document);
 }
 
 void FlipObject3dStudioAxis(CTrellikDoc& document, CWorldObject& object)
 {
     object.Flip3dStudioAxis();
-    document.SetModifiedFlag();
+    document.MarkObjectChanged(&object);
     AimWhilePenAsks(document);
 }
 
@@ -254,7 +258,7 @@ void RemoveObjectMaterials(CTrellikDoc& document, CWorldObject& object, bool rec
 {
     object.RemoveMaterials(recursive ? 1 : 0);
     // Drawn again without a hint: marked here.
-    document.SetModifiedFlag();
+    document.MarkObjectChanged(&object);
     RenderAllViews(document);
 }
 
@@ -264,6 +268,7 @@ void CutByTestPlane(CTrellikDoc& document, CWorldObject& object)
     // Only a model can be cut.
     if (actor == nullptr || actor->model == nullptr)
         return;
+    const CTrellikDoc::EditScope edited(document, {actor});
     ReleaseSelections(document, {}, {actor}, {},
                       kSelectionFaces | kSelectionVertices | kSelectionEdges);
     PlaneCut cut = {};
@@ -291,6 +296,8 @@ void ApplyMaterialToSelection(CTrellikDoc& document, RenderEngine& engine, ts_ma
     SelectionSet* target = MaterialTarget(engine);
     if (target == nullptr)
         return;
+    const CTrellikDoc::EditScope edited(
+        document, document.SelectedActors(faces ? kSelectionFaces : kSelectionObjects));
     SetSelectionMaterial(target, 0, target->count, material);
     if (faces && target->model != nullptr)
         TsModelUpdate(target->model, TS_MODU_ALL);
@@ -302,6 +309,7 @@ void DeleteSelectedFaces(CTrellikDoc& document, RenderEngine& engine)
     SelectionSet* set = engine.GetSelection(kSelectionFaces);
     if (set == nullptr || set->count == 0 || set->model == nullptr)
         return;
+    const CTrellikDoc::EditScope edited(document, {set->actor});
     ts_model* model = set->model;
     const std::vector<uint16_t> faces = ValidIndices(set, model->nfaces);
     AnnounceEmptySelection(document, kSelectFaces);
@@ -347,6 +355,7 @@ CWorldObject* DetachSelection(CTrellikDoc& document, RenderEngine& engine, const
         return nullptr;
     ts_actor* source = set->actor;
     ts_model* model = set->model;
+    const CTrellikDoc::EditScope edited(document, {source});
 
     ts_actor* detached = nullptr;
     if (byVertex) {
@@ -395,6 +404,7 @@ bool FlipFaceSelection(CTrellikDoc& document, RenderEngine& engine, FaceFlipHint
     SelectionSet* set = engine.GetSelection(kSelectionFaces);
     if (set == nullptr || set->model == nullptr)
         return false;
+    const CTrellikDoc::EditScope edited(document, {set->actor});
     for (uint32_t i = 0; i < set->count; i++)
         FlipModelFace(set->model, set->indices[i]);
     TsModelUpdate(set->model, TS_MODU_ALL);
@@ -410,6 +420,7 @@ void FlipModelsOfObjectSelection(CTrellikDoc& document, RenderEngine& engine)
     SelectionSet* set = engine.GetSelection(kSelectionObjects);
     if (set == nullptr)
         return;
+    const CTrellikDoc::EditScope edited(document, document.SelectedActors(kSelectionObjects));
     // A model two selected objects share turns once, not back again.
     std::vector<ts_model*> models;
     for (uint32_t i = 0; i < set->count; i++) {
@@ -502,7 +513,7 @@ void AlignWithVirtualAxis(CTrellikDoc& document, CWorldObject& object, bool turn
         const ts_vector3 direction = ModelAlignmentDirection(choice);
         RotateModelOntoVector(actor->model, &from, &axis, &from, &direction);
         TsModelUpdate(actor->model, TS_MODU_ALL);
-        document.SetModifiedFlag();
+        document.MarkModelChanged(actor->model);
     }
     // Whatever the answer, the markers have done their work. They are the editor's own, so only
     // a turn of the model is a change to save (marked above).
@@ -608,7 +619,7 @@ void AddMappedAuxiliaryCube(CTrellikDoc& document, CWorldObject& object, CMateri
     TsModelAdd(model);
     TsActorAdd(parent, cube);
     // The object's own material changed and no hint follows: marked here.
-    document.SetModifiedFlag();
+    document.MarkObjectChanged(&object);
 
     RenderEngine* engine = document.GetRenderEngine();
     if (engine == nullptr)

@@ -12,7 +12,7 @@ void GiveRoadMappingMaterial(CTrellikDoc& document, RenderEngine& engine, ts_mat
     if (faces != nullptr && faces->count > 0) {
         SetSelectionMaterial(faces, 0, 0, material);
         UnweldSelectionSetFaces(faces);
-        document.SetModifiedFlag(1);
+        document.MarkModelChanged(faces->model);
     }
     engine.HighlightSelection(kSelectionFaces | kSelectionHighlightOff);
     document.RefreshViews(nullptr, Hint::Redraw);
@@ -28,7 +28,7 @@ unsigned GiveManualMappingMaterial(CTrellikDoc& document, RenderEngine& engine,
     engine.HighlightSelection(kSelectionFaces | kSelectionHighlightOff);
     if (faces != nullptr && faces->count > 0) {
         SetSelectionMaterial(faces, 0, 0, material);
-        document.SetModifiedFlag(1);
+        document.MarkModelChanged(faces->model);
     }
     document.RefreshViews(nullptr, Hint::Redraw);
     if (faces != nullptr && faces->count > 0)
@@ -39,6 +39,6 @@ unsigned GiveManualMappingMaterial(CTrellikDoc& document, RenderEngine& engine,
 void MapModelWhole(CTrellikDoc& document, ts_model* model, const ObjectMappingValues& values)
 {
     if (ApplyObjectMapping(model, values))
-        document.SetModifiedFlag(1);
+        document.MarkModelChanged(model);
     document.RefreshViews(nullptr, Hint::Redraw);
 }

@@ -109,6 +109,8 @@ ModelOperationResult ApplyModelOperation(CTrellikDoc* document, ts_actor* actor,
         platform::Ui().messageBox->Show(message, "", platform::kMbOkExclamation);
         return ModelOperationResult::Refused;
     }
+    // What a bare hint below reaches: the actor's object (and those sharing its model).
+    const CTrellikDoc::EditScope edited(*document, {actor});
     ts_model* model = actor->model;
     const bool tree = v.hierarchy != 0;
     if (model == nullptr && !tree) {

@@ -144,6 +144,7 @@ void SwapSelectedDiagonal(CTrellikDoc& document, RenderEngine& engine)
         TellUser(kNeedTwoFaces, kErrorBang, kOkInformation);
         return;
     }
+    const CTrellikDoc::EditScope edited(document, {set->actor});
     // The set forgets its model and faces as it is cleared.
     ts_model* model = set->model;
     const uint16_t a = set->indices[0];
@@ -160,6 +161,7 @@ void FlipTexturesVertically(CTrellikDoc& document, CWorldObject& object)
     ts_model* model = object.GetActor() != nullptr ? object.GetActor()->model : nullptr;
     if (model == nullptr)
         return;
+    const CTrellikDoc::EditScope edited(document, {object.GetActor()});
     for (uint32_t i = 0; model->vertices != nullptr && i < model->nvertices; i++) {
         float& v = model->vertices[i].map.v[1];
         v = -(v - kTextureMiddle) + kTextureMiddle;
@@ -237,12 +239,13 @@ void RepairDegenerateFaces(CTrellikDoc& document, CWorldObject& object, bool rem
     ts_model* model = object.GetActor() != nullptr ? object.GetActor()->model : nullptr;
     if (model == nullptr)
         return;
+    const CTrellikDoc::EditScope edited(document, {object.GetActor()});
     if (remove) {
         // The faces that go must leave no selection naming them.
         ReleaseSelections(document, {model}, {}, {},
                           kSelectionFaces | kSelectionVertices | kSelectionEdges);
         RemoveDegenerateFaces(model);
-        document.SetModifiedFlag();
+        document.MarkModelChanged(model);
         if (ModelHasDegenerateFaces(model))
             TellUser(kRepairFailed, kWarningBang, kOkInformation);
         else
@@ -259,6 +262,7 @@ bool FlattenHierarchy(CTrellikDoc& document, CWorldObject& object, const std::st
     ts_actor* actor = object.GetActor();
     if (actor == nullptr)
         return false;
+    const CTrellikDoc::EditScope changed(document, {&object});
     // The children go and the model is replaced: nothing may keep naming them.
     const std::vector<const ts_actor*> going = ActorsCollapseFrees(actor);
     std::vector<const ts_actor*> edited = going;
@@ -317,6 +321,8 @@ ts_actor* AmalgamateModels(CTrellikDoc& document, RenderEngine& engine,
     for (ts_actor* actor : actors)
         if (document.FindWorldObjectByActor(actor) == nullptr || actor->model == nullptr)
             return nullptr;
+    const CTrellikDoc::EditScope edited(document,
+                                        std::vector<const ts_actor*>(actors.begin(), actors.end()));
 
     // Each model joins in the space the new object is placed in, so nothing moves.
     ts_actor* space = document.GetRootWorldObject()->GetActor();
@@ -364,6 +370,7 @@ std::optional<ObjectOptimisationResults> OptimiseObject(CTrellikDoc& document, C
     ts_actor* actor = object.GetActor();
     if (actor == nullptr)
         return std::nullopt;
+    const CTrellikDoc::EditScope edited(document, {actor});
     ObjectOptimisationResults removed;
     if (scope == kOptimiseSingleObject) {
         ts_model* model = actor->model;

@@ -272,7 +272,7 @@ bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& p
     FillPedRecord(*record, object, file);
     file.Close();
     // The record tells the views nothing: marked here.
-    document.SetModifiedFlag();
+    document.MarkObjectChanged(&object);
 
     // The textures and the set are one export: none of them replaces a file in the destination
     // unless all were written (the set's save reports its own failures).

@@ -220,30 +220,36 @@ std::string SetRegistryIdentifier(RegistryKind kind, void* object, const std::st
     const char* newText = text.empty() ? nullptr : text.c_str();
     // A name is what files use to refer to an item: a new one is a change to save.
     const char* old = RegistryObjectIdentifier(kind, object);
-    if (doc != nullptr && (old == nullptr ? newText != nullptr
-                                          : newText == nullptr || std::strcmp(old, newText) != 0))
-        doc->SetModifiedFlag();
+    const bool renamed =
+        old == nullptr ? newText != nullptr : newText == nullptr || std::strcmp(old, newText) != 0;
     const char* shown = nullptr;
     switch (kind) {
     case RegistryKind::Actors: {
         auto* actor = static_cast<ts_actor*>(object);
         actor->identifier = ReplaceEngineString(actor, actor->identifier, newText);
         shown = actor->identifier;
+        if (doc != nullptr && renamed)
+            doc->MarkActorChanged(actor);
         break;
     }
     case RegistryKind::Models: {
         auto* model = static_cast<ts_model*>(object);
         model->identifier = ReplaceEngineString(model, model->identifier, newText);
         shown = model->identifier;
+        if (doc != nullptr && renamed)
+            doc->MarkModelChanged(model);
         break;
     }
     case RegistryKind::Materials: {
         auto* material = static_cast<ts_material*>(object);
         material->identifier = ReplaceEngineString(material, material->identifier, newText);
         shown = material->identifier;
-        if (doc != nullptr)
-            if (CMaterialObject* item = CMaterialObject::FromUser(material->user))
-                doc->UpdateAllViews(nullptr, Hint::MaterialChanged, item);
+        CMaterialObject* item = CMaterialObject::FromUser(material->user);
+        // A material without an item of its own may still be on faces of any object.
+        if (doc != nullptr && renamed && item == nullptr)
+            doc->SetModifiedFlag();
+        if (doc != nullptr && item != nullptr)
+            doc->UpdateAllViews(nullptr, Hint::MaterialChanged, item);
         break;
     }
     case RegistryKind::Maps:
@@ -251,6 +257,8 @@ std::string SetRegistryIdentifier(RegistryKind kind, void* object, const std::st
         auto* pm = static_cast<ts_pixelmap*>(object);
         pm->identifier = ReplaceEngineString(pm, pm->identifier, newText);
         shown = pm->identifier;
+        if (doc != nullptr && renamed)
+            doc->MarkPixelmapChanged(pm);
         if (doc != nullptr)
             if (CPixelmapObject* item = CPixelmapObject::FromUser(pm->user))
                 doc->UpdateAllViews(nullptr, Hint::RegistryItemChanged, item);

@@ -3,6 +3,7 @@
 
 #include "app/document/TrellikDoc.h"
 #include "app/document/UndoStack.h"
+#include "tessera.h"
 
 namespace {
 
@@ -18,15 +19,35 @@ int DoneSteps()
     return n;
 }
 
-// A redraw that counts as a change only when the steps done changed.
-void Redraw(CTrellikDoc* document, int before)
+// The actor of the newest done step; null when none is done.
+const ts_actor* NewestStepActor()
+{
+    const ts_actor* actor = nullptr;
+    ForEachUndoRecord(
+        [](UndoRecord* record, void* out) {
+            *static_cast<const ts_actor**>(out) = record->actor;
+            return 1;
+        },
+        &actor);
+    return actor;
+}
+
+// A redraw that counts as a change, to the object of the step's actor, only when the steps done
+// changed.
+void Redraw(CTrellikDoc* document, int before, const ts_actor* actor)
 {
     if (document == nullptr)
         return;
-    if (DoneSteps() != before)
-        document->UpdateAllViews(nullptr, Hint::Redraw);
-    else
+    if (DoneSteps() == before) {
         document->RefreshViews(nullptr, Hint::Redraw);
+        return;
+    }
+    // A step that names no actor (a caller's own) may have changed anything.
+    if (actor != nullptr)
+        document->MarkActorChanged(actor);
+    else
+        document->SetModifiedFlag(1);
+    document->RefreshViews(nullptr, Hint::Redraw);
 }
 
 } // namespace
@@ -34,13 +55,16 @@ void Redraw(CTrellikDoc* document, int before)
 void UndoStep(CTrellikDoc* document)
 {
     const int before = DoneSteps();
+    // The step goes out of the done ones as it is taken back.
+    const ts_actor* actor = NewestStepActor();
     UndoLastAction();
-    Redraw(document, before);
+    Redraw(document, before, actor);
 }
 
 void RedoStep(CTrellikDoc* document)
 {
     const int before = DoneSteps();
     RedoLastAction();
-    Redraw(document, before);
+    // The step done again is the newest done one now.
+    Redraw(document, before, NewestStepActor());
 }

@@ -64,18 +64,6 @@ protected:
         CDataFile::SetClock(nullptr);
     }
 
-    // The viewport that shows the perspective camera.
-    uint32_t PerspectiveViewport() const
-    {
-        for (uint32_t bit : {kViewport1, kViewport2, kViewport4, kViewport8}) {
-            uint32_t kind = 0;
-            engine->GetViewportCamera(bit, &kind);
-            if (kind == kView3D)
-                return bit;
-        }
-        return 0;
-    }
-
     // The actor of the car named name (its world object's).
     ts_actor* CarActor(const char* name) const
     {
@@ -90,16 +78,6 @@ protected:
         };
         walk(car);
         return found;
-    }
-
-    // Where the middle of an actor's model shows in a viewport.
-    std::optional<QPoint> ModelCentre(ts_actor* actor, uint32_t bit)
-    {
-        const ts_bounds3& box = actor->model->bounds;
-        ts_vector3 c;
-        for (int k = 0; k < 3; k++)
-            c.v[k] = (box.min.v[k] + box.max.v[k]) / 2;
-        return WindowPointOf(actor, c, bit);
     }
 
     // The selected objects' actors.
@@ -152,12 +130,12 @@ TEST_F(CarJourney, AWheelDraggedAlongAnAxisUndoneRedoneSavedAndReopened)
     // The cameras take in the car (Shift+Space).
     PressKey(Qt::Key_Space, Qt::ShiftModifier);
 
-    const uint32_t perspective = PerspectiveViewport();
+    const uint32_t perspective = ViewportOfKind(kView3D);
     ASSERT_NE(perspective, 0u);
     // A wheel on the camera's side of the car.
     ts_actor* wheel = CarActor("RLWHEEL.ACT");
     ASSERT_NE(wheel, nullptr);
-    const std::optional<QPoint> at = ModelCentre(wheel, perspective);
+    const std::optional<QPoint> at = ModelCentreIn(wheel, perspective);
     ASSERT_TRUE(at.has_value());
 
     // At object level (O) nothing selected (D), then the wheel picked in pick mode (Space).
@@ -275,16 +253,10 @@ TEST_F(CarJourney, ALockedCarStaysWhereItIsWhenDraggedInTheTopView)
 
     // A drag across the car in the Top view, and one with Ctrl held on it.
     ASSERT_NE(RenderEngine::GetStateFlags() & kStateTranslate, 0u);
-    uint32_t top = 0;
-    for (uint32_t bit : {kViewport1, kViewport2, kViewport4, kViewport8}) {
-        uint32_t kind = 0;
-        engine->GetViewportCamera(bit, &kind);
-        if (kind == kViewTop)
-            top = bit;
-    }
+    const uint32_t top = ViewportOfKind(kViewTop);
     ASSERT_NE(top, 0u);
     ASSERT_NE(car->GetActor()->model, nullptr);
-    const std::optional<QPoint> at = ModelCentre(car->GetActor(), top);
+    const std::optional<QPoint> at = ModelCentreIn(car->GetActor(), top);
     ASSERT_TRUE(at.has_value());
     for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ControlModifier}) {
         QTest::mousePress(view, Qt::LeftButton, modifiers, *at);

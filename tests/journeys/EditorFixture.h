@@ -17,33 +17,36 @@
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/shell/3DView.h"
-#include "app/shell/MainFrm.h"
 #include "app/shell/BastardDragableTreeCtrl.h"
+#include "app/shell/MainFrm.h"
 #include "app/shell/OverviewPage.h"
 #include "app/shell/ProjectView.h"
 #include "app/shell/Trellik.h"
 #include "platform/ScriptedUi.h"
 #include "support/BuiltInDevices.h"
+#include "support/FileDates.h"
 #include "support/ScratchFolders.h"
 #include "support/TempDir.h"
 #include "tessera.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QToolBar>
-#include <QTreeWidget>
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -100,6 +103,26 @@ inline std::vector<std::string> Lines(const std::string& text)
         start = end + 1;
     }
     return lines;
+}
+
+using filedates::AgedFiles;
+using filedates::FileStates;
+using filedates::Rewritten;
+using filedates::Untouched;
+
+// The four files of the set base in folder.
+inline std::vector<fs::path> SetFilesOf(const fs::path& folder, const std::string& base,
+                                        bool upper = false)
+{
+    std::vector<fs::path> files;
+    for (const char* ext : {".mat", ".dat", ".act", ".kdf"}) {
+        std::string name = base + ext;
+        if (upper)
+            for (char& c : name)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+        files.push_back(folder / name);
+    }
+    return files;
 }
 
 // Command-line arguments that live as long as the application.
@@ -350,6 +373,45 @@ protected:
         const float vy = oy - s.v[1] / s.v[3] * oy;
         const QPoint origin = ViewportOrigin(bit);
         return QPoint(origin.x() + int(vx), origin.y() + int(vy));
+    }
+
+    // The viewport whose camera is of the kind (kViewTop and the like); 0 when none is.
+    uint32_t ViewportOfKind(uint32_t kind) const
+    {
+        for (uint32_t bit : {kViewport1, kViewport2, kViewport4, kViewport8}) {
+            uint32_t shown = 0;
+            engine->GetViewportCamera(bit, &shown);
+            if (shown == kind)
+                return bit;
+        }
+        return 0;
+    }
+
+    // Where the middle of an actor's model shows in a viewport.
+    std::optional<QPoint> ModelCentreIn(ts_actor* actor, uint32_t bit)
+    {
+        if (actor == nullptr || actor->model == nullptr)
+            return std::nullopt;
+        const ts_bounds3& box = actor->model->bounds;
+        ts_vector3 c;
+        for (int k = 0; k < 3; k++)
+            c.v[k] = (box.min.v[k] + box.max.v[k]) / 2;
+        return WindowPointOf(actor, c, bit);
+    }
+
+    // A drag with the left button in the 3D view, in ten steps (a move carries the held button;
+    // QTest's own moves carry none).
+    void DragInView(QPoint from, QPoint to)
+    {
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 10; step++) {
+            const QPoint p = from + (to - from) * step / 10;
+            QMouseEvent move(QEvent::MouseMove, QPointF(p), view->mapToGlobal(QPointF(p)),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &move);
+        }
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+        QApplication::processEvents();
     }
 
     // The widget as it shows, in the back buffer's pixel form.

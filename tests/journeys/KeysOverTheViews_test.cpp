@@ -31,17 +31,6 @@ protected:
         topCamera = static_cast<ts_camera*>(engine->GetViewportCamera(top, nullptr)->type_data);
     }
 
-    uint32_t ViewportOfKind(uint32_t wanted) const
-    {
-        for (uint32_t bit : {kViewport1, kViewport2, kViewport4, kViewport8}) {
-            uint32_t kind = 0;
-            engine->GetViewportCamera(bit, &kind);
-            if (kind == wanted)
-                return bit;
-        }
-        return 0;
-    }
-
     QPoint Middle(uint32_t bit) const
     {
         const ts_pixelmap* buffer = engine->GetViewportBuffer(bit);

@@ -56,17 +56,6 @@ struct Change
 class MappingJourney : public EditorTest
 {
 protected:
-    uint32_t ViewportOfKind(uint32_t wanted) const
-    {
-        for (uint32_t bit : {kViewport1, kViewport2, kViewport4, kViewport8}) {
-            uint32_t kind = 0;
-            engine->GetViewportCamera(bit, &kind);
-            if (kind == wanted)
-                return bit;
-        }
-        return 0;
-    }
-
     CWorldObject* FindObject(const char* name) const
     {
         CWorldObject* found = nullptr;

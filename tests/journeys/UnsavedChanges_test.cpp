@@ -3,8 +3,12 @@
 // New asks "Save changes", and the set saved afterwards differs from the set saved just before the
 // command. A command that changes only what the views show (cameras, selections, display,
 // layout, modes) leaves the document as it was and the saved bytes the same. Every Command row of
-// the table is in one of the lists below, so no new command goes unchecked. Then the edits made
-// outside the table: the property sheets, the data page and the manual mapping view.
+// the table is in one of the lists below, so no new command goes unchecked. The commands that
+// change the set run once more on a car imported beside the track: they mark the car and no
+// object they did not touch, and File > Save writes the car and never an unmarked object (what
+// the car's set then holds is checked by the first run). Then
+// the edits made outside the table: the property sheets, the data page and the manual mapping
+// view.
 #include "EditorFixture.h"
 
 #include "app/character/BodyCommands.h"
@@ -40,6 +44,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 
 using namespace journeys;
 
@@ -281,7 +286,7 @@ public:
     roundtrip::SetFiles SavedBytes()
     {
         const fs::path to = NewFolder();
-        EXPECT_TRUE(doc->OnSaveDocument((to / "set.kdf").string().c_str()));
+        EXPECT_TRUE(doc->SaveDocumentObjects((to / "set.kdf").string().c_str()).firstWritten);
         return roundtrip::SetBytes(to, "set");
     }
     fs::path NewFolder()
@@ -313,6 +318,21 @@ public:
         EXPECT_TRUE(frame->OnCommand(id)) << id;
         closer.stop();
         QApplication::processEvents();
+    }
+
+    // The track opened, the car and the ped imported beside it, each from a copy of its sample as
+    // it is in the project.
+    void OpenTrackWithImports()
+    {
+        for (const char* set : {"track", "car", "ped"})
+            fs::copy(SamplesFolder() / set, Sample(set),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        Open("track");
+        for (const fs::path& path : {Sample("car") / "car.kdf", Sample("ped") / "ped.kdf"}) {
+            ui->FileDialog().QueueChoice(path.string());
+            Run(kCmdImportDataFileButton);
+        }
+        ASSERT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 3u);
     }
 
     std::string m_open;
@@ -369,7 +389,8 @@ std::vector<Row> UnsavedChanges::Rows()
         {kCmdToggleDevice, E::NotRunHere},
         {kCmdPreferences, E::NotRunHere},
         {kCmdWorkingFolder, E::NotRunHere},
-        // Imports add an object beside the set (UnsavedChanges.ImportsAddBesideTheSet).
+        // Imports add an object beside the set (ImportsAddAnObjectBesideTheSet, and
+        // SeveralObjects).
         {kCmdImportDataFileButton, E::NotRunHere},
         {kCmdImportDataFile, E::NotRunHere},
         {kCmdImportDataFile2, E::NotRunHere},
@@ -770,12 +791,55 @@ TEST_F(UnsavedChanges, CommandsThatChangeTheSetMarkTheDocument)
         Answer(platform::kIdCancel);
         frame->OnFileNew();
         EXPECT_EQ(ui->MessageBox().Calls().size(), boxes + 1);
-        EXPECT_EQ(ui->MessageBox().Calls().back().text, "Save changes to car.kdf?");
+        // The amalgamated object is a new one at the top, with no set of its own yet.
+        EXPECT_EQ(ui->MessageBox().Calls().back().text, row.id == kCmdAmalgamateModels
+                                                            ? "Save changes to car.kdf and AXLE?"
+                                                            : "Save changes to car.kdf?");
         EXPECT_FALSE(doc->GetRootWorldObject()->GetChildren().empty());
         CloseWindows();
         StopPolls();
         EXPECT_TRUE(SavedBytes() != before) << "the saved set shows the change";
         EXPECT_EQ(ui->MessageBox().PendingAnswers(), 0u) << "every answer was asked for";
+        while (ui->MessageBox().PendingAnswers() > 0)
+            ui->MessageBox().Show("", "", platform::kMbOk);
+    }
+}
+
+TEST_F(UnsavedChanges, CommandsThatChangeTheSetMarkTheImportedObjectTheyEditAndNoOther)
+{
+    // The commands that change every object's display, by design.
+    const std::set<uint32_t> kEveryObject = {kCmdToggleWireframe, kCmdToggleWireframe2,
+                                             kCmdDisplayType};
+    Start({(Sample("track") / "TRACK.KDF").string()});
+    ui->SetUnexpectedCallHandler([](const std::string&) {});
+    for (const Row& row : RowsOf(Effect::ChangesSet)) {
+        if (std::string(row.sample) != "car")
+            continue;
+        SCOPED_TRACE(row.id);
+        OpenTrackWithImports();
+        CWorldObject* car = doc->GetRootWorldObject()->GetChildren()[1];
+        CWorldObject* ped = doc->GetRootWorldObject()->GetChildren()[2];
+        if (row.setup)
+            row.setup(*this);
+        QApplication::processEvents();
+        ASSERT_FALSE(doc->IsModified()) << "the setup changed nothing yet";
+        const FileStates carFiles = AgedFiles(SetFilesOf(Sample("car"), "car"));
+        const FileStates pedFiles = AgedFiles(SetFilesOf(Sample("ped"), "ped"));
+        const size_t shown = ui->MessageBox().Calls().size();
+        Run(row.id);
+        EXPECT_TRUE(doc->IsObjectChanged(car)) << BoxesSince(shown);
+        if (kEveryObject.count(row.id) == 0) {
+            EXPECT_FALSE(doc->IsObjectChanged(ped)) << "an object the command did not touch";
+        }
+        const bool pedMarked = doc->IsObjectChanged(ped);
+        CloseWindows();
+        StopPolls();
+        frame->OnFileSave();
+        EXPECT_FALSE(doc->IsObjectChanged(car));
+        EXPECT_TRUE(Rewritten(carFiles)) << "the car is written";
+        if (!pedMarked) {
+            EXPECT_TRUE(Untouched(pedFiles)) << "an unmarked object is never written";
+        }
         while (ui->MessageBox().PendingAnswers() > 0)
             ui->MessageBox().Show("", "", platform::kMbOk);
     }
@@ -812,10 +876,11 @@ TEST_F(UnsavedChanges, ImportsAddAnObjectBesideTheSet)
     {
         uint32_t id;
         fs::path file;
+        bool changed; // a file that is no set: the object it makes has none of its own yet
     };
     const Case kCases[] = {
-        {kCmdImportModelFile, Sample("track") / "MODELS" / "PROPS.DAT"},
-        {kCmdImportDataFileButton, Sample("ped") / "ped.kdf"},
+        {kCmdImportModelFile, Sample("track") / "MODELS" / "PROPS.DAT", true},
+        {kCmdImportDataFileButton, Sample("ped") / "ped.kdf", false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.id);
@@ -824,9 +889,11 @@ TEST_F(UnsavedChanges, ImportsAddAnObjectBesideTheSet)
         ui->FileDialog().QueueChoice(c.file.string());
         Run(c.id);
         ASSERT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 2u);
-        // The document holds more than it did (New asks), while the set a save writes, the
-        // first object's, is as it was.
-        EXPECT_TRUE(doc->IsModified());
+        // A set imported holds what its files do; an object made of a model file holds what no
+        // set does yet (New asks). The first object's set is as it was.
+        EXPECT_EQ(doc->IsModified() != 0, c.changed);
+        EXPECT_EQ(doc->IsObjectChanged(doc->GetRootWorldObject()->GetChildren()[1]), c.changed);
+        EXPECT_FALSE(doc->IsObjectChanged(doc->GetRootWorldObject()->GetChildren()[0]));
         EXPECT_TRUE(ObjectBytes() == before);
     }
 }

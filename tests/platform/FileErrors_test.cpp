@@ -1,6 +1,6 @@
 // The reasons the editor gives below its own messages when a file cannot be read or written: the
-// texts of the OS errors it names, the probe of a file that does not open, and the note a failed
-// atomic write leaves.
+// texts of the OS errors it names, the probes of a file that does not open and of one that was not
+// written, and the note a failed atomic write leaves.
 #include "platform/FileErrors.h"
 
 #include "platform/AtomicFile.h"
@@ -57,6 +57,22 @@ TEST(FileErrors, AFileThatDoesNotOpenIsAskedWhy)
         fs::permissions(file, fs::perms::none);
         EXPECT_EQ(platform::ReadError(file.string()), EACCES);
     }
+}
+
+TEST(FileErrors, AFileThatWasNotWrittenIsAskedWhy)
+{
+    TempDir dir;
+    const fs::path file = dir.Write("car.kdf", "Car\r\n");
+    fs::create_directories(dir / "folder.kdf");
+    EXPECT_EQ(platform::WriteError(file.string()), 0);
+    EXPECT_EQ(platform::WriteError((dir / "new.kdf").string()), 0);
+    EXPECT_EQ(platform::WriteError((dir / "missing" / "car.kdf").string()), ENOENT);
+    EXPECT_EQ(platform::WriteError((dir / "folder.kdf").string()), EISDIR);
+    EXPECT_EQ(platform::WriteError((file / "inside").string()), ENOTDIR);
+    size_t entries = 0;
+    for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator(dir.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 2u) << "the probe leaves nothing behind";
 }
 
 TEST(FileErrors, AFailedAtomicWriteNotesWhy)

@@ -5,6 +5,10 @@
 // - every save is the same bytes as the first, file for file: a set settles at its first save,
 //   so nothing read is dropped or changed by the next open;
 // - the saved sets open, showing no message the first open did not show (paths aside).
+// CheckSeveral does the same for a document of two objects: a set opened and another imported
+// beside it, each edited or not. The first object is written by every save; the imported one only
+// once it holds edits (an unedited one keeps its files, bytes and dates, through the first save),
+// and from its first save on, its saves are the same bytes too.
 //
 // SetRoundTrip begins the engine as the editor does (the window device replaced by the headless
 // one, the document the find hooks' target, scripted message boxes that answer as a headless run
@@ -16,12 +20,14 @@
 
 #include "app/document/TrellikDoc.h"
 #include "app/document/UndoStack.h"
+#include "app/document/WorldObject.h"
 #include "app/gamedata/DataFile.h"
 #include "app/glue/GlueState.h"
 #include "app/render/RenderEngine.h"
 #include "drivers/memdev.h"
 #include "drivers/softrend.h"
 #include "platform/ScriptedUi.h"
+#include "support/FileDates.h"
 #include "tessera.h"
 
 #include <algorithm>
@@ -181,14 +187,10 @@ public:
         std::vector<fs::path>& saved = m_saved;
         saved.clear();
         for (int round = 1; round <= 3; ++round) {
-            const fs::path to = m_scratch / ("save" + std::to_string(++m_saves));
-            if (!CopyWithoutSet(folder, base, to))
-                return "the set's folder could not be copied to " + to.string();
-            const size_t before = m_ui.MessageBox().Calls().size();
-            if (!m_doc->OnSaveDocument((to / (base + ".kdf")).string().c_str()))
-                return "save " + std::to_string(round) + " failed" + BoxesSince(before);
-            if (m_ui.MessageBox().Calls().size() != before)
-                return "save " + std::to_string(round) + " showed a message" + BoxesSince(before);
+            fs::path to;
+            const std::string wrong = SaveRound(folder, base, round, &to);
+            if (!wrong.empty())
+                return wrong;
             saved.push_back(to);
             if (round == 3)
                 break;
@@ -196,10 +198,9 @@ public:
             if (!Open(to / (base + ".kdf"), to, &again))
                 return "the set of save " + std::to_string(round) + " does not open" +
                        Joined(again);
-            for (const std::string& message : again)
-                if (std::find(first.begin(), first.end(), message) == first.end())
-                    return "opening save " + std::to_string(round) +
-                           " showed a new message: " + message;
+            if (const std::string message = NewMessage(first, again); !message.empty())
+                return "opening save " + std::to_string(round) +
+                       " showed a new message: " + message;
         }
         const SetFiles initial = SetBytes(saved[0], base);
         for (size_t round = 1; round < saved.size(); ++round) {
@@ -214,12 +215,147 @@ public:
         return std::string();
     }
 
+    // The round trip of a document of two objects: the set of first opened, the set of imported
+    // (from a copy of its folder, where its saves go) imported beside it, each moved or not.
+    // What went wrong; empty when nothing.
+    std::string CheckSeveral(const fs::path& first, const fs::path& imported, bool editFirst,
+                             bool editImported)
+    {
+        const fs::path folder = first.parent_path();
+        const std::string base = first.stem().string();
+        const std::string importBase = imported.stem().string();
+        fs::path importFolder = m_scratch / ("import" + std::to_string(++m_saves));
+        if (!CopyFolder(imported.parent_path(), importFolder))
+            return "the imported set's folder could not be copied";
+        std::vector<std::string> first0;
+        if (!OpenSeveral(first, importFolder / imported.filename(), folder, importFolder, &first0))
+            return "the sets do not open" + Joined(first0);
+        if (editFirst)
+            Move(m_doc->GetRootWorldObject()->GetChildren()[0]);
+        if (editImported)
+            Move(m_doc->GetRootWorldObject()->GetChildren()[1]);
+        const filedates::FileStates importRead =
+            filedates::AgedFiles(SetPaths(importFolder, importBase));
+
+        std::vector<SetFiles> saves, importSaves;
+        for (int round = 1; round <= 3; ++round) {
+            fs::path to;
+            const std::string wrong = SaveRound(folder, base, round, &to);
+            if (!wrong.empty())
+                return wrong;
+            if (m_doc->IsModified())
+                return "save " + std::to_string(round) + " left the document changed";
+            if (round == 1 && !editImported && !filedates::Untouched(importRead))
+                return "the first save wrote the imported set, which held no edit";
+            saves.push_back(SetBytes(to, base));
+            if (round > 1 || editImported)
+                importSaves.push_back(SetBytes(importFolder, importBase));
+            if (round == 3)
+                break;
+            // Opened again, the imported set from a copy of where it was saved; its next save
+            // writes it whatever it holds.
+            const fs::path again = m_scratch / ("import" + std::to_string(++m_saves));
+            if (!CopyFolder(importFolder, again))
+                return "the imported set's folder could not be copied";
+            importFolder = again;
+            std::vector<std::string> messages;
+            if (!OpenSeveral(to / (base + ".kdf"), importFolder / imported.filename(), to,
+                             importFolder, &messages))
+                return "the sets of save " + std::to_string(round) + " do not open" +
+                       Joined(messages);
+            if (const std::string message = NewMessage(first0, messages); !message.empty())
+                return "opening save " + std::to_string(round) +
+                       " showed a new message: " + message;
+            m_doc->MarkObjectChanged(m_doc->GetRootWorldObject()->GetChildren()[1]);
+        }
+        for (size_t round = 1; round < saves.size(); ++round)
+            if (saves[round] != saves[0])
+                return "save " + std::to_string(round + 1) + " of the first object differs";
+        for (size_t round = 1; round < importSaves.size(); ++round)
+            if (importSaves[round] != importSaves[0])
+                return "a later save of the imported object differs from its first";
+        return std::string();
+    }
+
 private:
+    // The first of messages that the first open did not show; "" when there is none.
+    static std::string NewMessage(const std::vector<std::string>& first,
+                                  const std::vector<std::string>& messages)
+    {
+        for (const std::string& message : messages)
+            if (std::find(first.begin(), first.end(), message) == first.end())
+                return message;
+        return std::string();
+    }
+
+    // File > Save of the document into a new copy of the set's folder (without the set), put in
+    // to: what went wrong, empty when nothing did.
+    std::string SaveRound(const fs::path& folder, const std::string& base, int round, fs::path* to)
+    {
+        *to = m_scratch / ("save" + std::to_string(++m_saves));
+        if (!CopyWithoutSet(folder, base, *to))
+            return "the set's folder could not be copied to " + to->string();
+        const size_t before = m_ui.MessageBox().Calls().size();
+        if (!m_doc->OnSaveDocument((*to / (base + ".kdf")).string().c_str()))
+            return "save " + std::to_string(round) + " failed" + BoxesSince(before);
+        if (m_ui.MessageBox().Calls().size() != before)
+            return "save " + std::to_string(round) + " showed a message" + BoxesSince(before);
+        return std::string();
+    }
+
+    // Opens the set first and imports the set imported; their messages as Open keeps them.
+    bool OpenSeveral(const fs::path& first, const fs::path& imported, const fs::path& folder,
+                     const fs::path& importFolder, std::vector<std::string>* messages)
+    {
+        if (!Open(first, folder, messages))
+            return false;
+        const size_t before = m_ui.MessageBox().Calls().size();
+        const bool ok = m_doc->LoadObject(imported.string().c_str(), &CWorldObject::LoadObjectFiles,
+                                          CTrellikDoc::ObjectSource::Imported) != nullptr;
+        KeepMessages(before, importFolder, messages);
+        return ok && !m_doc->IsModified();
+    }
+
+    // An object's placement moved along X, as a drag moves it.
+    void Move(CWorldObject* object)
+    {
+        ts_actor* actor = object->GetActor();
+        ts_matrix34 m;
+        TsTransformToMatrix34(&m, &actor->t);
+        m.m[3][0] += 0.5f;
+        actor->t.type = TS_TRANSFORM_MATRIX34;
+        TsMatrix34ToTransform(&actor->t, &m);
+        m_doc->MarkActorChanged(actor);
+    }
+
+    static std::vector<fs::path> SetPaths(const fs::path& folder, const std::string& base)
+    {
+        std::vector<fs::path> paths;
+        for (const char* ext : kSetExtensions)
+            if (std::optional<fs::path> file = SetFile(folder, base, ext))
+                paths.push_back(*file);
+        return paths;
+    }
+    static bool CopyFolder(const fs::path& from, const fs::path& to)
+    {
+        std::error_code error;
+        fs::remove_all(to, error);
+        fs::copy(from, to, fs::copy_options::recursive, error);
+        return !error;
+    }
+
     // Opens the set; its messages, with the folder's path taken out, into messages.
     bool Open(const fs::path& path, const fs::path& folder, std::vector<std::string>* messages)
     {
         const size_t before = m_ui.MessageBox().Calls().size();
         const bool ok = m_doc->OnOpenDocument(path.string().c_str());
+        KeepMessages(before, folder, messages);
+        return ok;
+    }
+
+    // The messages since before, with the folder's path taken out, into messages.
+    void KeepMessages(size_t before, const fs::path& folder, std::vector<std::string>* messages)
+    {
         const auto& calls = m_ui.MessageBox().Calls();
         const std::string place = fs::absolute(folder).lexically_normal().string();
         for (size_t i = before; i < calls.size(); ++i) {
@@ -228,7 +364,6 @@ private:
                 text.replace(at, place.size(), "<folder>");
             messages->push_back(text);
         }
-        return ok;
     }
 
     // A copy of folder (sub-folders too) without the set's own files.

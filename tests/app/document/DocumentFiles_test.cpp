@@ -10,6 +10,7 @@
 #include "app/gamedata/CarData.h"
 #include "app/gamedata/DataFile.h"
 #include "app/glue/RegistryQueries.h"
+#include "support/FileDates.h"
 #include "support/TempDir.h"
 
 #include "ImageFixtures.h"
@@ -20,24 +21,31 @@
 namespace {
 
 namespace fs = std::filesystem;
+using filedates::AgedFiles;
+using filedates::FilesIn;
+using filedates::FileStates;
+using filedates::Rewritten;
+using filedates::Untouched;
 
 class DocumentFilesTest : public DocumentTest
 {
 protected:
     // Writes the set folder/name.{mat,dat,act,kdf}: a crate model with one material (game word
-    // 0x307) and a wheel below it, and a car record. Nothing of it stays in the engine.
-    static void WriteSet(const fs::path& folder, const std::string& name)
+    // 0x307) and a wheel below it, and a car record; each name after prefix (sets of one document
+    // name different things). Nothing of it stays in the engine.
+    static void WriteSet(const fs::path& folder, const std::string& name,
+                         const std::string& prefix = std::string())
     {
         fs::create_directories(folder);
-        CMaterialObject* paint = new CMaterialObject("paint");
+        CMaterialObject* paint = new CMaterialObject((prefix + "paint").c_str());
         paint->SetGameData(0x307);
         paint->Register();
         ts_actor* crate = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
-        crate->identifier = TsResStrDup(crate, "crate");
-        crate->model = Triangle("crate", paint->GetMaterial());
+        crate->identifier = TsResStrDup(crate, (prefix + "crate").c_str());
+        crate->model = TriangleModel((prefix + "crate").c_str(), paint->GetMaterial());
         ts_actor* wheel = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
-        wheel->identifier = TsResStrDup(wheel, "wheel");
-        wheel->model = Triangle("wheel", nullptr);
+        wheel->identifier = TsResStrDup(wheel, (prefix + "wheel").c_str());
+        wheel->model = TriangleModel((prefix + "wheel").c_str(), nullptr);
         TsActorAdd(crate, wheel);
         {
             CWorldObject object(crate);
@@ -45,10 +53,6 @@ protected:
             ASSERT_EQ(object.SaveObjectAs((folder / (name + ".kdf")).string().c_str()), 1);
         }
         delete paint;
-    }
-    static ts_model* Triangle(const char* name, ts_material* material)
-    {
-        return TriangleModel(name, material);
     }
     // Selects the first face of the actor's model in the render engine.
     void SelectFace(ts_actor* actor)
@@ -62,6 +66,31 @@ protected:
         FreeSelectionSet(set);
     }
 
+    // The first set opened and two more imported beside it, each from a folder of its own (the
+    // sets "one", "two" and "three"), unchanged.
+    void OpenThreeSets()
+    {
+        for (const char* name : {"one", "two", "three"})
+            WriteSet(dir / name, name, std::string(name) + "-");
+        ASSERT_TRUE(doc->OnOpenDocument((dir / "one" / "one.kdf").string().c_str()));
+        for (const char* name : {"two", "three"})
+            ASSERT_NE(doc->LoadObject((dir / name / (std::string(name) + ".kdf")).string().c_str(),
+                                      &CWorldObject::LoadObjectFiles,
+                                      CTrellikDoc::ObjectSource::Imported),
+                      nullptr);
+        ASSERT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 3u);
+        ASSERT_FALSE(doc->IsModified()) << "sets as they were read";
+    }
+    CWorldObject* Top(size_t index) const
+    {
+        return doc->GetRootWorldObject()->GetChildren().at(index);
+    }
+    // An edit of the object that its actor file shows.
+    void Edit(CWorldObject* object)
+    {
+        object->GetActor()->render_style = TS_RSTYLE_EDGES;
+        doc->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
+    }
     TempDir dir;
 };
 
@@ -315,4 +344,150 @@ TEST_F(DocumentFilesTest, ProjectFilesHoldNothing)
     EXPECT_FALSE(doc->LoadProject(dir.Write("half.qvp", std::string("\x01\x02\x03", 3)).string()));
     EXPECT_TRUE(recorder.hints.empty());
     EXPECT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u);
+}
+
+// [SECTION] Documents of several objects
+
+TEST_F(DocumentFilesTest, FileSaveWritesTheFirstObjectAndEveryOtherChangedOne)
+{
+    OpenThreeSets();
+    const FileStates two = AgedFiles(FilesIn(dir / "two"));
+    const FileStates three = AgedFiles(FilesIn(dir / "three"));
+    const std::string act = TempDir::Read(dir / "two" / "two.act");
+    Edit(Top(1));
+    EXPECT_EQ(doc->GetChangedObjects(), std::vector<CWorldObject*>{Top(1)});
+
+    const CTrellikDoc::DocumentSave saved =
+        doc->SaveDocumentObjects((dir / "one" / "one.kdf").string().c_str());
+    EXPECT_TRUE(saved.firstWritten);
+    EXPECT_TRUE(saved.complete);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(ui.MessageBox().Calls().empty());
+    EXPECT_TRUE(Rewritten(two));
+    EXPECT_NE(TempDir::Read(dir / "two" / "two.act"), act) << "the edit is in the set";
+    EXPECT_TRUE(Untouched(three)) << "an unchanged set keeps its bytes and dates";
+}
+
+TEST_F(DocumentFilesTest, AnObjectWithoutASetOfItsOwnIsAskedForAName)
+{
+    OpenThreeSets();
+    ts_actor* lid = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+    lid->identifier = TsResStrDup(lid, "lid");
+    lid->model = TriangleModel("lid", nullptr);
+    ASSERT_EQ(doc->AddActorObject(lid), 1);
+    CWorldObject* object = Top(3);
+    ASSERT_TRUE(doc->IsObjectChanged(object)) << "a new object";
+    const std::string first = (dir / "one" / "one.kdf").string();
+
+    // Cancelled: written nowhere, still marked, and the save says it did not complete.
+    ui.FileDialog().QueueCancel();
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    CTrellikDoc::DocumentSave saved = doc->SaveDocumentObjects(first.c_str());
+    EXPECT_TRUE(saved.firstWritten);
+    EXPECT_FALSE(saved.complete);
+    ASSERT_EQ(ui.FileDialog().Calls().size(), 1u);
+    const platform::FileDialogRequest& asked = ui.FileDialog().Calls()[0].request;
+    EXPECT_EQ(asked.mode, platform::FileDialogMode::Save);
+    EXPECT_EQ(asked.title, "Save 'lid' as");
+    EXPECT_EQ(asked.filter, "Korvane Data Files (*.kdf)|*.kdf||");
+    EXPECT_EQ(asked.defaultExtension, "kdf");
+    ASSERT_EQ(ui.MessageBox().Calls().size(), 1u);
+    EXPECT_EQ(ui.MessageBox().Calls()[0].caption, "Error!");
+    EXPECT_EQ(ui.MessageBox().Calls()[0].text,
+              "The save did not complete. Not saved:\nlid (no name was chosen)");
+    EXPECT_TRUE(doc->IsObjectChanged(object));
+    EXPECT_TRUE(doc->IsModified());
+
+    // A set that exists is replaced only when the user agrees.
+    WriteSet(dir / "taken", "taken");
+    const std::string taken = TempDir::Read(dir / "taken" / "taken.act");
+    ui.FileDialog().QueueChoice((dir / "taken" / "taken.kdf").string());
+    ui.MessageBox().QueueAnswer(platform::kIdNo);
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    EXPECT_FALSE(doc->SaveDocumentObjects(first.c_str()).complete);
+    EXPECT_EQ(ui.MessageBox().Calls()[1].text, (dir / "taken" / "taken.mat").string() +
+                                                   " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(TempDir::Read(dir / "taken" / "taken.act"), taken);
+
+    // Named: written there, and the set is its own from now on.
+    ui.FileDialog().QueueChoice((dir / "lid.kdf").string());
+    saved = doc->SaveDocumentObjects(first.c_str());
+    EXPECT_TRUE(saved.complete);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(fs::exists(dir / "lid.act"));
+    EXPECT_EQ(object->GetBaseName(), (dir / "lid").string());
+}
+
+TEST_F(DocumentFilesTest, AnObjectThatIsNotWrittenDoesNotStopTheOthers)
+{
+    OpenThreeSets();
+    // Each failing file of the set says so; the save's own word comes last.
+    ui.SetUnexpectedCallHandler([](const std::string&) {});
+    Edit(Top(1));
+    Edit(Top(2));
+    const FileStates three = AgedFiles(FilesIn(dir / "three"));
+    fs::remove_all(dir / "two");
+
+    const CTrellikDoc::DocumentSave saved =
+        doc->SaveDocumentObjects((dir / "one" / "one.kdf").string().c_str());
+    EXPECT_TRUE(saved.firstWritten);
+    EXPECT_FALSE(saved.complete);
+    EXPECT_TRUE(Rewritten(three)) << "the set after the one that failed";
+    EXPECT_FALSE(doc->IsObjectChanged(Top(2)));
+    EXPECT_TRUE(doc->IsObjectChanged(Top(1))) << "its edits are in no file";
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_FALSE(ui.MessageBox().Calls().empty());
+    EXPECT_EQ(ui.MessageBox().Calls().back().text,
+              "The save did not complete. Not saved:\ntwo.kdf (No such file or folder)");
+    EXPECT_FALSE(fs::exists(dir / "two")) << "nothing is made where the set was";
+
+    // Two objects never go into one set: the one saved first keeps it.
+    fs::create_directories(dir / "two");
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    EXPECT_FALSE(doc->SaveDocumentObjects((dir / "two" / "two.kdf").string().c_str()).complete);
+    EXPECT_EQ(ui.MessageBox().Calls().back().text,
+              "The save did not complete. Not saved:\ntwo.kdf (its files are those of two.kdf)");
+    EXPECT_TRUE(doc->IsObjectChanged(Top(1)));
+}
+
+TEST_F(DocumentFilesTest, SavingAnObjectClearsItsOwnMarkOnly)
+{
+    OpenThreeSets();
+    Edit(Top(0));
+    Edit(Top(1));
+    EXPECT_EQ(doc->SaveObject(*Top(1), CTrellikDoc::SaveName::Stored),
+              CTrellikDoc::SaveResult::Saved);
+    EXPECT_EQ(doc->GetChangedObjects(), std::vector<CWorldObject*>{Top(0)});
+
+    // A part saved as a set of its own leaves its object's other edits unsaved.
+    CWorldObject* wheel = Top(0)->GetChildren().at(0);
+    ui.FileDialog().QueueChoice((dir / "wheel.kdf").string());
+    EXPECT_EQ(doc->SaveObject(*wheel, CTrellikDoc::SaveName::Stored),
+              CTrellikDoc::SaveResult::Saved);
+    EXPECT_TRUE(fs::exists(dir / "wheel.act"));
+    EXPECT_TRUE(doc->IsObjectChanged(Top(0)));
+    ui.FileDialog().QueueCancel();
+    EXPECT_EQ(doc->SaveObject(*Top(0), CTrellikDoc::SaveName::Ask),
+              CTrellikDoc::SaveResult::Cancelled);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(DocumentFilesTest, AnImportLeavesTheCurrentFolderAndIsMarkedOnlyWithoutASet)
+{
+    OpenThreeSets();
+    EXPECT_EQ(fs::current_path(), fs::canonical(dir / "one")) << "the opened set's folder";
+    // A model file: an object that no set holds yet.
+    WriteSet(dir / "four", "four", "four-");
+    CWorldObject* models =
+        doc->LoadObject((dir / "four" / "four.dat").string().c_str(), &CWorldObject::LoadModelFile,
+                        CTrellikDoc::ObjectSource::Imported);
+    ASSERT_NE(models, nullptr);
+    EXPECT_EQ(doc->GetChangedObjects(), std::vector<CWorldObject*>{models});
+    EXPECT_EQ(fs::current_path(), fs::canonical(dir / "one"));
+    // What does not load adds nothing.
+    ui.SetUnexpectedCallHandler([](const std::string&) {});
+    EXPECT_EQ(doc->LoadObject((dir / "none.kdf").string().c_str(), &CWorldObject::LoadObjectFiles,
+                              CTrellikDoc::ObjectSource::Imported),
+              nullptr);
+    EXPECT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 4u);
 }

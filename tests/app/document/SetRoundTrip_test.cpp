@@ -3,7 +3,8 @@
 // files of a type the editor does not know, empty, cut, with values no writer gives, with NUL
 // bytes, with lines after the record; model and actor files from different sets; a missing or a
 // foreign materials file; bytes flipped all through each file. Whatever opens saves, opens again
-// without a new message and settles by the second save.
+// without a new message and settles by the second save. Documents of a set and another imported
+// beside it, each edited or not, settle too.
 #include "support/SetRoundTrip.h"
 
 #include "app/document/WorldObject.h"
@@ -142,6 +143,33 @@ TEST_F(SetRoundTripTest, TheSamplesSettleAtTheirFirstSave)
         EXPECT_TRUE(opened);
         EXPECT_TRUE(trip.Ui().MessageBox().Calls().empty()) << "the samples open without a word";
     }
+}
+
+TEST_F(SetRoundTripTest, DocumentsOfSeveralObjectsSettleAtTheirFirstSave)
+{
+    for (const char* set : {"track", "car", "ped"})
+        fs::copy(kSamples / set, m_dir / set, fs::copy_options::recursive);
+    struct Case
+    {
+        const char* first;
+        const char* imported;
+    };
+    const Case kCases[] = {{"track/TRACK.KDF", "car/car.kdf"}, {"car/car.kdf", "ped/ped.kdf"}};
+    int trips = 0;
+    for (const Case& c : kCases)
+        for (bool editFirst : {false, true})
+            for (bool editImported : {false, true}) {
+                SCOPED_TRACE(std::string(c.first) + " with " + c.imported +
+                             (editFirst ? ", first edited" : "") +
+                             (editImported ? ", imported edited" : ""));
+                roundtrip::SetRoundTrip trip(m_dir / ("several-" + std::to_string(++trips)));
+                ASSERT_TRUE(trip.Started());
+                EXPECT_EQ(
+                    trip.CheckSeveral(m_dir / c.first, m_dir / c.imported, editFirst, editImported),
+                    "");
+                EXPECT_TRUE(trip.Ui().MessageBox().Calls().empty()) << "nothing told";
+                EXPECT_TRUE(trip.Ui().FileDialog().Calls().empty()) << "nothing asked for";
+            }
 }
 
 TEST_F(SetRoundTripTest, DataFilesTheEditorCannotReadAreKeptWhole)

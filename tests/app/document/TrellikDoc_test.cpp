@@ -26,13 +26,7 @@ ts_actor* Thing(const char* name)
 {
     ts_actor* a = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
     a->identifier = name != nullptr ? TsResStrDup(a, name) : nullptr;
-    ts_model* m = TsModelAllocate(name, 3, 1);
-    m->flags = TS_MODF_UPDATEABLE;
-    for (int i = 0; i < 3; ++i) {
-        m->vertices[i].p.v[i] = 1.0f;
-        m->faces[0].vertices[i] = uint16_t(i);
-    }
-    a->model = m;
+    a->model = TriangleModel(name);
     return a;
 }
 
@@ -685,6 +679,12 @@ TEST_F(DocumentTest, ContentHintsMarkTheDocumentChangedAndViewHintsDoNot)
     doc->ToggleGrid();
     doc->CreateLight(0);
     EXPECT_FALSE(doc->IsModified());
+    ts_actor* lid = Thing("lid");
+    ASSERT_EQ(doc->AddWorldObject(doc->FindWorldObjectByActor(actor), new CWorldObject(lid)), 1);
+    doc->SetModifiedFlag(0);
+    ASSERT_EQ(doc->DeleteObjectOfActor(lid), 1);
+    EXPECT_TRUE(doc->IsModified()) << "the object it was part of";
+    // An object taken out of the document takes its edits along: its set is as it was.
     ASSERT_EQ(doc->DeleteObjectOfActor(actor), 1);
-    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(doc->IsModified());
 }

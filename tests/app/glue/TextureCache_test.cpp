@@ -448,6 +448,13 @@ TEST_F(TextureCacheTest, LoadingByNameTakesTheSixteenBitFormWhenThereIsOne)
     TsPixelmapFree(wall);
     EXPECT_EQ(LoadTextureByName("none"), nullptr);
     EXPECT_EQ(LoadTextureByName(nullptr), nullptr);
+
+    // A name with a folder in front is looked for below that folder, whatever folder is current.
+    fs::current_path(fs::path(m_root).parent_path());
+    floor = LoadTextureByName((fs::path(m_root) / "floor").string().c_str());
+    ASSERT_NE(floor, nullptr);
+    EXPECT_STREQ(floor->identifier, "floor");
+    TsPixelmapFree(floor);
 }
 
 TEST_F(TextureCacheTest, ATextureThatIsThereButCannotBeReadIsNamed)

@@ -1,13 +1,14 @@
 // The render engine's find hooks, against files the tests write into the current folder and a
 // recording stand-in for the document: the order in which candidate files are tried, what the
 // option bits keep and when they let the hooks ask, the map hook's tries, the files chosen in a
-// dialog, and rendering suspended while a dialog is up.
+// dialog, rendering suspended while a dialog is up, and the folders an import has searched first.
 #include "RenderEngineFixture.h"
 
 #include "app/glue/EngineLayer.h"
 #include "app/glue/MaterialLocate.h"
 #include "app/glue/RegistryQueries.h"
 #include "app/render/FindHookAnswers.h"
+#include "app/render/FindHookFolders.h"
 #include "app/render/FindHookTarget.h"
 
 #include <algorithm>
@@ -301,6 +302,42 @@ TEST_F(RenderEngineHooksTest, MapHookTriesTheBareBaseNameThenExtensions)
     EXPECT_STREQ(grass->identifier, "grass.pix");
     EXPECT_EQ(target.calls.size(), 3u);
     EXPECT_EQ(dialog.Calls().size(), 1u);
+}
+
+TEST_F(RenderEngineHooksTest, AnImportsFolderIsSearchedBeforeTheCurrentOne)
+{
+    RenderEngine::SetHookOptionFlags(0);
+    const std::string beside = (fs::current_path() / "beside").string();
+    WriteMaterials("Material/paint", {{"paint", 10}});
+    WriteMaterials("beside/Material/paint", {{"paint", 20}});
+    WriteMaterials("Material/wax", {{"wax", 30}});
+    {
+        const FindHookFolders::Scope scope(beside);
+        ts_material* paint = RenderEngine::FindMaterialHook("paint");
+        ASSERT_NE(paint, nullptr);
+        EXPECT_EQ(paint->colour, 20u) << "as File > Open of the imported set finds it";
+        ts_material* wax = RenderEngine::FindMaterialHook("wax");
+        ASSERT_NE(wax, nullptr);
+        EXPECT_EQ(wax->colour, 30u) << "then where the hooks look anyway";
+
+        target.calls.clear();
+        EXPECT_EQ(RenderEngine::FindMapHook("C:\\tex\\ROAD.TIF"), nullptr);
+        EXPECT_EQ(target.calls,
+                  (std::vector<std::string>{
+                      "pixelmap " + beside + "/ROAD 8", "pixelmap " + beside + "/ROAD.tif 7",
+                      "pixelmap " + beside + "/ROAD.pix 1", "pixelmap " + beside + "/ROAD.tga 2",
+                      "pixelmap ROAD 8", "pixelmap ROAD.tif 7", "pixelmap ROAD.pix 1",
+                      "pixelmap ROAD.tga 2"}));
+    }
+    EXPECT_TRUE(FindHookFolders::Folders().empty());
+    target.calls.clear();
+    EXPECT_EQ(RenderEngine::FindMapHook("ROAD"), nullptr);
+    EXPECT_EQ(target.calls.size(), 4u) << "outside the import, the current folder alone";
+    // An import from the current folder searches it once.
+    const FindHookFolders::Scope here(fs::current_path().string());
+    target.calls.clear();
+    EXPECT_EQ(RenderEngine::FindMapHook("ROAD"), nullptr);
+    EXPECT_EQ(target.calls.size(), 4u);
 }
 
 TEST_F(RenderEngineHooksTest, ImageDialogLoadsEachFileByItsExtension)

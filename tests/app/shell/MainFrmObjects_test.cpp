@@ -279,13 +279,13 @@ TEST_F(ObjectCommandTest, ANeverSavedObjectIsAskedForANameAndCancelWritesNothing
     ui.FileDialog().QueueCancel();
     frame->OnCommand(kCmdSaveObject);
 
-    // The faces went first, and the views heard of it.
+    // The faces went first, and the views heard of it (as File > Save clears them).
     EXPECT_EQ(Counts(), (std::vector<uint32_t>{1, 0, 0, 0}));
     std::vector<uint32_t> cleared;
     for (const HintLog::Entry& e : log.entries)
         if (e.hint == Hint::SelectionChanged)
             cleared.push_back(e.setKind);
-    EXPECT_EQ(cleared, (std::vector<uint32_t>{kSelectFaces, kSelectEdges, kSelectVertices}));
+    EXPECT_EQ(cleared, (std::vector<uint32_t>{kSelectFaces, kSelectVertices, kSelectEdges}));
 
     ASSERT_EQ(ui.FileDialog().Calls().size(), 1u);
     const platform::FileDialogRequest& asked = ui.FileDialog().Calls()[0].request;

@@ -361,5 +361,6 @@ TEST_F(ObjectOperationsTest, DeletingTheSelectedObjectClearsTheSelectionFirst)
     EXPECT_EQ(doc->GetRootWorldObject()->GetChildren()[0], b);
     EXPECT_EQ(Count(kSelectionObjects), 0u);
     EXPECT_EQ(log.Count(Hint::WorldObjectRemoved), 1);
-    EXPECT_TRUE(doc->IsModified());
+    // A top-level object goes with its edits; its set, if it has one, is as it was.
+    EXPECT_FALSE(doc->IsModified());
 }
