@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DocumentEngineFixture.h"
+#include "TriangleModel.h"
 
 #include "app/document/TrellikDoc.h"
 #include "app/document/UndoStack.h"
@@ -12,19 +13,6 @@
 
 #include <filesystem>
 #include <memory>
-
-// A model of one triangle named name, its face of the material (null: none); not registered.
-inline ts_model* TriangleModel(const char* name, ts_material* material = nullptr)
-{
-    ts_model* m = TsModelAllocate(name, 3, 1);
-    m->flags = TS_MODF_UPDATEABLE;
-    for (int i = 0; i < 3; ++i) {
-        m->vertices[i].p.v[i] = 1.0f;
-        m->faces[0].vertices[i] = uint16_t(i);
-    }
-    m->faces[0].material = material;
-    return m;
-}
 
 class DocumentTest : public DocumentEngineTest
 {

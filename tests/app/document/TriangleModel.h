@@ -6,8 +6,8 @@
 #include <cstdint>
 
 // A new editable model named name, one face on the unit points of the three axes, with the
-// material (may be null); not registered.
-inline ts_model* TriangleModel(const char* name, ts_material* material)
+// material (null: none); not registered.
+inline ts_model* TriangleModel(const char* name, ts_material* material = nullptr)
 {
     ts_model* m = TsModelAllocate(name, 3, 1);
     m->flags = TS_MODF_UPDATEABLE;
