@@ -68,32 +68,6 @@ int ReadError(const std::string& path)
     return 0;
 }
 
-int WriteError(const std::string& path)
-{
-    if (path.empty())
-        return ENOENT;
-    const std::string resolved = ResolvePath(path);
-    struct stat st;
-    if (stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return EISDIR;
-    std::string folder = FolderOf(resolved);
-    if (folder.empty())
-        folder = ".";
-    if (stat(folder.c_str(), &st) != 0)
-        return errno;
-    if (!S_ISDIR(st.st_mode))
-        return ENOTDIR;
-    // Permission bits do not tell (an administrator writes anyway, a read-only mount refuses
-    // everyone): a file made and removed does.
-    std::string probe = folder + "/.trellik-probe-XXXXXX";
-    const int fd = mkstemp(probe.data());
-    if (fd < 0)
-        return errno;
-    close(fd);
-    unlink(probe.c_str());
-    return 0;
-}
-
 void NoteFileError(int code, const std::string& path)
 {
     if (code == 0)

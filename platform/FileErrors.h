@@ -26,12 +26,6 @@ std::string FileErrorLine(int code, const std::string& path);
 // the like; 0 when it opens.
 int ReadError(const std::string& path);
 
-// Why a file at path cannot be made now (resolved first): a folder there (EISDIR), its folder
-// missing (ENOENT) or not a folder (ENOTDIR), or no file can be made in that folder (EACCES, EROFS,
-// ENOSPC and the like: a file is made there and removed again to find out); 0 when one can. For a
-// write that failed without noting why.
-int WriteError(const std::string& path);
-
 // The last failed write noted since the note was cleared: its errno and its path (0 and empty
 // when none).
 struct FileError

@@ -58,13 +58,10 @@ std::string AbsolutePath(const std::string& path)
     return error ? path : full.lexically_normal().string();
 }
 
-// Why the set of base name was not written, as the system tells it; "" when it does not.
-std::string WriteReason(const std::string& baseName)
+// Why the set just saved was not written, as the system told its save; "" when it did not.
+std::string WriteReason()
 {
-    int code = platform::LastFileError().code;
-    if (code == 0)
-        code = platform::WriteError(baseName + kDataExtension);
-    return platform::FileErrorText(code);
+    return platform::FileErrorText(platform::LastFileError().code);
 }
 
 std::string NotSavedLine(const std::string& name, const std::string& why)
@@ -183,7 +180,7 @@ CTrellikDoc::DocumentSave CTrellikDoc::SaveDocumentObjects(const char* path)
     if (result.firstWritten)
         ForgetMark(m_rootObject);
     else
-        notSaved.push_back(NotSavedLine(platform::FileNameOf(path), WriteReason(firstBase)));
+        notSaved.push_back(NotSavedLine(platform::FileNameOf(path), WriteReason()));
 
     // The others that hold edits, as they stand now: a name asked for may take a while.
     std::vector<CWorldObject*> others;
@@ -216,7 +213,7 @@ CTrellikDoc::DocumentSave CTrellikDoc::SaveDocumentObjects(const char* path)
         if (WriteObjectSet(*object, target) == SaveResult::Saved)
             written.push_back(data);
         else
-            notSaved.push_back(NotSavedLine(name, WriteReason(base)));
+            notSaved.push_back(NotSavedLine(name, WriteReason()));
     }
     result.complete = result.firstWritten && notSaved.empty();
     // A save of one object reports its failing files itself, as it always has; one of several

@@ -156,8 +156,10 @@ public:
     // extension of its file name), each step reporting its own failure in a message box; a
     // missing B.mat is only a warning. 1 when every step succeeded.
     int LoadObjectFiles(const char* path);
-    // Writes the four files of the stored base name; 0 (nothing written, nothing shown) without
-    // one. 1 when every step succeeded.
+    // Writes the four files of the stored base name as one: they go in place only when all four
+    // were written, else every file of the set stays as it was. Each failing step shows its own
+    // message, and the first failure's reason stays noted (platform/FileErrors.h). 0 (nothing
+    // written, nothing shown) without a base name; 1 when every step succeeded.
     int SaveObjectFiles();
     // Stores path's base name, then SaveObjectFiles(); 0 for an empty path.
     int SaveObjectAs(const char* path);

@@ -204,13 +204,20 @@ int CWorldObject::SaveObjectFiles()
     if (m_baseName.empty())
         return 0;
     // Every step runs and reports whatever happened before it, but nothing replaces the set's
-    // files until all four were written.
+    // files until all four were written. The first failure's reason stays noted afterwards, for
+    // a caller that sums up several saves.
     platform::AtomicFileGroup group;
+    platform::FileError firstFailure;
+    const auto failed = [&] {
+        if (firstFailure.code == 0)
+            firstFailure = platform::LastFileError();
+        return false;
+    };
     bool ok = true;
     platform::ClearFileError();
     if (!SaveObjectMaterials((m_baseName + ".mat").c_str())) {
         ShowSaveError(kErrorSavingMaterials);
-        ok = false;
+        ok = failed();
     }
     platform::ClearFileError();
     if (!SaveObjectModels((m_baseName + ".dat").c_str())) {
@@ -218,24 +225,26 @@ int CWorldObject::SaveObjectFiles()
             ShowError((std::string(kErrorSavingModels) + "\n" + kNoModelToSave).c_str());
         else
             ShowSaveError(kErrorSavingModels);
-        ok = false;
+        ok = failed();
     }
     platform::ClearFileError();
     if (!SaveObjectActors((m_baseName + ".act").c_str())) {
         ShowSaveError(kErrorSavingActors);
-        ok = false;
+        ok = failed();
     }
     platform::ClearFileError();
     if (!SaveObjectData((m_baseName + ".kdf").c_str())) {
         ShowSaveError(kErrorSavingData);
-        ok = false;
+        ok = failed();
     }
     platform::ClearFileError();
     if (ok && !group.Commit()) {
         ShowSaveError(kErrorPlacingFiles);
-        ok = false;
+        ok = failed();
     }
     platform::ClearFileError();
+    if (!ok && firstFailure.code != 0)
+        platform::NoteFileError(firstFailure.code, firstFailure.path);
     return ok ? 1 : 0;
 }
 

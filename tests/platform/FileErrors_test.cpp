@@ -59,22 +59,6 @@ TEST(FileErrors, AFileThatDoesNotOpenIsAskedWhy)
     }
 }
 
-TEST(FileErrors, AFileThatWasNotWrittenIsAskedWhy)
-{
-    TempDir dir;
-    const fs::path file = dir.Write("car.kdf", "Car\r\n");
-    fs::create_directories(dir / "folder.kdf");
-    EXPECT_EQ(platform::WriteError(file.string()), 0);
-    EXPECT_EQ(platform::WriteError((dir / "new.kdf").string()), 0);
-    EXPECT_EQ(platform::WriteError((dir / "missing" / "car.kdf").string()), ENOENT);
-    EXPECT_EQ(platform::WriteError((dir / "folder.kdf").string()), EISDIR);
-    EXPECT_EQ(platform::WriteError((file / "inside").string()), ENOTDIR);
-    size_t entries = 0;
-    for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator(dir.Path()))
-        ++entries;
-    EXPECT_EQ(entries, 2u) << "the probe leaves nothing behind";
-}
-
 TEST(FileErrors, AFailedAtomicWriteNotesWhy)
 {
     TempDir dir;
