@@ -4,7 +4,8 @@
 
 #include <ctime>
 
-// Noon of 6 December 2026, local time: the date every test header shows.
+// Noon of 6 December 2026, local time: the date every test header shows, and the one the
+// samples' data files carry (the sample maker's clock), so a sample saved again matches its files.
 inline std::time_t FixedClock()
 {
     std::tm local{};
