@@ -3,8 +3,10 @@
 #include "platform/Numbers.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctype.h>
 #include <locale.h>
 
 namespace platform {
@@ -82,6 +84,25 @@ long StrtolC(const char* s, char** end, int base)
 unsigned long StrtoulC(const char* s, char** end, int base)
 {
     return strtoul_l(s, end, base, CLocale());
+}
+
+bool ReadFloatC(std::string_view text, float* value)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && isspace_l(static_cast<unsigned char>(text[begin]), CLocale()))
+        ++begin;
+    while (end > begin && isspace_l(static_cast<unsigned char>(text[end - 1]), CLocale()))
+        --end;
+    if (begin == end)
+        return false;
+    // strtof needs a terminated text; a NUL inside the word stops it short, which refuses it.
+    const std::string word(text.substr(begin, end - begin));
+    char* stop = nullptr;
+    const float read = StrtofC(word.c_str(), &stop);
+    if (stop != word.c_str() + word.size() || !std::isfinite(read))
+        return false;
+    *value = read;
+    return true;
 }
 
 int SscanfC(const char* s, const char* fmt, ...)

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -26,6 +27,12 @@ double StrtodC(const char* s, char** end);
 float StrtofC(const char* s, char** end);
 long StrtolC(const char* s, char** end, int base);
 unsigned long StrtoulC(const char* s, char** end, int base);
+
+// A whole text as one finite float in the C locale, as an edit box's number is read: blanks
+// (space, tab, line ends, vertical tab, form feed) may stand around the number, nothing else may
+// stand beside it. False, with *value left as it was, for an empty or blank text, one that is not
+// a number ("2,5", "1.5x", "1 2") and one that is not finite ("nan", "inf", "1e400").
+bool ReadFloatC(std::string_view text, float* value);
 
 // sscanf in the C locale: the number of fields assigned, or EOF.
 int SscanfC(const char* s, const char* fmt, ...) __attribute__((format(scanf, 2, 3)));

@@ -8,8 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <cmath>
-
 const char* const kEnterANumberMessage = "Please enter a number.";
 
 QString FloatFieldText(float value)
@@ -19,15 +17,8 @@ QString FloatFieldText(float value)
 
 bool ReadFloatField(const QLineEdit* field, float* value)
 {
-    const std::string text = field->text().trimmed().toStdString();
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    const float read = platform::StrtofC(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !std::isfinite(read))
-        return false;
-    *value = read;
-    return true;
+    // Qt's trimming also takes the Unicode blanks (a no-break space) off the ends.
+    return platform::ReadFloatC(field->text().trimmed().toStdString(), value);
 }
 
 void RefuseField(QWidget* field, const std::string& message)

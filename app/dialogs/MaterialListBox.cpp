@@ -3,6 +3,7 @@
 #include "app/dialogs/MaterialListBox.h"
 
 #include "app/dialogs/BitmapQImage.h"
+#include "app/dialogs/DataListCtrl.h"
 #include "app/document/MaterialObject.h"
 
 #include <QAbstractItemDelegate>
@@ -12,7 +13,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
+
+namespace {
+
+// The picture and the name stand this far inside the tile's edges.
+constexpr int kTileInset = 2;
+
+} // namespace
 
 // [SECTION] Model and delegate
 
@@ -26,7 +35,7 @@ public:
         bool made = false;
     };
 
-    explicit MaterialListModel(QObject* parent) : QAbstractListModel(parent) {}
+    explicit MaterialListModel(CMaterialListBox* box) : QAbstractListModel(box), m_box(box) {}
 
     int rowCount(const QModelIndex& parent) const override
     {
@@ -42,6 +51,14 @@ public:
             // The name serves the view's keyboard search; the tile draws its own.
             const char* name = material != nullptr ? material->GetName() : nullptr;
             return name != nullptr ? QString::fromUtf8(name) : QString();
+        }
+        if (role == Qt::ToolTipRole) {
+            // Only a name the tile shortens has one: the tile shows the others whole.
+            const char* name = material != nullptr ? material->GetName() : nullptr;
+            const QString whole = QString::fromUtf8(name != nullptr ? name : "");
+            const QString shown = CMaterialListBox::TileName(m_box->viewport()->fontMetrics(), name,
+                                                             m_box->MeasureItem().width());
+            return shown != whole ? QVariant(whole) : QVariant();
         }
         return QVariant();
     }
@@ -70,6 +87,9 @@ public:
     }
 
     std::vector<Item> items;
+
+private:
+    CMaterialListBox* m_box;
 };
 
 class MaterialTileDelegate : public QAbstractItemDelegate
@@ -293,6 +313,19 @@ const QImage* CMaterialListBox::Picture(int index)
 
 // [SECTION] Drawing
 
+QString CMaterialListBox::TileName(const QFontMetrics& metrics, const char* name, int tileWidth)
+{
+    if (name == nullptr)
+        return QString();
+    // Measured as drawn, to the terminating zero (the one the dots are measured with draws
+    // nothing).
+    const CDataListCtrl::TextWidthMeasurer measure = [&metrics](const std::string& text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text.c_str()));
+    };
+    return QString::fromStdString(
+        CDataListCtrl::FitTextToWidth(measure, name, tileWidth, 2 * kTileInset));
+}
+
 void CMaterialListBox::DrawItem(QPainter& painter, const MaterialTileDraw& draw)
 {
     const QRect& r = draw.rect;
@@ -331,12 +364,13 @@ void CMaterialListBox::DrawItem(QPainter& painter, const MaterialTileDraw& draw)
         }
     }
     if (picture != nullptr && !picture->isNull()) {
-        const int w = std::min(right - left - 4, picture->width());
-        const int h = std::min(bottom - top - textHeight - 4, picture->height());
+        const int w = std::min(right - left - 2 * kTileInset, picture->width());
+        const int h = std::min(bottom - top - textHeight - 2 * kTileInset, picture->height());
         if (w > 0 && h > 0)
-            painter.drawImage(QPoint(left + 2, top + 2), *picture, QRect(0, 0, w, h));
+            painter.drawImage(QPoint(left + kTileInset, top + kTileInset), *picture,
+                              QRect(0, 0, w, h));
     }
-    // The name, white on an opaque background, clipped to the tile.
+    // The name, white on an opaque background, shortened to fit the tile and clipped to it.
     const char* name = draw.material != nullptr ? draw.material->GetName() : nullptr;
     if (name != nullptr && name[0] != '\0') {
         painter.save();
@@ -344,8 +378,9 @@ void CMaterialListBox::DrawItem(QPainter& painter, const MaterialTileDraw& draw)
         painter.setPen(QColor::fromRgb(kMaterialTileText));
         painter.setBackgroundMode(Qt::OpaqueMode);
         painter.setBackground(textBackground);
-        painter.drawText(QPoint(left + 2, bottom - textHeight - 2 + painter.fontMetrics().ascent()),
-                         QString::fromUtf8(name));
+        painter.drawText(QPoint(left + kTileInset,
+                                bottom - textHeight - kTileInset + painter.fontMetrics().ascent()),
+                         TileName(painter.fontMetrics(), name, r.width()));
         painter.restore();
     }
 }

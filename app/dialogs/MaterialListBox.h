@@ -8,6 +8,9 @@
 // made of it, so a long list fills at once and only the tiles in view cost a render. Redraw asks
 // for a material's picture again (its thumbnail was made again).
 //
+// A name wider than its tile is cut to its longest start that fits, followed by "...", and the
+// tile's tooltip shows it whole.
+//
 // A sorted list keeps its items in CompareItem's order. SelChange is sent when the user changes
 // the selection (a click or a key); a selection made by SelectMaterial or SetCurSel sends nothing.
 #pragma once
@@ -18,6 +21,7 @@
 #include <QSize>
 
 class CMaterialObject;
+class QFontMetrics;
 class QPainter;
 class MaterialListModel;
 
@@ -67,6 +71,9 @@ public:
     // Orders two materials by name: two without a name are equal (0), a named one comes first,
     // else a byte-wise, case-sensitive comparison decides. -1, 0 or 1.
     static int CompareItem(CMaterialObject* first, CMaterialObject* second);
+    // The name as a tile of the width shows it in the font: whole when it fits between the
+    // tile's insets, else shortened with "..." (CDataListCtrl::FitTextToWidth). Empty for null.
+    static QString TileName(const QFontMetrics& metrics, const char* name, int tileWidth);
     // Draws one tile (see MaterialTileDraw).
     void DrawItem(QPainter& painter, const MaterialTileDraw& draw);
     // Fills the client area (of the painter's device) with black. True.

@@ -3,7 +3,6 @@
 
 #include "platform/Numbers.h"
 
-#include <cctype>
 #include <cmath>
 
 namespace {
@@ -15,20 +14,7 @@ constexpr size_t kLongestFixedText = 20;
 
 bool ReadEditorFloat(const std::string& text, float* value)
 {
-    size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    if (begin == end)
-        return false;
-    const std::string word = text.substr(begin, end - begin);
-    char* stop = nullptr;
-    const float read = platform::StrtofC(word.c_str(), &stop);
-    if (stop != word.c_str() + word.size() || !std::isfinite(read))
-        return false;
-    *value = read;
-    return true;
+    return platform::ReadFloatC(text, value);
 }
 
 std::string EditorFloatText(float value)

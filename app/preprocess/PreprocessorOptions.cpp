@@ -3,25 +3,9 @@
 
 #include "platform/Numbers.h"
 
-#include <cctype>
-#include <cmath>
-
 bool ReadDialogFloat(const std::string& text, float* value)
 {
-    size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    if (begin == end)
-        return false;
-    const std::string word = text.substr(begin, end - begin);
-    char* stop = nullptr;
-    const float v = platform::StrtofC(word.c_str(), &stop);
-    if (stop != word.c_str() + word.size() || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
+    return platform::ReadFloatC(text, value);
 }
 
 std::string DialogFloatText(float value)

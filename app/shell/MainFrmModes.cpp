@@ -17,6 +17,7 @@
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
 #include "app/glue/SelectionSet.h"
+#include "app/render/EditLevel.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/SelectionHint.h"
@@ -317,17 +318,8 @@ void CMainFrame::OnToggleSelectionHighlight()
     RenderEngine* engine = ActiveEngine(*this);
     if (engine == nullptr)
         return;
-    const uint32_t flags = RenderEngine::GetStateFlags();
-    uint32_t kind = 0;
-    if (flags & kStateFaceLevel)
-        kind = kSelectionFaces;
-    else if (flags & kStateObjectLevel)
-        kind = kSelectionObjects;
-    else if (flags & kStateVertexLevel)
-        kind = kSelectionVertices;
-    else if (flags & kStateEdgeLevel)
-        kind = kSelectionEdges;
-    else
+    const uint32_t kind = SelectionKindOfLevel(RenderEngine::GetStateFlags(), kHighlightLevels);
+    if (kind == 0)
         return;
     const uint32_t state = engine->GetSelectionHighlight(kind);
     const bool hidden = (state & (kSelectionHighlightOff | kSelectionHighlightMixed)) != 0;
@@ -346,14 +338,15 @@ void CMainFrame::OnDeselectEverything()
     engine->GetSelectionCounts(&objects, &faces, &vertices, &edges);
 
     // The set the level points at, or 0 for all of them.
+    const uint32_t level = SelectionKindOfLevel(flags, kDeselectLevels);
     uint32_t kind = 0;
-    if (flags & kStateObjectLevel)
+    if (level == kSelectionObjects)
         kind = faces != 0 ? kSelectionFaces : objects != 0 ? kSelectionObjects : 0;
-    else if (flags & kStateFaceLevel)
+    else if (level == kSelectionFaces)
         kind = faces != 0 ? kSelectionFaces : 0;
-    else if (flags & kStateEdgeLevel)
+    else if (level == kSelectionEdges)
         kind = edges != 0 ? kSelectionEdges : 0;
-    else if ((flags & kStateVertexLevel) && vertices != 0)
+    else if (level == kSelectionVertices && vertices != 0)
         kind = kSelectionVertices;
 
     uint32_t clearedKind = kClearedAllKind;

@@ -2,13 +2,10 @@
 // actors' list (see the header).
 #include "app/shell/OverviewPage.h"
 
+#include "app/document/ActorSelection.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
 #include "app/glue/InternalObject.h"
-#include "app/glue/SelectionSet.h"
-#include "app/render/RenderConstants.h"
-#include "app/render/RenderEngine.h"
-#include "app/render/SelectionHint.h"
 #include "app/shell/BastardDragableTreeCtrl.h"
 #include "app/shell/ProjectView.h"
 
@@ -396,25 +393,10 @@ void COverviewPage::OnSelChanged(QTreeWidgetItem* item)
     assert(actor != nullptr && "OnSelChanged: an object without an actor");
     if (actor == nullptr)
         return;
-    SelectionSet* set = AllocSelectionSet(kSelectActors, 1);
-    if (set == nullptr)
+    // A new object is news to every view: the selection page lists it, the data page shows its
+    // record, and the 3D view draws it highlighted.
+    if (SelectActorAlone(*m_document, actor, ActorSelectionNotice::HighlightAndHint) == 0)
         return;
-    SelectionItem entry = {};
-    entry.value = actor;
-    entry.actor = actor;
-    AddToSelectionSet(set, &entry);
-    if (RenderEngine* engine = m_document->GetRenderEngine()) {
-        engine->EditSelection(kSelectionObjects | kSelectionClear, nullptr);
-        engine->EditSelection(kSelectionObjects | kSelectionAdd, set);
-        engine->HighlightSelection(kSelectionObjects | kSelectionHighlightOn);
-    }
-    {
-        CSelectionHint hint;
-        hint.SetKind(kHintSetGiven);
-        hint.SetSelectionSet(set, 0); // the hint frees it
-        m_document->UpdateAllViews(nullptr, Hint::SelectionChanged, &hint);
-    }
-    m_document->RefreshViews(nullptr, Hint::Redraw);
     if (m_document->HoldsWorldObject(object))
         FillAuxiliaryList(object);
 }
@@ -438,19 +420,11 @@ void COverviewPage::OnAuxiliaryRowSelected(QTreeWidgetItem* row)
         !m_document->HoldsWorldObject(m_listObject) ||
         !IsChildActor(m_listObject->GetActor(), actor))
         return;
-    SelectionSet* set = AllocSelectionSet(kSelectActors, 1);
-    if (set == nullptr)
-        return;
-    SelectionItem entry = {};
-    entry.value = actor;
-    entry.actor = actor;
-    AddToSelectionSet(set, &entry);
-    if (RenderEngine* engine = m_document->GetRenderEngine()) {
-        engine->EditSelection(kSelectionObjects | kSelectionClear, nullptr);
-        engine->EditSelection(kSelectionObjects | kSelectionAdd, set);
-    }
-    FreeSelectionSet(set);
-    m_document->RefreshViews(nullptr, Hint::Redraw);
+    // A row picks one of the listed object's helper actors (for the 3D view to drag) without the
+    // selection hint and without a highlight: the selection page goes on naming the object whose
+    // helpers the list shows, and the helper, which is no object of the document, gets no box of
+    // its own. The views only draw again.
+    SelectActorAlone(*m_document, actor, ActorSelectionNotice::RedrawOnly);
 }
 
 QMenu* COverviewPage::OnContextMenu(const QPoint& point)

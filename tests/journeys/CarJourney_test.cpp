@@ -9,6 +9,7 @@
 #include "app/glue/SelectionSet.h"
 #include "app/render/DragState.h"
 #include "app/shell/FrameOperations.h"
+#include "support/FixedClock.h"
 
 #include "app/dialogs/DataItemWidget.h"
 #include "app/dialogs/DataListCtrl.h"
@@ -20,25 +21,11 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
-#include <ctime>
 #include <functional>
 
 using namespace journeys;
 
 namespace {
-
-// The date the samples' data files carry, as the data files' clock: saved files then match the
-// sample's byte for byte.
-std::time_t SampleDate()
-{
-    std::tm day{};
-    day.tm_year = 2026 - 1900;
-    day.tm_mon = 11;
-    day.tm_mday = 6;
-    day.tm_hour = 12;
-    day.tm_isdst = -1;
-    return std::mktime(&day);
-}
 
 const char* const kSetFiles[4] = {"car.mat", "car.dat", "car.act", "car.kdf"};
 
@@ -56,7 +43,7 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        CDataFile::SetClock([] { return SampleDate(); });
+        CDataFile::SetClock(FixedClock); // the samples' date: saved files match them
     }
     void TearDown() override
     {

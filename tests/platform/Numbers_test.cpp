@@ -114,6 +114,46 @@ TEST(Numbers, ScansLikeSscanfInTheCLocale)
     EXPECT_EQ(SscanfC("", "%d", &n), EOF);
 }
 
+TEST(Numbers, ReadsAWholeTextAsOneFiniteFloat)
+{
+    using namespace std::string_literals;
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        bool reads;
+        float value;
+    };
+    const Case kCases[] = {
+        {"plain", "2.5", true, 2.5f},
+        {"blanks of every kind around it", " \t\v\f-3\r\n", true, -3.0f},
+        {"exponent", "1e3", true, 1000.0f},
+        {"rounded to the nearest float", "0.1", true, 0.1f},
+        {"a tiny value stays finite", "1e-50", true, 0.0f},
+        {"decimal comma", "2,5", false, 0},
+        {"letters after it", "1.5x", false, 0},
+        {"two numbers", "1 2", false, 0},
+        {"empty", "", false, 0},
+        {"blank", "   ", false, 0},
+        {"overflow", "1e400", false, 0},
+        {"nan", "nan", false, 0},
+        {"infinity", "-inf", false, 0},
+        {"a NUL inside", "1\0" "5"s, false, 0},
+        {"a no-break space is no blank here", "\xC2\xA0" "1", false, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        float value = 7.0f;
+        EXPECT_EQ(ReadFloatC(c.text, &value), c.reads);
+        EXPECT_EQ(value, c.reads ? c.value : 7.0f) << "a refused text leaves the value";
+    }
+    DecimalCommaLocale comma;
+    float value = 0;
+    EXPECT_TRUE(ReadFloatC("0.5", &value));
+    EXPECT_EQ(value, 0.5f);
+    EXPECT_FALSE(ReadFloatC("0,5", &value));
+}
+
 // A file written and read back while the process runs under a locale with a decimal comma.
 TEST(Numbers, FileNumbersIgnoreADecimalCommaLocale)
 {

@@ -18,6 +18,7 @@
 // framework here.
 #pragma once
 
+#include "FixedClock.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/UndoStack.h"
 #include "app/document/WorldObject.h"
@@ -50,17 +51,7 @@ namespace fs = std::filesystem;
 // The extensions of a set's files, in the order the editor saves them.
 inline const char* const kSetExtensions[] = {"mat", "dat", "act", "kdf"};
 
-// Noon of 6 December 2026, local time.
-inline std::time_t FixedClock()
-{
-    std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 11;
-    local.tm_mday = 6;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-}
+using ::FixedClock;
 
 inline std::string ReadBytes(const fs::path& path)
 {

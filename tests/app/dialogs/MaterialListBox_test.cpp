@@ -1,13 +1,16 @@
 // The material list box offscreen: finding, removing and ordering items, the tiles it draws (the
-// picture, the name line, blue round a selected tile), pictures made only for painted tiles, and
-// which selections tell its owner.
+// picture, the name line, blue round a selected tile, a name too wide shortened with its tooltip),
+// pictures made only for painted tiles, and which selections tell its owner.
 #include "app/dialogs/MaterialListBox.h"
 
 #include "MaterialDialogFixture.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -222,4 +225,47 @@ TEST_F(MaterialListBoxTest, OnlyTheUsersChoicesTellTheOwner)
     box.ResetContent();
     EXPECT_EQ(box.GetCount(), 0);
     EXPECT_EQ(box.GetCurSel(), -1);
+}
+
+TEST_F(MaterialListBoxTest, ANameWiderThanItsTileEndsInDotsAndShowsWholeInItsTooltip)
+{
+    CMaterialListBox box;
+    box.resize(200, 100);
+    box.AddMaterial(Material("NEW_MATERIAL"));
+    box.AddMaterial(Material("ROCK"));
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const QRect tile = box.GetItemRect(0);
+    ASSERT_EQ(tile.width(), 64);
+    const QFontMetrics metrics = box.viewport()->fontMetrics();
+    const QString whole = QStringLiteral("NEW_MATERIAL");
+    ASSERT_GT(metrics.horizontalAdvance(whole), tile.width() - 4) << "the font shows it whole";
+
+    // The name line: its longest start that fits, then the dots, inside the tile's insets.
+    const QString shown = CMaterialListBox::TileName(metrics, "NEW_MATERIAL", tile.width());
+    ASSERT_TRUE(shown.endsWith(QStringLiteral("..."))) << shown.toStdString();
+    EXPECT_TRUE(whole.startsWith(shown.chopped(3)));
+    EXPECT_GT(shown.size(), 3);
+    EXPECT_LE(metrics.horizontalAdvance(shown), tile.width() - 4);
+    EXPECT_EQ(CMaterialListBox::TileName(metrics, "ROCK", tile.width()), QStringLiteral("ROCK"));
+    EXPECT_EQ(CMaterialListBox::TileName(metrics, nullptr, tile.width()), QString());
+    // Nothing of the name is drawn in the tile's right inset.
+    box.SelectMaterial(box.GetItemMaterial(0));
+    const QImage image = box.viewport()->grab().toImage();
+    for (int x = tile.right() - 1; x <= tile.right(); x++)
+        for (int y = tile.bottom() - metrics.height() - 2; y <= tile.bottom(); y++)
+            EXPECT_EQ(Pixel(image, QPoint(x, y)), kMaterialTileSelected) << x << ", " << y;
+
+    // The tooltip over each tile: none for a name shown whole, the whole name for one cut short.
+    auto hover = [&](int index) {
+        const QPoint at = box.GetItemRect(index).center();
+        QHelpEvent event(QEvent::ToolTip, at, box.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(box.viewport(), &event);
+    };
+    hover(1);
+    EXPECT_FALSE(QToolTip::isVisible());
+    hover(0);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), whole);
+    QToolTip::hideText();
 }

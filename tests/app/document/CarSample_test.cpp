@@ -8,9 +8,9 @@
 #include "app/gamedata/DataFile.h"
 #include "app/gamedata/DataObject.h"
 #include "support/EngineDocumentFixture.h"
+#include "support/FixedClock.h"
 #include "support/TempDir.h"
 
-#include <ctime>
 #include <filesystem>
 
 namespace {
@@ -18,17 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kCar = fs::path(TRELLIK_SOURCE_DIR) / "samples" / "car";
-
-std::time_t FixedClock()
-{
-    std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 11;
-    local.tm_mday = 6;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-}
 
 class CarSampleTest : public EngineDocumentTest
 {

@@ -20,12 +20,12 @@
 #include "app/gamedata/DataFile.h"
 #include "app/gamedata/DataObject.h"
 #include "app/gamedata/RootRecordFactory.h"
+#include "support/FixedClock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -53,18 +53,6 @@ struct RecordClass
 inline void PrintTo(const RecordClass& cls, std::ostream* out)
 {
     *out << cls.name;
-}
-
-// Noon of 6 December 2026, local time: the date every test header shows.
-inline std::time_t FixedClock()
-{
-    std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 11;
-    local.tm_mday = 6;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
 }
 
 // Plain mode (no comments) for as long as it lives.

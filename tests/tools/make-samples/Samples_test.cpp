@@ -8,6 +8,7 @@
 #include "app/gamedata/DataFile.h"
 #include "app/gamedata/DataObject.h"
 #include "platform/Paths.h"
+#include "support/FixedClock.h"
 #include "support/RecordingDiag.h"
 #include "support/TempDir.h"
 #include "tessera.h"
@@ -17,7 +18,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,17 +33,6 @@ const fs::path kSamples = fs::path(TRELLIK_SOURCE_DIR) / "samples";
 
 std::vector<std::string>& g_reports = RecordingDiag::reports;
 fs::path g_textureFolder; // where the find hooks look
-
-std::time_t FixedClock()
-{
-    std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 11;
-    local.tm_mday = 6;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-}
 
 // An RGB TIFF as an RGB 565 pixelmap (the converted-texture path's conversion), or null.
 ts_pixelmap* LoadTiff565(const fs::path& path, const char* name)
