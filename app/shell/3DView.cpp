@@ -124,7 +124,7 @@ int C3DView::OnCreate()
 
     m_clientWidth = m_lastWidth = width;
     m_clientHeight = m_lastHeight = height;
-    m_fastDrawActive = 0;
+    m_fastDraw.Forget();
     if (m_document != nullptr)
         m_engine->SetWorld(m_document->GetWorldActor());
     CMainFrame* frame = GetParentFrame();

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "app/document/DocumentView.h"
+#include "app/document/FastDraw.h"
 #include "app/render/ArcballState.h"
 #include "app/render/DragState.h"
 #include "app/render/ViewInput.h"
@@ -39,7 +40,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 class CMainFrame;
@@ -220,7 +220,7 @@ public:
     uint32_t GetMenuHit() const { return m_menuHit; }
     uint32_t GetMenuLayout() const { return m_menuLayout; }
     uint32_t GetMenuViewKind() const { return m_menuViewKind; }
-    bool IsFastDrawActive() const { return m_fastDrawActive != 0; }
+    bool IsFastDrawActive() const { return m_fastDraw.IsActive(); }
     // The cursor image of a kind (kRotateCursor ... kPickCursor).
     const QCursor& GetToolCursor(int kind) const;
 
@@ -282,8 +282,7 @@ private:
     ts_vector3 m_scaleGrabPoint = {};
     ts_matrix34 m_startMatrix = {};
     int32_t m_keyRepeatCount = 0;
-    int32_t m_fastDrawActive = 0;
-    int32_t m_savedRenderStyle = 0;
+    FastDraw m_fastDraw;
     float m_selectionTolerance = 0.0f;
     ArcballState m_arcball;
     int32_t m_temporarySelection = 0;
@@ -304,8 +303,6 @@ private:
     QRubberBand* m_rubberBand = nullptr;
     bool m_rubberBanding = false;
     std::vector<ViewMenuItem> m_lastMenu;
-    // The render style of every object of the tree when fast drawing began.
-    std::vector<std::pair<CWorldObject*, int>> m_savedStyles;
     bool m_painting = false;
     bool m_presentPending = false;
 };

@@ -14,6 +14,7 @@
 #include "app/glue/MeshEditing.h"
 #include "app/glue/SceneRender.h"
 #include "app/glue/SelectionSet.h"
+#include "app/render/EditLevel.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/SelectionHint.h"
@@ -23,7 +24,6 @@
 #include <QRubberBand>
 
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -33,9 +33,6 @@ constexpr int kRubberBandThreshold = 4;
 constexpr uint32_t kDragMaskTranslate = 0x80;
 constexpr uint32_t kDragMaskRotate = 0x40;
 constexpr uint32_t kDragMaskScale = 0x100;
-// The fast drawing styles.
-constexpr uint8_t kStyleEdges = TS_RSTYLE_EDGES;
-constexpr uint8_t kStyleBoundingEdges = 6;
 
 // Records a drag step on the undo stack; the push carries the change out.
 void PushTransformStep(ts_actor* actor, uint16_t flags, const ts_matrix34& change)
@@ -116,46 +113,14 @@ void C3DView::AddActorToSelection(ts_actor* actor)
 
 int C3DView::BeginFastDraw()
 {
-    const uint32_t flags = RenderEngine::GetStateFlags();
-    CWorldObject* root = m_document != nullptr ? m_document->GetRootWorldObject() : nullptr;
-    if (m_fastDrawActive != 0 || (flags & kStateDragNormal) != 0 || root == nullptr)
-        return 0;
-    m_fastDrawActive = 1;
-    m_savedRenderStyle = root->GetRenderStyle();
-    // Each object keeps its own style for the way back.
-    m_savedStyles.clear();
-    std::vector<CWorldObject*> pending = {root};
-    while (!pending.empty()) {
-        CWorldObject* node = pending.back();
-        pending.pop_back();
-        m_savedStyles.emplace_back(node, node->GetRenderStyle());
-        for (CWorldObject* child : node->GetChildren())
-            pending.push_back(child);
-    }
-    if ((flags & kStateDragWireframe) != 0) {
-        root->SetRenderStyle(kStyleEdges);
-        return 1;
-    }
-    if ((flags & kStateDragBoxes) != 0) {
-        root->SetRenderStyle(kStyleBoundingEdges);
-        return 1;
-    }
-    return 0;
+    return m_fastDraw.Begin(m_document != nullptr ? m_document->GetRootWorldObject() : nullptr,
+                            RenderEngine::GetStateFlags());
 }
 
 int C3DView::EndFastDraw()
 {
-    const uint32_t flags = RenderEngine::GetStateFlags();
-    CWorldObject* root = m_document != nullptr ? m_document->GetRootWorldObject() : nullptr;
-    if (m_fastDrawActive == 0 || (flags & kStateDragNormal) != 0 || root == nullptr)
-        return 0;
-    m_fastDrawActive = 0;
-    root->SetRenderStyle(uint8_t(m_savedRenderStyle));
-    for (const auto& [node, style] : m_savedStyles)
-        if (CWorldObject::IsLive(node) && node->GetActor() != nullptr && style >= 0)
-            node->GetActor()->render_style = uint8_t(style);
-    m_savedStyles.clear();
-    return 1;
+    return m_fastDraw.End(m_document != nullptr ? m_document->GetRootWorldObject() : nullptr,
+                          RenderEngine::GetStateFlags());
 }
 
 // [SECTION] Button press
@@ -547,16 +512,8 @@ void C3DView::RoadMapAt(QPoint point)
 
 void C3DView::PickAt(QPoint point, uint32_t flags)
 {
-    const uint32_t state = RenderEngine::GetStateFlags();
-    uint32_t kind = kSelectionFaces;
-    if ((state & kStateObjectLevel) != 0)
-        kind = kSelectionObjects;
-    else if ((state & kStateFaceLevel) != 0)
-        kind = kSelectionFaces;
-    else if ((state & kStateVertexLevel) != 0)
-        kind = kSelectionVertices;
-    else if ((state & kStateEdgeLevel) != 0)
-        kind = kSelectionEdges;
+    const uint32_t kind =
+        SelectionKindOfLevel(RenderEngine::GetStateFlags(), kPickAtLevels, kPickAtNoLevel);
     uint32_t code = kind | ((flags & kMouseControl) != 0 ? kPickCycle : kPickToggle);
     m_engine->HighlightSelection(kind | kSelectionHighlightOn);
     m_engine->SetActiveViewportAt(point.x(), point.y());
@@ -586,13 +543,7 @@ void C3DView::PickRectangle(QPoint from, QPoint to)
     m_engine->ToViewportPoint(&x2, &y2);
     m_engine->ClampToViewport(active, &x1, &y1);
     m_engine->ClampToViewport(active, &x2, &y2);
-    uint32_t kind = 0;
-    if ((state & kStateFaceLevel) != 0)
-        kind = kSelectionFaces;
-    else if ((state & kStateVertexLevel) != 0)
-        kind = kSelectionVertices;
-    else if ((state & kStateObjectLevel) != 0)
-        kind = kSelectionObjects;
+    const uint32_t kind = SelectionKindOfLevel(state, kPickRectangleLevels);
     if (kind == 0)
         return;
     CSelectionHint hint;
