@@ -6,6 +6,7 @@
 
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
+#include "support/ActorTrees.h"
 #include "support/EngineDocumentFixture.h"
 #include "tessera.h"
 
@@ -16,24 +17,19 @@
 
 namespace game_tools_test {
 
+// A 3D Studio mesh of three vertices, its face list to follow.
+inline const std::string kTriangleVertices = "Named object: \"Box\"\n"
+                                             "Tri-mesh, Vertices: 3 Faces: 1\n"
+                                             "Vertex list:\n"
+                                             "Vertex 0: X: 0 Y: 0 Z: 0\n"
+                                             "Vertex 1: X: 2 Y: 0 Z: 0\n"
+                                             "Vertex 2: X: 0 Y: 1 Z: 4\n"
+                                             "Face list:\n";
 // A 3D Studio scene of one triangle: the worked example of the non-car files.
-inline constexpr const char* kTriangleScene = "Named object: \"Box\"\n"
-                                              "Tri-mesh, Vertices: 3 Faces: 1\n"
-                                              "Vertex list:\n"
-                                              "Vertex 0: X: 0 Y: 0 Z: 0\n"
-                                              "Vertex 1: X: 2 Y: 0 Z: 0\n"
-                                              "Vertex 2: X: 0 Y: 1 Z: 4\n"
-                                              "Face list:\n"
-                                              "Face 0: A:0 B:1 C:2 AB:1 BC:1 CA:1\n";
+inline const std::string kTriangleScene =
+    kTriangleVertices + "Face 0: A:0 B:1 C:2 AB:1 BC:1 CA:1\n";
 // A face naming a vertex the mesh does not have: the scene is refused.
-inline constexpr const char* kBrokenScene = "Named object: \"Box\"\n"
-                                            "Tri-mesh, Vertices: 3 Faces: 1\n"
-                                            "Vertex list:\n"
-                                            "Vertex 0: X: 0 Y: 0 Z: 0\n"
-                                            "Vertex 1: X: 2 Y: 0 Z: 0\n"
-                                            "Vertex 2: X: 0 Y: 1 Z: 4\n"
-                                            "Face list:\n"
-                                            "Face 0: A:0 B:1 C:9 AB:1 BC:1 CA:1\n";
+inline const std::string kBrokenScene = kTriangleVertices + "Face 0: A:0 B:1 C:9 AB:1 BC:1 CA:1\n";
 
 inline constexpr const char* kMissingMaterials =
     "Missing materials file.\nMay simply be because the object uses no materials at present.\n"
@@ -55,28 +51,13 @@ protected:
     // actor's object is added.
     static ts_model* Box(const char* name, ts_vector3 min, ts_vector3 max)
     {
-        ts_model* m = TsModelAllocate(name, 8, 2);
-        m->flags = TS_MODF_UPDATEABLE;
-        for (int i = 0; i < 8; ++i)
-            m->vertices[i].p =
-                ts_vector3{{(i & 1) ? max.v[0] : min.v[0], (i & 2) ? max.v[1] : min.v[1],
-                            (i & 4) ? max.v[2] : min.v[2]}};
-        const uint16_t faces[2][3] = {{0, 1, 3}, {0, 3, 2}};
-        for (int f = 0; f < 2; ++f)
-            for (int k = 0; k < 3; ++k)
-                m->faces[f].vertices[k] = faces[f][k];
-        return m;
+        return actor_trees::BoxModel(name, min, max);
     }
 
     // An actor named name under parent (null: a new top-level actor), with the model when given.
     static ts_actor* NewActor(const char* name, ts_actor* parent, ts_model* model = nullptr)
     {
-        ts_actor* a = TsActorAllocate(model != nullptr ? TS_ACTOR_MODEL : TS_ACTOR_NONE, nullptr);
-        a->identifier = TsResStrDup(a, name);
-        a->model = model;
-        if (parent != nullptr)
-            TsActorAdd(parent, a);
-        return a;
+        return actor_trees::NamedActor(name, model, parent);
     }
 
     // A flat ground 200 wide (x) and 100 deep (z), centred on the origin, as a track is.
@@ -116,6 +97,18 @@ protected:
         for (const platform::MessageBoxCall& call : Boxes())
             texts.push_back(call.caption + ": " + call.text);
         return texts;
+    }
+
+    // The one box a saved track map shows: its transform, 3.2 pixels a unit across, with the
+    // world's origin at the image position that begins origin ("\n320.000000, 200.000000, ").
+    void ExpectMapTransformShown(const std::string& origin)
+    {
+        ASSERT_EQ(Boxes().size(), 1u);
+        const std::string& text = Boxes()[0].text;
+        EXPECT_EQ(Boxes()[0].caption, "Info...");
+        EXPECT_EQ(Boxes()[0].type, platform::kMbOk | platform::kMbIconInformation);
+        EXPECT_EQ(text.rfind("Map transform:\n\n3.200000, 0.000000, 0.000000\n", 0), 0u) << text;
+        EXPECT_NE(text.find(origin), std::string::npos) << text;
     }
 
     void QueueOk(int count = 1)

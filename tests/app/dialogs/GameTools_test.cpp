@@ -326,12 +326,7 @@ TEST_F(TrackToolsTest, GenerateTrackMapSavesTheImageAndShowsTheTransform)
     script = MapChoices(1, 0);
     QueueOk();
     GenerateTrackMap(&frame, *doc);
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].caption, "Info...");
-    EXPECT_EQ(Boxes()[0].type, platform::kMbOk | platform::kMbIconInformation);
-    EXPECT_EQ(Boxes()[0].text.rfind("Map transform:\n\n3.200000, 0.000000, 0.000000\n", 0), 0u)
-        << Boxes()[0].text;
-    EXPECT_NE(Boxes()[0].text.find("\n320.000000, 200.000000, "), std::string::npos);
+    ExpectMapTransformShown("\n320.000000, 200.000000, ");
     EXPECT_TRUE(fs::exists(output));
     EXPECT_EQ(track->GetActor()->parent, doc->GetRootWorldObject()->GetActor());
     EXPECT_TRUE(recorder.hints.empty()) << "the map sends no hint";
@@ -346,12 +341,8 @@ TEST_F(TrackToolsTest, TheDefaultChoicesWriteMapPixInTheCurrentFolder)
     };
     QueueOk();
     GenerateTrackMap(&frame, *doc);
-    ASSERT_EQ(Boxes().size(), 1u);
     // 640 x 480 over a track 200 wide and 100 deep, centred on the origin.
-    EXPECT_EQ(Boxes()[0].text.rfind("Map transform:\n\n3.200000, 0.000000, 0.000000\n", 0), 0u)
-        << Boxes()[0].text;
-    EXPECT_NE(Boxes()[0].text.find("\n320.000000, 240.000000, "), std::string::npos)
-        << Boxes()[0].text;
+    ExpectMapTransformShown("\n320.000000, 240.000000, ");
     EXPECT_TRUE(fs::exists(dir / "map.pix"));
 }
 

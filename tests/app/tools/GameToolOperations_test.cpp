@@ -299,12 +299,7 @@ TEST_F(TrackToolsTest, TheTrackMapIsSavedAndItsTransformShownOrTheRefusalTold)
     options.outputFileName = (dir / "map.pix").string();
     QueueOk();
     SaveTrackMap(*track, options);
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].caption, "Info...");
-    EXPECT_EQ(Boxes()[0].type, platform::kMbOk | platform::kMbIconInformation);
-    EXPECT_EQ(Boxes()[0].text.rfind("Map transform:\n\n3.200000, 0.000000, 0.000000\n", 0), 0u)
-        << Boxes()[0].text;
-    EXPECT_NE(Boxes()[0].text.find("\n320.000000, 200.000000, "), std::string::npos);
+    ExpectMapTransformShown("\n320.000000, 200.000000, ");
     EXPECT_TRUE(fs::exists(options.outputFileName));
     EXPECT_EQ(track->GetActor()->parent, doc->GetRootWorldObject()->GetActor());
     EXPECT_TRUE(recorder.hints.empty()) << "the map sends no hint";
