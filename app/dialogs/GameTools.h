@@ -1,25 +1,25 @@
-// The game tools the main frame's commands run: each takes the frame (the owner of its dialogs)
-// and the document, and gives no result. Messages and file choices go through the platform
-// facades; the work on engine objects and records is in app/gamedata (VrakkTools.h,
-// NonCarFiles.h, TrackMap.h).
+// The game tools the main frame's commands run, each over the frame (the owner of its dialogs) and
+// the document, with no result; what each does is in app/tools (GameToolOperations.h,
+// CarOperations.h) and app/gamedata, tested there without a window. Here are the dialogs they run
+// and the hooks of the windows above this library.
 //
-// - SetupWheels: the selected car's four wheels chosen in the "Wheels" dialog, then centred,
-//   pivoted and named; the car's child objects are built again.
-// - SetupCar: a new car record for the selected object, filled from its actor tree.
-// - ConvertAscToPhysicsShape: chosen 3D Studio ASCII files written as physics-shape files.
-// - MungeAccessory: a chosen accessory's non-car file written from its bounding shape, its actor
-//   named with its number, its file set saved again.
-// - SaveNonCarTextFile: the selected object's model written as a non-car file.
-// - GenerateTrackMap: the selected track drawn from above into a pixelmap file, and its map
-//   transform shown.
-// - QuickMapTrack: the current material (chosen when there is none) plane-mapped onto the selected
-//   object's model.
+// - SetupWheels: the selected car's four wheels chosen in the "Wheels" dialog, then set up
+//   (SetUpCarWheels).
+// - SetupCar: a new car record for the selected object (SetUpCarRecord).
+// - ConvertAscToPhysicsShape, MungeAccessory, SaveNonCarTextFile: forward to the operations of
+//   the same names, which ask for their files themselves.
+// - GenerateTrackMap: the selected track's map options chosen in the "Track Map" dialog, then the
+//   map drawn and saved (SaveTrackMap).
+// - QuickMapTrack: forwards to the operation of the same name, asking for a material through the
+//   chooser in force with the frame as owner.
 //
 // Two things the tools need belong to windows above this library: choosing a material (the
 // material selection dialog) and showing the current material in the frame's status bar. The
 // application installs them; until then choosing a material says that it is not available yet
 // and the status text is left alone. Modal dialogs run through a runner that tests may replace.
 #pragma once
+
+#include "app/tools/MappingOperations.h"
 
 #include <functional>
 
@@ -38,12 +38,6 @@ void GenerateTrackMap(QWidget* frame, CTrellikDoc& document);
 void QuickMapTrack(QWidget* frame, CTrellikDoc& document);
 
 // [SECTION] What the application installs
-// The answer of a material choice: accepted false for Cancel; material null for OK without one.
-struct MaterialChoice
-{
-    bool accepted = false;
-    CMaterialObject* material = nullptr;
-};
 inline constexpr const char* kMaterialSelectionNotAvailable =
     "The material selection is not available yet.";
 // Chooses one material of the tree under the document's material root, modally over frame.
@@ -59,8 +53,10 @@ using ModalDialogRunner = std::function<int(QDialog& dialog)>;
 void SetMaterialChooser(MaterialChooser chooser);
 void SetMaterialStatusSetter(MaterialStatusSetter setter);
 void SetModalDialogRunner(ModalDialogRunner runner);
-// The chooser, the status setter and the runner in force, for the other commands that choose a
-// material or run a modal dialog.
+// The chooser and the runner in force, for the other commands that choose a material or run a
+// modal dialog.
 MaterialChoice ChooseMaterial(QWidget* frame, CTrellikDoc& document);
-void ShowMaterialStatus(QWidget* frame, CMaterialObject* material);
 int RunModalDialog(QDialog& dialog);
+// The chooser and the status setter in force, bound to the frame, for the operations that ask for
+// a material (MappingMaterial). The document must outlive the asker.
+MaterialAsker FrameMaterialAsker(QWidget* frame, CTrellikDoc& document);

@@ -3,7 +3,6 @@
 
 #include "app/dialogs/BitmapQImage.h"
 #include "app/document/ScreenDepth.h"
-#include "app/document/TrellikDoc.h"
 #include "app/glue/Previews.h"
 #include "app/glue/RegistryQueries.h"
 #include "app/glue/SelectionSet.h"
@@ -39,13 +38,7 @@ CManualMappingDialog::CManualMappingDialog(QWidget* parent, RenderEngine* engine
 
 CManualMappingDialog::~CManualMappingDialog()
 {
-    // Only the bits the frame set for this view, and only while the material is still the
-    // engine's: the user's own flags stay as they were.
-    if (m_flagsMaterial != nullptr && m_flagsToClear != 0 &&
-        IsMaterialRegistered(m_flagsMaterial)) {
-        m_flagsMaterial->flags &= ~m_flagsToClear;
-        TsMaterialUpdate(m_flagsMaterial, TS_MATU_ALL);
-    }
+    m_model.RestoreMaterialFlags();
 }
 
 int CManualMappingDialog::Create()
@@ -73,8 +66,7 @@ bool CManualMappingDialog::OnInitDialog()
 
 void CManualMappingDialog::SetMaterialFlagsToClear(ts_material* material, uint32_t bits)
 {
-    m_flagsMaterial = material;
-    m_flagsToClear = bits;
+    m_model.SetMaterialFlagsToClear(material, bits);
 }
 
 // [SECTION] Shared routines
@@ -128,27 +120,10 @@ void CManualMappingDialog::Repaint()
 
 void CManualMappingDialog::Finish(MappingFinish finish)
 {
-    if (finish == MappingFinish::Nothing)
-        return;
-    // The points stand for the mapping of the faces: moved, the set's mapping is changed (the
-    // selection hands it to the model when it is cleared or saved).
-    if ((finish == MappingFinish::RepaintLive || finish == MappingFinish::UpdateModel) &&
-        m_document != nullptr) {
-        // The faces' model takes what their highlight copy was given.
-        const SelectionSet* faces = m_model.IsAttached() ? m_model.GetSelection() : nullptr;
-        if (faces != nullptr && faces->model != nullptr)
-            m_document->MarkModelChanged(faces->model);
-        else
-            m_document->SetModifiedFlag();
-    }
-    const bool live = m_model.IsLiveUpdate();
-    if (finish == MappingFinish::UpdateModel || (finish == MappingFinish::RepaintLive && live)) {
-        if (m_model.IsAttached())
-            TsModelUpdate(m_model.GetModel(), TS_MODU_VERTICES);
-    }
-    Repaint();
-    if ((finish == MappingFinish::RepaintLive || finish == MappingFinish::UpdateModel) && live &&
-        m_engine != nullptr)
+    const MappingFinishEffects effects = m_model.ApplyFinish(finish, m_document);
+    if (effects.repaint)
+        Repaint();
+    if (effects.renderViews && m_engine != nullptr)
         m_engine->RenderViews(0);
 }
 

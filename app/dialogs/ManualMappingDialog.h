@@ -9,10 +9,12 @@
 // The main frame makes the view with its render engine, connects its signals, calls Create (which
 // runs OnInitDialog: the points from the face selection's highlight copy, the tile window, and
 // with the reset flag a fresh planar mapping fitted to the tiles) and forwards the mapping tools
-// bar's commands to the public operations. Enter, Escape and the close box close the view: it
-// emits Closed(kManualMappingClosedCode) and deletes itself. When the frame set material flags
-// for the view (SetMaterialFlagsToClear), those flags, and only those, are cleared again as the
-// view goes.
+// bar's commands to the public operations. After each operation the model carries out what the
+// operation changed (ManualMappingModel::ApplyFinish: the document's mark and the model's update)
+// and the view repaints and re-renders the 3D views as it answers. Enter, Escape and the close box
+// close the view: it emits Closed(kManualMappingClosedCode) and deletes itself. When the frame set
+// material flags for the view (SetMaterialFlagsToClear), the model clears those flags, and only
+// those, again as the view goes.
 #pragma once
 
 #include "app/tools/ManualMappingModel.h"
@@ -135,7 +137,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // What an operation asks for afterwards.
+    // What an operation asks for afterwards: the model's steps, then the repaint and the 3D
+    // views' render it answers.
     void Finish(MappingFinish finish);
     void Repaint();
     void RebuildBackdrop();
@@ -149,7 +152,5 @@ private:
     QImage m_canvas;
     QRubberBand* m_band = nullptr;
     QPoint m_bandOrigin;
-    ts_material* m_flagsMaterial = nullptr;
-    uint32_t m_flagsToClear = 0;
     bool m_closed = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/DialogFields.h"
 #include "app/document/TrellikDoc.h"
+#include "app/tools/WorkingFolder.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -67,4 +68,13 @@ void CWorkingDirectoryDialog::accept()
 {
     DoDataExchange(true);
     QDialog::accept();
+}
+
+int RunWorkingDirectory(CTrellikDoc* doc, QWidget* parent)
+{
+    CWorkingDirectoryDialog dialog(doc, parent);
+    const int result = dialog.exec();
+    if (result == QDialog::Accepted)
+        ApplyWorkingFolder(doc, dialog.m_newFolder.toStdString());
+    return result;
 }

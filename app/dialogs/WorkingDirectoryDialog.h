@@ -2,7 +2,7 @@
 // working folder (read-only box 1286) and takes a new one (box 1287) and a "Load all materials"
 // flag (check box 1322, which nothing reads). After OK the caller reads m_newFolder and
 // m_loadAllMaterials; the dialog itself changes nothing (ApplyWorkingFolder, WorkingFolder.h,
-// does).
+// does). RunWorkingDirectory runs it and hands the new folder on.
 #pragma once
 
 #include <QDialog>
@@ -46,3 +46,8 @@ private:
     QCheckBox* m_loadAll = nullptr;
     bool m_initialised = false;
 };
+
+// Runs the dialog over the document (may be null) with the parent; after OK a new folder that is
+// not empty becomes the working folder (ApplyWorkingFolder, which reports a folder that cannot be
+// entered). The dialog's result (QDialog::Accepted or Rejected).
+int RunWorkingDirectory(CTrellikDoc* doc, QWidget* parent);

@@ -11,12 +11,14 @@
 #include "app/dialogs/GridDialog.h"
 #include "app/dialogs/LightProperties.h"
 #include "app/dialogs/ManualMappingDialog.h"
-#include "app/dialogs/MappingCommands.h"
 #include "app/dialogs/MaterialSelectionDialog.h"
 #include "app/dialogs/ObjectRenameDialog.h"
-#include "app/dialogs/SettingsCommands.h"
+#include "app/dialogs/PreferencesSheet.h"
+#include "app/dialogs/RegistryBrowserSheet.h"
+#include "app/dialogs/RoadMappingDialog.h"
 #include "app/dialogs/SmoothingGroupsDialog.h"
 #include "app/dialogs/ViewportSetup.h"
+#include "app/dialogs/WorkingDirectoryDialog.h"
 #include "app/document/DocumentManager.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/RecentFileList.h"
@@ -32,6 +34,7 @@
 #include "app/shell/ProjectView.h"
 #include "app/shell/Splash.h"
 #include "app/shell/Trellik.h"
+#include "app/tools/MappingOperations.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
@@ -1031,12 +1034,15 @@ void CMainFrame::OnConfigureViewports()
 
 namespace {
 
-// Keeps the prepared manual mapping view (which tells the frame when it closes), makes its window
-// and shows the mapping tools bar.
-void OpenManualMapping(CMainFrame& frame, CManualMappingDialog* view)
+// Makes a manual mapping view of the engine's face selection for the document (reset: the faces
+// laid out afresh; the material's flags the view clears again when it goes), keeps it (it tells
+// the frame when it closes), makes its window and shows the mapping tools bar.
+void OpenManualMapping(CMainFrame& frame, RenderEngine& engine, CTrellikDoc& document, int reset,
+                       ts_material* material = nullptr, unsigned flagsToClear = 0)
 {
-    if (view == nullptr)
-        return;
+    auto* view = new CManualMappingDialog(&frame, &engine, reset);
+    view->SetMaterialFlagsToClear(material, flagsToClear);
+    view->SetDocument(&document);
     QObject::connect(view, &CManualMappingDialog::Closed, &frame,
                      [&frame](unsigned code) { frame.ToolDialogClosed(code); });
     // The tile counts the view shows reach the bar's spins.
@@ -1055,20 +1061,38 @@ void CMainFrame::ManualMapSelection()
 {
     if (IsManualMappingOpen() || m_document == nullptr)
         return;
-    OpenManualMapping(*this, PrepareManualMapping(this, *m_document));
+    RenderEngine* engine = m_document->GetRenderEngine();
+    if (engine == nullptr)
+        return;
+    ts_material* material = MappingMaterial(*m_document, FrameMaterialAsker(this, *m_document));
+    if (material == nullptr)
+        return;
+    const unsigned setHere = GiveManualMappingMaterial(*m_document, *engine, material);
+    OpenManualMapping(*this, *engine, *m_document, 1, material, setHere);
 }
 
 void CMainFrame::RoadMapSelection()
 {
-    if (m_document != nullptr)
-        ::RoadMapSelection(this, *m_document);
+    RenderEngine* engine = m_document != nullptr ? m_document->GetRenderEngine() : nullptr;
+    if (engine == nullptr)
+        return;
+    ts_material* material = MappingMaterial(*m_document, FrameMaterialAsker(this, *m_document));
+    if (material == nullptr)
+        return;
+    GiveRoadMappingMaterial(*m_document, *engine, material);
+    CRoadMappingDialog dialog(m_document, material, this);
+    RunModalDialog(dialog);
 }
 
 void CMainFrame::EditSelectionMapping()
 {
     if (IsManualMappingOpen() || m_document == nullptr)
         return;
-    OpenManualMapping(*this, PrepareEditMapping(this, *m_document));
+    RenderEngine* engine = m_document->GetRenderEngine();
+    if (engine == nullptr)
+        return;
+    BeginEditMapping(*m_document, *engine);
+    OpenManualMapping(*this, *engine, *m_document, 0);
 }
 
 void CMainFrame::OnSmoothingGroups()

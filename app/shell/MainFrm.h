@@ -368,7 +368,8 @@ public:
     void OnMove(int, int) {}
 
     // [SECTION] Settings, projects and cameras
-    // The Preferences sheet, the engine registry browser, the working folder (SettingsCommands.h).
+    // The Preferences sheet, the engine registry browser, the working folder (PreferencesSheet.h,
+    // RegistryBrowserSheet.h, WorkingDirectoryDialog.h).
     void OnPreferences();
     void OnShowEngineRegistry();
     void OnWorkingDirectory();
@@ -493,9 +494,12 @@ public:
     void OnConfigureViewports();
     // Whether the manual mapping dialog is open (the 3D view leaves the mouse alone then).
     bool IsManualMappingOpen() const;
-    // The mapping tools on the face selection (MappingCommands.h): manual map (a new material
-    // and a fresh layout) and edit mapping open the manual mapping view, when none is open, and
-    // show the Mapping tools bar; road map runs the road mapping dialog.
+    // The mapping tools on the face selection, over the edits of MappingOperations.h, with the
+    // material MappingMaterial gives (none: nothing happens): manual map (the material with its
+    // mapping flags, which the view clears again when it goes, and a fresh layout) and edit
+    // mapping (no material) open the manual mapping view, when none is open, and show the Mapping
+    // tools bar; road map gives the faces the material and runs the road mapping dialog. Nothing
+    // without a render engine.
     void ManualMapSelection();
     void RoadMapSelection();
     void EditSelectionMapping();

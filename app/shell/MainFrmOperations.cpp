@@ -2,12 +2,12 @@
 // flattening a hierarchy, flipping texture co-ordinates, amalgamating objects, optimising, fitting
 // an object's mapping, selecting all faces, checking a model for degenerate faces and starting the
 // track preprocessor. Each asks and runs its dialog, then calls the operation of
-// app/tools/ObjectOperations.h. The redraw timer's commands are with the timer, renaming with the
-// property sheets (MainFrm.cpp).
+// app/tools/ObjectOperations.h (MappingOperations.h for the object mapping). The redraw timer's
+// commands are with the timer, renaming with the property sheets (MainFrm.cpp).
 #include "app/shell/MainFrm.h"
 
 #include "app/dialogs/GameTools.h"
-#include "app/dialogs/MappingCommands.h"
+#include "app/dialogs/ObjectMappingDialog.h"
 #include "app/dialogs/ObjectOptimisationResultsDialog.h"
 #include "app/dialogs/ObjectOptimiseDialog.h"
 #include "app/dialogs/PreprocessTrack.h"
@@ -16,6 +16,7 @@
 #include "app/document/WorldObject.h"
 #include "app/render/RenderEngine.h"
 #include "app/shell/FrameCommandHelpers.h"
+#include "app/tools/MappingOperations.h"
 #include "app/tools/ObjectOperations.h"
 #include "platform/Ui.h"
 
@@ -116,8 +117,18 @@ void CMainFrame::OnOptimiseObject()
 
 void CMainFrame::OnFitObjectMapping()
 {
-    if (m_document != nullptr)
-        FitObjectMapping(this, *m_document);
+    CWorldObject* object = SelectedObjectWithActor(m_document);
+    ts_model* model = object != nullptr ? ObjectMappingModel(*object) : nullptr;
+    if (model == nullptr)
+        return;
+    CObjectMappingDialog dialog(this);
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return;
+    // The dialog ran an event loop: the object must still hold the model.
+    if (!CWorldObject::IsLive(object) || object->GetActor() == nullptr ||
+        object->GetActor()->model != model)
+        return;
+    MapModelWhole(*m_document, model, dialog.Values());
 }
 
 // [SECTION] Track preprocessor

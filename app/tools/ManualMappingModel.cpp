@@ -1,6 +1,8 @@
 // The manual mapping view's points, tile window, mouse and operations (see the header).
 #include "app/tools/ManualMappingModel.h"
 
+#include "app/document/TrellikDoc.h"
+#include "app/glue/RegistryQueries.h"
 #include "app/glue/SelectionSet.h"
 #include "app/glue/VectorUtilities.h"
 #include "platform/Ui.h"
@@ -842,4 +844,52 @@ bool ManualMappingModel::SpinVTiles(int delta)
         return false;
     m_vTiles = int(tiles);
     return true;
+}
+
+// [SECTION] Finishing
+
+MappingFinishEffects ManualMappingModel::FinishEffects(MappingFinish finish) const
+{
+    const bool moved = finish == MappingFinish::RepaintLive || finish == MappingFinish::UpdateModel;
+    MappingFinishEffects effects;
+    effects.markDocument = moved;
+    effects.updateModel = finish == MappingFinish::UpdateModel ||
+                          (finish == MappingFinish::RepaintLive && m_liveUpdate);
+    effects.repaint = finish != MappingFinish::Nothing;
+    effects.renderViews = moved && m_liveUpdate;
+    return effects;
+}
+
+MappingFinishEffects ManualMappingModel::ApplyFinish(MappingFinish finish, CTrellikDoc* document)
+{
+    const MappingFinishEffects effects = FinishEffects(finish);
+    if (effects.markDocument && document != nullptr) {
+        // The faces' model takes what their highlight copy was given.
+        const SelectionSet* faces = IsAttached() ? m_set : nullptr;
+        if (faces != nullptr && faces->model != nullptr)
+            document->MarkModelChanged(faces->model);
+        else
+            document->SetModifiedFlag();
+    }
+    if (effects.updateModel && IsAttached())
+        TsModelUpdate(m_model, TS_MODU_VERTICES);
+    return effects;
+}
+
+void ManualMappingModel::SetMaterialFlagsToClear(ts_material* material, uint32_t bits)
+{
+    m_flagsMaterial = material;
+    m_flagsToClear = bits;
+}
+
+void ManualMappingModel::RestoreMaterialFlags()
+{
+    ts_material* material = m_flagsMaterial;
+    const uint32_t bits = m_flagsToClear;
+    m_flagsMaterial = nullptr;
+    m_flagsToClear = 0;
+    if (material == nullptr || bits == 0 || !IsMaterialRegistered(material))
+        return;
+    material->flags &= ~bits;
+    TsMaterialUpdate(material, TS_MATU_ALL);
 }

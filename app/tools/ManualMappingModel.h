@@ -1,9 +1,10 @@
 // ManualMappingModel: what the manual mapping view edits and computes, without a window. It holds
 // one MappingPoint per vertex of the face selection's highlight copy, the tile window the texture
 // is shown in (tile counts and offsets), the screen layout of a client area, picking, the mouse's
-// drags and rubber band, and every editing operation of the mapping tools bar. The view
-// (CManualMappingDialog) paints what this model lays out, feeds it the mouse and carries out the
-// finishing step each operation asks for.
+// drags and rubber band, every editing operation of the mapping tools bar, what finishing each
+// operation changes in the document and the model, and the material flags the view's opener set
+// for it. The view (CManualMappingDialog) paints what this model lays out, feeds it the mouse,
+// repaints and re-renders the 3D views as ApplyFinish answers, and restores the flags as it goes.
 //
 // Co-ordinates. The texture co-ordinates are the map (u, v) of the highlight copy's vertices; every
 // edit writes them there at once (they reach the real model when the face selection is
@@ -28,6 +29,7 @@
 #include <cstdint>
 #include <vector>
 
+class CTrellikDoc;
 struct SelectionSet;
 
 // [SECTION] Constants
@@ -101,6 +103,15 @@ struct MappingRect
     int top = 0;
     int right = 0;
     int bottom = 0;
+};
+
+// What finishing an operation changes (ManualMappingModel::FinishEffects).
+struct MappingFinishEffects
+{
+    bool markDocument = false; // the faces' model marked changed in the document
+    bool updateModel = false;  // the model's mapping prepared again (while attached)
+    bool repaint = false;      // the view repaints
+    bool renderViews = false;  // the 3D views are rendered again
 };
 
 struct MappingExtents
@@ -251,6 +262,29 @@ public:
     bool SpinUTiles(int delta);
     bool SpinVTiles(int delta);
 
+    // [SECTION] Finishing
+    // The points stand for the mapping of the faces: an operation that moved them has changed the
+    // set's mapping (the selection hands it to the model when it is cleared or saved).
+
+    // What the finish changes, live update as it is now: RepaintLive and UpdateModel mark the
+    // document and re-render the 3D views while live update is on; UpdateModel prepares the
+    // model's mapping again in any case, RepaintLive only while live update is on; all but
+    // Nothing repaint the view.
+    MappingFinishEffects FinishEffects(MappingFinish finish) const;
+    // Carries out the finish's document and model steps: the faces' model marked changed in the
+    // document (CTrellikDoc::MarkModelChanged; as an edit that names no object,
+    // SetModifiedFlag, when the set has no model or the model is no longer attached; nothing
+    // without a document), then the model's mapping prepared again while attached. Its effects,
+    // for the view to repaint and re-render.
+    MappingFinishEffects ApplyFinish(MappingFinish finish, CTrellikDoc* document);
+
+    // The view's opener set these bits of the material's flags for the view: they are cleared
+    // again when it goes (RestoreMaterialFlags). Null or 0: nothing to clear.
+    void SetMaterialFlagsToClear(ts_material* material, uint32_t bits);
+    // Clears those bits, and only those, and prepares the material again, if the material is
+    // still the engine's (the user's own flags stay as they were); once.
+    void RestoreMaterialFlags();
+
 private:
     void Detach();
     void DeselectUncropped();
@@ -284,4 +318,7 @@ private:
     int m_lastY = 0;
     int m_actionMode = kMappingSlide;
     float m_increment = kMappingStartIncrement;
+
+    ts_material* m_flagsMaterial = nullptr;
+    uint32_t m_flagsToClear = 0;
 };

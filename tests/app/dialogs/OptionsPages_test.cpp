@@ -10,8 +10,8 @@
 #include "app/dialogs/OptionsPromptingPage.h"
 #include "app/dialogs/OptionsSavingPage.h"
 #include "app/dialogs/OptionsTransparencyPage.h"
+#include "app/dialogs/PreferencesSheet.h"
 #include "app/dialogs/PropertySheet.h"
-#include "app/dialogs/SettingsCommands.h"
 
 #include "ModalRun.h"
 #include "app/document/DocumentFixture.h"

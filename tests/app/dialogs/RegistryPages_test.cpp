@@ -5,12 +5,12 @@
 #include "app/dialogs/DialogFields.h"
 #include "app/dialogs/PropertySheet.h"
 #include "app/dialogs/RegistryActorsPage.h"
+#include "app/dialogs/RegistryBrowserSheet.h"
 #include "app/dialogs/RegistryExtraPage.h"
 #include "app/dialogs/RegistryMapsPage.h"
 #include "app/dialogs/RegistryMaterialsPage.h"
 #include "app/dialogs/RegistryModelsPage.h"
 #include "app/dialogs/RegistryTablesPage.h"
-#include "app/dialogs/SettingsCommands.h"
 
 #include "ModalRun.h"
 #include "app/document/DocumentFixture.h"

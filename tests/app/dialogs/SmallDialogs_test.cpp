@@ -4,7 +4,6 @@
 // list, and the dialogs nothing opens.
 #include "app/dialogs/DialogFields.h"
 #include "app/dialogs/PaletteEditorDialog.h"
-#include "app/dialogs/SettingsCommands.h"
 #include "app/dialogs/TestDialog.h"
 #include "app/dialogs/TestDialog2.h"
 #include "app/dialogs/TextInputDialog.h"

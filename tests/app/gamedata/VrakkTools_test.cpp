@@ -5,6 +5,7 @@
 
 #include "app/gamedata/CarData.h"
 #include "app/glue/GlueSceneFixture.h"
+#include "support/ActorTrees.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,7 @@ protected:
     // A registered box model from min to max (eight corners, two faces), vertices kept.
     ts_model* Box(const char* name, ts_vector3 min, ts_vector3 max)
     {
-        ts_model* m = Own(TsModelAllocate(name, 8, 2));
-        m->flags = TS_MODF_UPDATEABLE;
-        for (int i = 0; i < 8; ++i)
-            m->vertices[i].p =
-                ts_vector3{{(i & 1) ? max.v[0] : min.v[0], (i & 2) ? max.v[1] : min.v[1],
-                            (i & 4) ? max.v[2] : min.v[2]}};
-        const uint16_t faces[2][3] = {{0, 1, 3}, {0, 3, 2}};
-        for (int f = 0; f < 2; ++f)
-            for (int k = 0; k < 3; ++k)
-                m->faces[f].vertices[k] = faces[f][k];
+        ts_model* m = Own(actor_trees::BoxModel(name, min, max));
         TsModelAdd(m);
         return m;
     }

@@ -5,6 +5,7 @@
 
 #include "app/document/DocumentFixture.h"
 #include "app/document/WorldObject.h"
+#include "support/ActorTrees.h"
 #include "tessera.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +41,7 @@ protected:
     // A model actor (or an empty one for a null model) named name, under parent or free.
     static ts_actor* ModelActor(const char* name, ts_model* model, ts_actor* parent = nullptr)
     {
-        ts_actor* a = TsActorAllocate(model != nullptr ? TS_ACTOR_MODEL : TS_ACTOR_NONE, nullptr);
-        a->identifier = TsResStrDup(a, name);
-        a->model = model;
-        if (parent != nullptr)
-            TsActorAdd(parent, a);
-        return a;
+        return actor_trees::NamedActor(name, model, parent);
     }
 
     // Puts the actor tree under the document's root; its object.
