@@ -13,6 +13,7 @@
 #include "app/render/RenderEngine.h"
 #include "app/shell/3DView.h"
 #include "app/shell/MainFrm.h"
+#include "app/tools/SceneItems.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -156,17 +157,7 @@ protected:
     }
 
     // The done records on the undo stack.
-    static int UndoDepth()
-    {
-        int n = 0;
-        ForEachUndoRecord(
-            [](UndoRecord*, void* count) {
-                ++*static_cast<int*>(count);
-                return 0;
-            },
-            &n);
-        return n;
-    }
+    static int UndoDepth() { return scene_items::UndoDepth(); }
 
     // The widget as it shows on screen, in the back buffer's pixel form.
     QImage Grab() const { return view->grab().toImage().convertToFormat(QImage::Format_RGB16); }
