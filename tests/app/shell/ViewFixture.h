@@ -13,7 +13,6 @@
 #include "app/render/RenderEngine.h"
 #include "app/shell/3DView.h"
 #include "app/shell/MainFrm.h"
-#include "app/tools/SceneItems.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -157,7 +156,7 @@ protected:
     }
 
     // The done records on the undo stack.
-    static int UndoDepth() { return scene_items::UndoDepth(); }
+    static int UndoDepth() { return CountUndoRecords(); }
 
     // The widget as it shows on screen, in the back buffer's pixel form.
     QImage Grab() const { return view->grab().toImage().convertToFormat(QImage::Format_RGB16); }

@@ -153,19 +153,6 @@ inline std::vector<ts_actor*> InternalChildren(ts_actor* actor, uint32_t type)
     return out;
 }
 
-// The records on the undo list (done ones).
-inline int UndoDepth()
-{
-    int n = 0;
-    ForEachUndoRecord(
-        [](UndoRecord*, void* count) {
-            ++*static_cast<int*>(count);
-            return 0;
-        },
-        &n);
-    return n;
-}
-
 // A placement step of the actor to x along X, on the undo list.
 inline void PushMove(ts_actor* actor, float x)
 {

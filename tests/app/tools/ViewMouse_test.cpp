@@ -422,7 +422,7 @@ TEST_F(ViewMouseTest, ARotationPressWorksOnObjectsAndTakesHoldOfTheBall)
     EXPECT_LT(PlacementOf(actor).m[0][0], 0.999f);
     EXPECT_NEAR(Position(actor).v[0], 0.3f, 1e-4f);
     EXPECT_NEAR(Position(actor).v[2], 0.5f, 1e-4f);
-    EXPECT_EQ(scene_items::UndoDepth(), 0) << "the trackball of a perspective view is not recorded";
+    EXPECT_EQ(CountUndoRecords(), 0) << "the trackball of a perspective view is not recorded";
     ReleaseDrag();
     EXPECT_TRUE(Same(arcball.baseMatrix, arcball.resultMatrix)) << "the ball's drag ended";
 
@@ -483,7 +483,7 @@ TEST_F(ViewMouseTest, AMoveMarksTheObjectItDragsAndRecordsItsTool)
         EXPECT_EQ(Same(before, PlacementOf(a->GetActor())), !c.redraw);
         EXPECT_TRUE(doc->IsObjectChanged(a));
         EXPECT_FALSE(doc->IsObjectChanged(b)) << "only the object the drag moves";
-        EXPECT_EQ(scene_items::UndoDepth(), c.undo != nullptr ? 1 : 0)
+        EXPECT_EQ(CountUndoRecords(), c.undo != nullptr ? 1 : 0)
             << "the moves of one drag make one record";
         if (c.undo != nullptr) {
             std::string described;
@@ -537,7 +537,7 @@ TEST_F(ViewMouseTest, ADraggedObjectThatWentIsForgotten)
     EXPECT_TRUE(drag.temporarySelection);
     ForgetLastDrag(drag);
     EXPECT_FALSE(drag.temporarySelection);
-    EXPECT_EQ(scene_items::UndoDepth(), 0);
+    EXPECT_EQ(CountUndoRecords(), 0);
 }
 
 TEST_F(ViewMouseTest, WithoutADocumentTheDragsMarkNothing)
@@ -559,7 +559,7 @@ TEST_F(ViewMouseTest, WithoutADocumentTheDragsMarkNothing)
     Select(object);
     ASSERT_EQ(Press(p).actor, object->GetActor());
     EXPECT_TRUE(Move(p + Point{10, 0}).redraw);
-    EXPECT_EQ(scene_items::UndoDepth(), 1);
+    EXPECT_EQ(CountUndoRecords(), 1);
     ReleaseDrag();
 
     RenderEngine::SetStateFlags(kStateVertexLevel | kStateTranslate);
@@ -596,7 +596,7 @@ TEST_F(ViewMouseTest, AVertexDragMovesTheVerticesAndMarksTheirModel)
     EXPECT_EQ(std::memcmp(&model->vertices[0].p, &v0, sizeof v0), 0);
     EXPECT_TRUE(doc->IsObjectChanged(a));
     EXPECT_FALSE(doc->IsObjectChanged(b));
-    EXPECT_EQ(scene_items::UndoDepth(), 0) << "vertex drags are not recorded";
+    EXPECT_EQ(CountUndoRecords(), 0) << "vertex drags are not recorded";
 
     // A vertex selection of no vertex takes no hold.
     engine->EditSelection(kSelectionVertices | kSelectionClear, nullptr);
