@@ -112,20 +112,8 @@ struct Setup
         point = QPoint(kWidth / 4, 3 * kHeight / 4);
         view->OnLButtonDown(kMouseLeft, point);
         view->OnMouseMove(kMouseLeft, point + QPoint(1, 0));
-        if (UndoDepth() != 1 || !view->IsFastDrawActive())
+        if (CountUndoRecords() != 1 || !view->IsFastDrawActive())
             error = "the press did not start a drag";
-    }
-
-    static int UndoDepth()
-    {
-        int n = 0;
-        ForEachUndoRecord(
-            [](UndoRecord*, void* count) {
-                ++*static_cast<int*>(count);
-                return 0;
-            },
-            &n);
-        return n;
     }
 };
 
@@ -147,7 +135,7 @@ void BM_DragTranslateStep(benchmark::State& state)
         // Back and forth by a pixel: every move moves the sphere.
         s.view->OnMouseMove(kMouseLeft, s.point + QPoint((step++ & 1) != 0 ? 1 : 2, 0));
     }
-    if (Setup::UndoDepth() != 1)
+    if (CountUndoRecords() != 1)
         state.SkipWithError("the drag made more than one undo record");
 }
 BENCHMARK(BM_DragTranslateStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);

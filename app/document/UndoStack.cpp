@@ -298,6 +298,14 @@ int ForEachUndoRecord(UndoRecordCallback callback, void* argument)
     return 0;
 }
 
+int CountUndoRecords()
+{
+    int n = 0;
+    for (const UndoRecord* r = g_undo.newest; r != nullptr; r = r->older)
+        ++n;
+    return n;
+}
+
 int ForEachRedoRecord(UndoRecordCallback callback, void* argument)
 {
     if (g_undo.newest == nullptr || g_undo.redoTop == nullptr)

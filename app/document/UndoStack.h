@@ -88,6 +88,8 @@ int ForEachUndoRecord(UndoRecordCallback callback, void* argument);
 // The same over the undone records from the one after newest to the redo top; 0 at once when no
 // record is done.
 int ForEachRedoRecord(UndoRecordCallback callback, void* argument);
+// How many records are done.
+int CountUndoRecords();
 
 // Frees every record, done and undone.
 void ClearUndoStack();

@@ -194,6 +194,13 @@ void TrackMouse(RenderEngine& engine, ts_actor* world, ts_actor* camera, uint32_
     }
 }
 
+void ArcballMouseAt(const RenderEngine& engine, ArcballState& arcball, int32_t x, int32_t y)
+{
+    int32_t vx = x, vy = y;
+    engine.ToViewportPoint(&vx, &vy);
+    arcball.Mouse(vx, vy, engine.GetViewportBuffer(engine.GetActiveViewport()));
+}
+
 // [SECTION] Press
 
 ts_vector3 ActorGrabOffset(ts_actor* actor, ts_actor* camera, const ts_pixelmap* buffer, int32_t vx,

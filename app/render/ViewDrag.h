@@ -53,6 +53,10 @@ struct DragStep
     ts_matrix34 change = {};
 };
 
+// The trackball's mouse at window point (x, y): the point in the active viewport, given to the
+// ball with that viewport's buffer.
+void ArcballMouseAt(const RenderEngine& engine, ArcballState& arcball, int32_t x, int32_t y);
+
 // [SECTION] Press
 
 // The translation grab offset of a press: the actor's position minus the mouse at the depth of

@@ -6,9 +6,11 @@
 // The handlers keep the shape of the window messages they stand for: mouse handlers take the
 // button flags (1 left, 2 right, 4 Shift, 8 Ctrl) and a point of the widget, key handlers a
 // virtual key (kVk..., app/render/ViewInput.h). The Qt events map onto them; tests may call them
-// directly. What they compute lives in app/render without a window: the cameras' aims and key
-// moves in CameraMoves.h, the mouse's points and every drag step in ViewDrag.h, the trackball in
-// ArcballState.h; the view picks what to do from the state flags, records undo steps, redraws.
+// directly. What they compute lives in the logic libraries without a window: the cameras' aims
+// and key moves in app/render/CameraMoves.h, the mouse's points and every drag step in
+// app/render/ViewDrag.h, the trackball in app/render/ArcballState.h, and what the left button
+// does to the document (the actor a press drags, the marks and undo records of each move, the
+// pens) in app/tools/ViewMouse.h; the view hands its events on and redraws.
 //
 // What the left button does is read afresh from the render engine's state flags word on every
 // event: picking (a point, or a rectangle once the mouse has moved more than 4 pixels), the
@@ -31,6 +33,7 @@
 #include "app/render/DragState.h"
 #include "app/render/ViewInput.h"
 #include "app/shell/SurfaceWidget.h"
+#include "app/tools/ViewMouse.h"
 #include "tessera.h"
 
 #include <QCursor>
@@ -45,7 +48,6 @@
 class CMainFrame;
 class CWorldObject;
 class CTrellikDoc;
-struct DragStep;
 class QRubberBand;
 class RenderEngine;
 
@@ -216,7 +218,7 @@ public:
     float GetActionFactor() const { return m_actionFactor; }
     float GetSelectionTolerance() const { return m_selectionTolerance; }
     int GetKeyRepeatCount() const { return m_keyRepeatCount; }
-    uint8_t GetRoadMapRotation() const { return m_roadMapRotation; }
+    uint8_t GetRoadMapRotation() const { return m_roadMapPen.rotation; }
     uint32_t GetMenuHit() const { return m_menuHit; }
     uint32_t GetMenuLayout() const { return m_menuLayout; }
     uint32_t GetMenuViewKind() const { return m_menuViewKind; }
@@ -237,20 +239,10 @@ protected:
 
 private:
     void AimCamerasAtSelection();
-    void AddActorToSelection(ts_actor* actor);
-    bool IsObjectSelected(ts_actor* actor) const;
     void RenderActive();
     void RenderAll();
-    // The drags of a mouse move with the left button held: each step (ViewDrag.h) is finished by
-    // FinishDragStep, which records it on the undo stack when it asks for that and redraws the
-    // active viewport.
-    void FinishDragStep(ts_actor* actor, const DragStep& step);
-    void DragTranslate(ts_actor* camera, ts_pixelmap* buffer, uint32_t flags);
-    void DragScale(QPoint point, uint32_t flags);
-    void DragRotate(ts_actor* camera, ts_pixelmap* buffer, QPoint point, uint32_t flags);
-    void DragVertices(ts_actor* camera, ts_pixelmap* buffer);
     void PickRectangle(QPoint from, QPoint to);
-    void RoadMapAt(QPoint point);
+    // The material pen; the item it made current is shown in the status bar.
     void PickMaterialAt(QPoint point);
     void PickAt(QPoint point, uint32_t flags);
     void ShowMenu(const std::vector<ViewMenuItem>& items, QPoint point);
@@ -259,9 +251,7 @@ private:
     static uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
     // Fields in the order the editor has always kept them.
-    uint8_t m_roadMapRotation = 0;
-    uint16_t m_roadMapFaceA = 0;
-    uint16_t m_roadMapFaceB = 0;
+    RoadMapPen m_roadMapPen;
     std::unique_ptr<RenderEngine> m_engine;
     QCursor m_translateCursor;
     QCursor m_rotateCursor;
@@ -277,15 +267,12 @@ private:
     int32_t m_lastY = 0;
     int32_t m_pressX = 0;
     int32_t m_pressY = 0;
-    ts_vector3 m_grabOffset = {};
-    ts_vector3 m_rotateGrabPoint = {};
-    ts_vector3 m_scaleGrabPoint = {};
-    ts_matrix34 m_startMatrix = {};
+    // The grab of a left-button drag (and the temporary-selection flag kept with it).
+    ViewMouseDrag m_mouseDrag;
     int32_t m_keyRepeatCount = 0;
     FastDraw m_fastDraw;
     float m_selectionTolerance = 0.0f;
     ArcballState m_arcball;
-    int32_t m_temporarySelection = 0;
     int32_t m_pickStartX = 0;
     int32_t m_pickStartY = 0;
     uint32_t m_menuHit = 0;
@@ -296,10 +283,6 @@ private:
 
     // Ours.
     CTrellikDoc* m_document = nullptr;
-    // The model of the last road-mapped pair (compared, never read).
-    const ts_model* m_roadMapModel = nullptr;
-    // Where the trackball's actor stood when the drag began (it turns in place).
-    ts_vector3 m_arcballPosition = {};
     QRubberBand* m_rubberBand = nullptr;
     bool m_rubberBanding = false;
     std::vector<ViewMenuItem> m_lastMenu;

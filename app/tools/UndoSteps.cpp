@@ -7,18 +7,6 @@
 
 namespace {
 
-int DoneSteps()
-{
-    int n = 0;
-    ForEachUndoRecord(
-        [](UndoRecord*, void* count) {
-            ++*static_cast<int*>(count);
-            return 0;
-        },
-        &n);
-    return n;
-}
-
 // The actor of the newest done step; null when none is done.
 const ts_actor* NewestStepActor()
 {
@@ -38,7 +26,7 @@ void Redraw(CTrellikDoc* document, int before, const ts_actor* actor)
 {
     if (document == nullptr)
         return;
-    if (DoneSteps() == before) {
+    if (CountUndoRecords() == before) {
         document->RefreshViews(nullptr, Hint::Redraw);
         return;
     }
@@ -54,7 +42,7 @@ void Redraw(CTrellikDoc* document, int before, const ts_actor* actor)
 
 void UndoStep(CTrellikDoc* document)
 {
-    const int before = DoneSteps();
+    const int before = CountUndoRecords();
     // The step goes out of the done ones as it is taken back.
     const ts_actor* actor = NewestStepActor();
     UndoLastAction();
@@ -63,7 +51,7 @@ void UndoStep(CTrellikDoc* document)
 
 void RedoStep(CTrellikDoc* document)
 {
-    const int before = DoneSteps();
+    const int before = CountUndoRecords();
     RedoLastAction();
     // The step done again is the newest done one now.
     Redraw(document, before, NewestStepActor());

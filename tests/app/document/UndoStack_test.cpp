@@ -45,6 +45,7 @@ protected:
         return m.m[3][0];
     }
 
+    // The done records as the walk over them finds them, which the count agrees with.
     static int Done()
     {
         int n = 0;
@@ -54,6 +55,7 @@ protected:
                 return 0;
             },
             &n);
+        EXPECT_EQ(CountUndoRecords(), n);
         return n;
     }
     static int Undone()

@@ -156,17 +156,7 @@ protected:
     }
 
     // The done records on the undo stack.
-    static int UndoDepth()
-    {
-        int n = 0;
-        ForEachUndoRecord(
-            [](UndoRecord*, void* count) {
-                ++*static_cast<int*>(count);
-                return 0;
-            },
-            &n);
-        return n;
-    }
+    static int UndoDepth() { return CountUndoRecords(); }
 
     // The widget as it shows on screen, in the back buffer's pixel form.
     QImage Grab() const { return view->grab().toImage().convertToFormat(QImage::Format_RGB16); }
