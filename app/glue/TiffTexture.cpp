@@ -223,6 +223,24 @@ static ts_pixelmap* read_rows(TiffImage& image, uint8_t type, int* status,
 
 // [SECTION] Palettes
 
+// Sets entry i of a palette of one column from 8-bit channels: RGB 565 when sixteen, else RGB
+// 888, where entry 0 is black and any other black becomes near black.
+static void set_palette_entry(ts_pixelmap* palette, uint32_t i, uint32_t r, uint32_t g, uint32_t b,
+                              bool sixteen)
+{
+    uint32_t entry;
+    if (sixteen) {
+        entry = (r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3;
+    } else {
+        entry = r << 16 | g << 8 | b;
+        if (i == 0)
+            entry = 0;
+        else if (entry == 0)
+            entry = kNearBlack;
+    }
+    TsPixelmapPixelSet(palette, -palette->origin_x, int32_t(i) - palette->origin_y, entry);
+}
+
 ts_pixelmap* MakePaletteFromColormap(const uint16_t* red, const uint16_t* green,
                                      const uint16_t* blue, int sixteen)
 {
@@ -237,21 +255,8 @@ ts_pixelmap* MakePaletteFromColormap(const uint16_t* red, const uint16_t* green,
         TsPixelmapFree(palette);
         return nullptr;
     }
-    for (uint32_t i = 0; i < kPaletteEntries; i++) {
-        uint32_t entry;
-        if (sixteen) {
-            entry =
-                uint32_t(red[i] & 0xF800) | uint32_t(green[i] >> 10) << 5 | uint32_t(blue[i] >> 11);
-        } else {
-            entry =
-                uint32_t(red[i] >> 8) << 16 | uint32_t(green[i] >> 8) << 8 | uint32_t(blue[i] >> 8);
-            if (i == 0)
-                entry = 0;
-            else if (entry == 0)
-                entry = kNearBlack;
-        }
-        TsPixelmapPixelSet(palette, -palette->origin_x, int32_t(i) - palette->origin_y, entry);
-    }
+    for (uint32_t i = 0; i < kPaletteEntries; i++)
+        set_palette_entry(palette, i, red[i] >> 8, green[i] >> 8, blue[i] >> 8, sixteen != 0);
     return palette;
 }
 
@@ -283,20 +288,8 @@ ts_pixelmap* LoadDefaultPalette(const char* root, uint32_t flags, int* status)
         set_status(status, kTextureNoMemory);
         return nullptr;
     }
-    for (uint32_t i = 0; i < kPaletteEntries; i++) {
-        const uint32_t r = bytes[3 * i], g = bytes[3 * i + 1], b = bytes[3 * i + 2];
-        uint32_t entry;
-        if (sixteen) {
-            entry = (r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3;
-        } else {
-            entry = r << 16 | g << 8 | b;
-            if (i == 0)
-                entry = 0;
-            else if (entry == 0)
-                entry = kNearBlack;
-        }
-        TsPixelmapPixelSet(palette, -palette->origin_x, int32_t(i) - palette->origin_y, entry);
-    }
+    for (uint32_t i = 0; i < kPaletteEntries; i++)
+        set_palette_entry(palette, i, bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2], sixteen);
     return palette;
 }
 
