@@ -162,14 +162,7 @@ void CWorldObject::KeepTransform()
 
 CWorldObject::~CWorldObject()
 {
-    std::vector<CWorldObject*> children;
-    children.swap(m_children);
-    for (CWorldObject* child : children) {
-        child->m_keepActors = m_keepActors;
-        delete child;
-    }
-    if (!m_keepActors)
-        FreeActor();
+    DropActorTree();
     LiveNodes().erase(this);
 }
 
