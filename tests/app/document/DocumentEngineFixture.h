@@ -9,6 +9,7 @@
 #include "app/glue/RenderEngineQueries.h"
 #include "platform/ScriptedUi.h"
 #include "support/RecordingDiag.h"
+#include "support/TestActors.h"
 #include "tessera.h"
 
 #include <gtest/gtest.h>
@@ -67,14 +68,7 @@ protected:
     // freed after the test when parent is null.
     ts_actor* Actor(const char* name, ts_actor* parent = nullptr, uint8_t type = TS_ACTOR_NONE)
     {
-        ts_actor* actor = TsActorAllocate(type, nullptr);
-        if (name != nullptr)
-            actor->identifier = TsResStrDup(actor, name);
-        if (parent != nullptr)
-            TsActorAdd(parent, actor);
-        else
-            m_roots.push_back(actor);
-        return actor;
+        return NewTestActor(name, parent, type, m_roots);
     }
 
     // Takes a root actor off the list of those freed after the test (something else owns it now).
