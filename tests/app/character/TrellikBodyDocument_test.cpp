@@ -13,6 +13,7 @@
 #include "app/document/WorldObject.h"
 #include "app/render/RenderEngine.h"
 #include "platform/ScriptedUi.h"
+#include "support/UndoCount.h"
 
 #include <memory>
 #include <vector>
@@ -30,18 +31,6 @@ public:
     std::vector<int> codes;
     std::vector<DocumentView*> senders;
 };
-
-int UndoSteps()
-{
-    int n = 0;
-    ForEachUndoRecord(
-        [](UndoRecord*, void* count) {
-            ++*static_cast<int*>(count);
-            return 0;
-        },
-        &n);
-    return n;
-}
 
 // A translation step of the actor, as a drag in the 3D view leaves it.
 void PushStep(ts_actor* actor)
@@ -202,9 +191,9 @@ TEST_F(TrellikBodyDocumentTest, AGoneBodyLeavesNoUndoStepNamingItsJoints)
     PushStep(object->GetActor());
     PushStep(body->joints[3]);
     PushStep(body->joints[5]);
-    EXPECT_EQ(UndoSteps(), 3);
+    EXPECT_EQ(DoneUndoRecords(), 3);
 
     ToggleDefaultBody(*bodyDoc);
-    EXPECT_EQ(UndoSteps(), 1) << "only the object's own step stays";
+    EXPECT_EQ(DoneUndoRecords(), 1) << "only the object's own step stays";
     UndoLastAction(); // Reads only the object's actor (ASan would see a joint's).
 }

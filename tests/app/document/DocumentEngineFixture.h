@@ -4,6 +4,7 @@
 // is before start-up. With stock set, the editor's layer starts too (stock models from res/).
 #pragma once
 
+#include "app/document/UndoStack.h"
 #include "app/glue/EngineLayer.h"
 #include "app/glue/GlueState.h"
 #include "app/glue/RenderEngineQueries.h"
@@ -88,4 +89,20 @@ private:
     bool m_stock;
     RenderEngineQueries* m_previousQueries = nullptr;
     std::vector<ts_actor*> m_roots;
+};
+
+// The engine fixture with the undo stack made before each test and freed after it.
+class UndoEngineTest : public DocumentEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentEngineTest::SetUp();
+        InitUndoStack();
+    }
+    void TearDown() override
+    {
+        ExitUndoStack();
+        DocumentEngineTest::TearDown();
+    }
 };

@@ -4,6 +4,7 @@
 #include "app/document/UndoStack.h"
 
 #include "DocumentEngineFixture.h"
+#include "support/UndoCount.h"
 
 #include <random>
 #include <string>
@@ -11,20 +12,9 @@
 
 namespace {
 
-class UndoStackTest : public DocumentEngineTest
+class UndoStackTest : public UndoEngineTest
 {
 protected:
-    void SetUp() override
-    {
-        DocumentEngineTest::SetUp();
-        InitUndoStack();
-    }
-    void TearDown() override
-    {
-        ExitUndoStack();
-        DocumentEngineTest::TearDown();
-    }
-
     // Pushes a set-mode step moving the actor to (x, 0, 0), labelled with the operation.
     static void Push(ts_actor* actor, float x, uint16_t operation = kUndoTranslation)
     {
@@ -45,17 +35,7 @@ protected:
         return m.m[3][0];
     }
 
-    static int Done()
-    {
-        int n = 0;
-        ForEachUndoRecord(
-            [](UndoRecord*, void* arg) {
-                ++*static_cast<int*>(arg);
-                return 0;
-            },
-            &n);
-        return n;
-    }
+    static int Done() { return DoneUndoRecords(); }
     static int Undone()
     {
         int n = 0;
