@@ -1,5 +1,5 @@
-// The actors the engine fixtures of the tests make: one named actor under a parent, or a new root
-// that the fixture frees when the test ends.
+// The actors the engine fixtures of the tests make (one named actor under a parent, or a new root
+// that the fixture frees when the test ends), and the size of a tree of actors.
 #pragma once
 
 #include "tessera.h"
@@ -19,4 +19,13 @@ inline ts_actor* NewTestActor(const char* name, ts_actor* parent, uint8_t type,
     else
         roots.push_back(actor);
     return actor;
+}
+
+// The actor and every actor below it.
+inline int CountActors(const ts_actor* a)
+{
+    int n = 1;
+    for (const ts_actor* c = a->children; c != nullptr; c = c->next)
+        n += CountActors(c);
+    return n;
 }
