@@ -95,21 +95,8 @@ void CCameraObject::SetName(const char* name)
 void CCameraObject::SetMarkerShown(int shown)
 {
     m_markerShown = shown;
-    if (m_actor == nullptr)
-        return;
-    if (shown && m_marker == nullptr) {
-        ts_actor* marker = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
-        if (marker == nullptr)
-            return;
-        marker->model = CreateStockModel(kStockCamera, nullptr, nullptr, nullptr);
-        marker->render_style = TS_RSTYLE_FACES;
-        TsActorAdd(m_actor, marker);
-        m_marker = marker;
-    } else if (!shown && m_marker != nullptr) {
-        TsActorRemove(m_marker);
-        TsActorFree(m_marker);
-        m_marker = nullptr;
-    }
+    if (m_actor != nullptr)
+        ShowStockMarker(m_actor, &m_marker, shown, kStockCamera, TS_RSTYLE_FACES);
 }
 
 void CCameraObject::Serialize(Archive& archive)

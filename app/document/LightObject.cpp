@@ -65,19 +65,6 @@ void CLightObject::Disable()
 void CLightObject::SetModelShown(int shown)
 {
     m_modelShown = shown;
-    if (m_actor == nullptr)
-        return;
-    if (shown && m_marker == nullptr) {
-        ts_actor* marker = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
-        if (marker == nullptr)
-            return;
-        marker->model = CreateStockModel(kStockLightbox, nullptr, nullptr, nullptr);
-        marker->render_style = TS_RSTYLE_EDGES;
-        TsActorAdd(m_actor, marker);
-        m_marker = marker;
-    } else if (!shown && m_marker != nullptr) {
-        TsActorRemove(m_marker);
-        TsActorFree(m_marker);
-        m_marker = nullptr;
-    }
+    if (m_actor != nullptr)
+        ShowStockMarker(m_actor, &m_marker, shown, kStockLightbox, TS_RSTYLE_EDGES);
 }

@@ -338,7 +338,7 @@ int CTrellikDoc::SelectWorldObject(CWorldObject* object)
     return SelectActor(object->GetActor());
 }
 
-int CTrellikDoc::SelectActor(ts_actor* actor)
+int CTrellikDoc::SelectActor(ts_actor* actor, ActorSelectionNotice notice)
 {
     if (actor == nullptr)
         return 0;
@@ -352,11 +352,20 @@ int CTrellikDoc::SelectActor(ts_actor* actor)
     if (m_renderEngine != nullptr) {
         m_renderEngine->EditSelection(kSelectionObjects | kSelectionClear, nullptr);
         m_renderEngine->EditSelection(kSelectionObjects | kSelectionAdd, set);
+        // On before the hint: the views draw the new selection as they hear of it.
+        if (notice == ActorSelectionNotice::HighlightAndHint)
+            m_renderEngine->HighlightSelection(kSelectionObjects | kSelectionHighlightOn);
     }
-    CSelectionHint hint;
-    hint.SetKind(kHintSetGiven);
-    hint.SetSelectionSet(set, 0);
-    UpdateAllViews(nullptr, Hint::SelectionChanged, &hint);
+    if (notice == ActorSelectionNotice::RedrawOnly) {
+        FreeSelectionSet(set);
+    } else {
+        CSelectionHint hint;
+        hint.SetKind(kHintSetGiven);
+        hint.SetSelectionSet(set, 0); // the hint frees it
+        UpdateAllViews(nullptr, Hint::SelectionChanged, &hint);
+    }
+    if (notice != ActorSelectionNotice::HintOnly)
+        RefreshViews(nullptr, Hint::Redraw);
     return 1;
 }
 

@@ -46,6 +46,17 @@ inline constexpr int kDefaultGridCells = 10;
 // The recent materials kept.
 inline constexpr int kRecentMaterialCount = 6;
 
+// What the views are told after SelectActor made one actor the whole object selection. A choice
+// of an object and a choice of one of its helper actors are told differently.
+enum class ActorSelectionNotice {
+    // The selection hint alone (kind "set given", a set of the one actor, owned by the hint).
+    HintOnly,
+    // The object set's highlight switched on, the selection hint, then Hint::Redraw.
+    HighlightAndHint,
+    // Hint::Redraw alone: the highlight is left as it is and no selection hint is sent.
+    RedrawOnly,
+};
+
 class CTrellikDoc : public FindHookTarget
 {
 public:
@@ -94,7 +105,10 @@ public:
     // Makes the object (null: the first object under the root) the whole object selection; 0 when
     // it is not in the tree. Hint::SelectionChanged.
     int SelectWorldObject(CWorldObject* object);
-    int SelectActor(ts_actor* actor);
+    // Makes the actor the whole object selection (without a render engine nothing is selected, but
+    // the views are still told) and tells the views as notice says. 1; 0 for a null actor or when
+    // the selection set cannot be made, with nothing changed and nothing told.
+    int SelectActor(ts_actor* actor, ActorSelectionNotice notice = ActorSelectionNotice::HintOnly);
     int ClearObjectSelection();
     // The one selected object; null (with a box unless quiet) when none or several are selected
     // or the selected actor belongs to no object.

@@ -63,6 +63,17 @@ ts_vector3 TranslationOf(const ts_transform& t)
     return v;
 }
 
+// The node or the first below it, depth first, that matches; null when none does.
+template <class Matches> CWorldObject* FindInTree(CWorldObject* node, const Matches& matches)
+{
+    if (matches(*node))
+        return node;
+    for (CWorldObject* child : node->GetChildren())
+        if (CWorldObject* found = FindInTree(child, matches))
+            return found;
+    return nullptr;
+}
+
 std::unordered_set<const CWorldObject*>& LiveNodes()
 {
     static std::unordered_set<const CWorldObject*> nodes;
@@ -151,14 +162,7 @@ void CWorldObject::KeepTransform()
 
 CWorldObject::~CWorldObject()
 {
-    std::vector<CWorldObject*> children;
-    children.swap(m_children);
-    for (CWorldObject* child : children) {
-        child->m_keepActors = m_keepActors;
-        delete child;
-    }
-    if (!m_keepActors)
-        FreeActor();
+    DropActorTree();
     LiveNodes().erase(this);
 }
 
@@ -371,32 +375,17 @@ void CWorldObject::RebuildChildren()
 
 CWorldObject* CWorldObject::FindWorldObject(const CWorldObject* node)
 {
-    if (node == this)
-        return this;
-    for (CWorldObject* child : m_children)
-        if (CWorldObject* found = child->FindWorldObject(node))
-            return found;
-    return nullptr;
+    return FindInTree(this, [node](const CWorldObject& o) { return &o == node; });
 }
 
 CWorldObject* CWorldObject::FindByTreeItem(const void* item)
 {
-    if (m_treeItem == item)
-        return this;
-    for (CWorldObject* child : m_children)
-        if (CWorldObject* found = child->FindByTreeItem(item))
-            return found;
-    return nullptr;
+    return FindInTree(this, [item](const CWorldObject& o) { return o.GetTreeItem() == item; });
 }
 
 CWorldObject* CWorldObject::FindByActor(const ts_actor* actor)
 {
-    if (m_actor == actor)
-        return this;
-    for (CWorldObject* child : m_children)
-        if (CWorldObject* found = child->FindByActor(actor))
-            return found;
-    return nullptr;
+    return FindInTree(this, [actor](const CWorldObject& o) { return o.GetActor() == actor; });
 }
 
 // [SECTION] Fields

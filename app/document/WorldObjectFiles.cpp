@@ -155,6 +155,42 @@ template <class T> T** EngineArray(const std::vector<T*>& items)
     return array;
 }
 
+// Loads every item a file of models or actors announces, or none. False when the file's count
+// cannot be read; else *items holds what the file announced, or nothing when it announces none or
+// holds fewer (what was read of a short file is freed: none of it is kept). The caller owns the
+// items.
+template <class T>
+bool LoadEveryItem(const char* path, uint32_t (*countInFile)(const char*, uint16_t*),
+                   uint32_t (*loadFile)(const char*, T**, uint16_t), void (*freeItem)(T*),
+                   std::vector<T*>* items)
+{
+    items->clear();
+    uint16_t count = 0;
+    if (countInFile(path, &count) != 0)
+        return false;
+    if (count == 0)
+        return true;
+    items->assign(count, nullptr);
+    const uint32_t n = loadFile(path, items->data(), count);
+    if (n < count) {
+        for (uint32_t i = 0; i < n; ++i)
+            if ((*items)[i] != nullptr)
+                freeItem((*items)[i]);
+        items->clear();
+    }
+    return true;
+}
+
+bool LoadEveryModel(const char* path, std::vector<ts_model*>* models)
+{
+    return LoadEveryItem(path, CountModelsInFile, ::LoadModelFile, TsModelFree, models);
+}
+
+bool LoadEveryActor(const char* path, std::vector<ts_actor*>* actors)
+{
+    return LoadEveryItem(path, CountActorsInFile, ::LoadActorFile, TsActorFree, actors);
+}
+
 } // namespace
 
 std::string FileSetBaseName(const std::string& path)
@@ -277,25 +313,17 @@ int CWorldObject::LoadObjectModels(const char* name)
 {
     if (name == nullptr || name[0] == '\0')
         return 0;
-    uint16_t count = 0;
-    if (CountModelsInFile(name, &count) != 0 || count == 0)
+    std::vector<ts_model*> models;
+    if (!LoadEveryModel(name, &models) || models.empty())
         return 0;
-    std::vector<ts_model*> models(count, nullptr);
-    const uint32_t n = ::LoadModelFile(name, models.data(), count);
-    if (n < count) {
-        // Fewer models than the file announced: none of them is kept.
-        for (uint32_t i = 0; i < n; ++i)
-            if (models[i] != nullptr)
-                TsModelFree(models[i]);
-        return 0;
-    }
+    const uint32_t count = uint32_t(models.size());
     m_setModels.clear();
     for (ts_model* model : models) {
         model->flags |= kLoadedModelFlags;
         if (model->identifier != nullptr)
             m_setModels.emplace_back(model->identifier);
     }
-    return TsModelAddMany(models.data(), count) == count ? 1 : 0;
+    return TsModelAddMany(models.data(), int32_t(count)) == count ? 1 : 0;
 }
 
 int CWorldObject::TakeLoadedActors(ts_actor** actors, uint32_t count, const std::string& groupName)
@@ -327,26 +355,19 @@ int CWorldObject::LoadObjectActors(const char* name)
 {
     if (name == nullptr || name[0] == '\0')
         return 0;
-    uint16_t count = 0;
-    if (CountActorsInFile(name, &count) != 0) {
+    std::vector<ts_actor*> actors;
+    if (!LoadEveryActor(name, &actors)) {
         // The application goes on: the failure is this step's alone.
         const std::string text = std::string("Error loading '") + name + "'";
         ShowError(text.c_str());
         return 0;
     }
-    if (count == 0)
+    if (actors.empty())
         return 0;
-    std::vector<ts_actor*> actors(count, nullptr);
-    const uint32_t n = ::LoadActorFile(name, actors.data(), count);
-    if (n < count) {
-        for (uint32_t i = 0; i < n; ++i)
-            if (actors[i] != nullptr)
-                TsActorFree(actors[i]);
-        return 0;
-    }
     DropActorTree();
     const std::string base = platform::BaseName(name);
-    return TakeLoadedActors(actors.data(), count, base.empty() ? std::string(name) : base);
+    return TakeLoadedActors(actors.data(), uint32_t(actors.size()),
+                            base.empty() ? std::string(name) : base);
 }
 
 int CWorldObject::LoadObjectData(const char* name)
@@ -575,19 +596,11 @@ int CWorldObject::LoadActorFile(const char* path)
     if (path == nullptr || path[0] == '\0')
         return 0;
     const FindHookAnswers::Operation operation;
-    uint16_t count = 0;
-    if (CountActorsInFile(path, &count) != 0 || count == 0)
+    std::vector<ts_actor*> actors;
+    if (!LoadEveryActor(path, &actors) || actors.empty())
         return 0;
-    std::vector<ts_actor*> actors(count, nullptr);
-    const uint32_t n = ::LoadActorFile(path, actors.data(), count);
-    if (n < count) {
-        for (uint32_t i = 0; i < n; ++i)
-            if (actors[i] != nullptr)
-                TsActorFree(actors[i]);
-        return 0;
-    }
     DropActorTree();
-    return TakeLoadedActors(actors.data(), count, path);
+    return TakeLoadedActors(actors.data(), uint32_t(actors.size()), path);
 }
 
 int CWorldObject::LoadModelFile(const char* path)
@@ -595,18 +608,10 @@ int CWorldObject::LoadModelFile(const char* path)
     if (path == nullptr || path[0] == '\0')
         return 0;
     const FindHookAnswers::Operation operation;
-    uint16_t count = 0;
-    if (CountModelsInFile(path, &count) != 0 || count == 0)
+    std::vector<ts_model*> models;
+    if (!LoadEveryModel(path, &models) || models.empty())
         return 0;
-    std::vector<ts_model*> models(count, nullptr);
-    const uint32_t n = ::LoadModelFile(path, models.data(), count);
-    if (n < count) {
-        for (uint32_t i = 0; i < n; ++i)
-            if (models[i] != nullptr)
-                TsModelFree(models[i]);
-        return 0;
-    }
-    return TakeLoadedModels(models.data(), count, path);
+    return TakeLoadedModels(models.data(), uint32_t(models.size()), path);
 }
 
 int CWorldObject::LoadAsciiFile(const char* path)

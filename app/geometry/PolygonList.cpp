@@ -280,6 +280,25 @@ static const char* model_name(const ts_model* m)
     return m != nullptr && m->identifier != nullptr ? m->identifier : "";
 }
 
+uint32_t WritePolygonFan(const PolygonRecord& record, const uint16_t* vertices, ts_face* faces)
+{
+    uint32_t written = 0;
+    for (int k = 1; k + 1 < record.cornerCount; ++k) {
+        ts_face& face = faces[written++];
+        face.vertices[0] = vertices[0];
+        face.vertices[1] = vertices[k];
+        face.vertices[2] = vertices[k + 1];
+        face.smoothing = record.smoothing;
+        face.material = record.material;
+        face.index = record.faceBytes.index;
+        face.red = record.faceBytes.red;
+        face.green = record.faceBytes.green;
+        face.blue = record.faceBytes.blue;
+        face.flags = record.faceBytes.flags;
+    }
+    return written;
+}
+
 ts_model* BuildModelFromPolygonList(PolygonList* list)
 {
     if (list == nullptr || list->count == 0 || list->records == nullptr)
@@ -354,19 +373,7 @@ ts_model* BuildModelFromPolygonList(PolygonList* list)
                 model->vertices[index[k]] = c.vertex;
             }
         }
-        for (int k = 1; k + 1 < rec.cornerCount; ++k) {
-            ts_face& face = model->faces[f++];
-            face.vertices[0] = index[0];
-            face.vertices[1] = index[k];
-            face.vertices[2] = index[k + 1];
-            face.smoothing = rec.smoothing;
-            face.material = rec.material;
-            face.index = rec.faceBytes.index;
-            face.red = rec.faceBytes.red;
-            face.green = rec.faceBytes.green;
-            face.blue = rec.faceBytes.blue;
-            face.flags = rec.faceBytes.flags;
-        }
+        f += WritePolygonFan(rec, index, model->faces + f);
     }
     return model;
 }

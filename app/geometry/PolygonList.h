@@ -132,6 +132,11 @@ int SplitPolygonByPlane(const PolygonRecord& input, PolygonRecord& front, Polygo
 int SplitPolygonList(const PolygonList* input, const ts_vector4& plane, PolygonList* front,
                      PolygonList* back, float tolerance);
 
+// Writes the record's polygon as the fan of triangles (0, k, k + 1) from faces[0] on, each with
+// the record's smoothing, material and face bytes; vertices[k] is the model vertex of corner k.
+// Returns the faces written: two fewer than the corners, none for fewer than three.
+uint32_t WritePolygonFan(const PolygonRecord& record, const uint16_t* vertices, ts_face* faces);
+
 // A new model "NODE" (not registered, not prepared) made of the list: the source vertices that
 // reference corners use, whole and in source order, then the own vertices in order of appearance;
 // each polygon becomes a fan of triangles (0, k, k + 1) that keep its smoothing, material and face

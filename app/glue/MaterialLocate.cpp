@@ -59,22 +59,32 @@ static bool is_named(const char* identifier, const char* name)
     return identifier != nullptr && TsStrICmp(identifier, name) == 0;
 }
 
+// What a load of the file gives of the items its count announces; none when the count does not
+// read or is 0. The caller owns the items.
+template <class T>
+static std::vector<T*> load_counted(const std::string& path,
+                                    uint32_t (*count_in_file)(const char*, uint16_t*),
+                                    uint32_t (*load_file)(const char*, T**, uint16_t))
+{
+    uint16_t count = 0;
+    if (count_in_file(path.c_str(), &count) != TS_RESULT_OK || count == 0)
+        return {};
+    std::vector<T*> items(count, nullptr);
+    items.resize(load_file(path.c_str(), items.data(), count));
+    return items;
+}
+
 ts_material* FindMaterialInFile(const char* name, const char* folder, const char* file)
 {
     TS_UASSERT("NULL pointer to a name" && name != nullptr);
     TS_UASSERT("NULL pointer to a file name" && file != nullptr);
     if (name == nullptr || file == nullptr)
         return nullptr;
-    const std::string path = file_path(folder, file);
-    uint16_t count = 0;
-    if (CountMaterialsInFile(path.c_str(), &count) != TS_RESULT_OK || count == 0)
-        return nullptr;
-    std::vector<ts_material*> items(count, nullptr);
-    const uint32_t n = LoadMaterialFile(path.c_str(), items.data(), count);
+    const std::vector<ts_material*> items =
+        load_counted(file_path(folder, file), CountMaterialsInFile, LoadMaterialFile);
     const bool keepOthers = (GetTesseraStateFlags() & BSF_KEEP_FILE_MATERIALS) != 0;
     ts_material* found = nullptr;
-    for (uint32_t i = 0; i < n; i++) {
-        ts_material* m = items[i];
+    for (ts_material* m : items) {
         if (is_named(m->identifier, name)) {
             TsMaterialAdd(m);
             found = m;
@@ -94,16 +104,11 @@ ts_model* FindModelInFile(const char* name, const char* folder, const char* file
     TS_UASSERT("NULL pointer to a file name" && file != nullptr);
     if (name == nullptr || file == nullptr)
         return nullptr;
-    const std::string path = file_path(folder, file);
-    uint16_t count = 0;
-    if (CountModelsInFile(path.c_str(), &count) != TS_RESULT_OK || count == 0)
-        return nullptr;
-    std::vector<ts_model*> items(count, nullptr);
-    const uint32_t n = LoadModelFile(path.c_str(), items.data(), count);
+    const std::vector<ts_model*> items =
+        load_counted(file_path(folder, file), CountModelsInFile, LoadModelFile);
     const bool keepOthers = (GetTesseraStateFlags() & BSF_KEEP_FILE_MODELS) != 0;
     ts_model* found = nullptr;
-    for (uint32_t i = 0; i < n; i++) {
-        ts_model* m = items[i];
+    for (ts_model* m : items) {
         const bool named = is_named(m->identifier, name);
         if (named || keepOthers) {
             m->flags |= kFoundModelFlags;

@@ -97,16 +97,16 @@ constexpr uint32_t kPointMarkerRedFlags = 0x3800;
 
 } // namespace
 
-template <size_t NV, size_t NF>
-static ts_model* signed_box(const char* name, const SignedCorner (&corners)[NV],
-                            const FaceCorners (&faces)[NF], const ts_vector3& half)
+// A new stock model of the tables: a vertex at place(corner) for each corner, and the faces.
+template <class CornerType, size_t NV, size_t NF, class Place>
+static ts_model* table_model(const char* name, const CornerType (&corners)[NV],
+                             const FaceCorners (&faces)[NF], const Place& place)
 {
     ts_model* m = TsModelAllocate(name, int32_t(NV), int32_t(NF));
     if (m == nullptr)
         return nullptr;
     for (size_t i = 0; i < NV; i++)
-        m->vertices[i].p = ts_vector3{
-            {corners[i].x * half.v[0], corners[i].y * half.v[1], corners[i].z * half.v[2]}};
+        m->vertices[i].p = place(corners[i]);
     for (size_t f = 0; f < NF; f++) {
         m->faces[f].vertices[0] = faces[f].a;
         m->faces[f].vertices[1] = faces[f].b;
@@ -117,21 +117,21 @@ static ts_model* signed_box(const char* name, const SignedCorner (&corners)[NV],
 }
 
 template <size_t NV, size_t NF>
+static ts_model* signed_box(const char* name, const SignedCorner (&corners)[NV],
+                            const FaceCorners (&faces)[NF], const ts_vector3& half)
+{
+    return table_model(name, corners, faces, [&half](const SignedCorner& c) {
+        return ts_vector3{{c.x * half.v[0], c.y * half.v[1], c.z * half.v[2]}};
+    });
+}
+
+template <size_t NV, size_t NF>
 static ts_model* fixed_shape(const char* name, const Corner (&corners)[NV],
                              const FaceCorners (&faces)[NF])
 {
-    ts_model* m = TsModelAllocate(name, int32_t(NV), int32_t(NF));
-    if (m == nullptr)
-        return nullptr;
-    for (size_t i = 0; i < NV; i++)
-        m->vertices[i].p = ts_vector3{{corners[i].x, corners[i].y, corners[i].z}};
-    for (size_t f = 0; f < NF; f++) {
-        m->faces[f].vertices[0] = faces[f].a;
-        m->faces[f].vertices[1] = faces[f].b;
-        m->faces[f].vertices[2] = faces[f].c;
-    }
-    m->flags = kStockModelFlags;
-    return m;
+    return table_model(name, corners, faces, [](const Corner& c) {
+        return ts_vector3{{c.x, c.y, c.z}};
+    });
 }
 
 static ts_model* point_marker(const ts_vector3& half)
@@ -246,6 +246,23 @@ ts_model* CreateStockModel(int32_t kind, const void* unused, const ts_vector3* s
                                TS_FACEF_COULD_HIDE_V0V1);
     default:
         return nullptr;
+    }
+}
+
+void ShowStockMarker(ts_actor* owner, ts_actor** marker, int shown, int32_t kind, uint8_t style)
+{
+    if (shown && *marker == nullptr) {
+        ts_actor* made = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+        if (made == nullptr)
+            return;
+        made->model = CreateStockModel(kind, nullptr, nullptr, nullptr);
+        made->render_style = style;
+        TsActorAdd(owner, made);
+        *marker = made;
+    } else if (!shown && *marker != nullptr) {
+        TsActorRemove(*marker);
+        TsActorFree(*marker);
+        *marker = nullptr;
     }
 }
 

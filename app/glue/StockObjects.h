@@ -43,6 +43,12 @@ enum StockModelKind : int32_t {
 ts_model* CreateStockModel(int32_t kind, const void* unused, const ts_vector3* size,
                            const float* mapScale);
 
+// Shows or hides a marker of owner: shown, when *marker is null, a new model actor of the stock
+// kind drawn in the style is added under owner and kept in *marker (nothing when the actor cannot
+// be made); hidden, a *marker there is taken out of the tree, freed and cleared. The marker
+// belongs to owner's tree.
+void ShowStockMarker(ts_actor* owner, ts_actor** marker, int shown, int32_t kind, uint8_t style);
+
 // [SECTION] Stock materials
 
 enum StockMaterialIndex : uint32_t {

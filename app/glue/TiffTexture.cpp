@@ -190,7 +190,56 @@ static void put16(uint8_t* row, uint32_t x, uint16_t value)
     std::memcpy(row + 2 * size_t(x), &value, sizeof value);
 }
 
+// Whether the image is open and laid out as the form reads it; else false with the status.
+static bool check_form(TiffImage& image, TiffForm form, int* status)
+{
+    if (image.IsOpen() && image.Check(form))
+        return true;
+    set_status(status, kTextureTiffFailed);
+    return false;
+}
+
+// A new pixelmap of the type for the checked image, each scanline turned into its row by
+// convertRow(in, out); null with the status when the pixelmap cannot be made or a scanline does
+// not read in full (the pixelmap is freed).
+template <class ConvertRow>
+static ts_pixelmap* read_rows(TiffImage& image, uint8_t type, int* status,
+                              const ConvertRow& convertRow)
+{
+    ts_pixelmap* pm = allocate_for(image, type, status);
+    if (pm == nullptr)
+        return nullptr;
+    for (uint32_t y = 0; y < image.Height(); y++) {
+        const uint8_t* in = image.NextRow();
+        if (in == nullptr) {
+            TsPixelmapFree(pm);
+            set_status(status, kTextureTiffFailed);
+            return nullptr;
+        }
+        convertRow(in, row_address(pm, y));
+    }
+    return pm;
+}
+
 // [SECTION] Palettes
+
+// Sets entry i of a palette of one column from 8-bit channels: RGB 565 when sixteen, else RGB
+// 888, where entry 0 is black and any other black becomes near black.
+static void set_palette_entry(ts_pixelmap* palette, uint32_t i, uint32_t r, uint32_t g, uint32_t b,
+                              bool sixteen)
+{
+    uint32_t entry;
+    if (sixteen) {
+        entry = (r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3;
+    } else {
+        entry = r << 16 | g << 8 | b;
+        if (i == 0)
+            entry = 0;
+        else if (entry == 0)
+            entry = kNearBlack;
+    }
+    TsPixelmapPixelSet(palette, -palette->origin_x, int32_t(i) - palette->origin_y, entry);
+}
 
 ts_pixelmap* MakePaletteFromColormap(const uint16_t* red, const uint16_t* green,
                                      const uint16_t* blue, int sixteen)
@@ -206,21 +255,8 @@ ts_pixelmap* MakePaletteFromColormap(const uint16_t* red, const uint16_t* green,
         TsPixelmapFree(palette);
         return nullptr;
     }
-    for (uint32_t i = 0; i < kPaletteEntries; i++) {
-        uint32_t entry;
-        if (sixteen) {
-            entry =
-                uint32_t(red[i] & 0xF800) | uint32_t(green[i] >> 10) << 5 | uint32_t(blue[i] >> 11);
-        } else {
-            entry =
-                uint32_t(red[i] >> 8) << 16 | uint32_t(green[i] >> 8) << 8 | uint32_t(blue[i] >> 8);
-            if (i == 0)
-                entry = 0;
-            else if (entry == 0)
-                entry = kNearBlack;
-        }
-        TsPixelmapPixelSet(palette, -palette->origin_x, int32_t(i) - palette->origin_y, entry);
-    }
+    for (uint32_t i = 0; i < kPaletteEntries; i++)
+        set_palette_entry(palette, i, red[i] >> 8, green[i] >> 8, blue[i] >> 8, sixteen != 0);
     return palette;
 }
 
@@ -252,20 +288,8 @@ ts_pixelmap* LoadDefaultPalette(const char* root, uint32_t flags, int* status)
         set_status(status, kTextureNoMemory);
         return nullptr;
     }
-    for (uint32_t i = 0; i < kPaletteEntries; i++) {
-        const uint32_t r = bytes[3 * i], g = bytes[3 * i + 1], b = bytes[3 * i + 2];
-        uint32_t entry;
-        if (sixteen) {
-            entry = (r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3;
-        } else {
-            entry = r << 16 | g << 8 | b;
-            if (i == 0)
-                entry = 0;
-            else if (entry == 0)
-                entry = kNearBlack;
-        }
-        TsPixelmapPixelSet(palette, -palette->origin_x, int32_t(i) - palette->origin_y, entry);
-    }
+    for (uint32_t i = 0; i < kPaletteEntries; i++)
+        set_palette_entry(palette, i, bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2], sixteen);
     return palette;
 }
 
@@ -275,28 +299,19 @@ ts_pixelmap* LoadDefaultPalette(const char* root, uint32_t flags, int* status)
 // with sixteen). Null with the status on failure.
 static ts_pixelmap* read_palette_form(TiffImage& image, bool attach, bool sixteen, int* status)
 {
-    if (!image.IsOpen() || !image.Check(TiffForm::Palette)) {
-        set_status(status, kTextureTiffFailed);
+    if (!check_form(image, TiffForm::Palette, status))
         return nullptr;
-    }
-    ts_pixelmap* pm = allocate_for(image, TS_PMT_INDEX_8, status);
+    ts_pixelmap* pm =
+        read_rows(image, TS_PMT_INDEX_8, status, [&image](const uint8_t* in, uint8_t* out) {
+            if (image.Samples() == 1) {
+                std::memcpy(out, in, image.Width());
+            } else {
+                for (uint32_t x = 0; x < image.Width(); x++)
+                    out[x] = in[2 * x + 1] >= kAlphaOpaqueFrom ? in[2 * x] : 0;
+            }
+        });
     if (pm == nullptr)
         return nullptr;
-    for (uint32_t y = 0; y < image.Height(); y++) {
-        const uint8_t* in = image.NextRow();
-        if (in == nullptr) {
-            TsPixelmapFree(pm);
-            set_status(status, kTextureTiffFailed);
-            return nullptr;
-        }
-        uint8_t* out = row_address(pm, y);
-        if (image.Samples() == 1) {
-            std::memcpy(out, in, image.Width());
-        } else {
-            for (uint32_t x = 0; x < image.Width(); x++)
-                out[x] = in[2 * x + 1] >= kAlphaOpaqueFrom ? in[2 * x] : 0;
-        }
-    }
     if (attach) {
         const uint16_t *red, *green, *blue;
         if (!image.ColourMap(&red, &green, &blue)) {
@@ -389,28 +404,20 @@ ts_pixelmap* QuantiseRgbTiff(const char* path, ts_pixelmap* palette, uint32_t /*
         return nullptr;
     }
     TiffImage image(path);
-    if (!image.IsOpen() || !image.Check(TiffForm::Rgb)) {
-        set_status(status, kTextureTiffFailed);
-        return nullptr;
-    }
-    ts_pixelmap* pm = allocate_for(image, TS_PMT_INDEX_8, status);
-    if (pm == nullptr)
+    if (!check_form(image, TiffForm::Rgb, status))
         return nullptr;
     NearestColour nearest(palette);
     const uint16_t samples = image.Samples();
-    for (uint32_t y = 0; y < image.Height(); y++) {
-        const uint8_t* in = image.NextRow();
-        if (in == nullptr) {
-            TsPixelmapFree(pm);
-            set_status(status, kTextureTiffFailed);
-            return nullptr;
-        }
-        uint8_t* out = row_address(pm, y);
-        for (uint32_t x = 0; x < image.Width(); x++) {
-            const uint8_t* p = in + size_t(x) * samples;
-            out[x] = samples == 4 && p[3] < kAlphaOpaqueFrom ? 0 : nearest.Find(p[0], p[1], p[2]);
-        }
-    }
+    ts_pixelmap* pm =
+        read_rows(image, TS_PMT_INDEX_8, status, [&](const uint8_t* in, uint8_t* out) {
+            for (uint32_t x = 0; x < image.Width(); x++) {
+                const uint8_t* p = in + size_t(x) * samples;
+                out[x] =
+                    samples == 4 && p[3] < kAlphaOpaqueFrom ? 0 : nearest.Find(p[0], p[1], p[2]);
+            }
+        });
+    if (pm == nullptr)
+        return nullptr;
     set_status(status, kTextureLoaded);
     return pm;
 }
@@ -419,25 +426,13 @@ ts_pixelmap* QuantiseRgbTiff(const char* path, ts_pixelmap* palette, uint32_t /*
 // or ARGB 4444.
 static ts_pixelmap* read_rgb16_form(TiffImage& image, bool alpha1555, int* status)
 {
-    if (!image.IsOpen() || !image.Check(TiffForm::Rgb)) {
-        set_status(status, kTextureTiffFailed);
+    if (!check_form(image, TiffForm::Rgb, status))
         return nullptr;
-    }
     const uint16_t samples = image.Samples();
     const uint8_t type = samples == 3 ? TS_PMT_RGB_565
                          : alpha1555  ? kPixelTypeArgb1555
                                       : kPixelTypeArgb4444;
-    ts_pixelmap* pm = allocate_for(image, type, status);
-    if (pm == nullptr)
-        return nullptr;
-    for (uint32_t y = 0; y < image.Height(); y++) {
-        const uint8_t* in = image.NextRow();
-        if (in == nullptr) {
-            TsPixelmapFree(pm);
-            set_status(status, kTextureTiffFailed);
-            return nullptr;
-        }
-        uint8_t* out = row_address(pm, y);
+    ts_pixelmap* pm = read_rows(image, type, status, [&](const uint8_t* in, uint8_t* out) {
         for (uint32_t x = 0; x < image.Width(); x++) {
             const uint8_t* p = in + size_t(x) * samples;
             const uint32_t r = p[0], g = p[1], b = p[2];
@@ -451,7 +446,9 @@ static ts_pixelmap* read_rgb16_form(TiffImage& image, bool alpha1555, int* statu
                 value = uint32_t(p[3] >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4;
             put16(out, x, uint16_t(value));
         }
-    }
+    });
+    if (pm == nullptr)
+        return nullptr;
     set_status(status, kTextureLoaded);
     return pm;
 }

@@ -529,6 +529,13 @@ void ColumnRun::SplitModel(ts_actor* actor)
     std::vector<ts_vector3> placed(source->nvertices);
     for (uint32_t v = 0; v < source->nvertices; ++v)
         TsMatrix34ApplyP(&placed[v], &source->vertices[v].p, &toRoot);
+    // The box a face covers where this actor places it.
+    const auto placedBox = [&placed](const ts_face& face) {
+        Box2 box;
+        for (uint16_t v : face.vertices)
+            box.Add(placed[v]);
+        return box;
+    };
 
     // Visits the faces in order: whole(face, ix, iz) for a face that fits its column,
     // piece(face, ix, iz, polygon) for each column a larger face reaches with more than two
@@ -538,9 +545,7 @@ void ColumnRun::SplitModel(ts_actor* actor)
             const ts_face& face = source->faces[f];
             if (!preproc::FaceIsValid(source, face))
                 continue;
-            Box2 box;
-            for (uint16_t v : face.vertices)
-                box.Add(placed[v]);
+            const Box2 box = placedBox(face);
             if (Fits(box.maxX - box.minX, box.maxZ - box.minZ)) {
                 uint32_t ix, iz;
                 if (!ColumnOf(box.CentreX(), box.CentreZ(), &ix, &iz))
@@ -573,9 +578,7 @@ void ColumnRun::SplitModel(ts_actor* actor)
         const ts_face& face = source->faces[f];
         if (!preproc::FaceIsValid(source, face))
             continue;
-        Box2 box;
-        for (uint16_t v : face.vertices)
-            box.Add(placed[v]);
+        const Box2 box = placedBox(face);
         if (!Fits(box.maxX - box.minX, box.maxZ - box.minZ))
             ++m_splitTriangles;
     }

@@ -192,19 +192,7 @@ ts_model* BuildOwnVertexModel(const PolygonList* list)
         const PolygonRecord& rec = list->records[r];
         const uint16_t* idx = corners.data() + c;
         c += rec.cornerCount;
-        for (int k = 1; k + 1 < rec.cornerCount; ++k) {
-            ts_face& face = model->faces[f++];
-            face.vertices[0] = idx[0];
-            face.vertices[1] = idx[k];
-            face.vertices[2] = idx[k + 1];
-            face.smoothing = rec.smoothing;
-            face.material = rec.material;
-            face.index = rec.faceBytes.index;
-            face.red = rec.faceBytes.red;
-            face.green = rec.faceBytes.green;
-            face.blue = rec.faceBytes.blue;
-            face.flags = rec.faceBytes.flags;
-        }
+        f += WritePolygonFan(rec, idx, model->faces + f);
     }
     return model;
 }

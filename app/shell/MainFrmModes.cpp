@@ -118,6 +118,9 @@ void ApplySteps(CMainFrame& frame, std::initializer_list<ModeStep> steps)
 
 // [SECTION] Tools
 
+// A button of the Tools bar (here and among the levels) is its menu command, but for rotation:
+// the menu's keeps to whole objects, the button keeps the level.
+
 void CMainFrame::OnTranslateMode()
 {
     ApplySteps(*this, {Tool(kStateTranslate)});
@@ -125,7 +128,7 @@ void CMainFrame::OnTranslateMode()
 
 void CMainFrame::OnToolTranslate()
 {
-    ApplySteps(*this, {Tool(kStateTranslate)});
+    OnTranslateMode();
 }
 
 void CMainFrame::OnRotateMode()
@@ -146,7 +149,7 @@ void CMainFrame::OnScaleMode()
 
 void CMainFrame::OnToolScale()
 {
-    ApplySteps(*this, {Tool(kStateScale)});
+    OnScaleMode();
 }
 
 // [SECTION] Levels
@@ -158,7 +161,7 @@ void CMainFrame::OnObjectLevel()
 
 void CMainFrame::OnToolObjects()
 {
-    ApplySteps(*this, {Level(kStateObjectLevel)});
+    OnObjectLevel();
 }
 
 void CMainFrame::OnFaceLevel()
@@ -168,7 +171,7 @@ void CMainFrame::OnFaceLevel()
 
 void CMainFrame::OnToolFaces()
 {
-    ApplySteps(*this, {Level(kStateFaceLevel)});
+    OnFaceLevel();
 }
 
 void CMainFrame::OnVertexLevel()
@@ -178,7 +181,7 @@ void CMainFrame::OnVertexLevel()
 
 void CMainFrame::OnToolVertices()
 {
-    ApplySteps(*this, {Level(kStateVertexLevel)});
+    OnVertexLevel();
 }
 
 void CMainFrame::OnEdgeLevel()

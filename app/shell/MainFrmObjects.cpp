@@ -79,33 +79,43 @@ ts_actor* FirstSelectedActor(const RenderEngine* engine)
     return static_cast<ts_actor*>(set->values[0]);
 }
 
-// The first steps of both saves: exactly one object selected, no object exploded. The object to
-// save, or null after telling the user why not. The document's save clears the face, vertex and
-// edge selections.
-CWorldObject* ObjectToSave(CMainFrame& frame, CTrellikDoc& document)
+// What a save command saves, and the document that holds it.
+struct SaveTarget
 {
-    RenderEngine* engine = document.GetRenderEngine();
+    CTrellikDoc* document = nullptr;
+    CWorldObject* object = nullptr;
+};
+
+// The first steps of both saves: an active document, exactly one object selected, no object
+// exploded. The object to save, or none (after telling the user why not, when there is a
+// document). The document's save clears the face, vertex and edge selections.
+SaveTarget ObjectToSave(CMainFrame& frame)
+{
+    CTrellikDoc* document = ActiveDocument(frame);
+    if (document == nullptr)
+        return {};
+    RenderEngine* engine = document->GetRenderEngine();
     uint32_t objects = 0;
     if (engine != nullptr)
         engine->GetSelectionCounts(&objects, nullptr, nullptr, nullptr);
     if (objects == 0) {
         Tell(kNoObjectSelected, kErrorCaption, kInformation);
-        return nullptr;
+        return {};
     }
     if (objects > 1) {
         Tell(kTooManyObjects, kErrorCaption, kInformation);
-        return nullptr;
+        return {};
     }
     if (frame.GetToolDialog(ToolDialog::ExplodeView) != nullptr) {
         Tell(kExploding, kWarningCaption, kInformation);
-        return nullptr;
+        return {};
     }
-    CWorldObject* object = document.FindWorldObjectByActor(FirstSelectedActor(engine));
-    if (object == nullptr || object == document.GetRootWorldObject()) {
+    CWorldObject* object = document->FindWorldObjectByActor(FirstSelectedActor(engine));
+    if (object == nullptr || object == document->GetRootWorldObject()) {
         Tell(kCannotLocate, kFailureCaption, kInformation);
-        return nullptr;
+        return {};
     }
-    return object;
+    return {document, object};
 }
 
 // The shared procedure of the three imports: a new object loaded from a chosen file by load, added
@@ -168,17 +178,14 @@ void CMainFrame::ImportDataFile()
 
 void CMainFrame::SaveObject()
 {
-    CTrellikDoc* document = ActiveDocument(*this);
-    if (document == nullptr)
+    const SaveTarget target = ObjectToSave(*this);
+    if (target.object == nullptr)
         return;
-    CWorldObject* object = ObjectToSave(*this, *document);
-    if (object == nullptr)
-        return;
-    if (object->GetBaseName().empty()) {
+    if (target.object->GetBaseName().empty()) {
         SaveObjectAs();
         return;
     }
-    if (document->SaveObject(*object, CTrellikDoc::SaveName::Stored) ==
+    if (target.document->SaveObject(*target.object, CTrellikDoc::SaveName::Stored) ==
         CTrellikDoc::SaveResult::Saved)
         Tell(kSaved, kSavedCaption, kInformation);
     else
@@ -187,14 +194,11 @@ void CMainFrame::SaveObject()
 
 void CMainFrame::SaveObjectAs()
 {
-    CTrellikDoc* document = ActiveDocument(*this);
-    if (document == nullptr)
-        return;
-    CWorldObject* object = ObjectToSave(*this, *document);
-    if (object == nullptr)
+    const SaveTarget target = ObjectToSave(*this);
+    if (target.object == nullptr)
         return;
     // The name is asked for, and an existing set replaced only when the user agrees.
-    switch (document->SaveObject(*object, CTrellikDoc::SaveName::Ask)) {
+    switch (target.document->SaveObject(*target.object, CTrellikDoc::SaveName::Ask)) {
     case CTrellikDoc::SaveResult::Saved:
         Tell(kSaved, kSavedCaption, kInformation);
         break;

@@ -2,7 +2,6 @@
 // actors' list (see the header).
 #include "app/shell/OverviewPage.h"
 
-#include "app/document/ActorSelection.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
 #include "app/glue/InternalObject.h"
@@ -395,7 +394,7 @@ void COverviewPage::OnSelChanged(QTreeWidgetItem* item)
         return;
     // A new object is news to every view: the selection page lists it, the data page shows its
     // record, and the 3D view draws it highlighted.
-    if (SelectActorAlone(*m_document, actor, ActorSelectionNotice::HighlightAndHint) == 0)
+    if (m_document->SelectActor(actor, ActorSelectionNotice::HighlightAndHint) == 0)
         return;
     if (m_document->HoldsWorldObject(object))
         FillAuxiliaryList(object);
@@ -424,7 +423,7 @@ void COverviewPage::OnAuxiliaryRowSelected(QTreeWidgetItem* row)
     // selection hint and without a highlight: the selection page goes on naming the object whose
     // helpers the list shows, and the helper, which is no object of the document, gets no box of
     // its own. The views only draw again.
-    SelectActorAlone(*m_document, actor, ActorSelectionNotice::RedrawOnly);
+    m_document->SelectActor(actor, ActorSelectionNotice::RedrawOnly);
 }
 
 QMenu* COverviewPage::OnContextMenu(const QPoint& point)

@@ -166,6 +166,22 @@ int TextureFileKind(const std::string& path)
     return 0;
 }
 
+CPixelmapObject* AddTextureFromFile(CTrellikDoc& document, const std::string& path)
+{
+    const int kind = TextureFileKind(path);
+    if (kind == 0)
+        return nullptr;
+    auto* item = new CPixelmapObject(kPixelmapKindTexture);
+    if (item->LoadFile(kind, path.c_str()) == 0) {
+        delete item;
+        platform::Ui().messageBox->Show(kTextureLoadFailed, kTextureLoadFailedCaption,
+                                        platform::kMbOkInformation);
+        return nullptr;
+    }
+    document.AddPixelmap(nullptr, item);
+    return item;
+}
+
 // [SECTION] Construction
 
 MaterialEditorModel::MaterialEditorModel(CMaterialObject* material, CTrellikDoc* document)
@@ -521,17 +537,9 @@ void MaterialEditorModel::OnClearTexture()
 
 int MaterialEditorModel::LoadTexture(const std::string& path)
 {
-    const int kind = TextureFileKind(path);
-    if (kind == 0)
+    CPixelmapObject* item = AddTextureFromFile(*m_document, path);
+    if (item == nullptr)
         return 0;
-    auto* item = new CPixelmapObject(kPixelmapKindTexture);
-    if (item->LoadFile(kind, path.c_str()) == 0) {
-        delete item;
-        platform::Ui().messageBox->Show(kTextureLoadFailed, kTextureLoadFailedCaption,
-                                        platform::kMbOkInformation);
-        return 0;
-    }
-    m_document->AddPixelmap(nullptr, item);
     if (!item->IsFolder() && item->GetPixelmap() != nullptr && m_copy != nullptr)
         m_copy->colour_map = item->GetPixelmap();
     FillGeneral();

@@ -101,6 +101,10 @@ bool ParseMaterialFloat(const std::string& text, float* out);
 // The image kind of a texture file by the last three characters of its path, compared without
 // regard to case: "pix" 1, "tga" 2, "gif" 3, "bmp" 4, "iff" 5, "tif" 7; 0 for anything else.
 int TextureFileKind(const std::string& path);
+// A new texture item loaded from the file (of the kind TextureFileKind gives) and added to the
+// document's pixelmaps (Hint::PixelmapAdded); the document owns it. Null for a path of no kind, and,
+// after the box "Error loading image file!", for a file that does not load: nothing is added.
+CPixelmapObject* AddTextureFromFile(CTrellikDoc& document, const std::string& path);
 
 // [SECTION] The model
 

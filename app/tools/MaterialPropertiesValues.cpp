@@ -54,18 +54,12 @@ bool ClearMaterialTexture(CMaterialObject* material)
 
 int LoadMaterialTexture(CMaterialObject* material, CTrellikDoc* document, const std::string& path)
 {
-    const int kind = TextureFileKind(path);
     // The document keeps the new item; without one there is nowhere to keep it.
-    if (kind == 0 || material == nullptr || document == nullptr)
+    if (material == nullptr || document == nullptr)
         return 0;
-    auto* item = new CPixelmapObject(kPixelmapKindTexture);
-    if (item->LoadFile(kind, path.c_str()) == 0) {
-        delete item;
-        platform::Ui().messageBox->Show(kTextureLoadFailed, kTextureLoadFailedCaption,
-                                        platform::kMbOkInformation);
+    CPixelmapObject* item = AddTextureFromFile(*document, path);
+    if (item == nullptr)
         return 0;
-    }
-    document->AddPixelmap(nullptr, item);
     if (!item->IsFolder())
         material->SetColourMap(item);
     return 1;

@@ -15,10 +15,13 @@ std::string NameOr(const char* name)
     return name != nullptr ? std::string(name) : std::string();
 }
 
-MaterialSelectionTab MaterialTab(CMaterialObject* folder)
+// A tab of the folder (null: the empty general tab): named after it, with the item itemOf(leaf,
+// &item) fills for each leaf lying directly in it, last leaf first; a leaf for which it gives false
+// carries nothing the mode shows and is left out.
+template <class Folder, class ItemOf>
+MaterialSelectionTab FolderTab(Folder* folder, const ItemOf& itemOf)
 {
     MaterialSelectionTab tab;
-    tab.materialFolder = folder;
     if (folder == nullptr) {
         tab.name = kGeneralTabName;
         return tab;
@@ -26,36 +29,51 @@ MaterialSelectionTab MaterialTab(CMaterialObject* folder)
     tab.name = NameOr(folder->GetName());
     const auto& children = folder->GetChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        CMaterialObject* child = *it;
-        if (child->IsFolder() || child->GetMaterial() == nullptr)
-            continue;
         MaterialSelectionItem item;
-        item.material = child;
-        item.text = NameOr(child->GetMaterial()->identifier);
-        tab.items.push_back(std::move(item));
+        if (!(*it)->IsFolder() && itemOf(*it, &item))
+            tab.items.push_back(std::move(item));
     }
+    return tab;
+}
+
+// The root's tab, then one for each folder lying directly in the root, in its order.
+template <class Folder, class TabOf>
+std::vector<MaterialSelectionTab> RootAndFolderTabs(Folder* root, const TabOf& tabOf)
+{
+    std::vector<MaterialSelectionTab> tabs;
+    tabs.push_back(tabOf(root));
+    if (root != nullptr)
+        for (Folder* child : root->GetChildren())
+            if (child->IsFolder())
+                tabs.push_back(tabOf(child));
+    return tabs;
+}
+
+MaterialSelectionTab MaterialTab(CMaterialObject* folder)
+{
+    MaterialSelectionTab tab =
+        FolderTab(folder, [](CMaterialObject* leaf, MaterialSelectionItem* item) {
+            if (leaf->GetMaterial() == nullptr)
+                return false;
+            item->material = leaf;
+            item->text = NameOr(leaf->GetMaterial()->identifier);
+            return true;
+        });
+    tab.materialFolder = folder;
     return tab;
 }
 
 MaterialSelectionTab PixelmapTab(CPixelmapObject* folder)
 {
-    MaterialSelectionTab tab;
+    MaterialSelectionTab tab =
+        FolderTab(folder, [](CPixelmapObject* leaf, MaterialSelectionItem* item) {
+            if (leaf->GetPixelmap() == nullptr)
+                return false;
+            item->pixelmap = leaf;
+            item->text = NameOr(leaf->GetName());
+            return true;
+        });
     tab.pixelmapFolder = folder;
-    if (folder == nullptr) {
-        tab.name = kGeneralTabName;
-        return tab;
-    }
-    tab.name = NameOr(folder->GetName());
-    const auto& children = folder->GetChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        CPixelmapObject* child = *it;
-        if (child->IsFolder() || child->GetPixelmap() == nullptr)
-            continue;
-        MaterialSelectionItem item;
-        item.pixelmap = child;
-        item.text = NameOr(child->GetName());
-        tab.items.push_back(std::move(item));
-    }
     return tab;
 }
 
@@ -63,24 +81,12 @@ MaterialSelectionTab PixelmapTab(CPixelmapObject* folder)
 
 std::vector<MaterialSelectionTab> BuildMaterialSelectionTabs(CMaterialObject* root)
 {
-    std::vector<MaterialSelectionTab> tabs;
-    tabs.push_back(MaterialTab(root));
-    if (root != nullptr)
-        for (CMaterialObject* child : root->GetChildren())
-            if (child->IsFolder())
-                tabs.push_back(MaterialTab(child));
-    return tabs;
+    return RootAndFolderTabs(root, MaterialTab);
 }
 
 std::vector<MaterialSelectionTab> BuildPixelmapSelectionTabs(CPixelmapObject* root)
 {
-    std::vector<MaterialSelectionTab> tabs;
-    tabs.push_back(PixelmapTab(root));
-    if (root != nullptr)
-        for (CPixelmapObject* child : root->GetChildren())
-            if (child->IsFolder())
-                tabs.push_back(PixelmapTab(child));
-    return tabs;
+    return RootAndFolderTabs(root, PixelmapTab);
 }
 
 std::unique_ptr<BitmapImage> SwatchBitmap(uint16_t colour, uint16_t width, uint16_t height)

@@ -23,6 +23,7 @@
 #include "app/shell/ProjectView.h"
 #include "app/shell/Trellik.h"
 #include "platform/ScriptedUi.h"
+#include "support/Arguments.h"
 #include "support/BuiltInDevices.h"
 #include "support/FileDates.h"
 #include "support/ScratchFolders.h"
@@ -124,21 +125,6 @@ inline std::vector<fs::path> SetFilesOf(const fs::path& folder, const std::strin
     }
     return files;
 }
-
-// Command-line arguments that live as long as the application.
-struct Arguments
-{
-    explicit Arguments(std::vector<std::string> list) : strings(std::move(list))
-    {
-        for (std::string& s : strings)
-            pointers.push_back(s.data());
-        pointers.push_back(nullptr);
-        count = int(strings.size());
-    }
-    std::vector<std::string> strings;
-    std::vector<char*> pointers;
-    int count = 0;
-};
 
 // The engine module as the editor starts and ends it, with the glue's and the render engine's
 // process-wide state forgotten around it (every journey runs the engine afresh).

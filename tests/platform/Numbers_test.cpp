@@ -1,39 +1,13 @@
 #include "platform/Numbers.h"
 
+#include "support/DecimalCommaLocale.h"
 #include "support/TempDir.h"
 
-#include <clocale>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
 using namespace platform;
-
-namespace {
-
-// Switches the process to a decimal-comma locale for one test and back afterwards.
-class DecimalCommaLocale
-{
-public:
-    DecimalCommaLocale()
-    {
-        const char* previous = std::setlocale(LC_ALL, nullptr);
-        m_previous = previous ? previous : "C";
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-            if (std::setlocale(LC_ALL, name)) {
-                m_active = true;
-                break;
-            }
-    }
-    ~DecimalCommaLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
-    bool Active() const { return m_active; }
-
-private:
-    std::string m_previous;
-    bool m_active = false;
-};
-
-} // namespace
 
 TEST(Numbers, FormatsLikePrintfInTheCLocale)
 {

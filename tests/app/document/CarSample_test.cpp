@@ -10,6 +10,7 @@
 #include "support/EngineDocumentFixture.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
+#include "support/TestActors.h"
 
 #include <filesystem>
 
@@ -33,14 +34,6 @@ protected:
         CDataFile::SetClock(nullptr);
     }
 };
-
-int CountActors(const ts_actor* a)
-{
-    int n = 1;
-    for (const ts_actor* c = a->children; c != nullptr; c = c->next)
-        n += CountActors(c);
-    return n;
-}
 
 } // namespace
 

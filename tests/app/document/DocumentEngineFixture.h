@@ -4,11 +4,13 @@
 // is before start-up. With stock set, the editor's layer starts too (stock models from res/).
 #pragma once
 
+#include "app/document/UndoStack.h"
 #include "app/glue/EngineLayer.h"
 #include "app/glue/GlueState.h"
 #include "app/glue/RenderEngineQueries.h"
 #include "platform/ScriptedUi.h"
 #include "support/RecordingDiag.h"
+#include "support/TestActors.h"
 #include "tessera.h"
 
 #include <gtest/gtest.h>
@@ -67,14 +69,7 @@ protected:
     // freed after the test when parent is null.
     ts_actor* Actor(const char* name, ts_actor* parent = nullptr, uint8_t type = TS_ACTOR_NONE)
     {
-        ts_actor* actor = TsActorAllocate(type, nullptr);
-        if (name != nullptr)
-            actor->identifier = TsResStrDup(actor, name);
-        if (parent != nullptr)
-            TsActorAdd(parent, actor);
-        else
-            m_roots.push_back(actor);
-        return actor;
+        return NewTestActor(name, parent, type, m_roots);
     }
 
     // Takes a root actor off the list of those freed after the test (something else owns it now).
@@ -94,4 +89,20 @@ private:
     bool m_stock;
     RenderEngineQueries* m_previousQueries = nullptr;
     std::vector<ts_actor*> m_roots;
+};
+
+// The engine fixture with the undo stack made before each test and freed after it.
+class UndoEngineTest : public DocumentEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentEngineTest::SetUp();
+        InitUndoStack();
+    }
+    void TearDown() override
+    {
+        ExitUndoStack();
+        DocumentEngineTest::TearDown();
+    }
 };

@@ -1,7 +1,8 @@
 // The document's trees, lists, grid and lookups, each change checked by the hints a view hears:
-// scene roots, world objects (add, detach, delete, move, select), materials and the recent list,
-// the pixelmap families, lights and palettes, the grid's counts and visible lines, views added and
-// removed during a broadcast, and the items the find hooks hand over.
+// scene roots, world objects (add, detach, delete, move, select, and the three ways the views hear
+// of a selected actor), materials and the recent list, the pixelmap families, lights and palettes,
+// the grid's counts and visible lines, views added and removed during a broadcast, and the items
+// the find hooks hand over.
 #include "DocumentFixture.h"
 
 #include "ImageFixtures.h"
@@ -289,6 +290,89 @@ TEST_F(DocumentTest, SelectingObjects)
         EXPECT_EQ(call.type, platform::kMbOk | platform::kMbIconInformation);
     }
     doc->ClearObjectSelection();
+}
+
+namespace {
+
+std::vector<void*> SelectedObjects(const RenderEngine& engine)
+{
+    const SelectionSet* set = engine.GetSelection(kSelectionObjects);
+    return std::vector<void*>(set->values, set->values + set->count);
+}
+
+// A view that reads the object set's highlight as the selection hint arrives.
+class HighlightAtHint : public DocumentView
+{
+public:
+    explicit HighlightAtHint(const RenderEngine& engine) : m_engine(engine) {}
+    void OnUpdate(DocumentView*, Hint hint, const HintObject&) override
+    {
+        if (hint == Hint::SelectionChanged)
+            seen = m_engine.GetSelectionHighlight(kSelectionObjects);
+    }
+    uint32_t seen = 0;
+
+private:
+    const RenderEngine& m_engine;
+};
+
+} // namespace
+
+// The two other ways the project pane tells of one actor made the whole object selection: an
+// object with its highlight, the selection hint and a redraw; one of its helpers with the redraw
+// alone.
+TEST_F(DocumentTest, AnObjectIsHighlightedAndAnnouncedBeforeTheRedraw)
+{
+    ts_actor* a = Thing("a");
+    doc->AddActorObject(a);
+    ts_actor* b = Thing("b");
+    doc->AddActorObject(b);
+    ASSERT_EQ(doc->SelectActor(a, ActorSelectionNotice::RedrawOnly), 1);
+    recorder.Clear();
+
+    HighlightAtHint view(*engine);
+    doc->AddView(&view);
+    ASSERT_EQ(doc->SelectActor(b, ActorSelectionNotice::HighlightAndHint), 1);
+    doc->RemoveView(&view);
+    EXPECT_EQ(view.seen, kSelectionHighlightOn) << "the views draw the highlight they hear of";
+    EXPECT_EQ(SelectedObjects(*engine), std::vector<void*>{b}) << "the earlier choice is cleared";
+    EXPECT_EQ(engine->GetSelectionHighlight(kSelectionObjects), kSelectionHighlightOn);
+    ASSERT_EQ(recorder.Codes(), (std::vector<int>{int(Hint::SelectionChanged), int(Hint::Redraw)}));
+    EXPECT_EQ(recorder.hints[0].selectionKind, kHintSetGiven);
+    EXPECT_EQ(recorder.hints[0].setKind, kSelectActors);
+    EXPECT_EQ(recorder.hints[0].setCount, 1u);
+    EXPECT_EQ(recorder.senders, (std::vector<DocumentView*>{nullptr, nullptr}));
+}
+
+TEST_F(DocumentTest, AHelperIsSelectedWithARedrawAloneAndNoHighlight)
+{
+    ts_actor* a = Thing("a");
+    doc->AddActorObject(a);
+    ts_actor* helper = Actor("helper", a);
+    recorder.Clear();
+
+    ASSERT_EQ(doc->SelectActor(helper, ActorSelectionNotice::RedrawOnly), 1);
+    EXPECT_EQ(SelectedObjects(*engine), std::vector<void*>{helper});
+    EXPECT_EQ(engine->GetSelectionHighlight(kSelectionObjects), kSelectionHighlightOff);
+    EXPECT_EQ(recorder.Codes(), std::vector<int>{int(Hint::Redraw)});
+}
+
+TEST_F(DocumentTest, NoActorChangesAndTellsNothingAndNoEngineStillTells)
+{
+    ts_actor* a = Thing("a");
+    doc->AddActorObject(a);
+    doc->SelectActor(a, ActorSelectionNotice::RedrawOnly);
+    recorder.Clear();
+    for (const ActorSelectionNotice notice :
+         {ActorSelectionNotice::HighlightAndHint, ActorSelectionNotice::RedrawOnly})
+        EXPECT_EQ(doc->SelectActor(nullptr, notice), 0);
+    EXPECT_EQ(SelectedObjects(*engine), std::vector<void*>{a});
+    EXPECT_TRUE(recorder.hints.empty());
+
+    // Before the 3D view gives the document its render engine the views still hear of it.
+    doc->SetRenderEngine(nullptr);
+    EXPECT_EQ(doc->SelectActor(a, ActorSelectionNotice::HighlightAndHint), 1);
+    EXPECT_EQ(recorder.Codes(), (std::vector<int>{int(Hint::SelectionChanged), int(Hint::Redraw)}));
 }
 
 TEST_F(DocumentTest, LookupsAndTheWorkingFolder)

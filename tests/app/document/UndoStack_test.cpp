@@ -11,20 +11,9 @@
 
 namespace {
 
-class UndoStackTest : public DocumentEngineTest
+class UndoStackTest : public UndoEngineTest
 {
 protected:
-    void SetUp() override
-    {
-        DocumentEngineTest::SetUp();
-        InitUndoStack();
-    }
-    void TearDown() override
-    {
-        ExitUndoStack();
-        DocumentEngineTest::TearDown();
-    }
-
     // Pushes a set-mode step moving the actor to (x, 0, 0), labelled with the operation.
     static void Push(ts_actor* actor, float x, uint16_t operation = kUndoTranslation)
     {

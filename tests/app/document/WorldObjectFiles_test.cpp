@@ -12,6 +12,7 @@
 #include "app/glue/InternalObject.h"
 #include "app/glue/RegistryQueries.h"
 #include "support/TempDir.h"
+#include "support/TestActors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -106,14 +107,6 @@ protected:
 private:
     std::vector<CMaterialObject*> m_materials;
 };
-
-int CountActors(const ts_actor* a)
-{
-    int n = 1;
-    for (const ts_actor* c = a->children; c != nullptr; c = c->next)
-        n += CountActors(c);
-    return n;
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/RecordingDiag.h"
+#include "support/TestActors.h"
 #include "tessera.h"
 
 #include <gtest/gtest.h>
@@ -47,17 +48,11 @@ protected:
     ts_actor* Actor(const char* name, ts_actor* parent, ts_model* model = nullptr,
                     float x = 0.0f, float y = 0.0f, float z = 0.0f)
     {
-        ts_actor* actor = TsActorAllocate(model != nullptr ? TS_ACTOR_MODEL : TS_ACTOR_NONE,
-                                          nullptr);
-        if (name != nullptr)
-            actor->identifier = TsResStrDup(actor, name);
+        ts_actor* actor = NewTestActor(name, parent,
+                                       model != nullptr ? TS_ACTOR_MODEL : TS_ACTOR_NONE, m_roots);
         actor->model = model;
         actor->t.type = TS_TRANSFORM_MATRIX34;
         TsMatrix34Translate(&actor->t.t.mat, x, y, z);
-        if (parent != nullptr)
-            TsActorAdd(parent, actor);
-        else
-            m_roots.push_back(actor);
         return actor;
     }
 

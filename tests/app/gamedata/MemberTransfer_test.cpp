@@ -3,6 +3,7 @@
 #include "app/gamedata/MemberTransfer.h"
 
 #include "RecordTestKit.h"
+#include "RecordText.h"
 #include "TestRecords.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using recordtext::Lines;
 
-std::string Lines(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
+namespace {
 
 CTestEntry* AddEntry(CDataObject& owner, const char* list, const char* actor, float weight)
 {

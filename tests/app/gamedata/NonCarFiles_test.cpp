@@ -3,12 +3,12 @@
 // models, the C locale under a decimal-comma locale, the refusals, and the names the tools derive.
 #include "app/gamedata/NonCarFiles.h"
 
+#include "support/DecimalCommaLocale.h"
 #include "support/TempDir.h"
 #include "tessera.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -98,26 +98,6 @@ const char* const kExampleNonCar =
     "// start of keyword data\n"
     "\n"
     "END\n";
-
-// The user's locale for as long as it lives, when one with a decimal comma is installed.
-class DecimalCommaLocale
-{
-public:
-    DecimalCommaLocale() : m_saved(std::setlocale(LC_ALL, nullptr))
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-            if (std::setlocale(LC_ALL, name) != nullptr) {
-                m_active = true;
-                return;
-            }
-    }
-    ~DecimalCommaLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
-    bool Active() const { return m_active; }
-
-private:
-    std::string m_saved;
-    bool m_active = false;
-};
 
 } // namespace
 

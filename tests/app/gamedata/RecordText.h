@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace recordtext {
 
@@ -96,6 +97,23 @@ inline int IsMember(CDataObject& record, const std::string& key)
     DataMember asked;
     asked.key = key;
     return record.TransferMembers(TransferMode::NameTest, &asked);
+}
+
+// The lines as the CRLF text of a file.
+inline std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// The lines of a, then those of b.
+inline std::vector<std::string> Concat(std::vector<std::string> a,
+                                       const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 } // namespace recordtext

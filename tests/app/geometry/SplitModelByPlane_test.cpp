@@ -5,6 +5,7 @@
 #include "app/geometry/SplitModelByPlane.h"
 
 #include "GeometryFixture.h"
+#include "support/ModelArea.h"
 
 #include <gtest/gtest.h>
 
@@ -61,22 +62,6 @@ protected:
         return m;
     }
 
-    static double Area(const ts_model* m)
-    {
-        double total = 0;
-        for (int f = 0; f < m->nfaces; f++) {
-            const ts_vector3& a = m->vertices[m->faces[f].vertices[0]].p;
-            const ts_vector3& b = m->vertices[m->faces[f].vertices[1]].p;
-            const ts_vector3& c = m->vertices[m->faces[f].vertices[2]].p;
-            const double u[3] = {b.v[0] - a.v[0], b.v[1] - a.v[1], b.v[2] - a.v[2]};
-            const double v[3] = {c.v[0] - a.v[0], c.v[1] - a.v[1], c.v[2] - a.v[2]};
-            const double x = u[1] * v[2] - u[2] * v[1], y = u[2] * v[0] - u[0] * v[2],
-                         z = u[0] * v[1] - u[1] * v[0];
-            total += std::sqrt(x * x + y * y + z * z) / 2;
-        }
-        return total;
-    }
-
 private:
     std::vector<ts_model*> m_models;
 };
@@ -107,7 +92,8 @@ TEST_F(SplitModelByPlaneTest, EachHalfLiesOnItsSideAndTheAreasAddUp)
         for (int f = 0; f < back->nfaces; f++)
             for (uint16_t v : back->faces[f].vertices)
                 EXPECT_LE(PlaneDistance(plane, back->vertices[v].p), 1e-4f);
-        EXPECT_NEAR(Area(front) + Area(back), Area(model), 1e-3 * Area(model));
+        EXPECT_NEAR(ModelArea(front) + ModelArea(back), ModelArea(model),
+                    1e-3 * ModelArea(model));
         EXPECT_EQ(model->nfaces, 72) << "the model is not changed";
     }
 }

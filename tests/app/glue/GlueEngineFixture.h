@@ -5,6 +5,7 @@
 
 #include "app/glue/GlueState.h"
 #include "support/RecordingDiag.h"
+#include "support/TestActors.h"
 #include "tessera.h"
 
 #include <gtest/gtest.h>
@@ -39,14 +40,7 @@ protected:
     // test when parent is null. Children are added in front, so the newest child comes first.
     ts_actor* Actor(const char* name, ts_actor* parent = nullptr)
     {
-        ts_actor* actor = TsActorAllocate(TS_ACTOR_NONE, nullptr);
-        if (name != nullptr)
-            actor->identifier = TsResStrDup(actor, name);
-        if (parent != nullptr)
-            TsActorAdd(parent, actor);
-        else
-            m_roots.push_back(actor);
-        return actor;
+        return NewTestActor(name, parent, TS_ACTOR_NONE, m_roots);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "MeshFixture.h"
 
 #include "app/glue/RegistryQueries.h"
+#include "support/ModelArea.h"
 
 #include <cmath>
 
@@ -24,22 +25,6 @@ protected:
         return Mesh("cube", v,
                     {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
                      {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}});
-    }
-
-    static double Area(const ts_model* m)
-    {
-        double total = 0;
-        for (int f = 0; f < m->nfaces; f++) {
-            const ts_vector3& a = m->vertices[m->faces[f].vertices[0]].p;
-            const ts_vector3& b = m->vertices[m->faces[f].vertices[1]].p;
-            const ts_vector3& c = m->vertices[m->faces[f].vertices[2]].p;
-            const double u[3] = {b.v[0] - a.v[0], b.v[1] - a.v[1], b.v[2] - a.v[2]};
-            const double w[3] = {c.v[0] - a.v[0], c.v[1] - a.v[1], c.v[2] - a.v[2]};
-            const double x = u[1] * w[2] - u[2] * w[1], y = u[2] * w[0] - u[0] * w[2],
-                         z = u[0] * w[1] - u[1] * w[0];
-            total += std::sqrt(x * x + y * y + z * z) / 2;
-        }
-        return total;
     }
 
     static ts_vector4 Plane(float x, float y, float z, float d)
@@ -82,7 +67,8 @@ TEST_F(ModelCutsTest, AnActorsModelBecomesItsFrontPart)
     for (int f = 0; f < a->model->nfaces; f++)
         for (uint16_t v : a->model->faces[f].vertices)
             EXPECT_GE(Distance(cut.plane, a->model->vertices[v].p), -1e-5f);
-    EXPECT_NEAR(Area(a->model), Area(cube) / 2, 1e-4) << "the plane halves the cube's surface";
+    EXPECT_NEAR(ModelArea(a->model), ModelArea(cube) / 2, 1e-4)
+        << "the plane halves the cube's surface";
     EXPECT_TRUE(IsModelRegistered(cube)) << "the old model stays registered";
     EXPECT_EQ(cube->nfaces, 12);
     ExpectNear(Pos(cube, 7), corner, 0.0f);
@@ -138,7 +124,7 @@ TEST_F(ModelCutsTest, AListKeepsWhatIsInFrontOfEveryPlane)
         if (c.nfaces >= 0) {
             EXPECT_EQ(result->nfaces, c.nfaces);
         }
-        EXPECT_NEAR(Area(result), c.area, 1e-4);
+        EXPECT_NEAR(ModelArea(result), c.area, 1e-4);
         for (int f = 0; f < result->nfaces; f++)
             for (uint16_t v : result->faces[f].vertices)
                 for (const ts_vector4& p : c.planes)

@@ -5,13 +5,13 @@
 
 #include "app/glue/GlueState.h"
 #include "platform/ScriptedUi.h"
+#include "support/DecimalCommaLocale.h"
 #include "support/RecordingDiag.h"
 #include "tessera.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -148,28 +148,6 @@ public:
 private:
     platform::ScriptedUi m_ui;
     std::vector<ts_actor*> m_roots;
-};
-
-// Switches the process to a decimal-comma locale for one scope and back afterwards.
-class DecimalCommaLocale
-{
-public:
-    DecimalCommaLocale()
-    {
-        const char* previous = std::setlocale(LC_ALL, nullptr);
-        m_previous = previous ? previous : "C";
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-            if (std::setlocale(LC_ALL, name)) {
-                m_active = true;
-                break;
-            }
-    }
-    ~DecimalCommaLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
-    bool Active() const { return m_active; }
-
-private:
-    std::string m_previous;
-    bool m_active = false;
 };
 
 } // namespace preprocess_test

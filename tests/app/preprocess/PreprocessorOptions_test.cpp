@@ -18,7 +18,7 @@ TEST(PreprocessorOptions, DialogFloatsReadInTheCLocaleOnly)
         {"", false, 0},        {"  ", false, 0},          {"3x", false, 0},      {"1e99", false, 0},
         {"nan", false, 0},
     };
-    preprocess_test::DecimalCommaLocale comma; // the user's locale changes nothing
+    DecimalCommaLocale comma; // the user's locale changes nothing
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);
         float v = -1;

@@ -4,9 +4,9 @@
 #include "app/preprocess/SubdivisionTree.h"
 
 #include "PreprocessFixture.h"
+#include "SubdivisionNodes.h"
 #include "app/glue/InternalObject.h"
 
-#include <functional>
 #include <random>
 
 using namespace preprocess_test;
@@ -20,20 +20,6 @@ class SubdivisionTreeTest : public PreprocessTest
 SubdivisionSettings Quadtree(uint16_t maxFaces, uint16_t maxDepth, float tolerance = 0)
 {
     return SubdivisionSettings{kSubdivideQuadtree, tolerance, maxFaces, maxDepth};
-}
-
-std::vector<SubdivisionNode*> PreOrder(SubdivisionNode* root)
-{
-    std::vector<SubdivisionNode*> out;
-    std::function<void(SubdivisionNode*)> walk = [&](SubdivisionNode* n) {
-        if (n == nullptr)
-            return;
-        out.push_back(n);
-        for (SubdivisionNode* c : n->children)
-            walk(c);
-    };
-    walk(root);
-    return out;
 }
 
 float Dist(const ts_vector3& a, const ts_vector3& b)

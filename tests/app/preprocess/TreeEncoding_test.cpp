@@ -4,6 +4,7 @@
 #include "app/preprocess/TreeEncoding.h"
 
 #include "PreprocessFixture.h"
+#include "SubdivisionNodes.h"
 #include "app/preprocess/TreeIdentifiers.h"
 #include "support/TempDir.h"
 
@@ -28,20 +29,6 @@ NodeIdentifier Fields(float cx, float cy, float cz, float r, uint32_t index, uin
                       int64_t kind, float sx = 0, float sz = 0)
 {
     return NodeIdentifier{{cx, cy, cz}, r, index, faces, kind, {sx, sz}};
-}
-
-std::vector<SubdivisionNode*> PreOrder(SubdivisionNode* root)
-{
-    std::vector<SubdivisionNode*> out;
-    std::function<void(SubdivisionNode*)> walk = [&](SubdivisionNode* n) {
-        if (n == nullptr)
-            return;
-        out.push_back(n);
-        for (SubdivisionNode* c : n->children)
-            walk(c);
-    };
-    walk(root);
-    return out;
 }
 
 // The shape as text: per node in pre-order its kind, face count and present slots.

@@ -23,6 +23,7 @@
 #include "platform/Progress.h"
 #include "platform/Ui.h"
 #include "softrend.h"
+#include "support/Arguments.h"
 #include "support/TempDir.h"
 #include "windev.h"
 
@@ -63,21 +64,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent*) override { ++keys; }
     void mousePressEvent(QMouseEvent*) override { ++buttons; }
-};
-
-// Command-line arguments that live as long as the application.
-struct Arguments
-{
-    explicit Arguments(std::vector<std::string> list) : strings(std::move(list))
-    {
-        for (std::string& s : strings)
-            pointers.push_back(s.data());
-        pointers.push_back(nullptr);
-        count = int(strings.size());
-    }
-    std::vector<std::string> strings;
-    std::vector<char*> pointers;
-    int count = 0;
 };
 
 // Processes events until the condition holds or a few seconds pass.

@@ -6,20 +6,9 @@
 
 namespace {
 
-class UndoListTest : public DocumentEngineTest
+class UndoListTest : public UndoEngineTest
 {
 protected:
-    void SetUp() override
-    {
-        DocumentEngineTest::SetUp();
-        InitUndoStack();
-    }
-    void TearDown() override
-    {
-        ExitUndoStack();
-        DocumentEngineTest::TearDown();
-    }
-
     static void PushTransform(ts_actor* actor, uint16_t operation)
     {
         UndoRecord* r = AllocUndoRecord();
