@@ -28,6 +28,7 @@
 #include "app/shell/MainFrm.h"
 #include "app/shell/Trellik.h"
 #include "softrend.h"
+#include "support/Arguments.h"
 #include "tessera.h"
 #include "tools/make-samples/SampleMaker.h"
 #include "windev.h"
@@ -104,21 +105,6 @@ Workspace& TheWorkspace()
     static Workspace workspace;
     return workspace;
 }
-
-// Command-line arguments that live as long as the application.
-struct Arguments
-{
-    explicit Arguments(std::vector<std::string> list) : strings(std::move(list))
-    {
-        for (std::string& s : strings)
-            pointers.push_back(s.data());
-        pointers.push_back(nullptr);
-        count = int(strings.size());
-    }
-    std::vector<std::string> strings;
-    std::vector<char*> pointers;
-    int count = 0;
-};
 
 // One run of the editor, started as the program starts it.
 struct Editor

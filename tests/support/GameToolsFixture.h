@@ -88,6 +88,13 @@ protected:
         return object;
     }
 
+    // The scene of the track tools: another object, then the track over the ground, selected last.
+    CWorldObject* AddTrackScene()
+    {
+        AddSelected(NewActor("OTHER", nullptr));
+        return AddSelected(NewActor("TRACK", nullptr, Ground()));
+    }
+
     const std::vector<platform::MessageBoxCall>& Boxes() { return ui.MessageBox().Calls(); }
 
     // The boxes shown, as "caption: text".

@@ -298,8 +298,7 @@ protected:
     void SetUp() override
     {
         GameToolsTest::SetUp();
-        AddSelected(NewActor("OTHER", nullptr));
-        track = AddSelected(NewActor("TRACK", nullptr, Ground()));
+        track = AddTrackScene();
         output = (dir / "map.pix").string();
     }
 

@@ -276,8 +276,7 @@ protected:
     void SetUp() override
     {
         GameToolsTest::SetUp();
-        AddSelected(NewActor("OTHER", nullptr));
-        track = AddSelected(NewActor("TRACK", nullptr, Ground()));
+        track = AddTrackScene();
     }
 
     // An asker whose answers are taken in turn, counting the questions and what it showed.
