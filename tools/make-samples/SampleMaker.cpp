@@ -3,6 +3,7 @@
 
 #include "app/gamedata/DataFile.h"
 #include "tessera.h"
+#include "tools/make-samples/SampleClock.h"
 #include "tools/make-samples/Sets.h"
 
 #include <ctime>
@@ -23,19 +24,6 @@ void RecordReport(const char* message)
 }
 
 const ts_diaghandler kRecordingHandler = {"Sample Generator Handler", RecordReport, RecordReport};
-
-// The date every sample data file carries: noon of 6 December 2026, local time, so that the
-// header reads the same in every time zone.
-std::time_t SampleClock()
-{
-    std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 11;
-    local.tm_mday = 6;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-}
 
 // The engine begun with the recording handler and the data files' clock fixed, for as long as
 // it lives.
