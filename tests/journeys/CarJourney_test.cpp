@@ -29,14 +29,6 @@ namespace {
 
 const char* const kSetFiles[4] = {"car.mat", "car.dat", "car.act", "car.kdf"};
 
-// A drag is a move with the left button held (QTest's own moves carry no buttons).
-void DragTo(QWidget* w, QPoint p)
-{
-    QMouseEvent event(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
 class CarJourney : public EditorTest
 {
 protected:

@@ -128,6 +128,14 @@ inline std::vector<fs::path> SetFilesOf(const fs::path& folder, const std::strin
 
 // The engine module as the editor starts and ends it, with the glue's and the render engine's
 // process-wide state forgotten around it (every journey runs the engine afresh).
+// A drag step: a move with the left button held (QTest's own moves carry no buttons).
+inline void DragTo(QWidget* w, QPoint p)
+{
+    QMouseEvent event(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
 inline void BeginEngineModule()
 {
     RenderEngine::ResetSharedState();
@@ -390,12 +398,8 @@ protected:
     void DragInView(QPoint from, QPoint to)
     {
         QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
-        for (int step = 1; step <= 10; step++) {
-            const QPoint p = from + (to - from) * step / 10;
-            QMouseEvent move(QEvent::MouseMove, QPointF(p), view->mapToGlobal(QPointF(p)),
-                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(view, &move);
-        }
+        for (int step = 1; step <= 10; step++)
+            DragTo(view, from + (to - from) * step / 10);
         QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
         QApplication::processEvents();
     }

@@ -17,14 +17,6 @@ using namespace journeys;
 
 namespace {
 
-// A drag is a move with the left button held (QTest's own moves carry no buttons).
-void DragTo(QWidget* w, QPoint p)
-{
-    QMouseEvent event(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
 ts_matrix34 Matrix(const ts_actor* actor)
 {
     ts_matrix34 m;

@@ -22,15 +22,24 @@ inline ts_model* BoxModel(const char* name, ts_vector3 min, ts_vector3 max)
     return m;
 }
 
+// An actor of the type named name (null: no identifier), under parent (children are added in
+// front, so the newest child comes first) or, for null, free.
+inline ts_actor* TypedActor(const char* name, uint8_t type, ts_actor* parent)
+{
+    ts_actor* a = TsActorAllocate(type, nullptr);
+    if (name != nullptr)
+        a->identifier = TsResStrDup(a, name);
+    if (parent != nullptr)
+        TsActorAdd(parent, a);
+    return a;
+}
+
 // An actor named name with the model (a model actor; an empty one for null), under parent or,
 // for null, free.
 inline ts_actor* NamedActor(const char* name, ts_model* model, ts_actor* parent = nullptr)
 {
-    ts_actor* a = TsActorAllocate(model != nullptr ? TS_ACTOR_MODEL : TS_ACTOR_NONE, nullptr);
-    a->identifier = TsResStrDup(a, name);
+    ts_actor* a = TypedActor(name, model != nullptr ? TS_ACTOR_MODEL : TS_ACTOR_NONE, parent);
     a->model = model;
-    if (parent != nullptr)
-        TsActorAdd(parent, a);
     return a;
 }
 

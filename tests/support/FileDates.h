@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -16,7 +17,10 @@ namespace filedates {
 
 namespace fs = std::filesystem;
 
-using FileStates = std::vector<std::tuple<fs::path, std::string, fs::file_time_type>>;
+// Each file with its bytes and its date; no date for a file that could not be dated (missing),
+// which then counts as neither untouched nor rewritten.
+using FileStates =
+    std::vector<std::tuple<fs::path, std::string, std::optional<fs::file_time_type>>>;
 
 inline std::string Bytes(const fs::path& path)
 {
@@ -41,7 +45,12 @@ inline FileStates AgedFiles(const std::vector<fs::path>& files)
     FileStates states;
     std::error_code error;
     for (const fs::path& path : files) {
-        const fs::file_time_type then = fs::last_write_time(path, error) - std::chrono::hours(1);
+        const fs::file_time_type now = fs::last_write_time(path, error);
+        if (error) {
+            states.emplace_back(path, std::string(), std::nullopt);
+            continue;
+        }
+        const fs::file_time_type then = now - std::chrono::hours(1);
         fs::last_write_time(path, then, error);
         states.emplace_back(path, Bytes(path), then);
     }
@@ -53,7 +62,7 @@ inline bool Untouched(const FileStates& states)
 {
     std::error_code error;
     for (const auto& [path, bytes, time] : states)
-        if (Bytes(path) != bytes || fs::last_write_time(path, error) != time)
+        if (!time || Bytes(path) != bytes || fs::last_write_time(path, error) != *time || error)
             return false;
     return true;
 }
@@ -63,7 +72,7 @@ inline bool Rewritten(const FileStates& states)
 {
     std::error_code error;
     for (const auto& [path, bytes, time] : states)
-        if (fs::last_write_time(path, error) == time)
+        if (!time || fs::last_write_time(path, error) == *time || error)
             return false;
     return true;
 }

@@ -28,7 +28,7 @@
 #include "drivers/memdev.h"
 #include "drivers/softrend.h"
 #include "platform/ScriptedUi.h"
-#include "support/FileDates.h"
+#include "FileDates.h"
 #include "tessera.h"
 
 #include <algorithm>
@@ -55,8 +55,7 @@ using ::FixedClock;
 
 inline std::string ReadBytes(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return filedates::Bytes(path);
 }
 
 inline void WriteBytes(const fs::path& path, const std::string& bytes)

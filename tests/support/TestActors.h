@@ -2,6 +2,7 @@
 // that the fixture frees when the test ends), and the size of a tree of actors.
 #pragma once
 
+#include "ActorTrees.h"
 #include "tessera.h"
 
 #include <vector>
@@ -11,12 +12,8 @@
 inline ts_actor* NewTestActor(const char* name, ts_actor* parent, uint8_t type,
                               std::vector<ts_actor*>& roots)
 {
-    ts_actor* actor = TsActorAllocate(type, nullptr);
-    if (name != nullptr)
-        actor->identifier = TsResStrDup(actor, name);
-    if (parent != nullptr)
-        TsActorAdd(parent, actor);
-    else
+    ts_actor* actor = actor_trees::TypedActor(name, type, parent);
+    if (parent == nullptr)
         roots.push_back(actor);
     return actor;
 }
