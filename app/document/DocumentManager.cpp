@@ -78,19 +78,18 @@ std::string DocumentManager::ChangedObjectsText() const
     constexpr size_t kNamed = 3;
     std::vector<std::string> names;
     const std::vector<CWorldObject*> tops = m_doc.GetRootWorldObject()->GetChildren();
+    const bool firstChanged = !tops.empty() && m_doc.IsObjectChanged(tops.front());
     for (const CWorldObject* object : m_doc.GetChangedObjects()) {
-        const bool first =
-            object == m_doc.GetRootWorldObject() || (!tops.empty() && object == tops.front());
-        if (first)
+        const bool root = object == m_doc.GetRootWorldObject();
+        // The root (the document itself) and the first object are one file, named once.
+        if (root && firstChanged)
+            continue;
+        if (root || object == tops.front())
             names.push_back(m_path.empty() ? std::string(kUntitled)
                                            : std::filesystem::path(m_path).filename().string());
         else
             names.push_back(m_doc.ObjectSetName(*object));
     }
-    // The root (the document itself) and the first object are one file.
-    if (names.size() > 1 && m_doc.IsObjectChanged(m_doc.GetRootWorldObject()) && !tops.empty() &&
-        m_doc.IsObjectChanged(tops.front()))
-        names.erase(names.begin());
     if (names.empty())
         return std::string();
     if (names.size() > kNamed) {

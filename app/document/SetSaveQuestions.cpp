@@ -4,10 +4,10 @@
 #include "app/document/WorldObject.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -26,9 +26,8 @@ bool ConfirmReplaceFiles(const std::vector<std::string>& paths)
         std::error_code error;
         if (!std::filesystem::exists(platform::ResolvePath(path), error))
             continue;
-        char text[1024];
-        std::snprintf(text, sizeof text, kReplaceQuestion, path.c_str());
-        return platform::Ui().messageBox->Show(text, std::string(), platform::kMbYesNoQuestion) ==
+        return platform::Ui().messageBox->Show(platform::FormatC(kReplaceQuestion, path.c_str()),
+                                               std::string(), platform::kMbYesNoQuestion) ==
                platform::kIdYes;
     }
     return true;

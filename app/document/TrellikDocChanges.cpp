@@ -365,10 +365,11 @@ std::vector<const ts_actor*> CTrellikDoc::SelectedActors(uint32_t kinds) const
 
 namespace {
 
-void AddOnce(std::vector<CWorldObject*>& tops, CWorldObject* top)
+template <class T>
+void AddOnce(std::vector<T*>& items, T* item)
 {
-    if (top != nullptr && std::find(tops.begin(), tops.end(), top) == tops.end())
-        tops.push_back(top);
+    if (item != nullptr && std::find(items.begin(), items.end(), item) == items.end())
+        items.push_back(item);
 }
 
 } // namespace
@@ -396,20 +397,27 @@ CTrellikDoc::EditScope::EditScope(CTrellikDoc& document, const std::vector<const
     : m_document(document)
 {
     std::vector<CWorldObject*> tops;
+    std::vector<const ts_model*> models;
     for (const ts_actor* actor : actors) {
         for (const ts_actor* a = actor; a != nullptr; a = a->parent)
             if (const CWorldObject* object = document.FindWorldObjectByActor(a)) {
                 document.AddScopeObject(tops, object);
                 break;
             }
-        // A model shared with actors of other objects changes for them too.
-        const ts_model* model = actor != nullptr ? actor->model : nullptr;
-        if (model != nullptr)
-            for (CWorldObject* top : document.m_rootObject->GetChildren())
-                if (AnyActor(top->GetActor(),
-                             [model](const ts_actor* a) { return a->model == model; }))
-                    AddOnce(tops, top);
+        if (actor != nullptr) {
+            const ts_model* model = actor->model;
+            AddOnce(models, model);
+        }
     }
+    // A model shared with actors of other objects changes for them too: each object's tree is
+    // walked once for all the models.
+    if (!models.empty())
+        for (CWorldObject* top : document.m_rootObject->GetChildren())
+            if (AnyActor(top->GetActor(), [&models](const ts_actor* a) {
+                    return a->model != nullptr &&
+                           std::find(models.begin(), models.end(), a->model) != models.end();
+                }))
+                AddOnce(tops, top);
     document.m_editScopes.push_back(std::move(tops));
 }
 

@@ -20,11 +20,11 @@
 #include "app/render/SelectionHint.h"
 #include "platform/FileErrors.h"
 #include "platform/MessageBox.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -41,13 +41,6 @@ constexpr const char* kSameFiles = "its files are those of %s";
 constexpr const char* kNameTitle = "Save '%s' as";
 constexpr const char* kUntitled = "Untitled";
 constexpr const char* kDataExtension = ".kdf";
-
-std::string Formatted(const char* format, const std::string& argument)
-{
-    char text[1024];
-    std::snprintf(text, sizeof text, format, argument.c_str());
-    return text;
-}
 
 // The path made absolute and spelled as the disk spells what exists of it.
 std::string AbsolutePath(const std::string& path)
@@ -195,7 +188,7 @@ CTrellikDoc::DocumentSave CTrellikDoc::SaveDocumentObjects(const char* path)
         const std::string name = ObjectSetName(*object);
         std::string target;
         if (object->GetBaseName().empty()) {
-            target = ChooseSetPath(Formatted(kNameTitle, name));
+            target = ChooseSetPath(platform::FormatC(kNameTitle, name.c_str()));
             if (target.empty()) {
                 notSaved.push_back(NotSavedLine(name, kNoNameChosen));
                 continue;
@@ -207,7 +200,7 @@ CTrellikDoc::DocumentSave CTrellikDoc::SaveDocumentObjects(const char* path)
         const std::string data = AbsolutePath(base + kDataExtension);
         if (std::find(written.begin(), written.end(), data) != written.end()) {
             notSaved.push_back(
-                NotSavedLine(name, Formatted(kSameFiles, platform::FileNameOf(data))));
+                NotSavedLine(name, platform::FormatC(kSameFiles, platform::FileNameOf(data).c_str())));
             continue;
         }
         if (WriteObjectSet(*object, target) == SaveResult::Saved)

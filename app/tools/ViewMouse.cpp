@@ -128,6 +128,23 @@ ObjectDragStart ChooseDragActor(CTrellikDoc* document, RenderEngine& engine, uin
     return {actor, DragChoice::Scene};
 }
 
+// Records a drag step on the undo stack; the push carries the change out (composed before the
+// actor's placement).
+void PushTransformStep(ts_actor* actor, uint16_t flags, const ts_matrix34& change)
+{
+    UndoRecord* record = AllocUndoRecord();
+    if (record == nullptr)
+        return;
+    record->kind = kUndoTransformStep;
+    record->actor = actor;
+    record->flags = flags;
+    record->newTransform = MatrixTransformOf(change);
+    record->redo = nullptr;
+    record->undo = nullptr;
+    record->context = nullptr;
+    PushUndoRecord(record);
+}
+
 // What the view does with a step: a translation or a rotation is recorded (the push carries it
 // out). Whether the step changed something.
 bool FinishDragStep(ts_actor* actor, const DragStep& step)
@@ -255,22 +272,6 @@ ObjectDragStart BeginObjectDrag(CTrellikDoc* document, RenderEngine& engine, uin
                            &drag.scaleGrabPoint);
     }
     return start;
-}
-
-bool PushTransformStep(ts_actor* actor, uint16_t flags, const ts_matrix34& change)
-{
-    UndoRecord* record = AllocUndoRecord();
-    if (record == nullptr)
-        return false;
-    record->kind = kUndoTransformStep;
-    record->actor = actor;
-    record->flags = flags;
-    record->newTransform = MatrixTransformOf(change);
-    record->redo = nullptr;
-    record->undo = nullptr;
-    record->context = nullptr;
-    PushUndoRecord(record);
-    return true;
 }
 
 DragMove DragObjectMove(CTrellikDoc* document, RenderEngine& engine, uint32_t state,

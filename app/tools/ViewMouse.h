@@ -121,10 +121,6 @@ ObjectDragStart BeginObjectDrag(CTrellikDoc* document, RenderEngine& engine, uin
                                 uint32_t mouseFlags, ts_actor* camera, const ts_pixelmap* buffer,
                                 ViewMouseDrag& drag, ArcballState& arcball);
 
-// Records a drag step on the undo stack; the push carries the change out (composed before the
-// actor's placement). False when no record could be had.
-bool PushTransformStep(ts_actor* actor, uint16_t flags, const ts_matrix34& change);
-
 // What one move of a drag asks of the view.
 struct DragMove
 {
