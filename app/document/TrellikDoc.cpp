@@ -72,6 +72,12 @@ template <class T> void Forget(std::vector<T*>& list, const T* item)
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
+// The object, which exists now, out of a list of kept ones.
+void Forget(std::vector<WorldObjectRef>& list, const CWorldObject* object)
+{
+    std::erase_if(list, [object](const WorldObjectRef& kept) { return kept.Is(object); });
+}
+
 std::string CurrentFolder()
 {
     std::error_code error;
@@ -271,9 +277,8 @@ int CTrellikDoc::DetachWorldObject(CWorldObject* object)
         DropUndoRecordsOfActors(actors);
     }
     object->GetParent()->RemoveChild(object, 1);
-    if (std::find(m_detachedObjects.begin(), m_detachedObjects.end(), object) ==
-        m_detachedObjects.end())
-        m_detachedObjects.push_back(object);
+    Forget(m_detachedObjects, object);
+    m_detachedObjects.push_back(WorldObjectRef(object));
     // A top-level object takes its mark along: its set on disk is as it was.
     SettleMarks();
     UpdateAllViews(nullptr, Hint::WorldObjectRemoved, object);
@@ -286,8 +291,6 @@ int CTrellikDoc::DeleteWorldObject(CWorldObject* object)
     if (!DetachWorldObject(object))
         return 0;
     Forget(m_detachedObjects, object);
-    if (m_currentWorldObject != nullptr && object->FindWorldObject(m_currentWorldObject))
-        m_currentWorldObject = nullptr;
     delete object;
     return 1;
 }
@@ -816,8 +819,9 @@ bool CTrellikDoc::HoldsWorldObject(const CWorldObject* object) const
         return false;
     if (m_rootObject->FindWorldObject(object) != nullptr)
         return true;
-    for (CWorldObject* detached : m_detachedObjects)
-        if (detached->FindWorldObject(object) != nullptr)
+    for (const WorldObjectRef& kept : m_detachedObjects)
+        if (CWorldObject* detached = kept.Get(); detached != nullptr &&
+                                                 detached->FindWorldObject(object) != nullptr)
             return true;
     return false;
 }
@@ -857,13 +861,15 @@ void CTrellikDoc::OnCloseDocument()
 void CTrellikDoc::DeleteTakenOutItems()
 {
     // An item taken out stays the document's unless it was put somewhere again meanwhile.
-    std::vector<CWorldObject*> objects;
+    std::vector<WorldObjectRef> objects;
     objects.swap(m_detachedObjects);
-    for (CWorldObject* object : objects) {
-        if (!CWorldObject::IsLive(object))
+    for (const WorldObjectRef& kept : objects) {
+        // One deleted meanwhile is gone: nothing made since at its address is the document's.
+        CWorldObject* object = kept.Get();
+        if (object == nullptr)
             continue;
         CWorldObject* parent = object->GetParent();
-        const bool hung = parent != nullptr && CWorldObject::IsLive(parent) &&
+        const bool hung = parent != nullptr &&
                           std::find(parent->GetChildren().begin(), parent->GetChildren().end(),
                                     object) != parent->GetChildren().end();
         if (!hung)
@@ -923,7 +929,7 @@ void CTrellikDoc::DeleteContents()
     m_currentShadeTable = nullptr;
     m_currentBlendTable = nullptr;
     m_currentLight = nullptr;
-    m_currentWorldObject = nullptr;
+    m_currentWorldObject.Reset();
     // The views rebuild from the empty trees; the document is as new.
     RefreshViews(nullptr, Hint::HierarchyRebuilt);
     RefreshViews(nullptr, Hint::MaterialsReloaded);
