@@ -72,10 +72,10 @@ template <class T> void Forget(std::vector<T*>& list, const T* item)
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
-// The object, which exists now, out of a list of kept ones.
-void Forget(std::vector<WorldObjectRef>& list, const CWorldObject* object)
+// The item, which exists now, out of a list of kept ones.
+template <class T> void Forget(std::vector<ObjectRef<T>>& list, const T* item)
 {
-    std::erase_if(list, [object](const WorldObjectRef& kept) { return kept.Is(object); });
+    std::erase_if(list, [item](const ObjectRef<T>& kept) { return kept.Is(item); });
 }
 
 std::string CurrentFolder()
@@ -436,7 +436,8 @@ int CTrellikDoc::RemoveMaterial(CMaterialObject* item)
         return 0;
     CMaterialObject* parent = item->GetParent();
     parent->RemoveChild(item);
-    m_removedMaterials.push_back(item);
+    Forget(m_removedMaterials, item);
+    m_removedMaterials.push_back(MaterialItemRef(item));
     // The views still see where the item was while they hear of it.
     item->SetParent(parent);
     UpdateAllViews(nullptr, Hint::MaterialRemoved, item);
@@ -536,7 +537,8 @@ int CTrellikDoc::RemoveFromFamily(const PixelmapFamily& family, CPixelmapObject*
     if (item == nullptr || item->GetParent() == nullptr)
         return 0;
     item->GetParent()->RemoveChild(item);
-    m_removedPixelmaps.push_back(item);
+    Forget(m_removedPixelmaps, item);
+    m_removedPixelmaps.push_back(PixelmapItemRef(item));
     UpdateAllViews(nullptr, family.removed, item);
     return 1;
 }
@@ -875,15 +877,17 @@ void CTrellikDoc::DeleteTakenOutItems()
         if (!hung)
             delete object;
     }
-    std::vector<CMaterialObject*> materials;
+    // An item deleted meanwhile (with a folder, say) is gone: nothing made since at its address
+    // is the document's to delete.
+    std::vector<MaterialItemRef> materials;
     materials.swap(m_removedMaterials);
-    for (CMaterialObject* item : materials)
-        if (CMaterialObject::FromUser(item) == item && item->GetParent() == nullptr)
+    for (const MaterialItemRef& kept : materials)
+        if (CMaterialObject* item = kept.Get(); item != nullptr && item->GetParent() == nullptr)
             CMaterialObject::DeleteTree(item);
-    std::vector<CPixelmapObject*> pixelmaps;
+    std::vector<PixelmapItemRef> pixelmaps;
     pixelmaps.swap(m_removedPixelmaps);
-    for (CPixelmapObject* item : pixelmaps)
-        if (CPixelmapObject::FromUser(item) == item && item->GetParent() == nullptr)
+    for (const PixelmapItemRef& kept : pixelmaps)
+        if (CPixelmapObject* item = kept.Get(); item != nullptr && item->GetParent() == nullptr)
             CPixelmapObject::DeleteTree(item);
 }
 

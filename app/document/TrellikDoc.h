@@ -41,6 +41,8 @@ class RenderEngine;
 class Archive;
 
 using WorldObjectRef = ObjectRef<CWorldObject>;
+using MaterialItemRef = ObjectRef<CMaterialObject>;
+using PixelmapItemRef = ObjectRef<CPixelmapObject>;
 
 // The grid at construction.
 inline constexpr float kDefaultGridWidth = 100.0f;
@@ -416,6 +418,6 @@ private:
     // Items taken out of their trees, kept until added again or the document is cleared. An
     // object is kept by identity: one deleted meanwhile is not the document's to delete again.
     std::vector<WorldObjectRef> m_detachedObjects;
-    std::vector<CMaterialObject*> m_removedMaterials;
-    std::vector<CPixelmapObject*> m_removedPixelmaps;
+    std::vector<MaterialItemRef> m_removedMaterials;
+    std::vector<PixelmapItemRef> m_removedPixelmaps;
 };

@@ -167,7 +167,7 @@ TEST_F(DocumentTest, AddDetachDeleteAndTheirHints)
     doc->DetachWorldObject(crate); // left detached: the document frees it
 }
 
-TEST_F(DocumentTest, AnObjectTakenOutIsKeptByIdentityNotByItsAddress)
+TEST_F(DocumentTest, WhatIsTakenOutIsKeptByIdentityNotByItsAddress)
 {
     ReusedAddress<CWorldObject> place;
     CWorldObject* taken = place.Make(Thing("taken"));
@@ -179,12 +179,24 @@ TEST_F(DocumentTest, AnObjectTakenOutIsKeptByIdentityNotByItsAddress)
     ASSERT_EQ(static_cast<void*>(stranger), place.Address());
     const WorldObjectRef kept(stranger);
     EXPECT_FALSE(doc->HoldsWorldObject(stranger));
+    // The same for a material item.
+    ReusedAddress<CMaterialObject> shelf;
+    CMaterialObject* removed = shelf.Make("removed");
+    ASSERT_EQ(doc->AddMaterial(nullptr, removed), 1);
+    ASSERT_EQ(doc->RemoveMaterial(removed), 1);
+    shelf.End();
+    CMaterialObject* loose = shelf.Make("loose");
+    ASSERT_EQ(static_cast<void*>(loose), shelf.Address());
+    const ObjectRef<CMaterialObject> keptItem(loose);
 
     // Clearing deletes what the document took out, and nothing else.
     doc->DeleteContents();
     EXPECT_EQ(kept.Get(), stranger);
+    EXPECT_EQ(keptItem.Get(), loose);
     place.End();
+    shelf.End();
     EXPECT_EQ(kept.Get(), nullptr);
+    EXPECT_EQ(keptItem.Get(), nullptr);
 }
 
 TEST_F(DocumentTest, DeletingAnObjectClearsSelectionsAndUndoStepsWithinIt)
