@@ -31,7 +31,10 @@ public:
     void Reset() { *this = ObjectRef(); }
 
     // The same object: the same serial (of an object gone, too).
-    friend bool operator==(const ObjectRef& a, const ObjectRef& b) { return a.m_serial == b.m_serial; }
+    friend bool operator==(const ObjectRef& a, const ObjectRef& b)
+    {
+        return a.m_serial == b.m_serial;
+    }
 
 private:
     T* m_object = nullptr;

@@ -822,8 +822,8 @@ bool CTrellikDoc::HoldsWorldObject(const CWorldObject* object) const
     if (m_rootObject->FindWorldObject(object) != nullptr)
         return true;
     for (const WorldObjectRef& kept : m_detachedObjects)
-        if (CWorldObject* detached = kept.Get(); detached != nullptr &&
-                                                 detached->FindWorldObject(object) != nullptr)
+        if (CWorldObject* detached = kept.Get();
+            detached != nullptr && detached->FindWorldObject(object) != nullptr)
             return true;
     return false;
 }

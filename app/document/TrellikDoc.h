@@ -368,8 +368,9 @@ private:
                           const CMaterialObject* item);
     void ForgetMark(const CWorldObject* top);
     void SettleMarks();
-    // The child of the root holding object; null for the root, for one the document does not
-    // hold, and (gone set) for an object taken out with its top-level object.
+    // The child of the root holding object (one that exists now: an object kept across a user
+    // action is asked about through its WorldObjectRef); null for the root, for one the document
+    // does not hold, and (gone set) for an object taken out with its top-level object.
     CWorldObject* TopLevelOf(const CWorldObject* object, bool* gone = nullptr) const;
     // Adds the object's top-level object to tops once (every one for the root object).
     void AddScopeObject(std::vector<WorldObjectRef>& tops, const CWorldObject* object) const;

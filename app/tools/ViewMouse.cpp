@@ -398,8 +398,7 @@ bool MapRoadAt(CTrellikDoc* document, RenderEngine& engine, int32_t x, int32_t y
     // The pen's memory is of the very object it mapped in: a model at the same address drawn by
     // none of that object's actors is another model.
     if (const CWorldObject* object = pen.object.Get();
-        pen.model != nullptr &&
-        (object == nullptr || !DrawsModel(object->GetActor(), pen.model)))
+        pen.model != nullptr && (object == nullptr || !DrawsModel(object->GetActor(), pen.model)))
         pen.model = nullptr;
     if (picked != nullptr && picked->model != nullptr && picked->actor != nullptr &&
         picked->face < picked->model->nfaces && material != nullptr &&
