@@ -517,24 +517,32 @@ void AtomicFileGroup::RemovePending()
 
 // [SECTION] Telling the user
 
-std::string MixedTargetsLines(const AtomicFileGroup& group)
+std::string NotPlacedText(const AtomicFileGroup& group)
 {
     if (group.LeftAsItWas())
-        return std::string();
+        return "The new files could not replace the old ones, which are kept.";
     const auto names = [](const std::vector<std::string>& targets) {
         std::string list;
         for (const std::string& target : targets)
             list += (list.empty() ? "" : ", ") + NamePart(target);
         return list;
     };
-    std::string lines = "\nThese files are new: " + names(group.NewTargets());
+    std::string text = "The new files could not replace the old ones, and the old ones could not "
+                       "all be put back.\nThese files are new: " +
+                       names(group.NewTargets());
     if (!group.OldTargets().empty())
-        lines += "\nThese files are old: " + names(group.OldTargets());
+        text += "\nThese files are old: " + names(group.OldTargets());
     if (group.UndoRecorded())
-        return lines + "\nTheir old files are kept and will be put back the next time these "
-                       "files are opened or saved.";
-    return lines + "\nTheir old files are kept; the next time these files are opened or saved, "
-                   "the save is completed or undone.";
+        return text + "\nTheir old files are kept and will be put back the next time these "
+                      "files are opened or saved.";
+    return text + "\nTheir old files are kept; the next time these files are opened or saved, "
+                  "the save is completed or undone.";
+}
+
+std::string NotPlacedMessage(const std::string& heading, const AtomicFileGroup& group)
+{
+    const FileError error = LastFileError();
+    return heading + "\n" + NotPlacedText(group) + FileErrorLine(error.code, error.path);
 }
 
 } // namespace platform

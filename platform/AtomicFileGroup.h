@@ -67,7 +67,7 @@ public:
     // the old files of the new targets are kept beside them until the next open or save of those
     // files settles them; UndoRecorded() tells whether the record says to put them back (when
     // even that could not be written, the settling completes the save when its new files are
-    // whole). MixedTargetsLines() words it for the user.
+    // whole). NotPlacedText() words it for the user.
     bool LeftAsItWas() const { return m_newTargets.empty(); }
     const std::vector<std::string>& NewTargets() const { return m_newTargets; }
     const std::vector<std::string>& OldTargets() const { return m_oldTargets; }
@@ -114,8 +114,11 @@ private:
     bool m_undoRecorded = false;
 };
 
-// The lines a failure message adds after a Commit() that left some targets new (empty when every
-// target is as it was): which files are new, which old, and what becomes of them.
-std::string MixedTargetsLines(const AtomicFileGroup& group);
+// What a failure message says below its first line after a Commit() that failed: that the old
+// files are kept, or, when some targets were left new, which files are new, which old, and what
+// becomes of them. Without the system's reason (FileErrors.h).
+std::string NotPlacedText(const AtomicFileGroup& group);
+// The whole message: heading, NotPlacedText() and the reason noted for the failure.
+std::string NotPlacedMessage(const std::string& heading, const AtomicFileGroup& group);
 
 } // namespace platform

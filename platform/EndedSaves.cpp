@@ -201,10 +201,13 @@ EndedSave SettleStrays(const std::vector<Stray>& strays)
     return s.Result(EndedSaveOutcome::PutBack);
 }
 
-// Why folder cannot be written (a file made beside target in it and removed again); 0 when it
-// can.
+// Why the folder of target cannot be written (a file made beside target and removed again); 0
+// when it can, or when it is gone (nothing in it to change).
 int WriteError(const std::string& target)
 {
+    struct stat st;
+    if (stat(FolderPart(target).c_str(), &st) != 0 && errno == ENOENT)
+        return 0;
     std::string probe;
     const int fd = atomic_detail::MakeSibling(target, atomic_detail::kTemporarySuffix, &probe);
     if (fd < 0)

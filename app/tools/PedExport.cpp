@@ -33,8 +33,8 @@ constexpr const char* kSameFolders =
     "Source and destination are the same.\nPlease try again with a different directory.";
 constexpr const char* kNoTemplate = "Couldn't open default ped data file.";
 // Every file was written, but they could not all replace the old ones.
-constexpr const char* kNotPlaced =
-    "Error exporting the ped!\nThe new files could not replace the old ones, which are kept.";
+// The rest of the message says what became of the files (AtomicFileGroup.h).
+constexpr const char* kNotPlaced = "Error exporting the ped!";
 
 // The template, below the first folder of the engine's search path.
 constexpr const char* kTemplateName = "Data/ActivePed.txt";
@@ -284,8 +284,7 @@ bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& p
         return false;
     platform::ClearFileError();
     if (!group.Commit()) {
-        const platform::FileError error = platform::LastFileError();
-        TellUser(kNotPlaced + platform::FileErrorLine(error.code, error.path), kError,
+        TellUser(platform::NotPlacedMessage(kNotPlaced, group), kError,
                  platform::kMbOkExclamation);
         return false;
     }

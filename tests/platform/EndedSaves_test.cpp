@@ -199,8 +199,10 @@ TEST_P(EndedSaves, RenamesRefusedFromTheSecondOnLeaveAMixThatTheNextOpenPutsBack
         EXPECT_EQ(group.OldTargets(),
                   (std::vector<std::string>{(dir / "car.dat").string(), (dir / "car.act").string(),
                                             (dir / "car.kdf").string()}));
-        EXPECT_EQ(MixedTargetsLines(group),
-                  "\nThese files are new: car.mat\nThese files are old: car.dat, car.act, car.kdf"
+        EXPECT_EQ(NotPlacedText(group),
+                  "The new files could not replace the old ones, and the old ones could not all be "
+                  "put back.\nThese files are new: car.mat\nThese files are old: car.dat, car.act, "
+                  "car.kdf"
                   "\nTheir old files are kept and will be put back the next time these files are "
                   "opened or saved.");
     }
