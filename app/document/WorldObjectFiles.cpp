@@ -9,7 +9,9 @@
 // actor uses them. A save that reports success leaves a set that opens again.
 //
 // The set is saved as one unit: its files are written beside their targets and put in place only
-// when every step succeeded, so a save that fails leaves every file of the set as it was.
+// when every step succeeded, so a save that fails leaves every file of the set as it was. A save
+// that was cut short (the editor ended, or the disk refused to put the old files back) is
+// settled when the set is opened next, and the user told what became of it.
 #include "app/document/WorldObject.h"
 
 #include "app/document/MaterialObject.h"
