@@ -42,14 +42,7 @@ protected:
         Start();
         OpenThroughMenu(Car());
         ASSERT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u);
-        CWorldObject* part = nullptr;
-        std::function<void(CWorldObject*)> walk = [&](CWorldObject* o) {
-            if (part == nullptr && o->GetActor() != nullptr && o->GetActor()->model != nullptr)
-                part = o;
-            for (CWorldObject* child : o->GetChildren())
-                walk(child);
-        };
-        walk(doc->GetRootWorldObject()->GetChildren().front());
+        CWorldObject* part = FirstPartWithModel(doc->GetRootWorldObject()->GetChildren().front());
         ASSERT_NE(part, nullptr);
         ASSERT_EQ(doc->SelectWorldObject(part), 1);
         PressKey(Qt::Key_K, Qt::ShiftModifier);

@@ -84,6 +84,26 @@ protected:
         return group.Commit();
     }
 
+    // SaveNewSet() with seam deciding each step of the group.
+    static bool SaveNewSetCut(const TempDir& dir, const AtomicFileGroup::StepSeam& seam)
+    {
+        AtomicFileGroup::SetStepSeam(seam);
+        const bool saved = SaveNewSet(dir);
+        AtomicFileGroup::SetStepSeam({});
+        return saved;
+    }
+
+    // Settles the set as an open does: one save settled with outcome, the whole set new when it
+    // was completed and old when it was put back, and nothing left beside it.
+    static void ExpectSettled(const TempDir& dir, EndedSaveOutcome outcome)
+    {
+        const std::vector<EndedSave> settled = SettleEndedSaves(SetFiles(dir));
+        ASSERT_EQ(settled.size(), 1u);
+        EXPECT_EQ(settled[0].outcome, outcome);
+        EXPECT_EQ(SetState(dir), outcome == EndedSaveOutcome::Completed ? "new" : "old");
+        EXPECT_EQ(TempDir::Names(dir.Path()), SetNamesPresent());
+    }
+
     // "old" or "new" when every file of the set is so (a missing file counts as old when the
     // set did not have it), else what each holds.
     static std::string SetState(const TempDir& dir, const std::string& without = "")
@@ -158,9 +178,7 @@ TEST_P(EndedSaves, ASaveCutShortAtAnyStepIsCompletedOrUndoneWhole)
                          std::to_string(c.nth) + (without.empty() ? "" : ", no old materials"));
             TempDir dir;
             WriteOldSet(dir, without);
-            AtomicFileGroup::SetStepSeam(At(c.step, c.nth, StepAction::Crash));
-            EXPECT_FALSE(SaveNewSet(dir));
-            AtomicFileGroup::SetStepSeam({});
+            EXPECT_FALSE(SaveNewSetCut(dir, At(c.step, c.nth, StepAction::Crash)));
             ASSERT_GT(TempDir::Names(dir.Path()).size(), SetNamesPresent(without).size())
                 << "the cut save left files of its own";
 
@@ -208,38 +226,25 @@ TEST_P(EndedSaves, RenamesRefusedFromTheSecondOnLeaveAMixThatTheNextOpenPutsBack
     }
     AtomicFileGroup::SetStepSeam({});
     EXPECT_EQ(TempDir::Read(dir / "car.mat"), NewBytes("car.mat"));
-
-    const std::vector<EndedSave> settled = SettleEndedSaves(SetFiles(dir));
-    ASSERT_EQ(settled.size(), 1u);
-    EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::PutBack);
-    EXPECT_EQ(SetState(dir), "old");
-    EXPECT_EQ(TempDir::Names(dir.Path()), SetNamesPresent());
+    ExpectSettled(dir, EndedSaveOutcome::PutBack);
 }
 
 TEST_P(EndedSaves, AKeptFileThatCannotBeRemovedGoesAtTheNextOpen)
 {
     TempDir dir;
     WriteOldSet(dir);
-    AtomicFileGroup::SetStepSeam(At(Step::Remove, 2, StepAction::Fail));
-    EXPECT_TRUE(SaveNewSet(dir)) << "the save itself succeeded";
-    AtomicFileGroup::SetStepSeam({});
+    EXPECT_TRUE(SaveNewSetCut(dir, At(Step::Remove, 2, StepAction::Fail)))
+        << "the save itself succeeded";
     EXPECT_EQ(SetState(dir), "new");
     EXPECT_EQ(TempDir::Names(dir.Path()).size(), 6u) << "the kept file and the record stay";
-
-    const std::vector<EndedSave> settled = SettleEndedSaves(SetFiles(dir));
-    ASSERT_EQ(settled.size(), 1u);
-    EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Completed);
-    EXPECT_EQ(SetState(dir), "new");
-    EXPECT_EQ(TempDir::Names(dir.Path()), SetNamesPresent());
+    ExpectSettled(dir, EndedSaveOutcome::Completed);
 }
 
 TEST_P(EndedSaves, AFolderThatCannotBeWrittenKeepsItsLeftoversAndSaysWhy)
 {
     TempDir dir;
     WriteOldSet(dir);
-    AtomicFileGroup::SetStepSeam(At(Step::Rename, 2, StepAction::Crash));
-    EXPECT_FALSE(SaveNewSet(dir));
-    AtomicFileGroup::SetStepSeam({});
+    EXPECT_FALSE(SaveNewSetCut(dir, At(Step::Rename, 2, StepAction::Crash)));
     const std::vector<std::string> before = TempDir::Names(dir.Path());
     const std::string mat = TempDir::Read(dir / "car.mat");
     {
@@ -255,20 +260,14 @@ TEST_P(EndedSaves, AFolderThatCannotBeWrittenKeepsItsLeftoversAndSaysWhy)
         EXPECT_EQ(TempDir::Read(dir / "car.mat"), mat);
     }
     // Once it can be written, the save is completed.
-    const std::vector<EndedSave> settled = SettleEndedSaves(SetFiles(dir));
-    ASSERT_EQ(settled.size(), 1u);
-    EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Completed);
-    EXPECT_EQ(SetState(dir), "new");
-    EXPECT_EQ(TempDir::Names(dir.Path()), SetNamesPresent());
+    ExpectSettled(dir, EndedSaveOutcome::Completed);
 }
 
 TEST_P(EndedSaves, ANewSaveSettlesWhatAnEndedOneLeftFirst)
 {
     TempDir dir;
     WriteOldSet(dir);
-    AtomicFileGroup::SetStepSeam(At(Step::Rename, 2, StepAction::Crash));
-    EXPECT_FALSE(SaveNewSet(dir));
-    AtomicFileGroup::SetStepSeam({});
+    EXPECT_FALSE(SaveNewSetCut(dir, At(Step::Rename, 2, StepAction::Crash)));
     AtomicFileGroup group;
     ASSERT_TRUE(WriteFileAtomic((dir / "car.kdf").string(), "newer", 5));
     ASSERT_TRUE(group.Commit());
@@ -285,9 +284,7 @@ TEST_P(EndedSaves, ARecordCutShortWhileItWasWrittenUndoesTheSave)
         SCOPED_TRACE("record cut at byte " + std::to_string(cut));
         TempDir dir;
         WriteOldSet(dir);
-        AtomicFileGroup::SetStepSeam(At(Step::Record, 1, StepAction::Crash));
-        EXPECT_FALSE(SaveNewSet(dir));
-        AtomicFileGroup::SetStepSeam({});
+        EXPECT_FALSE(SaveNewSetCut(dir, At(Step::Record, 1, StepAction::Crash)));
         whole = 0;
         for (const std::string& name : TempDir::Names(dir.Path())) {
             if (name.size() > 7 && name.compare(name.size() - 7, 7, ".saving") == 0) {
@@ -398,11 +395,7 @@ TEST_P(EndedSaves, AProcessThatEndsMidSaveLeavesASaveTheNextOpenCompletes)
         }
         EXPECT_EQ(TempDir::Read(dir / "car.mat"), NewBytes("car.mat"));
         EXPECT_EQ(TempDir::Read(dir / "car.act"), OldBytes("car.act"));
-        const std::vector<EndedSave> settled = SettleEndedSaves(SetFiles(dir));
-        ASSERT_EQ(settled.size(), 1u);
-        EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Completed);
-        EXPECT_EQ(SetState(dir), "new");
-        EXPECT_EQ(TempDir::Names(dir.Path()), SetNamesPresent());
+        ExpectSettled(dir, EndedSaveOutcome::Completed);
     }
 }
 
