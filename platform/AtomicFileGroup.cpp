@@ -267,7 +267,8 @@ public:
 
     bool Mark(SaveState state)
     {
-        const bool marked = MayTake(Step::Record) && atomic_detail::MarkSaveRecord(m_recordFd, state);
+        const bool marked =
+            MayTake(Step::Record) && atomic_detail::MarkSaveRecord(m_recordFd, state);
         if (marked)
             AfterStep();
         return marked;
@@ -324,7 +325,8 @@ public:
                 bool back = false;
                 if (m_kept[i].empty()) {
                     back = Remove(target);
-                } else if (MayTake(Step::Rename) && rename(m_kept[i].c_str(), target.c_str()) == 0) {
+                } else if (MayTake(Step::Rename) &&
+                           rename(m_kept[i].c_str(), target.c_str()) == 0) {
                     AfterStep();
                     back = true;
                 }

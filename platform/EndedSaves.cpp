@@ -83,9 +83,11 @@ public:
         return {EndedSaveOutcome::LeftAsItIs, m_error, m_path};
     }
 
+    // A file of a group running in this process (its name taken again by a later process with
+    // the ended writer's pid) is that group's, and left alone.
     void Rename(const std::string& from, const std::string& to)
     {
-        if (Failed())
+        if (Failed() || atomic_detail::IsRunning(from))
             return;
         if (rename(from.c_str(), to.c_str()) != 0)
             Fail(errno, to);
@@ -97,7 +99,7 @@ public:
 
     void Remove(const std::string& path)
     {
-        if (Failed())
+        if (Failed() || atomic_detail::IsRunning(path))
             return;
         if (unlink(path.c_str()) != 0 && errno != ENOENT)
             Fail(errno, path);
@@ -225,8 +227,8 @@ std::vector<EndedSave> SettleEndedSaves(const std::vector<std::string>& files)
     for (const std::string& file : files) {
         const std::string path = atomic_detail::AbsolutePath(file);
         keys.insert(PathKey(path));
-        folders[FolderPart(path)].fileByStem[NamePart(path).substr(
-            0, atomic_detail::kSiblingStemLength)] = path;
+        folders[FolderPart(path)]
+            .fileByStem[NamePart(path).substr(0, atomic_detail::kSiblingStemLength)] = path;
     }
 
     // The records of ended saves that name one of the files, and what they name.
@@ -260,8 +262,8 @@ std::vector<EndedSave> SettleEndedSaves(const std::vector<std::string>& files)
         for (const std::string& name : HiddenNames(folder)) {
             SiblingParts parts;
             const std::string path = Join(folder, name);
-            if (!atomic_detail::ParseSiblingName(name, &parts) || known.fileByStem.count(parts.stem) == 0 ||
-                named.count(PathKey(path)) != 0)
+            if (!atomic_detail::ParseSiblingName(name, &parts) ||
+                known.fileByStem.count(parts.stem) == 0 || named.count(PathKey(path)) != 0)
                 continue;
             // A whole record that names none of the files is another save's, settled with that
             // save's files; one cut short before it named them was this one's.

@@ -27,8 +27,8 @@
 namespace platform {
 
 enum class EndedSaveOutcome {
-    Completed, // the new files are in place
-    PutBack,   // the files are as they were before the save
+    Completed,  // the new files are in place
+    PutBack,    // the files are as they were before the save
     LeftAsItIs, // nothing could be changed: the leftovers are still there
 };
 

@@ -43,11 +43,20 @@ std::string Encode(const std::string& path)
     std::string out;
     for (char c : path) {
         switch (c) {
-        case '%': out += "%25"; break;
-        case '\t': out += "%09"; break;
-        case '\r': out += "%0D"; break;
-        case '\n': out += "%0A"; break;
-        default: out += c;
+        case '%':
+            out += "%25";
+            break;
+        case '\t':
+            out += "%09";
+            break;
+        case '\r':
+            out += "%0D";
+            break;
+        case '\n':
+            out += "%0A";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -241,7 +250,8 @@ bool MarkSaveRecord(int fd, SaveState state)
 bool ReadSaveRecord(const std::string& path, SaveRecord* record)
 {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) > kMaxRecordBytes)
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        size_t(st.st_size) > kMaxRecordBytes)
         return false;
     const std::string text = ReadText(path);
     // Only whole lines count: a line cut short by the end of the file was never finished.
@@ -318,7 +328,8 @@ bool HiddenFileWriterAlive(const std::string& path, long pid)
     const long ticks = sysconf(_SC_CLK_TCK);
     if (lstat(path.c_str(), &st) != 0 || boot == 0 || ticks <= 0)
         return true;
-    const long long started = boot + static_cast<long long>(start / static_cast<unsigned long long>(ticks));
+    const long long started =
+        boot + static_cast<long long>(start / static_cast<unsigned long long>(ticks));
     return started <= static_cast<long long>(st.st_ctime) + kStartSlackSeconds;
 }
 

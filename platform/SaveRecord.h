@@ -33,7 +33,7 @@ namespace platform::atomic_detail {
 struct SaveWriter
 {
     long pid = 0;
-    std::string boot;            // the system's boot id: the same pid in another boot is another
+    std::string boot;             // the system's boot id: the same pid in another boot is another
     unsigned long long start = 0; // when the process started, in clock ticks after boot
 };
 

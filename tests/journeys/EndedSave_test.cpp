@@ -115,8 +115,7 @@ TEST_F(EndedSave, ASaveCutShortIsSettledWholeWhenTheSetIsOpenedAgain)
     static const Case kCases[] = {
         {"after the first old file was kept", true, Step::Keep, 1, StepAction::Crash, false},
         {"after the second rename", true, Step::Rename, 2, StepAction::Crash, true},
-        {"after the second rename, without links", false, Step::Rename, 2, StepAction::Crash,
-         true},
+        {"after the second rename, without links", false, Step::Rename, 2, StepAction::Crash, true},
         {"after the record was marked done, without links", false, Step::Record, 2,
          StepAction::Crash, true},
         {"a kept file that cannot be removed", true, Step::Remove, 1, StepAction::Fail, true},
@@ -147,9 +146,11 @@ TEST_F(EndedSave, ASaveCutShortIsSettledWholeWhenTheSetIsOpenedAgain)
 TEST_F(EndedSave, AnImportSettlesTheSetItImports)
 {
     std::map<std::string, std::string> before;
-    EditAndSaveCut([](Step s, int n) {
-        return s == Step::Rename && n == 3 ? StepAction::Crash : StepAction::Go;
-    }, &before);
+    EditAndSaveCut(
+        [](Step s, int n) {
+            return s == Step::Rename && n == 3 ? StepAction::Crash : StepAction::Go;
+        },
+        &before);
     const std::map<std::string, std::string> meant = MeantBytes();
     Stop();
     Start({(Sample("track") / "TRACK.KDF").string()});
@@ -165,9 +166,11 @@ TEST_F(EndedSave, AnImportSettlesTheSetItImports)
 TEST_F(EndedSave, AFolderThatCannotBeWrittenKeepsTheLeftoversAndTheOpenGoesOn)
 {
     std::map<std::string, std::string> before;
-    EditAndSaveCut([](Step s, int n) {
-        return s == Step::Rename && n == 2 ? StepAction::Crash : StepAction::Go;
-    }, &before);
+    EditAndSaveCut(
+        [](Step s, int n) {
+            return s == Step::Rename && n == 2 ? StepAction::Crash : StepAction::Go;
+        },
+        &before);
     const std::vector<std::string> hidden = Hidden();
     const std::map<std::string, std::string> mixed = SetBytes();
     {
@@ -179,7 +182,8 @@ TEST_F(EndedSave, AFolderThatCannotBeWrittenKeepsTheLeftoversAndTheOpenGoesOn)
         EXPECT_EQ(Boxes().front(),
                   "Warning...|An earlier save of car.kdf did not finish, and the files it left "
                   "could not be settled; they are still there and the set is opened as it is.\n"
-                  "Permission denied: " + Sample("car").string());
+                  "Permission denied: " +
+                      Sample("car").string());
         EXPECT_EQ(Hidden(), hidden);
         EXPECT_EQ(SetBytes(), mixed);
         EXPECT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u) << "the car opened";
@@ -194,9 +198,11 @@ TEST_F(EndedSave, RenamesRefusedHalfWayNameTheFilesLeftNewAndTheNextOpenPutsTheO
 {
     // The disk refuses renames from the second on, the way back included.
     std::map<std::string, std::string> before;
-    EditAndSaveCut([](Step s, int n) {
-        return s == Step::Rename && n >= 2 ? StepAction::Fail : StepAction::Go;
-    }, &before);
+    EditAndSaveCut(
+        [](Step s, int n) {
+            return s == Step::Rename && n >= 2 ? StepAction::Fail : StepAction::Go;
+        },
+        &before);
     ASSERT_FALSE(Boxes().empty());
     EXPECT_EQ(Boxes().front(),
               "Error!|Error saving object files!\nThe new files could not replace the old ones, "

@@ -93,7 +93,8 @@ TEST_P(AtomicFileGroupTest, ARenameThatFailsPartWayPutsBackWhatWasReplaced)
     EXPECT_EQ(LastFileError().code, ENOENT);
     EXPECT_EQ(LastFileError().path, c.string());
     EXPECT_TRUE(group.LeftAsItWas());
-    EXPECT_EQ(NotPlacedText(group), "The new files could not replace the old ones, which are kept.");
+    EXPECT_EQ(NotPlacedText(group),
+              "The new files could not replace the old ones, which are kept.");
     EXPECT_EQ(TempDir::Read(a), "old a");
     EXPECT_EQ(TempDir::Read(c), "old c");
     EXPECT_EQ(TempDir::Read(d), "old d");

@@ -158,10 +158,14 @@ std::vector<CutCase> EveryStep(int kept)
 const char* StepName(Step step)
 {
     switch (step) {
-    case Step::Keep: return "keep";
-    case Step::Record: return "record";
-    case Step::Rename: return "rename";
-    case Step::Remove: return "remove";
+    case Step::Keep:
+        return "keep";
+    case Step::Record:
+        return "record";
+    case Step::Rename:
+        return "rename";
+    case Step::Remove:
+        return "remove";
     }
     return "?";
 }
@@ -200,8 +204,9 @@ TEST_P(EndedSaves, RenamesRefusedFromTheSecondOnLeaveAMixThatTheNextOpenPutsBack
     TempDir dir;
     WriteOldSet(dir);
     // The disk refuses renames from the second on, the old files' way back included.
-    AtomicFileGroup::SetStepSeam(
-        [](Step s, int n) { return s == Step::Rename && n >= 2 ? StepAction::Fail : StepAction::Go; });
+    AtomicFileGroup::SetStepSeam([](Step s, int n) {
+        return s == Step::Rename && n >= 2 ? StepAction::Fail : StepAction::Go;
+    });
     {
         AtomicFileGroup group;
         for (const std::string& name : kSetNames) {
@@ -272,7 +277,8 @@ TEST_P(EndedSaves, ANewSaveSettlesWhatAnEndedOneLeftFirst)
     ASSERT_TRUE(WriteFileAtomic((dir / "car.kdf").string(), "newer", 5));
     ASSERT_TRUE(group.Commit());
     EXPECT_EQ(TempDir::Read(dir / "car.kdf"), "newer");
-    EXPECT_EQ(TempDir::Read(dir / "car.act"), NewBytes("car.act")) << "the ended save was completed";
+    EXPECT_EQ(TempDir::Read(dir / "car.act"), NewBytes("car.act"))
+        << "the ended save was completed";
     EXPECT_EQ(TempDir::Names(dir.Path()), SetNamesPresent());
 }
 
