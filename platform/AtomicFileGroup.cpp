@@ -396,6 +396,10 @@ bool AtomicFileGroup::PutInPlace()
     if (m_pending.empty())
         return true;
     SettleEndedSaves(PendingTargets());
+    for (const Pending& p : m_pending) {
+        struct stat st;
+        m_hadOldFiles = m_hadOldFiles || lstat(p.target.c_str(), &st) == 0;
+    }
     Placing placing(m_pending);
     size_t failed = 0;
     int failure = placing.KeepOldTargets(&failed);
@@ -496,6 +500,7 @@ bool AtomicFileGroup::Commit()
     m_newTargets.clear();
     m_oldTargets.clear();
     m_undoRecorded = false;
+    m_hadOldFiles = false;
     if (m_outer != nullptr) {
         assert(m_outer->m_open && "a group commits into the group around it while that is open");
         for (const Pending& p : m_pending)
@@ -521,6 +526,8 @@ void AtomicFileGroup::RemovePending()
 
 std::string NotPlacedText(const AtomicFileGroup& group)
 {
+    if (group.LeftAsItWas() && !group.HadOldFiles())
+        return "The new files could not be put in place.";
     if (group.LeftAsItWas())
         return "The new files could not replace the old ones, which are kept.";
     const auto names = [](const std::vector<std::string>& targets) {

@@ -69,6 +69,8 @@ public:
     // even that could not be written, the settling completes the save when its new files are
     // whole). NotPlacedText() words it for the user.
     bool LeftAsItWas() const { return m_newTargets.empty(); }
+    // After a Commit() that failed: whether any target had an old file to keep.
+    bool HadOldFiles() const { return m_hadOldFiles; }
     const std::vector<std::string>& NewTargets() const { return m_newTargets; }
     const std::vector<std::string>& OldTargets() const { return m_oldTargets; }
     bool UndoRecorded() const { return m_undoRecorded; }
@@ -112,10 +114,11 @@ private:
     std::vector<std::string> m_newTargets;
     std::vector<std::string> m_oldTargets;
     bool m_undoRecorded = false;
+    bool m_hadOldFiles = false;
 };
 
 // What a failure message says below its first line after a Commit() that failed: that the old
-// files are kept, or, when some targets were left new, which files are new, which old, and what
+// files are kept (that the new ones could not be put in place, where there were no old ones), or, when some targets were left new, which files are new, which old, and what
 // becomes of them. Without the system's reason (FileErrors.h).
 std::string NotPlacedText(const AtomicFileGroup& group);
 // The whole message: heading, NotPlacedText() and the reason noted for the failure.
