@@ -208,7 +208,8 @@ TEST_F(EndedSave, RenamesRefusedHalfWayNameTheFilesLeftNewAndTheNextOpenPutsTheO
               "Error!|Error saving object files!\nThe new files could not replace the old ones, "
               "and the old ones could not all be put back.\nThese files are new: car.mat\n"
               "These files are old: car.dat, car.act, car.kdf\nTheir old files are kept and will "
-              "be put back the next time these files are opened or saved.");
+              "be put back the next time these files are opened or saved.\nInput/output error: " +
+                  (Sample("car") / "car.dat").string());
     EXPECT_TRUE(doc->IsObjectChanged(doc->GetRootWorldObject()->GetChildren().front()));
 
     Reopen();
