@@ -21,14 +21,12 @@ namespace atomic_detail {
 namespace {
 
 constexpr int kNameTries = 100;
-// Keeps a sibling's name within the file system's name limit for long target names.
-constexpr size_t kNameStem = 200;
 
 std::string SiblingName(const std::string& target, const char* suffix)
 {
     static std::atomic<unsigned> counter{0};
     const std::string folder = FolderPart(target);
-    const std::string stem = NamePart(target).substr(0, kNameStem);
+    const std::string stem = NamePart(target).substr(0, kSiblingStemLength);
     return (folder == "/" ? "/" : folder + "/") + "." + stem + "." + std::to_string(getpid()) +
            "-" + std::to_string(counter++) + suffix;
 }

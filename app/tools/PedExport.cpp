@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -36,11 +35,8 @@ constexpr const char* kSameFolders =
     "Source and destination are the same.\nPlease try again with a different directory.";
 constexpr const char* kNoTemplate = "Couldn't open default ped data file.";
 // Every file was written, but they could not all replace the old ones.
-constexpr const char* kNotPlaced =
-    "Error exporting the ped!\nThe new files could not replace the old ones, which are kept.";
-// The same where the destination held none of the export's files.
-constexpr const char* kNotPlacedNew =
-    "Error exporting the ped!\nThe new files could not be put in place.";
+// The rest of the message says what became of the files (AtomicFileGroup.h).
+constexpr const char* kNotPlaced = "Error exporting the ped!";
 // A texture that is there could not be copied: the export is not made, textures or set.
 constexpr const char* kTextureNotCopied =
     "Error exporting the ped!\nA texture could not be copied; nothing was exported.";
@@ -249,16 +245,6 @@ bool CopyTextures(CWorldObject& object, const std::string& sourceFolder,
     return ok;
 }
 
-// Whether any of the files exists (each as the file system finds it).
-bool AnyExists(const std::vector<std::string>& files)
-{
-    struct stat st;
-    for (const std::string& file : files)
-        if (lstat(file.c_str(), &st) == 0)
-            return true;
-    return false;
-}
-
 // Writes the game data plain while it lives, whatever happens to the save.
 struct PlainDataFiles
 {
@@ -348,13 +334,10 @@ bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& p
     const PlainDataFiles plain;
     if (object.SaveObjectAs(path.c_str()) == 0)
         return false;
-    const bool replacesFiles = AnyExists(group.PendingTargets());
     platform::ClearFileError();
     if (!group.Commit()) {
-        const platform::FileError error = platform::LastFileError();
-        TellUser((replacesFiles ? kNotPlaced : kNotPlacedNew) +
-                     platform::FileErrorLine(error.code, error.path),
-                 kError, platform::kMbOkExclamation);
+        TellUser(platform::NotPlacedMessage(kNotPlaced, group), kError,
+                 platform::kMbOkExclamation);
         return false;
     }
     folders.Keep();

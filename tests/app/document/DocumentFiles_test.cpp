@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -331,8 +332,11 @@ TEST_F(DocumentFilesTest, NewOpenAndCloseLeakNothing)
 TEST_F(DocumentFilesTest, ProjectFilesHoldNothing)
 {
     const std::string path = (dir / "test.qvp").string();
+    // A write of it that this process's earlier life did not finish.
+    dir.Write(".test.qvp." + std::to_string(getpid()) + "-3.tmp", "half");
     ASSERT_TRUE(doc->StoreProject(path));
     ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(TempDir::Names(dir.Path()), std::vector<std::string>{"test.qvp"});
     EXPECT_EQ(fs::file_size(path), 0u);
     WriteSet(dir.Path(), "car");
     ASSERT_TRUE(doc->OnOpenDocument((dir / "car.kdf").string().c_str()));
