@@ -16,6 +16,7 @@
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/SelectionHint.h"
+#include "platform/EndedSaves.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -980,6 +981,8 @@ void CTrellikDoc::PostSerializeProject(bool) {}
 
 bool CTrellikDoc::StoreProject(const std::string& path)
 {
+    // A project file stands alone: what a write of it cut short left beside it goes first.
+    platform::SettleEndedSaves({path});
     Archive archive = Archive::ForStoring();
     PreSerializeProject(true);
     Serialize(archive);

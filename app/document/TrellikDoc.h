@@ -324,8 +324,9 @@ public:
     void Serialize(Archive& archive);
     void PreSerializeProject(bool storing);
     void PostSerializeProject(bool storing);
-    // A project file: the three above through an archive on the file (written atomically). Load
-    // is false for a file that cannot be read and for one holding more than the document reads.
+    // A project file: the three above through an archive on the file (written atomically; what an
+    // earlier write of it cut short left beside it is removed first). Load is false for a file
+    // that cannot be read and for one holding more than the document reads.
     bool StoreProject(const std::string& path);
     bool LoadProject(const std::string& path);
 

@@ -162,7 +162,9 @@ public:
     // [SECTION] File set
     // Loads B.mat, B.dat, B.act and B.kdf for the base name B of path (the path without the
     // extension of its file name), each step reporting its own failure in a message box; a
-    // missing B.mat is only a warning. 1 when every step succeeded.
+    // missing B.mat is only a warning. 1 when every step succeeded. A save of the set that did
+    // not finish is settled first (completed or undone, platform/EndedSaves.h) and the user told
+    // so; when it cannot be, the user is told why and the set is loaded as it is.
     int LoadObjectFiles(const char* path);
     // Writes the four files of the stored base name as one: they go in place only when all four
     // were written, else every file of the set stays as it was. Each failing step shows its own
@@ -218,6 +220,7 @@ private:
     // The child nodes deleted and the actor freed, before a loader gives the node a new actor.
     void DropActorTree();
     int CountModelUsers(const ts_model* model) const;
+    void SettleEndedSaves() const;
     int TakeLoadedActors(ts_actor** actors, uint32_t count, const std::string& groupName);
     int TakeLoadedModels(ts_model** models, uint32_t count, const char* path);
     // The steps of CollectMaterials and SaveObjectModels. The callbacks are engine actor

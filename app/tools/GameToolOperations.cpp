@@ -36,8 +36,8 @@ constexpr const char* kMissingBoundingShape =
 constexpr const char* kNoModelInSelection = "Selected object does not contain a model!";
 constexpr const char* kInvalidNonCarNumber = "Invalid non-car number!";
 // Every file was written, but they could not all replace the old ones.
-constexpr const char* kAccessoryNotPlaced =
-    "Error munging the accessory!\nThe new files could not replace the old ones, which are kept.";
+// The rest of the message says what became of the files (AtomicFileGroup.h).
+constexpr const char* kAccessoryNotPlaced = "Error munging the accessory!";
 
 constexpr const char* kAscTitle = "Select ASC file to munge...";
 constexpr const char* kAscFilter = "ASCII Files (*.asc)|*.asc||";
@@ -186,8 +186,7 @@ void MungeAccessory(CTrellikDoc& document)
         return;
     platform::ClearFileError();
     if (!group.Commit()) {
-        const platform::FileError failed = platform::LastFileError();
-        Tell(kAccessoryNotPlaced + platform::FileErrorLine(failed.code, failed.path),
+        Tell(platform::NotPlacedMessage(kAccessoryNotPlaced, group),
              kErrorCaption);
         return;
     }

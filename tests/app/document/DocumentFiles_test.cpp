@@ -10,6 +10,7 @@
 #include "app/gamedata/CarData.h"
 #include "app/gamedata/DataFile.h"
 #include "app/glue/RegistryQueries.h"
+#include "platform/WriteFault.h"
 #include "support/FileDates.h"
 #include "support/ReusedAddress.h"
 #include "support/TempDir.h"
@@ -17,8 +18,10 @@
 #include "ImageFixtures.h"
 #include "TriangleModel.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -356,8 +359,11 @@ TEST_F(DocumentFilesTest, NewOpenAndCloseLeakNothing)
 TEST_F(DocumentFilesTest, ProjectFilesHoldNothing)
 {
     const std::string path = (dir / "test.qvp").string();
+    // A write of it that this process's earlier life did not finish.
+    dir.Write(".test.qvp." + std::to_string(getpid()) + "-3.tmp", "half");
     ASSERT_TRUE(doc->StoreProject(path));
     ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(TempDir::Names(dir.Path()), std::vector<std::string>{"test.qvp"});
     EXPECT_EQ(fs::file_size(path), 0u);
     WriteSet(dir.Path(), "car");
     ASSERT_TRUE(doc->OnOpenDocument((dir / "car.kdf").string().c_str()));
@@ -510,6 +516,34 @@ TEST_F(DocumentFilesTest, AnObjectMadeDuringTheSaveWhereAnotherWasIsNotSavedForI
     EXPECT_TRUE(ui.MessageBox().Calls().empty());
     EXPECT_TRUE(fs::exists(dir / "lid.act"));
     EXPECT_TRUE(doc->IsObjectChanged(intruder)) << "it was not saved: it keeps its mark";
+}
+
+// The disk refuses the data file of a changed set as File > Save writes it: the set's data step and
+// the save's last word both give the reason, and no file of that set changes.
+TEST_F(DocumentFilesTest, ADataFileTheDiskRefusesIsReportedWithItsReason)
+{
+    OpenThreeSets();
+    Edit(Top(1));
+    const FileStates two = AgedFiles(FilesIn(dir / "two"));
+    const std::string data = (dir / "two" / "two.kdf").string();
+    platform::FailWriteOnce(data, 1, ENOSPC);
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+
+    const CTrellikDoc::DocumentSave saved =
+        doc->SaveDocumentObjects((dir / "one" / "one.kdf").string().c_str());
+    platform::ClearWriteFault();
+    EXPECT_TRUE(saved.firstWritten);
+    EXPECT_FALSE(saved.complete);
+    EXPECT_TRUE(doc->IsObjectChanged(Top(1)));
+    ASSERT_EQ(ui.MessageBox().Calls().size(), 2u);
+    EXPECT_EQ(ui.MessageBox().Calls()[0].text,
+              "Error saving data!\nNo space left on the device: " + data);
+    EXPECT_EQ(ui.MessageBox().Calls()[1].text,
+              "The save did not complete. Not saved:\ntwo.kdf (No space left on the device)");
+    EXPECT_TRUE(Untouched(two)) << "a file of the set changed";
+    EXPECT_EQ(TempDir::Names(dir / "two"),
+              (std::vector<std::string>{"two.act", "two.dat", "two.kdf", "two.mat"}));
 }
 
 TEST_F(DocumentFilesTest, SavingAnObjectClearsItsOwnMarkOnly)
