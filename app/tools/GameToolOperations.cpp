@@ -232,11 +232,13 @@ void QuickMapTrack(CTrellikDoc& document, const MaterialAsker& asker)
         TellPlain(kObjectContainsNoModel);
         return;
     }
+    const WorldObjectRef kept(object);
     ts_material* material = MappingMaterial(document, asker);
     if (material == nullptr)
         return;
-    // Choosing may have run a dialog: the object must still be there with its actor.
-    if (!CWorldObject::IsLive(object) || object->GetActor() != actor)
+    // Choosing may have run a dialog: the very object must still be there with its actor.
+    object = kept.Get();
+    if (object == nullptr || object->GetActor() != actor)
         return;
     QuickMapObject(document, *object, material);
 }

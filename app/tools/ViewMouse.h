@@ -12,6 +12,7 @@
 // press that would drag the scene drags nothing.
 #pragma once
 
+#include "app/document/WorldObject.h"
 #include "tessera.h"
 
 #include <cstdint>
@@ -39,13 +40,16 @@ struct ViewMouseDrag
 };
 
 // The road-map pen's memory: the last pair of faces it mapped, of which model, and the quarter
-// turn it mapped them with.
+// turn it mapped them with. The model is known by the object it was drawn in: the memory holds
+// only while that very object's actors still draw the model, so a model made since at the address
+// of one freed (its object deleted, its model replaced) is a new pair, not one to turn further.
 struct RoadMapPen
 {
     uint8_t rotation = 0;
     uint16_t faceA = 0;
     uint16_t faceB = 0;
     const ts_model* model = nullptr; // compared, never read
+    WorldObjectRef object;           // the object whose actor drew the model
 };
 
 // [SECTION] What the button does

@@ -12,6 +12,7 @@
 #include "app/glue/RegistryQueries.h"
 #include "platform/WriteFault.h"
 #include "support/FileDates.h"
+#include "support/ReusedAddress.h"
 #include "support/TempDir.h"
 
 #include "ImageFixtures.h"
@@ -19,7 +20,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -106,6 +109,30 @@ int ChildCount(const ts_actor* a)
         ++n;
     return n;
 }
+
+// The file dialog in force while it lives: it lets the document change while it is open, as a
+// real dialog's event loop may, then answers as the scripted one does.
+class FileDialogWithEvents : public platform::IFileDialog
+{
+public:
+    explicit FileDialogWithEvents(std::function<void()> whileOpen)
+        : m_whileOpen(std::move(whileOpen)), m_previous(platform::Ui())
+    {
+        platform::SetUi({m_previous.messageBox, this, m_previous.progress});
+    }
+    ~FileDialogWithEvents() override { platform::SetUi(m_previous); }
+
+    platform::FileDialogResult Show(const platform::FileDialogRequest& request) override
+    {
+        if (m_whileOpen)
+            std::exchange(m_whileOpen, nullptr)();
+        return m_previous.fileDialog->Show(request);
+    }
+
+private:
+    std::function<void()> m_whileOpen;
+    platform::UiFacades m_previous;
+};
 
 std::vector<int> Join(std::vector<int> a, const std::vector<int>& b)
 {
@@ -454,6 +481,41 @@ TEST_F(DocumentFilesTest, AnObjectThatIsNotWrittenDoesNotStopTheOthers)
     EXPECT_EQ(ui.MessageBox().Calls().back().text,
               "The save did not complete. Not saved:\ntwo.kdf (its files are those of two.kdf)");
     EXPECT_TRUE(doc->IsObjectChanged(Top(1)));
+}
+
+TEST_F(DocumentFilesTest, AnObjectMadeDuringTheSaveWhereAnotherWasIsNotSavedForIt)
+{
+    OpenThreeSets();
+    ReusedAddress<CWorldObject> place;
+    const auto thing = [](const char* name) {
+        ts_actor* a = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+        a->identifier = TsResStrDup(a, name);
+        a->model = TriangleModel(name, nullptr);
+        return a;
+    };
+    ASSERT_EQ(doc->AddActorObject(thing("lid")), 1);
+    CWorldObject* spare = place.Make(thing("spare"));
+    ASSERT_EQ(doc->AddWorldObject(nullptr, spare), 1);
+    ASSERT_TRUE(doc->IsObjectChanged(spare)) << "a new object";
+
+    // While the name of "lid" is asked for, "spare" goes and a new object is made at its address.
+    CWorldObject* intruder = nullptr;
+    FileDialogWithEvents dialog([&] {
+        ASSERT_EQ(doc->DetachWorldObject(spare), 1);
+        place.End();
+        intruder = place.Make(thing("intruder"));
+        ASSERT_EQ(doc->AddWorldObject(nullptr, intruder), 1);
+    });
+    ui.FileDialog().QueueChoice((dir / "lid.kdf").string());
+    const CTrellikDoc::DocumentSave saved =
+        doc->SaveDocumentObjects((dir / "one" / "one.kdf").string().c_str());
+    ASSERT_EQ(static_cast<void*>(intruder), place.Address());
+
+    EXPECT_TRUE(saved.complete) << "every object that was to be saved, and is still there, was";
+    EXPECT_EQ(ui.FileDialog().Calls().size(), 1u) << "no name is asked for the new object";
+    EXPECT_TRUE(ui.MessageBox().Calls().empty());
+    EXPECT_TRUE(fs::exists(dir / "lid.act"));
+    EXPECT_TRUE(doc->IsObjectChanged(intruder)) << "it was not saved: it keeps its mark";
 }
 
 // The disk refuses the data file of a changed set as File > Save writes it: the set's data step and
