@@ -38,6 +38,8 @@ std::string FileErrorText(int code)
         return "No space left on the device";
     case EROFS:
         return "Read-only file system";
+    case EIO:
+        return "Input/output error";
     default:
         return std::string();
     }

@@ -251,8 +251,9 @@ public:
 
     // Moves every file made into folder, each over the file of its name there: all of them, or
     // none (the outputs are one result, and a track of mixed runs does not load). False with the
-    // reason in *why.
-    bool MoveInto(const std::string& folder, std::string* why)
+    // reason in *why, and in *mixed what became of the files when the old ones could not all be
+    // put back (empty when every file is as it was).
+    bool MoveInto(const std::string& folder, std::string* why, std::string* mixed)
     {
         std::error_code error;
         std::vector<fs::path> files;
@@ -275,6 +276,8 @@ public:
         if (reason.empty())
             reason = std::strerror(failed.code);
         *why = platform::FormatC("\"%s\": %s", failed.path.c_str(), reason.c_str());
+        if (!group.LeftAsItWas())
+            *mixed = "\n" + platform::NotPlacedText(group);
         return false;
     }
 
@@ -458,9 +461,9 @@ PreprocessOutcome PreprocessRun::Run()
         return Stopped();
 
     if (WillWriteOutput()) {
-        std::string why;
-        if (!m_temporary.MoveInto(m_outputFolder, &why))
-            return Fail("The output files could not be put in place: " + why + ".");
+        std::string why, mixed;
+        if (!m_temporary.MoveInto(m_outputFolder, &why, &mixed))
+            return Fail("The output files could not be put in place: " + why + "." + mixed);
     }
     platform::Ui().messageBox->Show(kPreprocessDone, kPreprocessDoneCaption, platform::kMbOk);
     return PreprocessOutcome::Done;

@@ -149,8 +149,14 @@ void CMainFrame::NewObject()
         engine->GetSelectionCounts(&objects, nullptr, nullptr, nullptr);
     CWorldObject* parent =
         objects != 0 ? document->FindWorldObjectByActor(FirstSelectedActor(engine)) : nullptr;
-    if (const std::optional<NewObjectValues> values = RunNewObjectDialog(*this, parent))
-        AddNewObject(*document, parent, *values);
+    const WorldObjectRef keptParent(parent);
+    const std::optional<NewObjectValues> values = RunNewObjectDialog(*this, parent);
+    if (!values)
+        return;
+    // The dialog ran an event loop: a parent that went with it takes nothing new.
+    if (parent != nullptr && keptParent.Get() == nullptr)
+        return;
+    AddNewObject(*document, parent, *values);
 }
 
 // [SECTION] Data files

@@ -34,8 +34,31 @@ constexpr uint32_t kOtherLevels =
 // object below it is (a group or the scene's root carries its children along).
 bool MovesLockedObject(const ts_actor* actor)
 {
-    const auto* node = static_cast<const CWorldObject*>(actor->user);
-    return CWorldObject::IsLive(node) && node->GetActor() == actor && node->HoldsLockedObject();
+    const CWorldObject* node = CWorldObject::OfActor(actor);
+    return node != nullptr && node->HoldsLockedObject();
+}
+
+// The object an actor belongs to: its own, else that of its nearest ancestor with one (an
+// editor's helper actor has none of its own).
+CWorldObject* HoldingObject(const ts_actor* actor)
+{
+    for (const ts_actor* a = actor; a != nullptr; a = a->parent)
+        if (CWorldObject* object = CWorldObject::OfActor(a))
+            return object;
+    return nullptr;
+}
+
+// Whether an actor of the tree below and including actor draws model.
+bool DrawsModel(const ts_actor* actor, const ts_model* model)
+{
+    if (actor == nullptr)
+        return false;
+    if (actor->model == model)
+        return true;
+    for (const ts_actor* child = actor->children; child != nullptr; child = child->next)
+        if (DrawsModel(child, model))
+            return true;
+    return false;
 }
 
 bool IsPerspective(const ts_actor* camera)
@@ -342,8 +365,7 @@ ts_actor* DraggableActor(const RenderEngine& engine, uint32_t mask)
         return nullptr;
     if (IsInternalActor(actor))
         return (GetInternalTypeCode(actor) & mask) == 0 ? actor : nullptr;
-    auto* node = static_cast<CWorldObject*>(actor->user);
-    if (!CWorldObject::IsLive(node) || node->GetActor() != actor || MovesLockedObject(actor))
+    if (CWorldObject::OfActor(actor) == nullptr || MovesLockedObject(actor))
         return nullptr;
     return actor;
 }
@@ -470,6 +492,11 @@ bool MapRoadAt(CTrellikDoc* document, RenderEngine& engine, int32_t x, int32_t y
     CMaterialObject* material = document != nullptr ? document->GetRecentMaterial(-1) : nullptr;
     uint32_t adjacent = 0;
     bool mapped = false;
+    // The pen's memory is of the very object it mapped in: a model at the same address drawn by
+    // none of that object's actors is another model.
+    if (const CWorldObject* object = pen.object.Get();
+        pen.model != nullptr && (object == nullptr || !DrawsModel(object->GetActor(), pen.model)))
+        pen.model = nullptr;
     if (picked != nullptr && picked->model != nullptr && picked->actor != nullptr &&
         picked->face < picked->model->nfaces && material != nullptr &&
         FindAdjacentFace(picked->model, uint16_t(picked->face), uint8_t(picked->edge), &adjacent) ==
@@ -478,6 +505,7 @@ bool MapRoadAt(CTrellikDoc* document, RenderEngine& engine, int32_t x, int32_t y
                         material->GetMaterial(), &pen.model, &pen.faceA, &pen.faceB,
                         &pen.rotation)) {
         document->MarkModelChanged(picked->model);
+        pen.object = WorldObjectRef(HoldingObject(picked->actor));
         mapped = true;
     }
     FreePickResults();

@@ -17,6 +17,7 @@
 // Each object is marked and its step recorded, all of them one undo step.
 #pragma once
 
+#include "app/document/WorldObject.h"
 #include "app/render/ViewDrag.h"
 #include "tessera.h"
 
@@ -73,13 +74,16 @@ struct ViewMouseDrag
 };
 
 // The road-map pen's memory: the last pair of faces it mapped, of which model, and the quarter
-// turn it mapped them with.
+// turn it mapped them with. The model is known by the object it was drawn in: the memory holds
+// only while that very object's actors still draw the model, so a model made since at the address
+// of one freed (its object deleted, its model replaced) is a new pair, not one to turn further.
 struct RoadMapPen
 {
     uint8_t rotation = 0;
     uint16_t faceA = 0;
     uint16_t faceB = 0;
     const ts_model* model = nullptr; // compared, never read
+    WorldObjectRef object;           // the object whose actor drew the model
 };
 
 // [SECTION] What the button does

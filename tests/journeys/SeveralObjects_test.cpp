@@ -66,14 +66,7 @@ protected:
     // An edit of the track alone: the textures of its first model flipped (Shift+K).
     void EditTheTrack()
     {
-        CWorldObject* part = nullptr;
-        std::function<void(CWorldObject*)> walk = [&](CWorldObject* o) {
-            if (part == nullptr && o->GetActor() != nullptr && o->GetActor()->model != nullptr)
-                part = o;
-            for (CWorldObject* child : o->GetChildren())
-                walk(child);
-        };
-        walk(Track());
+        CWorldObject* part = FirstPartWithModel(Track());
         ASSERT_NE(part, nullptr);
         ASSERT_EQ(doc->SelectWorldObject(part), 1);
         PressKey(Qt::Key_K, Qt::ShiftModifier);

@@ -31,7 +31,8 @@ TEST(FileErrors, TheReasonsTheEditorNames)
         {ENOSPC, "No space left on the device"},
         {EDQUOT, "No space left on the device"},
         {EROFS, "Read-only file system"},
-        {EIO, ""},
+        {EIO, "Input/output error"},
+        {EFBIG, ""},
         {0, ""},
     };
     for (const Case& c : kCases) {

@@ -5,11 +5,13 @@
 #include "app/glue/ZlibFilesystem.h"
 
 #include "GlueEngineFixture.h"
+#include "platform/FileErrors.h"
 #include "support/TempDir.h"
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -410,8 +412,8 @@ TEST_F(ZlibFilesystemTest, ASaveWhoseContentFailsLeavesTheOldFile)
 
 using ZlibFilesystemDeathTest = ZlibFilesystemTest;
 
-// The disk refuses the bytes half way (a file-size limit in a child process): the save fails, the
-// old file stays and no temporary file is left.
+// The disk refuses the bytes half way (a file-size limit in a child process): the save fails with
+// the system's reason noted, the old file stays and no temporary file is left.
 TEST_F(ZlibFilesystemDeathTest, ASaveTheDiskRefusesLeavesTheOldFile)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -434,7 +436,10 @@ TEST_F(ZlibFilesystemDeathTest, ASaveTheDiskRefusesLeavesTheOldFile)
         const bool oldKept = TempDir::Read(path) == "the old file";
         const bool tidy = FolderEntries(m_dir.Path()) == std::vector<std::string>{"cache.pix"};
         const bool warned = Warnings().size() == 1 && Warnings()[0].find("Could not save") != std::string::npos;
-        std::exit(saved == 0 && oldKept && tidy && warned ? 0 : 1);
+        // The reason is the system's refusal, noted as it came.
+        const bool noted = platform::LastFileError().code == EFBIG &&
+                           platform::LastFileError().path == path;
+        std::exit(saved == 0 && oldKept && tidy && warned && noted ? 0 : 1);
     };
     EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "");
     TsPixelmapFree(noise);

@@ -16,6 +16,8 @@
 #include "app/glue/TiffWriter.h"
 #include "app/preprocess/PreprocessReport.h"
 #include "app/preprocess/TreeEncoding.h"
+#include "platform/AtomicFileGroup.h"
+#include "platform/EndedSaves.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -645,6 +647,37 @@ TEST_F(OldOutputsTest, AnOutputThatCannotBePutInPlaceChangesNoOutput)
         if (e.is_directory())
             folders.push_back(e.path().filename().string());
     EXPECT_EQ(folders, std::vector<std::string>{"result.mat"}) << "the run's folder is gone";
+}
+
+// The disk refuses renames from the second output on, the way back included: the box names the
+// outputs left new and old, and the next open or save of them puts the old ones back.
+TEST_F(OldOutputsTest, OutputsLeftHalfReplacedAreNamedAndPutBackLater)
+{
+    platform::AtomicFileGroup::SetStepSeam([](platform::AtomicFileGroup::Step step, int nth) {
+        return step == platform::AtomicFileGroup::Step::Rename && nth >= 2
+                   ? platform::AtomicFileGroup::StepAction::Fail
+                   : platform::AtomicFileGroup::StepAction::Go;
+    });
+    PreprocessSettings s = Settings(kPreprocessQuadtree);
+    EXPECT_EQ(Run(s), PreprocessOutcome::Failed);
+    platform::AtomicFileGroup::SetStepSeam({});
+    const std::string text = Ui().MessageBox().Calls().back().text;
+    const std::string start = "The output files could not be put in place: \"" +
+                              (Path("out") / "result.dat").string() +
+                              "\": Input/output error.\nThe new files could not replace the old "
+                              "ones, and the old ones could not all be put back.\nThese files are "
+                              "new: result.act\nThese files are old: result.dat, ";
+    EXPECT_EQ(text.rfind(start, 0), 0u) << text;
+    EXPECT_NE(Files(Path("out")), m_old);
+
+    std::vector<std::string> outputs;
+    for (const auto& [name, bytes] : m_old)
+        outputs.push_back((Path("out") / name).string());
+    const std::vector<platform::EndedSave> settled = platform::SettleEndedSaves(outputs);
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_EQ(settled[0].outcome, platform::EndedSaveOutcome::PutBack);
+    ExpectOldOutputs();
+    ExpectNoTemporaryFolder();
 }
 
 TEST_F(OldOutputsTest, ASuccessfulRunReplacesOnlyItsOwnOutputs)

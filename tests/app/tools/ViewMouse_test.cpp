@@ -786,6 +786,19 @@ TEST_F(ViewMouseTest, TheRoadMapPenMapsThePairWithTheCurrentMaterialAndMarksItsM
     const Point nothing = OnFront(-0.5f, 1.5f);
     EXPECT_FALSE(MapRoadAt(doc.get(), *engine, nothing.x, nothing.y, pen));
     EXPECT_EQ(pen.rotation, 1);
+
+    // The pen knows its model by the object it mapped in. The model's address in the memory of
+    // an object that has gone (its model freed, another made where it was) is a new pair, mapped
+    // with the pen's turn and not turned on.
+    CWorldObject* gone = AddObject("gone", Box("gone", 0.1f, 0.1f, 0.1f), nullptr, -1);
+    pen.object = WorldObjectRef(gone);
+    ASSERT_EQ(doc->DeleteWorldObject(gone), 1);
+    ASSERT_EQ(pen.model, model);
+    ASSERT_TRUE(MapRoadAt(doc.get(), *engine, p.x, p.y, pen));
+    EXPECT_EQ(pen.rotation, 1);
+    EXPECT_TRUE(pen.object.Is(road));
+    ASSERT_TRUE(MapRoadAt(doc.get(), *engine, p.x, p.y, pen));
+    EXPECT_EQ(pen.rotation, 2) << "the same pair of the same object's model turns on";
 }
 
 TEST_F(ViewMouseTest, TheMaterialPenMakesThePickedMaterialCurrent)
