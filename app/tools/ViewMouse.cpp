@@ -105,10 +105,10 @@ bool HoldScene(CWorldObject& root, SceneDrag& scene)
     ts_matrix34 motion;
     if (!RootMotion(held.rootStart, held.rootNow, &motion))
         return false;
-    held.tops = root.GetChildren();
-    for (CWorldObject* top : held.tops) {
+    for (CWorldObject* top : root.GetChildren()) {
+        held.tops.emplace_back(top);
         SceneDragObject object;
-        object.object = top;
+        object.object = WorldObjectRef(top);
         // An object whose actor is not below the root's was never moved with it.
         if (HoldCarriedActor(top->GetActor(), actor, &object.carried))
             held.carried.push_back(object);
@@ -252,10 +252,16 @@ void RunToolSteps(const RenderEngine& engine, uint32_t state, ts_actor* actor, t
 // the actors it carries.
 bool SceneStillHeld(const CTrellikDoc& document, const SceneDrag& scene)
 {
-    if (document.GetRootWorldObject()->GetChildren() != scene.tops)
+    const std::vector<CWorldObject*>& children = document.GetRootWorldObject()->GetChildren();
+    if (children.size() != scene.tops.size() ||
+        !std::equal(children.begin(), children.end(), scene.tops.begin(),
+                    [](const CWorldObject* child, const WorldObjectRef& top) {
+                        return top.Is(child);
+                    }))
         return false;
     return std::all_of(scene.carried.begin(), scene.carried.end(), [](const SceneDragObject& o) {
-        return o.object->GetActor() == o.carried.actor;
+        const CWorldObject* object = o.object.Get();
+        return object != nullptr && object->GetActor() == o.carried.actor;
     });
 }
 
@@ -271,7 +277,7 @@ DragMove DragSceneMove(CTrellikDoc* document, const RenderEngine& engine, uint32
         !SceneStillHeld(*document, scene))
         return move;
     for (const SceneDragObject& o : scene.carried)
-        document->MarkObjectChanged(o.object);
+        document->MarkObjectChanged(o.object.Get());
     move.drawFast = true;
 
     // The steps read and change the root as ever, standing where the drag has taken it so far.

@@ -33,7 +33,7 @@ struct ArcballState;
 // A top-level object that a whole-scene drag carries, with its actor.
 struct SceneDragObject
 {
-    CWorldObject* object = nullptr;
+    WorldObjectRef object;
     CarriedActor carried;
 };
 
@@ -48,7 +48,7 @@ struct SceneDrag
     ts_matrix34 rootNow = {};
     // The root object's children at the press (the drag stops carrying when they change), and
     // those of them whose actors it carries.
-    std::vector<CWorldObject*> tops;
+    std::vector<WorldObjectRef> tops;
     std::vector<SceneDragObject> carried;
     // The undo step of the drag's records, once a step made one.
     uint32_t undoGroup = 0;

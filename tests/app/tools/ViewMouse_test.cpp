@@ -16,6 +16,7 @@
 #include "app/tools/UndoList.h"
 #include "app/tools/UndoSteps.h"
 #include "app/tools/ViewMouse.h"
+#include "support/ReusedAddress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -742,6 +743,43 @@ TEST_F(ViewMouseTest, EachWholeSceneDragIsAStepAndTheDragStopsWhenTheObjectsChan
     EXPECT_TRUE(Same(PlacementOf(a->GetActor()), aFirst));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(CountUndoRecords(), records);
+}
+
+TEST_F(ViewMouseTest, AWholeSceneDragHoldsItsObjectsNotObjectsMadeWhereTheyWere)
+{
+    CWorldObject* a = AddObject("a", Box("a", 0.2f, 0.2f, 0.2f), nullptr, -0.5f);
+    const auto boxActor = [&](const char* name) {
+        ts_actor* actor = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+        actor->identifier = TsResStrDup(actor, name);
+        actor->model = Box(name, 0.2f, 0.2f, 0.2f);
+        TsMatrix34Translate(&actor->t.t.mat, 0.5f, 0, 0);
+        actor->t.type = TS_TRANSFORM_MATRIX34;
+        return actor;
+    };
+    ReusedAddress<CWorldObject> place;
+    CWorldObject* b = place.Make(boxActor("b"));
+    ASSERT_EQ(doc->AddWorldObject(nullptr, b), 1);
+    RenderEngine::SetStateFlags(kStateObjectLevel | kStateTranslate);
+    const Point p = OnFront(0, 0.4f);
+    const ts_matrix34 aBefore = PlacementOf(a->GetActor());
+    ASSERT_EQ(Press(p).choice, DragChoice::Scene);
+
+    // While the button is held, "b" goes and a new object takes its place in the list and its
+    // very address: the drag moves nothing more.
+    ASSERT_EQ(doc->DetachWorldObject(b), 1);
+    place.End();
+    CWorldObject* c = place.Make(boxActor("c"));
+    ASSERT_EQ(doc->AddWorldObject(nullptr, c), 1);
+    ASSERT_EQ(static_cast<void*>(c), place.Address());
+    doc->SetModifiedFlag(0);
+    const ts_matrix34 cBefore = PlacementOf(c->GetActor());
+    const int records = CountUndoRecords();
+    EXPECT_FALSE(Move(p + Point{10, 10}).redraw);
+    EXPECT_TRUE(Same(PlacementOf(a->GetActor()), aBefore));
+    EXPECT_TRUE(Same(PlacementOf(c->GetActor()), cBefore));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(CountUndoRecords(), records);
+    ReleaseDrag();
 }
 
 // [SECTION] Pens
