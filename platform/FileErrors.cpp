@@ -88,4 +88,9 @@ void ClearFileError()
     Note() = FileError();
 }
 
+std::string LastFileErrorLine()
+{
+    return FileErrorLine(Note().code, Note().path);
+}
+
 } // namespace platform

@@ -37,4 +37,8 @@ void NoteFileError(int code, const std::string& path);
 FileError LastFileError();
 void ClearFileError();
 
+// The line that goes below the message of a failed write: FileErrorLine of the last noted failure
+// (empty when none was noted since the note was cleared).
+std::string LastFileErrorLine();
+
 } // namespace platform

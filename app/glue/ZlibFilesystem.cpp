@@ -28,6 +28,7 @@ struct ZlibStream
     gzFile gz = nullptr;
     platform::AtomicFile* atomic = nullptr; // writing: the temporary file that replaces the target
     bool failed = false;                    // writing: a byte did not go out (noted once)
+    int error = 0;                          // writing: the errno noted for this file, if any
     std::string path;                       // as opened, for reports
 };
 
@@ -55,8 +56,10 @@ void note_failure(ZlibStream* zs)
     const int code = errno;
     int status = Z_OK;
     gzerror(zs->gz, &status);
-    if (!zs->failed && status == Z_ERRNO)
+    if (!zs->failed && status == Z_ERRNO) {
         platform::NoteFileError(code, zs->path);
+        zs->error = code;
+    }
     zs->failed = true;
 }
 
@@ -114,13 +117,19 @@ int zlib_close_discard(void* raw, int discard)
     int saved = 1;
     if (zs->atomic != nullptr) {
         // The last bytes go out as the stream closes: a refusal then is the save's reason.
-        if (closed == Z_ERRNO && !zs->failed && !discard)
+        if (closed == Z_ERRNO && !zs->failed && !discard) {
             platform::NoteFileError(closeError, zs->path);
+            zs->error = closeError;
+        }
         if (discard) {
             saved = 0; // going away without a commit leaves the old file
         } else if (zs->failed || closed != Z_OK || !zs->atomic->Commit()) {
+            // Here it was the commit that failed, which notes its reason as it fails.
+            if (!zs->failed && closed == Z_OK)
+                zs->error = platform::LastFileError().code;
             saved = 0;
-            TsWarning("Could not save %s", zs->path.c_str());
+            TsWarning("Could not save %s%s", zs->path.c_str(),
+                      platform::FileErrorLine(zs->error, zs->path).c_str());
         }
         delete zs->atomic;
     }

@@ -778,37 +778,47 @@ PreprocessOutcome PreprocessRun::SaveQuadtree(ts_actor* root)
                     "pixelmaps to save.");
     }
     const std::string base = Join(m_temporary.Path(), m_baseName);
-    std::vector<std::string> failed;
+    std::vector<UnsavedOutput> unsaved;
     {
         NamingOptionsOff naming;
         SetProgressText("Saving: Materials...");
         StepProgress();
-        if (stats.materialCount > 0 &&
-            SaveMaterialFile((base + ".mat").c_str(), stats.materials,
-                             uint16_t(stats.materialCount)) != stats.materialCount)
-            failed.push_back(m_baseName + ".mat");
+        if (stats.materialCount > 0)
+            SavePreprocessOutput(
+                m_baseName + ".mat",
+                [&] {
+                    return SaveMaterialFile((base + ".mat").c_str(), stats.materials,
+                                            uint16_t(stats.materialCount)) == stats.materialCount;
+                },
+                &unsaved);
         SetProgressText("Saving: Pixelmaps...");
         StepProgress();
-        if (stats.mapCount > 0 && SavePixelmapFile((base + ".pix").c_str(), stats.maps,
-                                                   uint16_t(stats.mapCount)) != stats.mapCount)
-            failed.push_back(m_baseName + ".pix");
+        if (stats.mapCount > 0)
+            SavePreprocessOutput(
+                m_baseName + ".pix",
+                [&] {
+                    return SavePixelmapFile((base + ".pix").c_str(), stats.maps,
+                                            uint16_t(stats.mapCount)) == stats.mapCount;
+                },
+                &unsaved);
         SetProgressText("Saving: Custom Models...");
         StepProgress();
-        if (stats.modelCount > 0 &&
-            SaveModelFile((base + ".dat").c_str(), stats.models, uint16_t(stats.modelCount)) !=
-                int(stats.modelCount))
-            failed.push_back(m_baseName + ".dat");
+        if (stats.modelCount > 0)
+            SavePreprocessOutput(
+                m_baseName + ".dat",
+                [&] {
+                    return SaveModelFile((base + ".dat").c_str(), stats.models,
+                                         uint16_t(stats.modelCount)) == int(stats.modelCount);
+                },
+                &unsaved);
         SetProgressText("Saving: Actors...");
-        if (SaveActorFile((base + ".act").c_str(), root) != 1)
-            failed.push_back(m_baseName + ".act");
+        SavePreprocessOutput(
+            m_baseName + ".act", [&] { return SaveActorFile((base + ".act").c_str(), root) == 1; },
+            &unsaved);
     }
     FreeActorTreeStats(&stats);
-    if (!failed.empty()) {
-        std::string text = "Could not save ";
-        for (size_t i = 0; i < failed.size(); ++i)
-            text += (i == 0 ? "" : ", ") + failed[i];
-        return Fail(text + ".");
-    }
+    if (!unsaved.empty())
+        return Fail(UnsavedOutputsText(unsaved));
     SetProgressText("Finished...");
     return PreprocessOutcome::Done;
 }

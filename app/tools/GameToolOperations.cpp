@@ -248,10 +248,12 @@ void SaveTrackMap(CWorldObject& track, const MapOptions& options)
     if (track.GetActor() == nullptr)
         return;
     ts_matrix34 transform;
+    // Only the image's write notes a reason: the other refusals come before it.
+    platform::ClearFileError();
     const TrackMapResult result = GenerateTrackMapImage(track.GetActor(), options, &transform);
     // The track is back in its place before any box shows.
     if (result == TrackMapResult::Saved)
         Tell(FormatMapTransform(transform), kInfoCaption);
     else
-        TellPlain(TrackMapResultText(result));
+        TellPlain(TrackMapResultText(result) + platform::LastFileErrorLine());
 }

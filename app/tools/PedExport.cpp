@@ -317,6 +317,8 @@ bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& p
     file.Close();
     // The record tells the views nothing: marked here.
     document.MarkObjectChanged(&object);
+    // A view that showed the old record (the data page) must let it go: it is freed.
+    document.RefreshViews(nullptr, Hint::DataRecordChanged, &object);
 
     // The textures and the set are one export: none of them replaces a file in the destination
     // unless all were written (the set's save reports its own failures), and a folder made for

@@ -386,6 +386,31 @@ TEST_F(ZlibFilesystemTest, TransfersTooLargeForOneCallAreRefused)
     TsFileClose(f);
 }
 
+// The warning of a save that could not be put in place names the system's reason; one the system
+// did not refuse (zlib's own) gives none, not even one noted before for another file.
+TEST_F(ZlibFilesystemTest, TheWarningOfAFailedSaveNamesTheSystemsReason)
+{
+    fs::create_directory(m_dir / "taken.pix");
+    const std::string taken = PathOf("taken.pix");
+    ScopedFilesystem installed(&ZlibFilesystem);
+    EXPECT_EQ(TsPixelmapSave(taken.c_str(), m_texture), 0u);
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find("Could not save " + taken + "\nIs a folder: " + taken),
+              std::string::npos)
+        << Warnings()[0];
+    EXPECT_TRUE(fs::is_directory(taken));
+
+    platform::NoteFileError(EACCES, taken);
+    ts_file* f = TsFileOpenWrite(PathOf("big.bin").c_str(), TS_FS_MODE_BINARY);
+    ASSERT_NE(f, nullptr);
+    char byte = 'x';
+    EXPECT_EQ(TsFileWrite(&byte, size_t(1) << 31, 1, f), 0u);
+    TsFileClose(f);
+    ASSERT_EQ(Warnings().size(), 2u);
+    EXPECT_NE(Warnings()[1].find("Could not save"), std::string::npos);
+    EXPECT_EQ(Warnings()[1].find('\n'), std::string::npos) << Warnings()[1];
+}
+
 TEST_F(ZlibFilesystemTest, ASaveWhoseContentFailsLeavesTheOldFile)
 {
     const std::string path = m_dir.Write("cache.pix", "the old file").string();

@@ -80,6 +80,11 @@ TEST_F(PedExportTest, WritesThePedFromTheTemplateAndTheModelsNames)
     EXPECT_EQ(log.entries[1].setKind, kSelectVertices);
     EXPECT_EQ(log.entries[2].setKind, kSelectEdges);
     EXPECT_EQ(log.entries[3].hint, Hint::Redraw);
+    // The views hear that the object's record was replaced (the old one is freed), once it is
+    // filled.
+    ASSERT_EQ(log.entries.size(), 5u);
+    EXPECT_EQ(log.entries[4].hint, Hint::DataRecordChanged);
+    EXPECT_EQ(log.entries[4].object, body);
 }
 
 TEST_F(PedExportTest, TheBaseNameEndsAtTheLastDotOfTheFileName)
