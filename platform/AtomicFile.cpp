@@ -5,10 +5,12 @@
 #include "platform/AtomicFileGroup.h"
 #include "platform/AtomicFileNames.h"
 #include "platform/FileErrors.h"
+#include "platform/WriteFault.h"
 
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,14 +21,12 @@ namespace atomic_detail {
 namespace {
 
 constexpr int kNameTries = 100;
-// Keeps a sibling's name within the file system's name limit for long target names.
-constexpr size_t kNameStem = 200;
 
 std::string SiblingName(const std::string& target, const char* suffix)
 {
     static std::atomic<unsigned> counter{0};
     const std::string folder = FolderPart(target);
-    const std::string stem = NamePart(target).substr(0, kNameStem);
+    const std::string stem = NamePart(target).substr(0, kSiblingStemLength);
     return (folder == "/" ? "/" : folder + "/") + "." + stem + "." + std::to_string(getpid()) +
            "-" + std::to_string(counter++) + suffix;
 }
@@ -97,10 +97,13 @@ AtomicFile::AtomicFile(const std::string& target, GroupMembership membership)
     struct stat st;
     if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         fchmod(fd, st.st_mode & 07777);
-    m_stream = fdopen(fd, "wb");
+    m_fd = fd;
+    const cookie_io_functions_t functions = {nullptr, WriteToFile, SeekInFile, CloseFile};
+    m_stream = fopencookie(this, "w", functions);
     if (!m_stream) {
         NoteFileError(errno, target);
         close(fd);
+        m_fd = -1;
         Discard();
     }
 }
@@ -112,21 +115,66 @@ AtomicFile::~AtomicFile()
 
 bool AtomicFile::Failed() const
 {
-    return m_failed || (m_stream && ferror(m_stream));
+    return m_failed || m_writeError != 0 || (m_stream && ferror(m_stream));
+}
+
+ssize_t AtomicFile::WriteToFile(void* cookie, const char* bytes, size_t size)
+{
+    auto* self = static_cast<AtomicFile*>(cookie);
+    size_t done = 0;
+    while (done < size) {
+        const int fault = TakeWriteFault(self->m_target, ++self->m_writes);
+        const ssize_t n =
+            fault != 0 ? (errno = fault, -1) : write(self->m_fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // The first refusal is the reason: a later flush of the same bytes may well succeed
+            // (a device that failed once), or fail for another reason.
+            if (self->m_writeError == 0) {
+                self->m_writeError = n < 0 ? errno : EIO;
+                NoteFileError(self->m_writeError, self->m_target);
+            }
+            break;
+        }
+        done += size_t(n);
+    }
+    // Fewer bytes than asked marks the stream as failed (the stream wants no negative answer).
+    return ssize_t(done);
+}
+
+int AtomicFile::SeekInFile(void* cookie, off64_t* offset, int whence)
+{
+    const off_t at = lseek(static_cast<AtomicFile*>(cookie)->m_fd, off_t(*offset), whence);
+    if (at < 0)
+        return -1;
+    *offset = at;
+    return 0;
+}
+
+int AtomicFile::CloseFile(void* cookie)
+{
+    auto* self = static_cast<AtomicFile*>(cookie);
+    const int closed = close(self->m_fd);
+    self->m_fd = -1;
+    return closed;
 }
 
 bool AtomicFile::Commit()
 {
     if (!m_stream || Failed()) {
-        // A write that failed earlier fails again as the rest is flushed, which tells why.
-        if (m_stream && ferror(m_stream) && fflush(m_stream) != 0)
-            NoteFileError(errno, m_target);
+        // Noted again: the reporter may have cleared the note since the write failed.
+        NoteFileError(m_writeError, m_target);
         Discard();
         return false;
     }
-    bool ok = fflush(m_stream) == 0 && !ferror(m_stream) && fsync(fileno(m_stream)) == 0;
+    bool ok = fflush(m_stream) == 0 && !ferror(m_stream) && m_writeError == 0;
     if (!ok)
+        NoteFileError(m_writeError != 0 ? m_writeError : errno, m_target);
+    if (ok && fsync(m_fd) != 0) {
         NoteFileError(errno, m_target);
+        ok = false;
+    }
     const bool closed = fclose(m_stream) == 0;
     if (ok && !closed)
         NoteFileError(errno, m_target);
@@ -163,6 +211,9 @@ bool AtomicFile::Commit()
 void AtomicFile::Discard()
 {
     if (m_stream) {
+        // What the stream still holds is dropped: flushing it into a file about to be removed
+        // could only fail for nothing and note a reason that belongs to no reported failure.
+        __fpurge(m_stream);
         fclose(m_stream);
         m_stream = nullptr;
     }

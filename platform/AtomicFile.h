@@ -9,11 +9,16 @@
 // While an AtomicFileGroup is open on the thread, Commit() finishes the temporary file and hands
 // it to the group, which puts it in place together with the group's other files, or not at all
 // (AtomicFileGroup.h). A file that belongs to no save (the settings) stands alone.
+//
+// The stream hands its bytes to the system itself, so that the first write the system refuses is
+// known with its errno at the moment it fails: that reason is noted at once (FileErrors.h) and is
+// the one the file's failure reports, even when a later flush of the same bytes would succeed.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -35,14 +40,21 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // The stream to write the new contents into; owned by this object and null when the temporary
-    // file could not be made or after Commit(). Do not fclose it.
+    // file could not be made or after Commit(). Do not fclose it. It has no descriptor of its own
+    // (fileno() gives -1): see Descriptor().
     FILE* Stream() { return m_stream; }
+
+    // The temporary file's descriptor, for a writer that must write through one of its own (a
+    // duplicate); -1 when there is no stream. What is written that way bypasses the stream and its
+    // note of a failed write: such a writer notes its own.
+    int Descriptor() const { return m_stream != nullptr ? m_fd : -1; }
 
     // Flushes, syncs and closes the temporary file and renames it over the target. Returns false
     // (target untouched, temporary file removed) when a write failed earlier or any step fails.
-    // A step that fails (here, or making the temporary file) notes its errno with the target
-    // (FileErrors.h). Inside a group the finished file goes to the group instead of over the
-    // target; a target that a file cannot replace (a folder) fails here all the same.
+    // A step that fails (here, making the temporary file, or the first write the system refused)
+    // notes its errno with the target (FileErrors.h). Inside a group the finished file goes to the
+    // group instead of over the target; a target that a file cannot replace (a folder) fails here
+    // all the same.
     bool Commit();
 
     // True once anything went wrong: the temporary file could not be made, a write into the stream
@@ -53,10 +65,17 @@ public:
 
 private:
     void Discard();
+    // The stream's functions (glibc's custom streams): the object itself is the cookie.
+    static ssize_t WriteToFile(void* cookie, const char* bytes, size_t size);
+    static int SeekInFile(void* cookie, off64_t* offset, int whence);
+    static int CloseFile(void* cookie);
 
     std::string m_target;
     std::string m_temp;
     FILE* m_stream = nullptr;
+    int m_fd = -1;        // the temporary file's; closed with the stream
+    int m_writes = 0;     // writes handed to the system so far
+    int m_writeError = 0; // the errno of the first write the system refused
     bool m_failed = false;
     GroupMembership m_membership;
 };

@@ -7,17 +7,29 @@
 // removes the files it was handed, so a save that fails half-way leaves no file changed and no
 // temporary file behind.
 //
-// Putting in place: each old target is first kept under a hard link beside it, then the new files
-// are renamed over their targets in the order they were handed over; when a rename fails, the
-// kept links are renamed back over the targets already replaced (a target that was new is
-// removed). Where the file system cannot link, the old target is moved aside under that name
-// just before its new file takes its place, which undoes the same way. Only a crash in the middle
-// leaves a kept old file behind, under a hidden name beside its target.
+// Putting in place:
+// 1. What an ended save left beside the targets is settled first (EndedSaves.h), so that a save
+//    never leaves older leftovers behind.
+// 2. Each old target is kept beside it under a hidden name: a hard link, or, where the file
+//    system cannot link, a copy written and synced. A target is never moved away, so at every
+//    moment it holds its old bytes or its new ones.
+// 3. A record naming every target, its new file and its kept old file is written and synced with
+//    its folder (SaveRecord.h), beside the first target (in the folder that holds all the others,
+//    when one does).
+// 4. The new files are renamed over their targets in the order they were handed over.
+// 5. The record is marked done, the kept files are removed, then the record. A kept file that
+//    cannot be removed stays named in the record, which stays, and the next open removes both.
+// When a rename fails, the record is marked for undoing and the kept files are renamed back over
+// the targets already replaced (a target that was new is removed); when that is refused too, the
+// record stays, the group tells which targets are new and which old, and the next open or save
+// of those files puts the old ones back. A process that ends anywhere in between leaves a record
+// (or, before it, only hidden files) from which the next open completes or undoes the save.
 //
 // Groups nest: an inner group's Commit() hands its files to the group around it, which decides.
 // Groups are scoped objects: the last opened is the first to go.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,9 +62,37 @@ public:
     // The targets waiting for Commit(), in the order they were handed over.
     std::vector<std::string> PendingTargets() const;
 
-    // Off: old targets are moved aside rather than linked, as on a file system without hard links.
-    // For tests of that path; on by default.
+    // After a Commit() that failed: whether every target is as it was. When not, the old files
+    // could not all be put back: NewTargets() hold the new files, OldTargets() the old ones, and
+    // the old files of the new targets are kept beside them until the next open or save of those
+    // files settles them; UndoRecorded() tells whether the record says to put them back (when
+    // even that could not be written, the settling completes the save when its new files are
+    // whole). NotPlacedText() words it for the user.
+    bool LeftAsItWas() const { return m_newTargets.empty(); }
+    // After a Commit() that failed: whether any target had an old file to keep.
+    bool HadOldFiles() const { return m_hadOldFiles; }
+    const std::vector<std::string>& NewTargets() const { return m_newTargets; }
+    const std::vector<std::string>& OldTargets() const { return m_oldTargets; }
+    bool UndoRecorded() const { return m_undoRecorded; }
+
+    // Off: old targets are kept as copies rather than linked, as on a file system without hard
+    // links. For tests of that path; on by default.
     static void SetHardLinksUsed(bool used);
+
+    // For tests: the steps of putting in place, each asked about before it is taken (counted
+    // from 1 per kind and per Commit()). Fail: the step is not taken and fails (EIO), as a
+    // failing disk would make it. Crash: the step is taken, then the group stops as if the
+    // process ended there: nothing more is done or cleaned up, the group is no longer among this
+    // process's running saves, and Commit() returns false. An empty seam lets every step go.
+    enum class Step {
+        Keep,   // an old target linked or copied to its kept name
+        Record, // the record written, or marked done or undo
+        Rename, // a new file renamed over its target, or a kept file back over it
+        Remove, // a kept file (or a target that was new) removed
+    };
+    enum class StepAction { Go, Fail, Crash };
+    using StepSeam = std::function<StepAction(Step step, int nth)>;
+    static void SetStepSeam(StepSeam seam);
 
 private:
     struct Pending
@@ -62,6 +102,8 @@ private:
         std::string key; // the target as the file system knows it, to find a second write
     };
 
+    class Placing;
+
     void Close();
     bool PutInPlace();
     void RemovePending();
@@ -69,6 +111,17 @@ private:
     std::vector<Pending> m_pending;
     AtomicFileGroup* m_outer;
     bool m_open = true;
+    std::vector<std::string> m_newTargets;
+    std::vector<std::string> m_oldTargets;
+    bool m_undoRecorded = false;
+    bool m_hadOldFiles = false;
 };
+
+// What a failure message says below its first line after a Commit() that failed: that the old
+// files are kept (that the new ones could not be put in place, where there were no old ones), or, when some targets were left new, which files are new, which old, and what
+// becomes of them. Without the system's reason (FileErrors.h).
+std::string NotPlacedText(const AtomicFileGroup& group);
+// The whole message: heading, NotPlacedText() and the reason noted for the failure.
+std::string NotPlacedMessage(const std::string& heading, const AtomicFileGroup& group);
 
 } // namespace platform

@@ -38,6 +38,8 @@ std::string FileErrorText(int code)
         return "No space left on the device";
     case EROFS:
         return "Read-only file system";
+    case EIO:
+        return "Input/output error";
     default:
         return std::string();
     }
@@ -84,6 +86,11 @@ FileError LastFileError()
 void ClearFileError()
 {
     Note() = FileError();
+}
+
+std::string LastFileErrorLine()
+{
+    return FileErrorLine(Note().code, Note().path);
 }
 
 } // namespace platform

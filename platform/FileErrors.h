@@ -3,8 +3,8 @@
 // A failed load is asked about afterwards (ReadError probes the file); a failed write records its
 // reason where it fails (AtomicFile notes the error of the step that failed), and the code that
 // reports the failure takes the note. Only the reasons the editor names have a text: a file that
-// is missing, one the user may not touch, a folder where a file was wanted, a full disk and a
-// read-only file system. Any other failure (a damaged file, a failing device) adds no line.
+// is missing, one the user may not touch, a folder where a file was wanted, a full disk, a
+// read-only file system and a failing device. Any other failure (a damaged file) adds no line.
 //
 // One thread: the note is the process's, and a reporter clears it before the work it reports on.
 #pragma once
@@ -14,8 +14,8 @@
 namespace platform {
 
 // "No such file or folder" (ENOENT, ENOTDIR), "Permission denied" (EACCES, EPERM), "Is a folder"
-// (EISDIR), "No space left on the device" (ENOSPC, EDQUOT), "Read-only file system" (EROFS);
-// empty for any other code.
+// (EISDIR), "No space left on the device" (ENOSPC, EDQUOT), "Read-only file system" (EROFS),
+// "Input/output error" (EIO); empty for any other code.
 std::string FileErrorText(int code);
 
 // The line that goes below a message: "\n" + FileErrorText(code) + ": " + path; empty when the code
@@ -36,5 +36,9 @@ struct FileError
 void NoteFileError(int code, const std::string& path);
 FileError LastFileError();
 void ClearFileError();
+
+// The line that goes below the message of a failed write: FileErrorLine of the last noted failure
+// (empty when none was noted since the note was cleared).
+std::string LastFileErrorLine();
 
 } // namespace platform

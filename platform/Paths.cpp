@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <pwd.h>
@@ -165,15 +166,37 @@ bool FileModificationTime(const std::string& path, std::chrono::nanoseconds* tim
     return true;
 }
 
-bool MakeFolders(const std::string& path)
+bool MakeFolders(const std::string& path, std::vector<std::string>* made)
 {
     const std::string resolved = ResolvePath(path);
+    if (resolved.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    // The first refusal is why the folder is not there: those after it only follow from it.
+    int refusal = 0;
+    const auto makeOne = [&](const std::string& folder) {
+        if (mkdir(folder.c_str(), 0777) == 0) {
+            if (made != nullptr)
+                made->push_back(folder);
+        } else if (errno != EEXIST && refusal == 0) {
+            refusal = errno;
+        }
+    };
     for (size_t slash = resolved.find('/', 1); slash != std::string::npos;
          slash = resolved.find('/', slash + 1))
-        mkdir(resolved.substr(0, slash).c_str(), 0777);
-    mkdir(resolved.c_str(), 0777);
+        makeOne(resolved.substr(0, slash));
+    makeOne(resolved);
     struct stat st;
-    return !resolved.empty() && stat(resolved.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(resolved.c_str(), &st) != 0) {
+        errno = refusal != 0 ? refusal : errno;
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 std::string UserCacheFolder()

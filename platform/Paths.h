@@ -48,8 +48,10 @@ bool FileModificationTime(const std::string& path, int64_t* seconds);
 // The same at the file system's full resolution, in nanoseconds since 1970.
 bool FileModificationTime(const std::string& path, std::chrono::nanoseconds* time);
 
-// Makes a folder and any missing parents (resolved first); true when the folder exists afterwards.
-bool MakeFolders(const std::string& path);
+// Makes a folder and any missing parents (resolved first); true when the folder exists afterwards,
+// else false with errno set to the system's reason. Each folder it made is added to *made (parents
+// first) when made is given, so that an operation that fails can remove them again.
+bool MakeFolders(const std::string& path, std::vector<std::string>* made = nullptr);
 
 // The editor's per-user cache folder: $XDG_CACHE_HOME/trellik, or ~/.cache/trellik when the
 // variable is unset, empty or relative. Empty when no home folder is known either. Nothing is

@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileErrors.h"
 #include "platform/SettingsText.h"
 
 #include <cerrno>
@@ -72,12 +73,15 @@ public:
     explicit FolderLock(const std::string& folder)
     {
         m_fd = open((folder + "/" + kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (m_fd < 0)
+        if (m_fd < 0) {
+            m_error = errno;
             return;
+        }
         int rc;
         while ((rc = flock(m_fd, LOCK_EX)) != 0 && errno == EINTR) {
         }
         if (rc != 0) {
+            m_error = errno;
             close(m_fd);
             m_fd = -1;
         }
@@ -91,29 +95,40 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     bool Held() const { return m_fd >= 0; }
+    // Why the lock is not held (an errno; 0 while it is).
+    int Error() const { return m_error; }
 
 private:
     int m_fd = -1;
+    int m_error = 0;
 };
 
 bool Write(const std::string& key, const std::string& name, SettingKind kind,
            const std::string& data)
 {
+    // Each step that fails notes why with the settings file, as the file's own write does
+    // (FileErrors.h): whoever tells the user of the failure names the reason.
     const std::string folder = SettingsStore::Folder();
+    const std::string path = SettingsStore::FilePath();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     FolderLock lock(folder);
-    if (!lock.Held())
+    if (!lock.Held()) {
+        NoteFileError(lock.Error(), path);
         return false;
-    const std::string path = SettingsStore::FilePath();
+    }
     SettingsDocument doc;
     const FileState state = Load(path, &doc);
-    if (state == FileState::Unreadable)
+    if (state == FileState::Unreadable) {
+        NoteFileError(ReadError(path), path);
         return false;
+    }
     if (state == FileState::Corrupt) {
         // Keep what cannot be read for the user to look at rather than overwrite it.
-        if (std::rename(path.c_str(), (path + kCorruptSuffix).c_str()) != 0)
+        if (std::rename(path.c_str(), (path + kCorruptSuffix).c_str()) != 0) {
+            NoteFileError(errno, path);
             return false;
+        }
     }
     doc.Set(key, name, kind, data);
     const std::string text = FormatSettingsText(doc);

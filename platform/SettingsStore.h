@@ -42,7 +42,8 @@ public:
     static bool ReadDword(const std::string& key, const std::string& name, uint32_t* value);
 
     // Writes create the key when needed and replace a value of any kind; false when the folder,
-    // lock or file cannot be written (the file is then as it was).
+    // lock or file cannot be written (the file is then as it was), with the reason noted
+    // (FileErrors.h).
     static bool WriteString(const std::string& key, const std::string& name,
                             const std::string& value);
     static bool WriteBinary(const std::string& key, const std::string& name,

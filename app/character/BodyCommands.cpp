@@ -16,6 +16,7 @@
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
+#include "platform/FileErrors.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
@@ -42,6 +43,13 @@ constexpr const char* kBoneTextExtension = ".txt";
 void show(const char* text, const char* caption, unsigned type = platform::kMbOk)
 {
     platform::Ui().messageBox->Show(text, caption, type);
+}
+
+// The message of a file that could not be written, with the reason the system gave below it (the
+// note was cleared before the write).
+void show_write_failure(const char* text)
+{
+    show((text + platform::LastFileErrorLine()).c_str(), kAppTitle);
 }
 
 // The path the user chose, or "" when the dialog was cancelled.
@@ -187,16 +195,18 @@ void save_body_file(const char* noBodyText)
         choose_file(platform::FileDialogMode::Save, kSkeletonFileFilter, kSkeletonFileExtension);
     if (path.empty())
         return;
+    platform::ClearFileError();
     if (SaveBody(path.c_str(), body) == 0)
-        show(kErrorSaving, kAppTitle);
+        show_write_failure(kErrorSaving);
 }
 
 // Writes the models; false (after telling the user) when fewer were written than there are.
 bool export_models(Body* body, const std::string& path)
 {
     const uint32_t expected = CountBodyExportModels(body);
+    platform::ClearFileError();
     if (ExportBodyModel(body, path.c_str()) != expected) {
-        show(kErrorExporting, kAppTitle);
+        show_write_failure(kErrorExporting);
         return false;
     }
     return true;
@@ -204,8 +214,9 @@ bool export_models(Body* body, const std::string& path)
 
 void export_bones(Body* body, const std::string& path)
 {
+    platform::ClearFileError();
     if (ExportBodyBones(body, path.c_str()) != 0)
-        show(kErrorExporting, kAppTitle);
+        show_write_failure(kErrorExporting);
 }
 
 } // namespace

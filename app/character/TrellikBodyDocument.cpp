@@ -18,8 +18,8 @@ void TrellikBodyDocument::NoteBodyObject()
     if (body == nullptr || body->root == nullptr)
         return;
     for (const ts_actor* a = body->root->parent; a != nullptr; a = a->parent)
-        if (const CWorldObject* object = m_document.FindWorldObjectByActor(a)) {
-            m_bodyObject = object;
+        if (CWorldObject* object = m_document.FindWorldObjectByActor(a)) {
+            m_bodyObject = WorldObjectRef(object);
             return;
         }
 }
@@ -27,14 +27,14 @@ void TrellikBodyDocument::NoteBodyObject()
 ts_actor* TrellikBodyDocument::GetSelectedObjectActor()
 {
     CWorldObject* object = m_document.GetSelectedWorldObject(0);
-    m_askedObject = object;
+    m_askedObject = WorldObjectRef(object);
     return object != nullptr ? object->GetActor() : nullptr;
 }
 
 void TrellikBodyDocument::UpdateAllViews(uint32_t hint)
 {
     NoteBodyObject();
-    const CTrellikDoc::EditScope edited(m_document, {m_bodyObject, m_askedObject});
+    const CTrellikDoc::EditScope edited(m_document, {m_bodyObject.Get(), m_askedObject.Get()});
     switch (hint) {
     case kBodyHintRedraw:
         m_document.UpdateAllViews(nullptr, Hint::Redraw);

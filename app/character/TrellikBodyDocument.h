@@ -13,9 +13,9 @@
 #pragma once
 
 #include "app/character/BodyDocument.h"
+#include "app/document/WorldObject.h"
 
 class CTrellikDoc;
-class CWorldObject;
 
 class TrellikBodyDocument : public BodyDocument
 {
@@ -33,8 +33,9 @@ private:
     void NoteBodyObject();
 
     CTrellikDoc& m_document;
-    const CWorldObject* m_bodyObject = nullptr;
-    const CWorldObject* m_askedObject = nullptr;
+    // Kept by identity: a command may delete either before it tells of its edit.
+    WorldObjectRef m_bodyObject;
+    WorldObjectRef m_askedObject;
 };
 
 // Destroys the active body when its root is actor or lies below it; 1 when it did.

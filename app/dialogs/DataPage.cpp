@@ -13,6 +13,7 @@
 #include "app/dialogs/DataItemWidget.h"
 #include "app/dialogs/DataListCtrl.h"
 #include "app/dialogs/MultipleListElementAddDialog.h"
+#include "app/document/ObjectSerial.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
 #include "app/gamedata/DataObject.h"
@@ -49,9 +50,10 @@ private:
     bool m_was;
 };
 
-const CWorldObject* AsObject(DataPageObject object)
+// Only for a handle whose very object exists (CDataPage::ObjectExists).
+CWorldObject* AsObject(DataPageObject object)
 {
-    return static_cast<const CWorldObject*>(object);
+    return static_cast<CWorldObject*>(const_cast<void*>(object.address));
 }
 
 // The page's own editor maker: the editor of the request's kind, constructed as the page has always
@@ -59,7 +61,7 @@ const CWorldObject* AsObject(DataPageObject object)
 DataItemWidget* MakeMemberEditor(const DataEditorRequest& request, CDataPage& page)
 {
     CTrellikDoc& document = page.Document();
-    auto* shown = static_cast<CWorldObject*>(const_cast<void*>(page.Model().ShownObject()));
+    CWorldObject* shown = page.ObjectOf(page.Model().ShownObject());
     const DataEditorValue& value = request.value;
     switch (request.kind) {
     case DataEditorKind::String:
@@ -193,12 +195,12 @@ void CDataPage::OnUpdate(DocumentView*, Hint hint, const HintObject& object)
                 selected =
                     m_document.FindWorldObjectByActor(static_cast<ts_actor*>(set->values[0]));
         }
-        m_model.OnSelectionChanged(selected);
+        m_model.OnSelectionChanged(HandleOf(selected));
         break;
     }
     case Hint::DataRecordChanged: {
         CWorldObject* const* changed = std::get_if<CWorldObject*>(&object);
-        m_model.OnRecordChanged(changed != nullptr ? *changed : nullptr);
+        m_model.OnRecordChanged(HandleOf(changed != nullptr ? *changed : nullptr));
         break;
     }
     case Hint::WorldObjectRemoved:
@@ -215,38 +217,55 @@ void CDataPage::OnUpdate(DocumentView*, Hint hint, const HintObject& object)
 
 // [SECTION] The model's host
 
+DataPageObject CDataPage::HandleOf(const CWorldObject* object) const
+{
+    // Only an object of the scene is alive for certain: its serial may be read.
+    CWorldObject* root = m_document.GetRootWorldObject();
+    if (object == nullptr || root == nullptr || root->FindWorldObject(object) == nullptr)
+        return DataPageObject();
+    return DataPageObject{object, object->GetSerial()};
+}
+
+CWorldObject* CDataPage::ObjectOf(DataPageObject object)
+{
+    return ObjectExists(object) ? AsObject(object) : nullptr;
+}
+
 bool CDataPage::ObjectExists(DataPageObject object)
 {
+    // The serial says first whether the very object is alive; only then is its address looked
+    // for in the scene (a new object may live at the address of one gone).
     CWorldObject* root = m_document.GetRootWorldObject();
-    return object != nullptr && root != nullptr &&
+    return object.IsSet() && ObjectSerial::IsLive(object.serial) && root != nullptr &&
            root->FindWorldObject(AsObject(object)) != nullptr;
 }
 
 CDataObject* CDataPage::RecordOf(DataPageObject object)
 {
-    return ObjectExists(object) ? AsObject(object)->GetDataObject() : nullptr;
+    CWorldObject* shown = ObjectOf(object);
+    return shown != nullptr ? shown->GetDataObject() : nullptr;
 }
 
 DataPageObject CDataPage::DataOwnerOf(DataPageObject object)
 {
-    if (!ObjectExists(object))
-        return nullptr;
-    return m_document.FindDataOwner(const_cast<CWorldObject*>(AsObject(object)));
+    CWorldObject* shown = ObjectOf(object);
+    return shown != nullptr ? HandleOf(m_document.FindDataOwner(shown)) : DataPageObject();
 }
 
 std::vector<std::string> CDataPage::ChildIdentifiers(DataPageObject object, bool includeSelf)
 {
     std::vector<std::string> names;
-    if (!ObjectExists(object))
+    const CWorldObject* shown = ObjectOf(object);
+    if (shown == nullptr)
         return names;
     auto identifier = [](const CWorldObject* o) {
         const char* id = o->GetIdentifier();
         return std::string(id != nullptr ? id : "");
     };
-    for (const CWorldObject* child : AsObject(object)->GetChildren())
+    for (const CWorldObject* child : shown->GetChildren())
         names.push_back(identifier(child));
     if (includeSelf)
-        names.push_back(identifier(AsObject(object)));
+        names.push_back(identifier(shown));
     return names;
 }
 
@@ -266,9 +285,8 @@ DataItemEditor* CDataPage::CreateEditor(const DataEditorRequest& request)
 void CDataPage::RecordModified()
 {
     // The record edited is that of the object shown (the data owner of the one selected).
-    const DataPageObject shown = m_model.ShownObject();
-    if (ObjectExists(shown))
-        m_document.MarkObjectChanged(AsObject(shown));
+    if (CWorldObject* shown = ObjectOf(m_model.ShownObject()))
+        m_document.MarkObjectChanged(shown);
     else
         m_document.SetModifiedFlag(1);
 }

@@ -27,6 +27,7 @@
 
 class CDataListCtrl;
 class CTrellikDoc;
+class CWorldObject;
 class DataItemWidget;
 class QPushButton;
 class QTabBar;
@@ -119,6 +120,11 @@ public:
     const QIcon& Icon(int index) const { return m_icons[index]; }
 
     // [SECTION] The model's host
+    // The page's handle of a world object of the document's scene (its address and serial); a
+    // handle of nothing for null or an object that is not in the scene.
+    DataPageObject HandleOf(const CWorldObject* object) const;
+    // The very world object the handle names while it is in the scene, else null.
+    CWorldObject* ObjectOf(DataPageObject object);
     bool ObjectExists(DataPageObject object) override;
     CDataObject* RecordOf(DataPageObject object) override;
     DataPageObject DataOwnerOf(DataPageObject object) override;

@@ -48,26 +48,21 @@ bool CExplodeObjectDialog::OnInitDialog()
     const QSignalBlocker quiet(m_slider);
     m_slider->setRange(kExplodeFirstPosition, kExplodeLastPosition);
     m_slider->setValue(kExplodeFirstPosition);
-    if (ObjectIsLive())
-        BeginExplode(m_object);
+    if (CWorldObject* object = GetObject())
+        BeginExplode(object);
     return true;
-}
-
-bool CExplodeObjectDialog::ObjectIsLive() const
-{
-    return CWorldObject::IsLive(m_object);
 }
 
 void CExplodeObjectDialog::OnHScroll(int position)
 {
-    if (ObjectIsLive())
-        ExplodeToPosition(m_document, m_object, position);
+    if (CWorldObject* object = GetObject())
+        ExplodeToPosition(m_document, object, position);
 }
 
 void CExplodeObjectDialog::OnReset()
 {
-    if (ObjectIsLive())
-        RestoreExplodedLayout(m_document, m_object);
+    if (CWorldObject* object = GetObject())
+        RestoreExplodedLayout(m_document, object);
     const QSignalBlocker quiet(m_slider);
     m_slider->setValue(kExplodeFirstPosition);
 }
@@ -83,8 +78,8 @@ void CExplodeObjectDialog::OnClose()
         return;
     m_closing = true;
     emit Closed(kExplodeViewClosedCode);
-    if (ObjectIsLive())
-        RestoreExplodedLayout(m_document, m_object);
+    if (CWorldObject* object = GetObject())
+        RestoreExplodedLayout(m_document, object);
 }
 
 void CExplodeObjectDialog::closeEvent(QCloseEvent* event)

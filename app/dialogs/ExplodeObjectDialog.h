@@ -10,14 +10,15 @@
 // back, sends Hint::ObjectChanged, and the dialog deletes itself. The object's own transform is
 // never changed.
 //
-// The object may be deleted while the view is open: every step first checks that it still exists
-// and does nothing otherwise.
+// The object may be deleted while the view is open: every step first checks that that very
+// object still exists (a new one made at its address is not it) and does nothing otherwise.
 #pragma once
+
+#include "app/document/WorldObject.h"
 
 #include <QDialog>
 
 class CTrellikDoc;
-class CWorldObject;
 class QPushButton;
 class QSlider;
 
@@ -52,7 +53,8 @@ public:
     // The window closes: Closed(186), the saved layout put back, Hint::ObjectChanged (once).
     void OnClose();
 
-    CWorldObject* GetObject() const { return m_object; }
+    // The object while it exists, else null.
+    CWorldObject* GetObject() const { return m_object.Get(); }
     QSlider* GetSlider() const { return m_slider; }
 
 signals:
@@ -67,11 +69,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Whether the object still exists.
-    bool ObjectIsLive() const;
-
     QWidget* m_parentWindow;
-    CWorldObject* m_object;
+    WorldObjectRef m_object;
     CTrellikDoc* m_document;
     QSlider* m_slider = nullptr;
     bool m_closing = false;

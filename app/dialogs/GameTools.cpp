@@ -87,12 +87,14 @@ void SetupWheels(QWidget*, CTrellikDoc& document)
     if (object == nullptr || object->GetActor() == nullptr)
         return;
     ts_actor* car = object->GetActor();
+    const WorldObjectRef kept(object);
     // The dialog has no owner, as it always had.
     CVrakk2WheelsDialog dialog(document.GetRootWorldObject()->GetActor(), nullptr);
     if (Runner()(dialog) != QDialog::Accepted)
         return;
-    // The dialog ran an event loop: the object must still be there with its car.
-    if (!CWorldObject::IsLive(object) || object->GetActor() != car)
+    // The dialog ran an event loop: the very object must still be there with its car.
+    object = kept.Get();
+    if (object == nullptr || object->GetActor() != car)
         return;
     SetUpCarWheels(document, *object, dialog.m_values.corners);
 }
@@ -129,11 +131,13 @@ void GenerateTrackMap(QWidget* frame, CTrellikDoc& document)
     CWorldObject* object = document.GetSelectedWorldObject(0);
     if (object == nullptr || object->GetActor() == nullptr)
         return;
+    const WorldObjectRef kept(object);
     CMapDialog dialog(frame);
     if (Runner()(dialog) != QDialog::Accepted)
         return;
-    // The dialog ran an event loop: the object must still be there.
-    if (!CWorldObject::IsLive(object))
+    // The dialog ran an event loop: the very object must still be there.
+    object = kept.Get();
+    if (object == nullptr)
         return;
     SaveTrackMap(*object, dialog.m_options);
 }

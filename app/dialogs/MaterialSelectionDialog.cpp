@@ -233,15 +233,14 @@ void CMaterialSelectionDialog::RebuildTabs()
 
     // A pick that left the tree is dropped; one still there is shown selected again.
     if (!PickIsLive()) {
-        m_pickedMaterial = nullptr;
-        m_pickedPixelmap = nullptr;
+        m_pickedMaterial.Reset();
+        m_pickedPixelmap.Reset();
         return;
     }
     for (size_t t = 0; t < m_tabs.size(); t++)
         for (size_t i = 0; i < m_tabs[t].items.size(); i++) {
             const MaterialSelectionItem& item = m_tabs[t].items[i];
-            if ((item.material != nullptr && item.material == m_pickedMaterial) ||
-                (item.pixelmap != nullptr && item.pixelmap == m_pickedPixelmap)) {
+            if (m_pickedMaterial.Is(item.material) || m_pickedPixelmap.Is(item.pixelmap)) {
                 const QSignalBlocker quiet(m_lists[t]);
                 m_lists[t]->item(int(i))->setSelected(true);
             }
@@ -250,10 +249,16 @@ void CMaterialSelectionDialog::RebuildTabs()
 
 bool CMaterialSelectionDialog::PickIsLive() const
 {
-    if (m_pickedMaterial != nullptr)
-        return m_materialRoot != nullptr && m_materialRoot->FindItem(m_pickedMaterial) != nullptr;
-    if (m_pickedPixelmap != nullptr)
-        return m_pixelmapRoot != nullptr && m_pixelmapRoot->FindItem(m_pickedPixelmap) != nullptr;
+    if (m_pickedMaterial.IsSet()) {
+        const CMaterialObject* item = m_pickedMaterial.Get();
+        return item != nullptr && m_materialRoot != nullptr &&
+               m_materialRoot->FindItem(item) != nullptr;
+    }
+    if (m_pickedPixelmap.IsSet()) {
+        const CPixelmapObject* item = m_pickedPixelmap.Get();
+        return item != nullptr && m_pixelmapRoot != nullptr &&
+               m_pixelmapRoot->FindItem(item) != nullptr;
+    }
     return true;
 }
 
@@ -279,14 +284,14 @@ void CMaterialSelectionDialog::OnItemChanged(QListWidget* list)
         return;
     const MaterialSelectionItem& item = m_tabs[tab].items[index];
     if (m_mode == MaterialSelectionMode::Materials) {
-        m_pickedMaterial = item.material;
+        m_pickedMaterial = ObjectRef<CMaterialObject>(item.material);
         if (!m_modal && m_document != nullptr) {
             m_document->SelectMaterial(item.material);
             if (m_frame != nullptr)
                 m_frame->SetMaterialStatusText(item.material);
         }
     } else {
-        m_pickedPixelmap = item.pixelmap;
+        m_pickedPixelmap = ObjectRef<CPixelmapObject>(item.pixelmap);
         if (!m_modal && m_document != nullptr)
             m_document->SelectPixelmap(item.pixelmap);
     }

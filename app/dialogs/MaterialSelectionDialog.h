@@ -20,6 +20,8 @@
 #pragma once
 
 #include "app/document/DocumentView.h"
+#include "app/document/MaterialObject.h"
+#include "app/document/PixelmapObject.h"
 #include "app/tools/MaterialSelectionTabs.h"
 
 #include <QDialog>
@@ -54,9 +56,9 @@ public:
     // (SetMaterialSelectionRunner, SetPixelmapSelectionRunner). The application calls it once.
     static void InstallAsMaterialChoice();
 
-    // After OK: the picked item of the dialog's mode, or null.
-    CMaterialObject* GetPickedMaterial() const { return m_pickedMaterial; }
-    CPixelmapObject* GetPickedPixelmap() const { return m_pickedPixelmap; }
+    // After OK: the picked item of the dialog's mode while it exists, or null.
+    CMaterialObject* GetPickedMaterial() const { return m_pickedMaterial.Get(); }
+    CPixelmapObject* GetPickedPixelmap() const { return m_pickedPixelmap.Get(); }
 
     MaterialSelectionMode GetMode() const { return m_mode; }
     int IsModal() const { return m_modal; }
@@ -87,7 +89,8 @@ private:
     void OnTabChanged(int index);
     // A list's selection changed: its selected item is picked.
     void OnItemChanged(QListWidget* list);
-    // The picked item is still in the document's tree.
+    // The picked item (that very item, not one made since at its address) is still in the
+    // document's tree.
     bool PickIsLive() const;
 
     MaterialSelectionMode m_mode;
@@ -102,6 +105,6 @@ private:
     QTabWidget* m_tabControl = nullptr;
     bool m_built = false;
     bool m_closed = false;
-    CMaterialObject* m_pickedMaterial = nullptr;
-    CPixelmapObject* m_pickedPixelmap = nullptr;
+    ObjectRef<CMaterialObject> m_pickedMaterial;
+    ObjectRef<CPixelmapObject> m_pickedPixelmap;
 };

@@ -70,8 +70,8 @@ CNewObjectDialog::CNewObjectDialog(CWorldObject* parentObject, QWidget* parent)
 
 bool CNewObjectDialog::OnInitDialog()
 {
-    if (m_parentObject != nullptr) {
-        const char* name = m_parentObject->GetIdentifier();
+    if (const CWorldObject* parentObject = m_parentObject.Get()) {
+        const char* name = parentObject->GetIdentifier();
         m_values.parentName = name != nullptr ? name : "";
     }
     return DoDataExchange(false);

@@ -18,11 +18,12 @@
 #include "app/tools/ObjectDialogValues.h"
 #include "tessera.h"
 
+#include "app/document/WorldObject.h"
+
 #include <QDialog>
 
 #include <functional>
 
-class CWorldObject;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
@@ -67,7 +68,7 @@ public slots:
     void accept() override { OnOK(); }
 
 private:
-    CWorldObject* m_parentObject;
+    WorldObjectRef m_parentObject;
     ModelChooser m_chooseModel;
     QLineEdit* m_identifier = nullptr;
     QLineEdit* m_modelName = nullptr;

@@ -18,8 +18,9 @@ CObjectProperties::CObjectProperties(CWorldObject* object, const QString& captio
 
 void CObjectProperties::OnInitDialog()
 {
-    setWindowTitle(QString::fromStdString(ObjectPropertiesTitle(
-        CWorldObject::IsLive(m_object) ? m_object->GetIdentifier() : nullptr)));
+    const CWorldObject* object = m_object.Get();
+    setWindowTitle(QString::fromStdString(
+        ObjectPropertiesTitle(object != nullptr ? object->GetIdentifier() : nullptr)));
 }
 
 void CObjectProperties::SetWorldObject(CWorldObject* object)
@@ -28,7 +29,7 @@ void CObjectProperties::SetWorldObject(CWorldObject* object)
         done(Rejected);
         return;
     }
-    m_object = object;
+    m_object = WorldObjectRef(object);
     m_generalPage->SetWorldObject(object);
     m_boundsPage->SetWorldObject(object);
     OnInitDialog();
@@ -36,5 +37,5 @@ void CObjectProperties::SetWorldObject(CWorldObject* object)
 
 bool CObjectProperties::IsTargetAlive() const
 {
-    return m_object == nullptr || CWorldObject::IsLive(m_object);
+    return !m_object.IsSet() || m_object.Get() != nullptr;
 }

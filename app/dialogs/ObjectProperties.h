@@ -5,10 +5,10 @@
 #pragma once
 
 #include "app/dialogs/ModelessPropertySheet.h"
+#include "app/document/WorldObject.h"
 
 class CObjectPropertiesBoundingBoxPage;
 class CObjectPropertiesGeneralInfoPage;
-class CWorldObject;
 
 inline constexpr unsigned kObjectPropertiesClosedCode = 139;
 
@@ -23,7 +23,8 @@ public:
 
     // Shows another object on both pages and in the title; null closes the sheet.
     void SetWorldObject(CWorldObject* object);
-    CWorldObject* GetWorldObject() const { return m_object; }
+    // The object while it exists, else null.
+    CWorldObject* GetWorldObject() const { return m_object.Get(); }
     CObjectPropertiesGeneralInfoPage* GetGeneralPage() const { return m_generalPage; }
     CObjectPropertiesBoundingBoxPage* GetBoundsPage() const { return m_boundsPage; }
 
@@ -33,7 +34,8 @@ protected:
     bool IsTargetAlive() const override;
 
 private:
-    CWorldObject* m_object;
+    // Kept by identity: a new object made where a deleted one was is not the sheet's.
+    WorldObjectRef m_object;
     CObjectPropertiesGeneralInfoPage* m_generalPage;
     CObjectPropertiesBoundingBoxPage* m_boundsPage;
 };

@@ -43,7 +43,7 @@ CObjectPropertiesBoundingBoxPage::CObjectPropertiesBoundingBoxPage(CWorldObject*
 
 void CObjectPropertiesBoundingBoxPage::SetWorldObject(CWorldObject* object)
 {
-    m_object = object;
+    m_object = WorldObjectRef(object);
     Retarget();
 }
 
@@ -52,8 +52,9 @@ void CObjectPropertiesBoundingBoxPage::ObjectToControls()
     auto* descendants = qobject_cast<QCheckBox*>(GetDlgItem(kBoundsDescendantsCheck));
     ts_bounds3 box;
     // The document may delete the object while the sheet is open.
-    if (!CWorldObject::IsLive(m_object) ||
-        !ObjectBoundingBox(m_object->GetActor(), descendants != nullptr && descendants->isChecked(),
+    const CWorldObject* object = m_object.Get();
+    if (object == nullptr ||
+        !ObjectBoundingBox(object->GetActor(), descendants != nullptr && descendants->isChecked(),
                            &box))
         return;
     for (int i = 0; i < 3; i++) {
@@ -65,6 +66,6 @@ void CObjectPropertiesBoundingBoxPage::ObjectToControls()
 
 void CObjectPropertiesBoundingBoxPage::NotifyDocument()
 {
-    if (m_document != nullptr && CWorldObject::IsLive(m_object))
-        m_document->UpdateAllViews(nullptr, Hint::ObjectChanged, m_object);
+    if (CWorldObject* object = m_object.Get(); m_document != nullptr && object != nullptr)
+        m_document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
 }

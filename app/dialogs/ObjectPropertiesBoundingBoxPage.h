@@ -6,9 +6,9 @@
 #pragma once
 
 #include "app/dialogs/BasePropertiesPage.h"
+#include "app/document/WorldObject.h"
 
 class CTrellikDoc;
-class CWorldObject;
 
 inline constexpr unsigned kObjectBoundsPageTemplate = 298;
 inline constexpr int kBoundsDescendantsCheck = 1658;
@@ -25,7 +25,8 @@ public:
                                      QWidget* parent = nullptr);
 
     void SetWorldObject(CWorldObject* object);
-    CWorldObject* GetWorldObject() const { return m_object; }
+    // The object while it exists, else null.
+    CWorldObject* GetWorldObject() const { return m_object.Get(); }
 
     // Without an actor or a model the boxes keep what they show.
     void ObjectToControls() override;
@@ -35,6 +36,6 @@ public:
     void NotifyDocument() override;
 
 private:
-    CWorldObject* m_object;
+    WorldObjectRef m_object;
     CTrellikDoc* m_document;
 };

@@ -3,6 +3,7 @@
 #include "app/dialogs/SelectionDialogRunners.h"
 #include "app/document/TrellikDoc.h"
 #include "app/document/WorldObject.h"
+#include "app/glue/RegistryQueries.h"
 #include "app/tools/ObjectPropertiesValues.h"
 
 #include <QFormLayout>
@@ -18,8 +19,8 @@ CObjectPropertiesGeneralInfoPage::CObjectPropertiesGeneralInfoPage(CWorldObject*
                           parent),
       m_object(object), m_document(document)
 {
-    m_model =
-        object != nullptr && object->GetActor() != nullptr ? object->GetActor()->model : nullptr;
+    ChooseModel(object != nullptr && object->GetActor() != nullptr ? object->GetActor()->model
+                                                                   : nullptr);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Identifier"), MakeEdit(kObjectIdentifierBox, Live::No));
     auto* modelRow = new QHBoxLayout;
@@ -42,21 +43,32 @@ CObjectPropertiesGeneralInfoPage::CObjectPropertiesGeneralInfoPage(CWorldObject*
 
 void CObjectPropertiesGeneralInfoPage::SetWorldObject(CWorldObject* object)
 {
-    m_object = object;
-    m_model =
-        object != nullptr && object->GetActor() != nullptr ? object->GetActor()->model : nullptr;
+    m_object = WorldObjectRef(object);
+    ChooseModel(object != nullptr && object->GetActor() != nullptr ? object->GetActor()->model
+                                                                   : nullptr);
     Retarget();
 }
 
-CWorldObject* CObjectPropertiesGeneralInfoPage::LiveObject() const
+void CObjectPropertiesGeneralInfoPage::ChooseModel(ts_model* model)
 {
-    return CWorldObject::IsLive(m_object) ? m_object : nullptr;
+    m_model = model;
+    m_modelName = model != nullptr && model->identifier != nullptr ? model->identifier : "";
+}
+
+ts_model* CObjectPropertiesGeneralInfoPage::LiveChosenModel() const
+{
+    // Registered first: only then may the model's name be read.
+    if (m_model == nullptr || !IsModelRegistered(m_model))
+        return nullptr;
+    const char* name = m_model->identifier != nullptr ? m_model->identifier : "";
+    return m_modelName == name ? m_model : nullptr;
 }
 
 void CObjectPropertiesGeneralInfoPage::ShowChosenModel()
 {
-    const std::string text = ObjectIdentifierText(
-        m_model != nullptr, m_model != nullptr ? m_model->identifier : nullptr);
+    const ts_model* model = LiveChosenModel();
+    const std::string text =
+        ObjectIdentifierText(model != nullptr, model != nullptr ? model->identifier : nullptr);
     SetStringItem(kObjectModelBox, text.c_str());
 }
 
@@ -73,20 +85,25 @@ void CObjectPropertiesGeneralInfoPage::ObjectToControls()
 
 void CObjectPropertiesGeneralInfoPage::ControlsToObject()
 {
-    if (LiveObject() == nullptr || m_object->GetActor() == nullptr)
+    CWorldObject* object = LiveObject();
+    if (object == nullptr || object->GetActor() == nullptr)
         return;
     auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(kObjectIdentifierBox));
     const std::string identifier = edit != nullptr ? edit->text().toStdString() : std::string();
-    m_object->SetIdentifier(identifier.c_str(), 0);
-    ts_actor* actor = m_object->GetActor();
-    if (actor->model != m_model)
-        actor->model = m_model;
+    object->SetIdentifier(identifier.c_str(), 0);
+    ts_actor* actor = object->GetActor();
+    // A chosen model freed meanwhile is never put into the actor: it keeps the one it draws.
+    ts_model* model = LiveChosenModel();
+    if (m_model != nullptr && model == nullptr)
+        return;
+    if (actor->model != model)
+        actor->model = model;
 }
 
 void CObjectPropertiesGeneralInfoPage::NotifyDocument()
 {
-    if (m_document != nullptr && LiveObject() != nullptr)
-        m_document->UpdateAllViews(nullptr, Hint::ObjectChanged, m_object);
+    if (CWorldObject* object = LiveObject(); m_document != nullptr && object != nullptr)
+        m_document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
 }
 
 void CObjectPropertiesGeneralInfoPage::OnSelectModel()
@@ -95,7 +112,7 @@ void CObjectPropertiesGeneralInfoPage::OnSelectModel()
     ts_model* chosen = RunModelSelection(this, WithoutRunner::RunDialog);
     if (chosen == nullptr)
         return;
-    m_model = chosen;
+    ChooseModel(chosen);
     ShowChosenModel();
 }
 

@@ -5,9 +5,11 @@
 #pragma once
 
 #include "app/dialogs/BasePropertiesPage.h"
+#include "app/document/WorldObject.h"
+
+#include <string>
 
 class CTrellikDoc;
-class CWorldObject;
 
 inline constexpr unsigned kObjectGeneralPageTemplate = 312;
 inline constexpr int kObjectIdentifierBox = 1153;
@@ -27,8 +29,10 @@ public:
 
     // Shows another object; its actor's model becomes the chosen model.
     void SetWorldObject(CWorldObject* object);
-    CWorldObject* GetWorldObject() const { return m_object; }
-    ts_model* GetChosenModel() const { return m_model; }
+    // The object while it exists, else null.
+    CWorldObject* GetWorldObject() const { return m_object.Get(); }
+    // The chosen model while it is still one of the engine's models (see LiveChosenModel).
+    ts_model* GetChosenModel() const { return LiveChosenModel(); }
 
     void ObjectToControls() override;
     // The identifier, then the chosen model when it differs from the actor's.
@@ -42,10 +46,16 @@ public:
 
 private:
     // The object while it exists (the document may delete it while the sheet is open), else null.
-    CWorldObject* LiveObject() const;
+    CWorldObject* LiveObject() const { return m_object.Get(); }
+    // The sheet is modeless: the chosen model may be freed while it is open (its object deleted,
+    // the object's model replaced). It counts while a registered model of its name is at its
+    // address; else null, and it is neither shown nor applied.
+    ts_model* LiveChosenModel() const;
+    void ChooseModel(ts_model* model);
     void ShowChosenModel();
 
-    CWorldObject* m_object;
+    WorldObjectRef m_object;
     CTrellikDoc* m_document;
     ts_model* m_model = nullptr;
+    std::string m_modelName; // the chosen model's identifier when it was chosen
 };

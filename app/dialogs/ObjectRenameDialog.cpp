@@ -139,7 +139,13 @@ void CObjectRenameDialog::ReadControls()
 void CObjectRenameDialog::accept()
 {
     ReadControls();
-    if (ApplyObjectRename(m_object, m_values) == RenameOutcome::Close)
+    CWorldObject* object = m_object.Get();
+    // The object went while the dialog was open: there is nothing left to rename.
+    if (object == nullptr) {
+        reject();
+        return;
+    }
+    if (ApplyObjectRename(object, m_values) == RenameOutcome::Close)
         QDialog::accept();
 }
 
@@ -174,11 +180,12 @@ int RunObjectRename(CTrellikDoc* document, QWidget* parent)
     CWorldObject* object = document != nullptr ? document->GetSelectedWorldObject(0) : nullptr;
     if (object == nullptr)
         return QDialog::Rejected;
+    const WorldObjectRef kept(object);
     CObjectRenameDialog dialog(object, parent);
     const int result = dialog.exec();
-    // The names changed are those of the object and what is below it.
+    // The names changed are those of the object and what is below it (while it is there).
     if (result == QDialog::Accepted) {
-        const CTrellikDoc::EditScope edited(*document, {object});
+        const CTrellikDoc::EditScope edited(*document, {kept.Get()});
         document->UpdateAllViews(nullptr, Hint::HierarchyRebuilt);
     }
     return result;

@@ -5,12 +5,13 @@
 
 #include "app/tools/ObjectRename.h"
 
+#include "app/document/WorldObject.h"
+
 #include <QDialog>
 
 #include <array>
 
 class CTrellikDoc;
-class CWorldObject;
 class QAbstractButton;
 class QLabel;
 
@@ -57,7 +58,8 @@ private:
     void EnableModeLabel(int mode);
     QAbstractButton* Button(int id) const;
 
-    CWorldObject* m_object;
+    // Kept by identity: the object may go while the dialog runs.
+    WorldObjectRef m_object;
     ObjectRenameValues m_values;
 };
 

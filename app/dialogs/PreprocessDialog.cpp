@@ -7,6 +7,7 @@
 #include "app/dialogs/PPQuadtreeOptionsDialog.h"
 #include "app/dialogs/PPSmashDialog.h"
 #include "app/dialogs/PreprocessNameList.h"
+#include "platform/FileErrors.h"
 #include "platform/Ui.h"
 
 #include <QCheckBox>
@@ -232,9 +233,10 @@ void CPreprocessDialog::PushControls()
 void CPreprocessDialog::OnOK()
 {
     ControlsToSettings();
+    platform::ClearFileError();
     if (!SaveSettings())
-        platform::Ui().messageBox->Show(kPreprocessSettingsNotSaved, kCaption,
-                                        platform::kMbOkExclamation);
+        platform::Ui().messageBox->Show(kPreprocessSettingsNotSaved + platform::LastFileErrorLine(),
+                                        kCaption, platform::kMbOkExclamation);
     QDialog::accept();
 }
 

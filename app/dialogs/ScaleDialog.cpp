@@ -47,7 +47,8 @@ CScaleDialog::CScaleDialog(CWorldObject* object, QWidget* parent)
 
 bool CScaleDialog::ApplyScale()
 {
-    ts_actor* actor = m_object != nullptr ? m_object->GetActor() : nullptr;
+    CWorldObject* object = m_object.Get();
+    ts_actor* actor = object != nullptr ? object->GetActor() : nullptr;
     if (actor == nullptr)
         return false;
     float factor = m_factor;
@@ -66,7 +67,8 @@ bool CScaleDialog::ApplyScale()
 
 void CScaleDialog::accept()
 {
-    ts_actor* actor = m_object != nullptr ? m_object->GetActor() : nullptr;
+    CWorldObject* object = m_object.Get();
+    ts_actor* actor = object != nullptr ? object->GetActor() : nullptr;
     if (actor != nullptr && !ApplyScale())
         return;
     QDialog::accept();

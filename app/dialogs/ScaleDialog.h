@@ -10,9 +10,10 @@
 
 #include "tessera.h"
 
+#include "app/document/WorldObject.h"
+
 #include <QDialog>
 
-class CWorldObject;
 class QLineEdit;
 class QPushButton;
 
@@ -44,7 +45,8 @@ public slots:
     void accept() override;
 
 private:
-    CWorldObject* m_object;
+    // Kept by identity: the object may go while the dialog runs.
+    WorldObjectRef m_object;
     ts_matrix34 m_original;
     QLineEdit* m_edit = nullptr;
 };

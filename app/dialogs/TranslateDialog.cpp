@@ -96,7 +96,8 @@ bool CTranslateDialog::DoDataExchange(bool save)
 
 void CTranslateDialog::OnOK()
 {
-    ts_actor* actor = m_object != nullptr ? m_object->GetActor() : nullptr;
+    CWorldObject* object = m_object.Get();
+    ts_actor* actor = object != nullptr ? object->GetActor() : nullptr;
     if (actor == nullptr || actor->parent == nullptr) {
         reject();
         return;

@@ -13,9 +13,10 @@
 
 #include "app/tools/ObjectTransforms.h"
 
+#include "app/document/WorldObject.h"
+
 #include <QDialog>
 
-class CWorldObject;
 class QLineEdit;
 class QRadioButton;
 
@@ -53,7 +54,8 @@ public slots:
     void accept() override { OnOK(); }
 
 private:
-    CWorldObject* m_object;
+    // Kept by identity: the object may go while the dialog runs.
+    WorldObjectRef m_object;
     QLineEdit* m_edits[3] = {};
     QRadioButton* m_how[2] = {};
     QRadioButton* m_frames[3] = {};

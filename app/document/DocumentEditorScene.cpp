@@ -29,10 +29,11 @@ DocumentEditorScene::DocumentEditorScene(CTrellikDoc& document, CWorldObject* sh
 
 CWorldObject* DocumentEditorScene::ShownObject() const
 {
-    if (m_shown == nullptr || m_actor == nullptr || !m_document.HoldsWorldObject(m_shown) ||
-        m_shown->GetActor() != m_actor)
+    CWorldObject* shown = m_shown.Get();
+    if (shown == nullptr || m_actor == nullptr || !m_document.HoldsWorldObject(shown) ||
+        shown->GetActor() != m_actor)
         return nullptr;
-    return m_shown;
+    return shown;
 }
 
 ts_actor* DocumentEditorScene::ShownActor()

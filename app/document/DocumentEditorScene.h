@@ -3,14 +3,15 @@
 // It answers for the object whose record the data page showed when the editor opened. The page
 // lets an editor go before a record or an object it shows is freed, but an editor may still be
 // closed after the object was deleted (the document clears its objects before it tells the
-// views), so every call first checks that the document still keeps the object and that the
-// object still wraps the actor it had: only then is the actor touched.
+// views), so every call first checks that the very object is still there (kept by identity: a new
+// object made at its address is not it), that the document still keeps it and that it still
+// wraps the actor it had: only then is the actor touched.
 #pragma once
 
+#include "app/document/WorldObject.h"
 #include "app/gamedata/EditorScene.h"
 
 class CTrellikDoc;
-class CWorldObject;
 
 class DocumentEditorScene : public EditorSceneHost
 {
@@ -37,6 +38,6 @@ public:
 
 private:
     CTrellikDoc& m_document;
-    CWorldObject* m_shown;
+    WorldObjectRef m_shown;
     ts_actor* m_actor; // the shown object's actor when the editor opened
 };

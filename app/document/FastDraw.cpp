@@ -16,7 +16,7 @@ int FastDraw::Begin(CWorldObject* root, uint32_t stateFlags)
     while (!pending.empty()) {
         CWorldObject* node = pending.back();
         pending.pop_back();
-        m_styles.emplace_back(node, node->GetRenderStyle());
+        m_styles.emplace_back(WorldObjectRef(node), node->GetRenderStyle());
         for (CWorldObject* child : node->GetChildren())
             pending.push_back(child);
     }
@@ -37,9 +37,11 @@ int FastDraw::End(CWorldObject* root, uint32_t stateFlags)
         return 0;
     m_active = false;
     root->SetRenderStyle(uint8_t(m_rootStyle));
-    for (const auto& [node, style] : m_styles)
-        if (CWorldObject::IsLive(node) && node->GetActor() != nullptr && style >= 0)
+    for (const auto& [kept, style] : m_styles) {
+        CWorldObject* node = kept.Get();
+        if (node != nullptr && node->GetActor() != nullptr && style >= 0)
             node->GetActor()->render_style = uint8_t(style);
+    }
     m_styles.clear();
     return 1;
 }

@@ -5,15 +5,16 @@
 //
 // Begin keeps the style of every object of the tree under the root as it finds them; End gives
 // them back, to the objects that still exist only (an object deleted during the drag is passed
-// over), after the whole tree took the root's kept style. One begin is matched by one end: a
+// over, and one made during it takes the root's style, even at the address of one deleted), after
+// the whole tree took the root's kept style. One begin is matched by one end: a
 // second Begin while running changes nothing, and so does an End with nothing running.
 #pragma once
+
+#include "app/document/WorldObject.h"
 
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-class CWorldObject;
 
 class FastDraw
 {
@@ -34,5 +35,5 @@ public:
 private:
     bool m_active = false;
     int m_rootStyle = 0;
-    std::vector<std::pair<CWorldObject*, int>> m_styles;
+    std::vector<std::pair<WorldObjectRef, int>> m_styles;
 };

@@ -17,6 +17,7 @@
 // transform; ExtractMaterialExtras takes them out again and puts an identity map transform back.
 #pragma once
 
+#include "app/document/ObjectRef.h"
 #include "app/glue/Previews.h"
 #include "tessera.h"
 
@@ -70,6 +71,9 @@ public:
 
     // Deletes the item and, first, every item below it.
     static void DeleteTree(CMaterialObject* item);
+    // The item's serial number: what keeps it across a user action (ObjectRef), never reused by
+    // an item made later at the same address.
+    uint64_t GetSerial() const { return m_serial.Value(); }
     // The live item a material's user field names, or null.
     static CMaterialObject* FromUser(const void* user);
 
@@ -159,6 +163,8 @@ private:
     int WriteTo(const std::string& path);
     const BitmapImage* Thumbnail(std::unique_ptr<BitmapImage>& image, int width, int height);
 
+    // First: the item counts as existing until the last member has gone.
+    ObjectSerial m_serial;
     int m_registered = 0;
     int m_folder = 0;
     std::string m_folderName;

@@ -11,6 +11,7 @@
 //   a folder deletes its children (DeleteTree).
 #pragma once
 
+#include "app/document/ObjectRef.h"
 #include "app/render/FindHookTarget.h"
 #include "tessera.h"
 
@@ -45,6 +46,9 @@ public:
 
     // Deletes the item and, first, every item below it.
     static void DeleteTree(CPixelmapObject* item);
+    // The item's serial number: what keeps it across a user action (ObjectRef), never reused by
+    // an item made later at the same address.
+    uint64_t GetSerial() const { return m_serial.Value(); }
     // The live item a pixelmap's user field names, or null.
     static CPixelmapObject* FromUser(const void* user);
 
@@ -104,6 +108,8 @@ public:
 private:
     void TakePixelmap(ts_pixelmap* pixelmap);
 
+    // First: the item counts as existing until the last member has gone.
+    ObjectSerial m_serial;
     int m_registered = 0;
     int m_folder = 0;
     std::string m_folderName;

@@ -16,6 +16,7 @@
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/SelectionHint.h"
+#include "platform/EndedSaves.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -70,6 +71,12 @@ void CollectActors(const ts_actor* actor, std::vector<const ts_actor*>& out)
 template <class T> void Forget(std::vector<T*>& list, const T* item)
 {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+// The item, which exists now, out of a list of kept ones.
+template <class T> void Forget(std::vector<ObjectRef<T>>& list, const T* item)
+{
+    std::erase_if(list, [item](const ObjectRef<T>& kept) { return kept.Is(item); });
 }
 
 std::string CurrentFolder()
@@ -271,9 +278,8 @@ int CTrellikDoc::DetachWorldObject(CWorldObject* object)
         DropUndoRecordsOfActors(actors);
     }
     object->GetParent()->RemoveChild(object, 1);
-    if (std::find(m_detachedObjects.begin(), m_detachedObjects.end(), object) ==
-        m_detachedObjects.end())
-        m_detachedObjects.push_back(object);
+    Forget(m_detachedObjects, object);
+    m_detachedObjects.push_back(WorldObjectRef(object));
     // A top-level object takes its mark along: its set on disk is as it was.
     SettleMarks();
     UpdateAllViews(nullptr, Hint::WorldObjectRemoved, object);
@@ -286,8 +292,6 @@ int CTrellikDoc::DeleteWorldObject(CWorldObject* object)
     if (!DetachWorldObject(object))
         return 0;
     Forget(m_detachedObjects, object);
-    if (m_currentWorldObject != nullptr && object->FindWorldObject(m_currentWorldObject))
-        m_currentWorldObject = nullptr;
     delete object;
     return 1;
 }
@@ -433,7 +437,8 @@ int CTrellikDoc::RemoveMaterial(CMaterialObject* item)
         return 0;
     CMaterialObject* parent = item->GetParent();
     parent->RemoveChild(item);
-    m_removedMaterials.push_back(item);
+    Forget(m_removedMaterials, item);
+    m_removedMaterials.push_back(MaterialItemRef(item));
     // The views still see where the item was while they hear of it.
     item->SetParent(parent);
     UpdateAllViews(nullptr, Hint::MaterialRemoved, item);
@@ -533,7 +538,8 @@ int CTrellikDoc::RemoveFromFamily(const PixelmapFamily& family, CPixelmapObject*
     if (item == nullptr || item->GetParent() == nullptr)
         return 0;
     item->GetParent()->RemoveChild(item);
-    m_removedPixelmaps.push_back(item);
+    Forget(m_removedPixelmaps, item);
+    m_removedPixelmaps.push_back(PixelmapItemRef(item));
     UpdateAllViews(nullptr, family.removed, item);
     return 1;
 }
@@ -816,8 +822,9 @@ bool CTrellikDoc::HoldsWorldObject(const CWorldObject* object) const
         return false;
     if (m_rootObject->FindWorldObject(object) != nullptr)
         return true;
-    for (CWorldObject* detached : m_detachedObjects)
-        if (detached->FindWorldObject(object) != nullptr)
+    for (const WorldObjectRef& kept : m_detachedObjects)
+        if (CWorldObject* detached = kept.Get();
+            detached != nullptr && detached->FindWorldObject(object) != nullptr)
             return true;
     return false;
 }
@@ -857,27 +864,31 @@ void CTrellikDoc::OnCloseDocument()
 void CTrellikDoc::DeleteTakenOutItems()
 {
     // An item taken out stays the document's unless it was put somewhere again meanwhile.
-    std::vector<CWorldObject*> objects;
+    std::vector<WorldObjectRef> objects;
     objects.swap(m_detachedObjects);
-    for (CWorldObject* object : objects) {
-        if (!CWorldObject::IsLive(object))
+    for (const WorldObjectRef& kept : objects) {
+        // One deleted meanwhile is gone: nothing made since at its address is the document's.
+        CWorldObject* object = kept.Get();
+        if (object == nullptr)
             continue;
         CWorldObject* parent = object->GetParent();
-        const bool hung = parent != nullptr && CWorldObject::IsLive(parent) &&
+        const bool hung = parent != nullptr &&
                           std::find(parent->GetChildren().begin(), parent->GetChildren().end(),
                                     object) != parent->GetChildren().end();
         if (!hung)
             delete object;
     }
-    std::vector<CMaterialObject*> materials;
+    // An item deleted meanwhile (with a folder, say) is gone: nothing made since at its address
+    // is the document's to delete.
+    std::vector<MaterialItemRef> materials;
     materials.swap(m_removedMaterials);
-    for (CMaterialObject* item : materials)
-        if (CMaterialObject::FromUser(item) == item && item->GetParent() == nullptr)
+    for (const MaterialItemRef& kept : materials)
+        if (CMaterialObject* item = kept.Get(); item != nullptr && item->GetParent() == nullptr)
             CMaterialObject::DeleteTree(item);
-    std::vector<CPixelmapObject*> pixelmaps;
+    std::vector<PixelmapItemRef> pixelmaps;
     pixelmaps.swap(m_removedPixelmaps);
-    for (CPixelmapObject* item : pixelmaps)
-        if (CPixelmapObject::FromUser(item) == item && item->GetParent() == nullptr)
+    for (const PixelmapItemRef& kept : pixelmaps)
+        if (CPixelmapObject* item = kept.Get(); item != nullptr && item->GetParent() == nullptr)
             CPixelmapObject::DeleteTree(item);
 }
 
@@ -923,7 +934,7 @@ void CTrellikDoc::DeleteContents()
     m_currentShadeTable = nullptr;
     m_currentBlendTable = nullptr;
     m_currentLight = nullptr;
-    m_currentWorldObject = nullptr;
+    m_currentWorldObject.Reset();
     // The views rebuild from the empty trees; the document is as new.
     RefreshViews(nullptr, Hint::HierarchyRebuilt);
     RefreshViews(nullptr, Hint::MaterialsReloaded);
@@ -970,6 +981,8 @@ void CTrellikDoc::PostSerializeProject(bool) {}
 
 bool CTrellikDoc::StoreProject(const std::string& path)
 {
+    // A project file stands alone: what a write of it cut short left beside it goes first.
+    platform::SettleEndedSaves({path});
     Archive archive = Archive::ForStoring();
     PreSerializeProject(true);
     Serialize(archive);

@@ -22,6 +22,7 @@
 
 #include "app/document/DocumentView.h"
 #include "app/document/HintCodes.h"
+#include "app/document/ObjectRef.h"
 #include "app/render/FindHookTarget.h"
 #include "tessera.h"
 
@@ -38,6 +39,10 @@ class CPixelmapObject;
 class CWorldObject;
 class RenderEngine;
 class Archive;
+
+using WorldObjectRef = ObjectRef<CWorldObject>;
+using MaterialItemRef = ObjectRef<CMaterialObject>;
+using PixelmapItemRef = ObjectRef<CPixelmapObject>;
 
 // The grid at construction.
 inline constexpr float kDefaultGridWidth = 100.0f;
@@ -187,7 +192,7 @@ public:
     CPixelmapObject* GetPixelmapRoot() const { return m_pixelmapRoot; }
     CPixelmapObject* GetShadeTableRoot() const { return m_shadeTableRoot; }
     CPixelmapObject* GetBlendTableRoot() const { return m_blendTableRoot; }
-    CWorldObject* GetCurrentWorldObject() const { return m_currentWorldObject; }
+    CWorldObject* GetCurrentWorldObject() const { return m_currentWorldObject.Get(); }
     // The 3D view's render engine (not owned; null until the view exists and after it goes). The
     // document becomes the render engine's find-hook target while it has one.
     void SetRenderEngine(RenderEngine* engine);
@@ -197,8 +202,9 @@ public:
     CWorldObject* FindWorldObjectByTreeItem(const void* item) const;
     CWorldObject* FindWorldObjectByActor(const ts_actor* actor) const;
     // Whether the object is one the document still keeps: in the object tree, or taken out of it
-    // (detached, with its subtree) and not yet deleted. Never reads through object, so a pointer
-    // to an object deleted meanwhile may be asked about.
+    // (detached, with its subtree) and not yet deleted. Never reads through object, but compares
+    // addresses: an object kept across a user action is asked about through its WorldObjectRef
+    // (Get()), since a new object may have been made where one deleted meanwhile was.
     bool HoldsWorldObject(const CWorldObject* object) const;
     // The object itself or its nearest ancestor that carries a game record, else null.
     CWorldObject* FindDataOwner(CWorldObject* object) const;
@@ -318,8 +324,9 @@ public:
     void Serialize(Archive& archive);
     void PreSerializeProject(bool storing);
     void PostSerializeProject(bool storing);
-    // A project file: the three above through an archive on the file (written atomically). Load
-    // is false for a file that cannot be read and for one holding more than the document reads.
+    // A project file: the three above through an archive on the file (written atomically; what an
+    // earlier write of it cut short left beside it is removed first). Load is false for a file
+    // that cannot be read and for one holding more than the document reads.
     bool StoreProject(const std::string& path);
     bool LoadProject(const std::string& path);
 
@@ -362,11 +369,12 @@ private:
                           const CMaterialObject* item);
     void ForgetMark(const CWorldObject* top);
     void SettleMarks();
-    // The child of the root holding object; null for the root, for one the document does not
-    // hold, and (gone set) for an object taken out with its top-level object.
+    // The child of the root holding object (one that exists now: an object kept across a user
+    // action is asked about through its WorldObjectRef); null for the root, for one the document
+    // does not hold, and (gone set) for an object taken out with its top-level object.
     CWorldObject* TopLevelOf(const CWorldObject* object, bool* gone = nullptr) const;
     // Adds the object's top-level object to tops once (every one for the root object).
-    void AddScopeObject(std::vector<CWorldObject*>& tops, const CWorldObject* object) const;
+    void AddScopeObject(std::vector<WorldObjectRef>& tops, const CWorldObject* object) const;
     // Saving.
     void ClearItemSelectionsForSave();
     SaveResult WriteObjectSet(CWorldObject& object, const std::string& path);
@@ -375,10 +383,11 @@ private:
     int m_modified = 0;
     std::function<void(int)> m_modifiedListener;
     // The marked top-level objects (children of the root), and the mark of the document itself.
-    std::vector<CWorldObject*> m_changedObjects;
+    // Kept by identity: a mark never passes to a new object made where a marked one was.
+    std::vector<WorldObjectRef> m_changedObjects;
     bool m_documentChanged = false;
     // The open edit scopes' top-level objects, innermost last.
-    std::vector<std::vector<CWorldObject*>> m_editScopes;
+    std::vector<std::vector<WorldObjectRef>> m_editScopes;
     ts_actor* m_worldActor = nullptr;
     ts_actor* m_objectRootActor = nullptr;
     ts_actor* m_lightsActor = nullptr;
@@ -402,14 +411,15 @@ private:
     int m_gridShown = 0;
     CMaterialObject* m_recentMaterials[kRecentMaterialCount] = {};
     int m_recentCount = kRecentMaterialCount;
-    CWorldObject* m_currentWorldObject = nullptr;
+    WorldObjectRef m_currentWorldObject;
     CMaterialObject* m_currentMaterial = nullptr;
     CPixelmapObject* m_currentPixelmap = nullptr;
     CPixelmapObject* m_currentShadeTable = nullptr;
     CPixelmapObject* m_currentBlendTable = nullptr;
     CLightObject* m_currentLight = nullptr;
-    // Items taken out of their trees, kept until added again or the document is cleared.
-    std::vector<CWorldObject*> m_detachedObjects;
-    std::vector<CMaterialObject*> m_removedMaterials;
-    std::vector<CPixelmapObject*> m_removedPixelmaps;
+    // Items taken out of their trees, kept until added again or the document is cleared. An
+    // object is kept by identity: one deleted meanwhile is not the document's to delete again.
+    std::vector<WorldObjectRef> m_detachedObjects;
+    std::vector<MaterialItemRef> m_removedMaterials;
+    std::vector<PixelmapItemRef> m_removedPixelmaps;
 };

@@ -7,7 +7,9 @@
 // object, actor, model, material or pixelmap, or the objects of the command's edit scope. Where
 // that cannot be told, every object is marked: one question too many rather than an edit lost. The
 // marks name top-level objects only, kept in a short list that is checked against the root's
-// children whenever it changes, so an object that left the tree takes its mark with it.
+// children whenever it changes, so an object that left the tree takes its mark with it. The list
+// and the edit scopes keep their objects by identity (WorldObjectRef): a mark or a scope never
+// passes to a new object made at the address of one deleted.
 #include "app/document/TrellikDoc.h"
 
 #include "app/document/MaterialObject.h"
@@ -82,6 +84,19 @@ bool HeldBy(const CMaterialObject* item, const CMaterialObject* folder)
     return false;
 }
 
+// Whether the list keeps object (which exists now).
+bool Keeps(const std::vector<WorldObjectRef>& kept, const CWorldObject* object)
+{
+    return std::any_of(kept.begin(), kept.end(),
+                       [object](const WorldObjectRef& k) { return k.Is(object); });
+}
+
+void KeepOnce(std::vector<WorldObjectRef>& kept, CWorldObject* object)
+{
+    if (object != nullptr && !Keeps(kept, object))
+        kept.push_back(WorldObjectRef(object));
+}
+
 } // namespace
 
 // [SECTION] State
@@ -89,8 +104,9 @@ bool HeldBy(const CMaterialObject* item, const CMaterialObject* folder)
 void CTrellikDoc::SettleMarks()
 {
     const std::vector<CWorldObject*>& tops = m_rootObject->GetChildren();
-    std::erase_if(m_changedObjects, [&](const CWorldObject* object) {
-        return std::find(tops.begin(), tops.end(), object) == tops.end();
+    std::erase_if(m_changedObjects, [&](const WorldObjectRef& kept) {
+        const CWorldObject* object = kept.Get();
+        return object == nullptr || std::find(tops.begin(), tops.end(), object) == tops.end();
     });
     const int was = m_modified;
     m_modified = !m_changedObjects.empty() || m_documentChanged ? 1 : 0;
@@ -108,9 +124,9 @@ void CTrellikDoc::SetModifiedFlag(int modified)
     }
     if (!m_editScopes.empty() && !m_editScopes.back().empty()) {
         // Copied: marking never opens or closes a scope, but the list is the scope's.
-        const std::vector<CWorldObject*> tops = m_editScopes.back();
-        for (CWorldObject* top : tops)
-            MarkTop(top);
+        const std::vector<WorldObjectRef> tops = m_editScopes.back();
+        for (const WorldObjectRef& top : tops)
+            MarkTop(top.Get());
         return;
     }
     MarkEveryObject();
@@ -125,9 +141,8 @@ void CTrellikDoc::MarkTop(CWorldObject* top)
 {
     const std::vector<CWorldObject*>& tops = m_rootObject->GetChildren();
     // An object that left the tree meanwhile (a command deleted it) has nothing left to save.
-    if (top != nullptr && std::find(tops.begin(), tops.end(), top) != tops.end() &&
-        std::find(m_changedObjects.begin(), m_changedObjects.end(), top) == m_changedObjects.end())
-        m_changedObjects.push_back(top);
+    if (top != nullptr && std::find(tops.begin(), tops.end(), top) != tops.end())
+        KeepOnce(m_changedObjects, top);
     SettleMarks();
 }
 
@@ -137,9 +152,7 @@ void CTrellikDoc::MarkEveryObject()
     if (tops.empty())
         m_documentChanged = true;
     for (CWorldObject* top : tops)
-        if (std::find(m_changedObjects.begin(), m_changedObjects.end(), top) ==
-            m_changedObjects.end())
-            m_changedObjects.push_back(top);
+        KeepOnce(m_changedObjects, top);
     SettleMarks();
 }
 
@@ -147,7 +160,7 @@ void CTrellikDoc::ForgetMark(const CWorldObject* top)
 {
     if (top == m_rootObject)
         m_documentChanged = false;
-    std::erase(m_changedObjects, top);
+    std::erase_if(m_changedObjects, [top](const WorldObjectRef& kept) { return kept.Is(top); });
     SettleMarks();
 }
 
@@ -155,8 +168,7 @@ bool CTrellikDoc::IsObjectChanged(const CWorldObject* object) const
 {
     if (object == m_rootObject)
         return m_documentChanged;
-    return std::find(m_changedObjects.begin(), m_changedObjects.end(), object) !=
-           m_changedObjects.end();
+    return Keeps(m_changedObjects, object);
 }
 
 std::vector<CWorldObject*> CTrellikDoc::GetChangedObjects() const
@@ -174,14 +186,14 @@ CWorldObject* CTrellikDoc::TopLevelOf(const CWorldObject* object, bool* gone) co
 {
     if (gone != nullptr)
         *gone = false;
-    if (object == nullptr || object == m_rootObject || !CWorldObject::IsLive(object))
+    if (object == nullptr || object == m_rootObject)
         return nullptr;
     // A node taken out of the tree keeps its parent reference: parents are followed while they
-    // exist.
+    // exist (GetParent names none once the parent has gone).
     const CWorldObject* node = object;
     for (;;) {
         CWorldObject* parent = node->GetParent();
-        if (parent == nullptr || !CWorldObject::IsLive(parent))
+        if (parent == nullptr)
             return nullptr;
         if (parent == m_rootObject)
             break;
@@ -374,20 +386,21 @@ void AddOnce(std::vector<T*>& items, T* item)
 
 } // namespace
 
-void CTrellikDoc::AddScopeObject(std::vector<CWorldObject*>& tops, const CWorldObject* object) const
+void CTrellikDoc::AddScopeObject(std::vector<WorldObjectRef>& tops,
+                                 const CWorldObject* object) const
 {
     if (object == m_rootObject)
         for (CWorldObject* top : m_rootObject->GetChildren())
-            AddOnce(tops, top);
+            KeepOnce(tops, top);
     else
-        AddOnce(tops, TopLevelOf(object));
+        KeepOnce(tops, TopLevelOf(object));
 }
 
 CTrellikDoc::EditScope::EditScope(CTrellikDoc& document,
                                   std::initializer_list<const CWorldObject*> objects)
     : m_document(document)
 {
-    std::vector<CWorldObject*> tops;
+    std::vector<WorldObjectRef> tops;
     for (const CWorldObject* object : objects)
         document.AddScopeObject(tops, object);
     document.m_editScopes.push_back(std::move(tops));
@@ -396,7 +409,7 @@ CTrellikDoc::EditScope::EditScope(CTrellikDoc& document,
 CTrellikDoc::EditScope::EditScope(CTrellikDoc& document, const std::vector<const ts_actor*>& actors)
     : m_document(document)
 {
-    std::vector<CWorldObject*> tops;
+    std::vector<WorldObjectRef> tops;
     std::vector<const ts_model*> models;
     for (const ts_actor* actor : actors) {
         for (const ts_actor* a = actor; a != nullptr; a = a->parent)
@@ -417,7 +430,7 @@ CTrellikDoc::EditScope::EditScope(CTrellikDoc& document, const std::vector<const
                     return a->model != nullptr &&
                            std::find(models.begin(), models.end(), a->model) != models.end();
                 }))
-                AddOnce(tops, top);
+                KeepOnce(tops, top);
     document.m_editScopes.push_back(std::move(tops));
 }
 

@@ -155,7 +155,7 @@ CTrellikDoc::DocumentSave CTrellikDoc::SaveDocumentObjects(const char* path)
 {
     DocumentSave result;
     ClearItemSelectionsForSave();
-    const std::vector<CWorldObject*> tops = m_rootObject->GetChildren();
+    const std::vector<CWorldObject*>& tops = m_rootObject->GetChildren();
     CWorldObject* first = tops.empty() ? nullptr : tops.front();
     if (first == nullptr) {
         const int answer = platform::Ui().messageBox->Show(kEmergencySave, kErrorCaption,
@@ -167,6 +167,7 @@ CTrellikDoc::DocumentSave CTrellikDoc::SaveDocumentObjects(const char* path)
     if (path == nullptr || path[0] == '\0')
         return result;
 
+    const WorldObjectRef firstKept(first);
     std::vector<std::string> notSaved;
     const std::string firstBase = FileSetBaseName(path);
     result.firstWritten = WriteObjectSet(*first, path) == SaveResult::Saved;
@@ -175,15 +176,17 @@ CTrellikDoc::DocumentSave CTrellikDoc::SaveDocumentObjects(const char* path)
     else
         notSaved.push_back(NotSavedLine(platform::FileNameOf(path), WriteReason()));
 
-    // The others that hold edits, as they stand now: a name asked for may take a while.
-    std::vector<CWorldObject*> others;
-    for (CWorldObject* top : tops)
-        if (top != first && IsObjectChanged(top))
-            others.push_back(top);
+    // The others that hold edits, as they stand now: a name asked for may take a while. They are
+    // kept by identity, so that none made meanwhile where one of them was is taken for it.
+    std::vector<WorldObjectRef> others;
+    for (CWorldObject* top : m_rootObject->GetChildren())
+        if (!firstKept.Is(top) && IsObjectChanged(top))
+            others.push_back(WorldObjectRef(top));
     std::vector<std::string> written = {AbsolutePath(firstBase + kDataExtension)};
-    for (CWorldObject* object : others) {
+    for (const WorldObjectRef& kept : others) {
         // A dialog's event loop may have let an object go meanwhile.
-        if (!CWorldObject::IsLive(object) || !IsObjectChanged(object))
+        CWorldObject* object = kept.Get();
+        if (object == nullptr || !IsObjectChanged(object))
             continue;
         const std::string name = ObjectSetName(*object);
         std::string target;

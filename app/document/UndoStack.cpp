@@ -22,6 +22,8 @@ struct UndoStackState
     UndoRecord* redoTop = nullptr;
     uint32_t count = 0;
     uint32_t depthLimit = kUndoDepthLimit;
+    // The last group handed out; never reset, so a group kept across a restart stays unique.
+    uint32_t lastGroup = 0;
     char description[kUndoDescriptionSize] = {};
 };
 
@@ -75,6 +77,39 @@ std::vector<UndoRecord*> WholeChain()
         chain.push_back(r);
     std::reverse(chain.begin(), chain.end());
     return chain;
+}
+
+// Whether a record pushed after newest continues its step: both of one non-zero group.
+bool SameStep(const UndoRecord* newest, const UndoRecord* record)
+{
+    return newest != nullptr && record != nullptr && record->group != 0 &&
+           newest->group == record->group;
+}
+
+// The done steps, from newest to oldest.
+uint32_t DoneSteps()
+{
+    uint32_t steps = 0;
+    for (const UndoRecord* r = g_undo.newest; r != nullptr; r = r->older)
+        if (!SameStep(r->older, r))
+            ++steps;
+    return steps;
+}
+
+// Frees the oldest done step, every record of it.
+void DropOldestStep()
+{
+    for (;;) {
+        UndoRecord* dropped = g_undo.oldest;
+        UndoRecord* next = dropped->newer;
+        const bool more = next != nullptr && dropped != g_undo.newest && SameStep(dropped, next);
+        g_undo.oldest = next;
+        g_undo.oldest->older = nullptr;
+        FreeUndoRecord(dropped);
+        --g_undo.count;
+        if (!more)
+            return;
+    }
 }
 
 bool IsDone(const UndoRecord* record)
@@ -144,6 +179,7 @@ UndoRecord* AllocUndoRecord()
     }
     UndoRecord* record = g_undo.freeList;
     g_undo.freeList = record->newer;
+    record->group = 0;
     return record;
 }
 
@@ -153,6 +189,13 @@ void FreeUndoRecord(UndoRecord* record)
         return;
     record->newer = g_undo.freeList;
     g_undo.freeList = record;
+}
+
+uint32_t NewUndoGroup()
+{
+    if (++g_undo.lastGroup == 0)
+        ++g_undo.lastGroup;
+    return g_undo.lastGroup;
 }
 
 // [SECTION] Steps
@@ -222,17 +265,23 @@ void PushUndoRecord(UndoRecord* record)
     // 2. Carry it out.
     ApplyUndoRecord(record);
 
-    // 3. A step of the same kind on the same actor folds into the newest record.
+    // 3. A step of the same kind on the same actor folds into the newest record, or, in a group,
+    // into the record of the actor and operation anywhere in the newest step.
     UndoRecord* newest = g_undo.newest;
-    if (newest != nullptr && newest->actor == record->actor &&
-        (record->kind & kUndoKindMask) == kUndoTransformStep &&
-        (newest->kind & kUndoKindMask) == kUndoTransformStep &&
-        (newest->flags & kUndoOperationMask) == (record->flags & kUndoOperationMask)) {
-        newest->flags = uint16_t((newest->flags | kUndoSetMode) & ~kUndoComposeMode);
-        newest->newTransform = record->actor->t;
-        FreeUndoRecord(record);
-        return;
+    if ((record->kind & kUndoKindMask) == kUndoTransformStep) {
+        for (UndoRecord* r = newest; r != nullptr && r->group == record->group; r = r->older) {
+            if (r->actor == record->actor && (r->kind & kUndoKindMask) == kUndoTransformStep &&
+                (r->flags & kUndoOperationMask) == (record->flags & kUndoOperationMask)) {
+                r->flags = uint16_t((r->flags | kUndoSetMode) & ~kUndoComposeMode);
+                r->newTransform = record->actor->t;
+                FreeUndoRecord(record);
+                return;
+            }
+            if (record->group == 0)
+                break;
+        }
     }
+    const bool newStep = !SameStep(newest, record);
 
     // 4. Link it as the newest.
     record->older = newest;
@@ -244,21 +293,18 @@ void PushUndoRecord(UndoRecord* record)
         g_undo.oldest = record;
     ++g_undo.count;
 
-    // 5. The depth limit drops the oldest.
-    if (g_undo.count > g_undo.depthLimit) {
-        UndoRecord* dropped = g_undo.oldest;
-        g_undo.oldest = dropped->newer;
-        g_undo.oldest->older = nullptr;
-        FreeUndoRecord(dropped);
-        --g_undo.count;
-    }
+    // 5. The depth limit drops the oldest step (a record of its own, or a whole group).
+    if (newStep && g_undo.count > g_undo.depthLimit)
+        while (DoneSteps() > g_undo.depthLimit)
+            DropOldestStep();
 }
 
-void UndoLastAction()
+namespace {
+
+// Takes the newest done record back.
+void UndoNewestRecord()
 {
     UndoRecord* newest = g_undo.newest;
-    if (newest == nullptr)
-        return;
     if (g_undo.redoTop == nullptr)
         g_undo.redoTop = newest;
     RevertUndoRecord(newest);
@@ -272,10 +318,9 @@ void UndoLastAction()
     }
 }
 
-void RedoLastAction()
+// Carries the next undone record out again.
+void RedoNextRecord()
 {
-    if (g_undo.redoTop == nullptr)
-        return;
     if (g_undo.newest != nullptr) {
         g_undo.newest = g_undo.newest->newer;
     } else {
@@ -286,6 +331,31 @@ void RedoLastAction()
     ++g_undo.count;
     if (g_undo.newest == g_undo.redoTop)
         g_undo.redoTop = nullptr;
+}
+
+} // namespace
+
+void UndoLastAction()
+{
+    if (g_undo.newest == nullptr)
+        return;
+    // The records of a group are taken back newest first, so each actor ends where the step
+    // found it.
+    UndoRecord* undone = g_undo.newest;
+    UndoNewestRecord();
+    while (SameStep(g_undo.newest, undone)) {
+        undone = g_undo.newest;
+        UndoNewestRecord();
+    }
+}
+
+void RedoLastAction()
+{
+    if (g_undo.redoTop == nullptr)
+        return;
+    RedoNextRecord();
+    while (g_undo.redoTop != nullptr && SameStep(g_undo.newest, g_undo.newest->newer))
+        RedoNextRecord();
 }
 
 // [SECTION] Walks

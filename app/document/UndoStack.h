@@ -3,12 +3,18 @@
 //
 // One chain of records for the process, linked both ways from the oldest kept to the newest made:
 //   oldest ... newest | newest->newer ... redo top
-// Done records (carried out and not undone) run from oldest to newest, at most kUndoDepthLimit of
-// them after any push; undone records (the redo chain) run from the record after newest up to the
-// redo top. A push carries the record out, discards the redo chain and, when the newest record is
-// a step of the same kind on the same actor, folds into it instead of linking a new record, so one
-// drag (or several drags of one kind in a row) undoes in one step. When every record is undone,
-// newest and oldest are none and the chain hangs from the redo top alone.
+// Done records (carried out and not undone) run from oldest to newest; undone records (the redo
+// chain) run from the record after newest up to the redo top. A push carries the record out,
+// discards the redo chain and, when the newest record is a step of the same kind on the same actor,
+// folds into it instead of linking a new record, so one drag (or several drags of one kind in a
+// row) undoes in one step. When every record is undone, newest and oldest are none and the chain
+// hangs from the redo top alone.
+//
+// A change of several actors at once (a drag of the whole scene) is one step of several records:
+// records pushed with the same non-zero group (NewUndoGroup) lie next to each other, undo and redo
+// take them together, and a step on an actor folds into the record of that actor and operation
+// anywhere in the group. A record of group 0 is a step of its own, as above. At most
+// kUndoDepthLimit steps are done after any push; the oldest goes whole.
 //
 // Records come from the stack's own pool of chunks of eight; a record handed out by
 // AllocUndoRecord belongs to the stack once pushed and is freed by a later push, the depth limit,
@@ -40,7 +46,7 @@ inline constexpr uint16_t kUndoRotation = 0x20;
 inline constexpr uint16_t kUndoScaling = 0x30;
 inline constexpr uint16_t kUndoShearing = 0x40;
 
-// Done records kept.
+// Done steps kept (records of one group are one step).
 inline constexpr uint32_t kUndoDepthLimit = 32;
 // The description buffer, terminator included.
 inline constexpr size_t kUndoDescriptionSize = 256;
@@ -59,6 +65,9 @@ struct UndoRecord
     void* context; // callback steps: the caller's
     // Transform steps: the actor's transform before the step, as a matrix transform.
     ts_transform oldTransform;
+    // The step the record belongs to: records of one non-zero group are undone and done again
+    // together; 0 (as AllocUndoRecord hands it out) is a step of its own.
+    uint32_t group;
     UndoRecord* newer;
     UndoRecord* older;
 };
@@ -69,16 +78,18 @@ void InitUndoStack();
 // Frees every record and the pool.
 void ExitUndoStack();
 
-// A record from the pool, not cleared: the caller fills kind, actor, flags and the new transform
-// (or the callbacks) and pushes it, or gives it back with FreeUndoRecord.
+// A record from the pool, not cleared but for its group (0): the caller fills kind, actor, flags
+// and the new transform (or the callbacks) and pushes it, or gives it back with FreeUndoRecord.
 UndoRecord* AllocUndoRecord();
 void FreeUndoRecord(UndoRecord* record);
+// A group no record has had yet, for the records of one change of several actors.
+uint32_t NewUndoGroup();
 
 // Carries the record out and makes it the newest done record (see the file comment).
 void PushUndoRecord(UndoRecord* record);
-// Takes the newest done record back; nothing when none is done.
+// Takes the newest done step back (every record of its group); nothing when none is done.
 void UndoLastAction();
-// Carries the next undone record out again; nothing when none is undone.
+// Carries the next undone step out again (every record of its group); nothing when none is undone.
 void RedoLastAction();
 
 // callback(record, argument) on the done records from newest to oldest until one returns

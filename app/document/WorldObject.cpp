@@ -74,6 +74,8 @@ template <class Matches> CWorldObject* FindInTree(CWorldObject* node, const Matc
     return nullptr;
 }
 
+// The nodes that exist, by address: only to tell whether an address met now (an actor's user
+// field) is a node. What is kept across a user action is kept by serial (WorldObjectRef).
 std::unordered_set<const CWorldObject*>& LiveNodes()
 {
     static std::unordered_set<const CWorldObject*> nodes;
@@ -89,9 +91,16 @@ CWorldObject::CWorldObject()
     LiveNodes().insert(this);
 }
 
-bool CWorldObject::IsLive(const CWorldObject* node)
+CWorldObject* CWorldObject::OfActor(const ts_actor* actor)
 {
-    return node != nullptr && LiveNodes().count(node) != 0;
+    if (actor == nullptr || actor->user == nullptr)
+        return nullptr;
+    // The field is checked against the nodes that exist before it is read as one; a node made
+    // since at the address of one gone wraps an actor of its own.
+    const auto* node = static_cast<const CWorldObject*>(actor->user);
+    if (LiveNodes().count(node) == 0 || node->m_actor != actor)
+        return nullptr;
+    return const_cast<CWorldObject*>(node);
 }
 
 CWorldObject::CWorldObject(ts_actor* actor) : CWorldObject()
@@ -114,7 +123,7 @@ CWorldObject::CWorldObject(CWorldObject* parent, ts_actor* actor) : CWorldObject
     assert(actor != nullptr && "CWorldObject: no actor");
     if (parent != nullptr) {
         m_worldActor = parent->m_worldActor;
-        m_parent = parent;
+        m_parent = WorldObjectRef(parent);
     }
     Wrap(actor);
     if (parent != nullptr)
@@ -126,7 +135,7 @@ CWorldObject::CWorldObject(CWorldObject* parent, const char* name) : CWorldObjec
     assert(name != nullptr && "CWorldObject: no name");
     if (parent != nullptr) {
         m_worldActor = parent->m_worldActor;
-        m_parent = parent;
+        m_parent = WorldObjectRef(parent);
     }
     m_actor = TsActorAllocate(TS_ACTOR_NONE, nullptr);
     if (m_actor != nullptr && name != nullptr)
@@ -247,7 +256,7 @@ int CWorldObject::AddChild(CWorldObject* child, int attach)
             below.insert(below.end(), node->m_children.begin(), node->m_children.end());
         }
     }
-    child->m_parent = this;
+    child->m_parent = WorldObjectRef(this);
     if (attach)
         child->Attach();
     child->KeepTransform();
@@ -277,9 +286,10 @@ void CWorldObject::Attach()
             TsModelAdd(m_actor->model);
         m_attached = 1;
     }
-    if (m_actor->parent == nullptr && !m_fixedLink && m_parent != nullptr &&
-        m_parent->m_actor != nullptr)
-        TsActorAdd(m_parent->m_actor, m_actor);
+    CWorldObject* parent = m_parent.Get();
+    if (m_actor->parent == nullptr && !m_fixedLink && parent != nullptr &&
+        parent->m_actor != nullptr)
+        TsActorAdd(parent->m_actor, m_actor);
 }
 
 void CWorldObject::Detach()

@@ -19,6 +19,7 @@
 // File set, whose code lives in WorldObjectFiles.cpp.
 #pragma once
 
+#include "app/document/ObjectRef.h"
 #include "tessera.h"
 
 #include <cstdint>
@@ -52,8 +53,13 @@ public:
     CWorldObject(const CWorldObject&) = delete;
     CWorldObject& operator=(const CWorldObject&) = delete;
 
-    // Whether node is a node that exists (compared as a pointer; node's memory is never read).
-    static bool IsLive(const CWorldObject* node);
+    // The node's serial number: what keeps it across a user action (WorldObjectRef), never reused
+    // by a node made later at the same address.
+    uint64_t GetSerial() const { return m_serial.Value(); }
+    // The node that wraps actor now, found through the actor's user field; null when that field
+    // names no node (an actor of the editor's own, one whose node has gone) or a node of another
+    // actor. The field is never read as a node before the node is known to exist.
+    static CWorldObject* OfActor(const ts_actor* actor);
 
     // Called with a node's actor just before the node frees it with the actors below it, so that
     // what hangs under an object's actor without a node of its own (the character body) can go
@@ -98,8 +104,10 @@ public:
 
     // [SECTION] Fields
     ts_actor* GetActor() const { return m_actor; }
-    CWorldObject* GetParent() const { return m_parent; }
-    void SetParent(CWorldObject* parent) { m_parent = parent; }
+    // The parent while it exists: a node taken out of the tree keeps its parent reference, which
+    // names nothing once that parent has been deleted.
+    CWorldObject* GetParent() const { return m_parent.Get(); }
+    void SetParent(CWorldObject* parent) { m_parent = ObjectRef<CWorldObject>(parent); }
     ts_actor* GetWorldActor() const { return m_worldActor; }
     void SetWorldActor(ts_actor* world) { m_worldActor = world; }
     const void* GetTreeItem() const { return m_treeItem; }
@@ -154,7 +162,9 @@ public:
     // [SECTION] File set
     // Loads B.mat, B.dat, B.act and B.kdf for the base name B of path (the path without the
     // extension of its file name), each step reporting its own failure in a message box; a
-    // missing B.mat is only a warning. 1 when every step succeeded.
+    // missing B.mat is only a warning. 1 when every step succeeded. A save of the set that did
+    // not finish is settled first (completed or undone, platform/EndedSaves.h) and the user told
+    // so; when it cannot be, the user is told why and the set is loaded as it is.
     int LoadObjectFiles(const char* path);
     // Writes the four files of the stored base name as one: they go in place only when all four
     // were written, else every file of the set stays as it was. Each failing step shows its own
@@ -210,6 +220,7 @@ private:
     // The child nodes deleted and the actor freed, before a loader gives the node a new actor.
     void DropActorTree();
     int CountModelUsers(const ts_model* model) const;
+    void SettleEndedSaves() const;
     int TakeLoadedActors(ts_actor** actors, uint32_t count, const std::string& groupName);
     int TakeLoadedModels(ts_model** models, uint32_t count, const char* path);
     // The steps of CollectMaterials and SaveObjectModels. The callbacks are engine actor
@@ -230,10 +241,12 @@ private:
     // What the models step writes: the actors' models, then the kept ones.
     std::vector<ts_model*> CollectSavedModels();
 
+    // First: the node counts as existing until the last member has gone.
+    ObjectSerial m_serial;
     ts_actor* m_worldActor = nullptr;
     ts_actor* m_actor = nullptr;
     int m_attached = 0;
-    CWorldObject* m_parent = nullptr;
+    ObjectRef<CWorldObject> m_parent;
     const void* m_treeItem = nullptr;
     int m_fixedLink = 0;
     int m_keepActors = 0;
@@ -255,6 +268,9 @@ private:
     std::vector<ts_pixelmap*> m_collectedMaps;
     std::unordered_set<const void*> m_collectedSeen;
 };
+
+// A world object kept across a user action: Get() gives it while that very object exists.
+using WorldObjectRef = ObjectRef<CWorldObject>;
 
 // The base name of a file set from the path of any of its files: the path without the extension
 // of its file name ("C:\cars\blue.old\car.kdf" gives "C:\cars\blue.old\car").

@@ -9,7 +9,9 @@
 // actor uses them. A save that reports success leaves a set that opens again.
 //
 // The set is saved as one unit: its files are written beside their targets and put in place only
-// when every step succeeded, so a save that fails leaves every file of the set as it was.
+// when every step succeeded, so a save that fails leaves every file of the set as it was. A save
+// that was cut short (the editor ended, or the disk refused to put the old files back) is
+// settled when the set is opened next, and the user told what became of it.
 #include "app/document/WorldObject.h"
 
 #include "app/document/MaterialObject.h"
@@ -20,11 +22,14 @@
 #include "app/render/FindHookAnswers.h"
 #include "platform/AtomicFile.h"
 #include "platform/AtomicFileGroup.h"
+#include "platform/EndedSaves.h"
 #include "platform/FileErrors.h"
 #include "platform/MessageBox.h"
+#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -45,9 +50,17 @@ constexpr const char* kErrorSavingMaterials = "Error saving materials!";
 constexpr const char* kErrorSavingModels = "Error saving models!";
 constexpr const char* kErrorSavingActors = "Error saving actor hierachy!";
 constexpr const char* kErrorSavingData = "Error saving data!";
-// Every file was written, but they could not all replace the old ones.
-constexpr const char* kErrorPlacingFiles =
-    "Error saving object files!\nThe new files could not replace the old ones, which are kept.";
+// Every file was written, but they could not all replace the old ones (the rest of the message
+// says what became of them).
+constexpr const char* kErrorPlacingFiles = "Error saving object files!";
+// What the open found of a save of the set that did not finish (EndedSaves.h).
+constexpr const char* kEarlierSaveCompleted =
+    "An earlier save of %s did not finish; it has been completed.";
+constexpr const char* kEarlierSavePutBack =
+    "An earlier save of %s did not finish; the files as they were before it have been put back.";
+constexpr const char* kEarlierSaveLeft =
+    "An earlier save of %s did not finish, and the files it left could not be settled; they are "
+    "still there and the set is opened as it is.";
 // A data file the editor could not read: its path and why; its text is kept.
 constexpr const char* kDataNotRead =
     "The data file '%s' %s.\nThe editor keeps its text and saves it back unchanged.";
@@ -60,6 +73,9 @@ constexpr const char* kNoModelToSave =
     "The object has no model, and a set without one does not open again.";
 // The longest type shown in a message; the rest of a long line is left out.
 constexpr size_t kShownTypeLength = 40;
+
+// The files of a set, beside its base name.
+constexpr const char* kSetExtensions[] = {".mat", ".dat", ".act", ".kdf"};
 
 // Model flags the loaders set: loaded models stay editable; imported ones also keep their welds.
 constexpr uint16_t kLoadedModelFlags = TS_MODF_UPDATEABLE;
@@ -207,6 +223,7 @@ int CWorldObject::LoadObjectFiles(const char* path)
     // The four files are one operation: a name the user was asked for is not asked for again.
     const FindHookAnswers::Operation operation;
     m_baseName = FileSetBaseName(path);
+    SettleEndedSaves();
     const std::string mat = m_baseName + ".mat";
     bool ok = true;
     if (!FileExists(mat)) {
@@ -233,6 +250,39 @@ int CWorldObject::LoadObjectFiles(const char* path)
         ok = false;
     }
     return ok ? 1 : 0;
+}
+
+void CWorldObject::SettleEndedSaves() const
+{
+    std::vector<std::string> files;
+    for (const char* extension : kSetExtensions) {
+        files.push_back(m_baseName + extension);
+        files.push_back(platform::ResolvePath(m_baseName + extension));
+    }
+    const std::string setName = platform::FileNameOf(platform::ResolvePath(m_baseName + ".kdf"));
+    std::vector<std::string> shown;
+    for (const platform::EndedSave& save : platform::SettleEndedSaves(files)) {
+        std::string message;
+        unsigned style = platform::kMbOkInformation;
+        switch (save.outcome) {
+        case platform::EndedSaveOutcome::Completed:
+            message = platform::FormatC(kEarlierSaveCompleted, setName.c_str());
+            break;
+        case platform::EndedSaveOutcome::PutBack:
+            message = platform::FormatC(kEarlierSavePutBack, setName.c_str());
+            break;
+        case platform::EndedSaveOutcome::LeftAsItIs:
+            message = platform::FormatC(kEarlierSaveLeft, setName.c_str()) +
+                      platform::FileErrorLine(save.error, save.path);
+            style = platform::kMbOkExclamation;
+            break;
+        }
+        // Several saves settled alike are told once.
+        if (std::find(shown.begin(), shown.end(), message) != shown.end())
+            continue;
+        shown.push_back(message);
+        platform::Ui().messageBox->Show(message.c_str(), kWarningCaption, style);
+    }
 }
 
 int CWorldObject::SaveObjectFiles()
@@ -275,7 +325,7 @@ int CWorldObject::SaveObjectFiles()
     }
     platform::ClearFileError();
     if (ok && !group.Commit()) {
-        ShowSaveError(kErrorPlacingFiles);
+        ShowError(platform::NotPlacedMessage(kErrorPlacingFiles, group).c_str());
         ok = failed();
     }
     platform::ClearFileError();

@@ -167,7 +167,10 @@ bool CDataFile::Close()
         break;
     case Mode::Write:
         if (m_file) {
-            ok = !m_failed && m_file->Commit();
+            // A write the system refused still goes to the commit, which fails it and notes why,
+            // as it does for every other writer; a value this file refused puts nothing in place.
+            const bool refusedByTheSystem = m_file->Failed();
+            ok = (!m_failed || refusedByTheSystem) && m_file->Commit() && !m_failed;
             m_file.reset();
         } else {
             ok = !m_failed;

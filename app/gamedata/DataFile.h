@@ -82,7 +82,8 @@ public:
     // Writes into memory instead of a file; WrittenText() gives what was written.
     bool OpenWriteText();
     // Ends the read or the write. A write to a file is put in place here; false when any write
-    // failed or the file could not be put in place (the old file then stays as it was).
+    // failed or the file could not be put in place (the old file then stays as it was). A write or
+    // step the system refused has its reason noted (platform/FileErrors.h).
     bool Close();
     bool IsOpen() const { return m_mode != Mode::Closed; }
     bool IsWriting() const { return m_mode == Mode::Write; }

@@ -149,7 +149,7 @@ DataPageModel::~DataPageModel()
 void DataPageModel::OnSelectionChanged(DataPageObject selected)
 {
     Revalidate();
-    if (selected == nullptr || !m_host.ObjectExists(selected))
+    if (!m_host.ObjectExists(selected))
         return;
     if (m_host.DataOwnerOf(selected) == m_shownObject)
         return;
@@ -162,7 +162,7 @@ void DataPageModel::OnSelectionChanged(DataPageObject selected)
 
 void DataPageModel::OnRecordChanged(DataPageObject object)
 {
-    if (object == nullptr || object != m_shownObject || !m_host.ObjectExists(object)) {
+    if (!object.IsSet() || object != m_shownObject || !m_host.ObjectExists(object)) {
         Revalidate();
         return;
     }
@@ -173,7 +173,7 @@ void DataPageModel::OnRecordChanged(DataPageObject object)
 
 void DataPageModel::Revalidate()
 {
-    if (m_shownObject == nullptr)
+    if (!m_shownObject.IsSet())
         return;
     if (!m_host.ObjectExists(m_shownObject)) {
         Forget();
@@ -190,7 +190,7 @@ void DataPageModel::Revalidate()
 void DataPageModel::Forget()
 {
     CloseEditor(kCloseDestroy | kCloseDelete | kCloseForget);
-    m_shownObject = nullptr;
+    m_shownObject = DataPageObject();
     ShowRecord(nullptr);
 }
 
@@ -820,7 +820,7 @@ void DataPageModel::OnAddMultiple(const MultipleListElementAddValues& values)
     int count = 0;
     if (values.mode == kAddCountElements) {
         count = IsListElementAddCount(values.count) ? values.count : 0;
-    } else if (values.mode == kAddElementPerChildActor && m_shownObject != nullptr) {
+    } else if (values.mode == kAddElementPerChildActor && m_shownObject.IsSet()) {
         names = m_host.ChildIdentifiers(m_shownObject, values.includeBaseActor);
         count = static_cast<int>(names.size());
     }

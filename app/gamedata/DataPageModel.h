@@ -88,9 +88,10 @@ public:
     DataPageModel& operator=(const DataPageModel&) = delete;
 
     // [SECTION] Hints
-    // A selection changed; selected: the one selected object, or null when not exactly one object
-    // is selected. The record of the selected object is shown when the object carries one itself
-    // and its data owner is not the shown object; otherwise the page keeps what it shows.
+    // A selection changed; selected: the one selected object, or a handle of nothing when not
+    // exactly one object is selected. The record of the selected object is shown when the object
+    // carries one itself and its data owner is not the shown object; otherwise the page keeps what
+    // it shows.
     void OnSelectionChanged(DataPageObject selected);
     // The record of object changed or was replaced: shown anew when object is the shown object.
     void OnRecordChanged(DataPageObject object);
@@ -182,7 +183,7 @@ private:
     int FindRow(const std::string& member) const;
 
     DataPageHost& m_host;
-    DataPageObject m_shownObject = nullptr;
+    DataPageObject m_shownObject;
     CDataObject* m_rootRecord = nullptr;
     DataTree m_tree;
     DataTreeNode* m_currentTreeItem = nullptr;

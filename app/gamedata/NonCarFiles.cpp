@@ -3,6 +3,7 @@
 
 #include "app/glue/EngineLayer.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileErrors.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 
@@ -101,10 +102,12 @@ bool WriteText(const char* path, const std::string& text, std::string* error)
         return false;
     }
     const std::string bytes = WithCrlf(text);
+    platform::ClearFileError();
     if (path == nullptr || path[0] == '\0' ||
         !platform::WriteFileAtomic(platform::ResolvePath(path), bytes.data(), bytes.size())) {
         if (error != nullptr)
-            *error = platform::FormatC(kCouldNotCreateFile, path != nullptr ? path : "");
+            *error = platform::FormatC(kCouldNotCreateFile, path != nullptr ? path : "") +
+                     platform::LastFileErrorLine();
         return false;
     }
     return true;

@@ -26,7 +26,8 @@ inline constexpr const char* kCouldNotCreateFile = "Could not create '%s'.";
 // [SECTION] Writers
 // Each writes the file for count models of models (not owned, only read). False, with nothing
 // written and the reason in *error (when given), for no model, a null entry, a first model without
-// vertices or a model whose vertex array is gone, and when the file cannot be made or written.
+// vertices or a model whose vertex array is gone, and when the file cannot be made or written
+// (then with the system's reason on a line below, FileErrors.h).
 bool WritePhysicsShapeFile(const char* path, int count, ts_model** models,
                            std::string* error = nullptr);
 bool WriteNonCarFile(int number, const char* path, int count, ts_model** models,

@@ -3,14 +3,17 @@
 // A written stream is a gz stream over a duplicate of the descriptor of an AtomicFile's temporary
 // file: closing the gz stream flushes the compressed bytes and closes the duplicate, and the
 // AtomicFile then syncs the temporary file and renames it over the target. The AtomicFile's own
-// stream is never written, so it has nothing buffered of its own.
+// stream is never written, so it has nothing buffered of its own, and knows nothing of a write the
+// system refused: the first such refusal is noted here, with its errno (FileErrors.h).
 #include "app/glue/ZlibFilesystem.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileErrors.h"
 #include "platform/Paths.h"
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -24,7 +27,8 @@ struct ZlibStream
 {
     gzFile gz = nullptr;
     platform::AtomicFile* atomic = nullptr; // writing: the temporary file that replaces the target
-    bool failed = false;                    // writing: a byte did not go out
+    bool failed = false;                    // writing: a byte did not go out (noted once)
+    int error = 0;                          // writing: the errno noted for this file, if any
     std::string path;                       // as opened, for reports
 };
 
@@ -43,6 +47,20 @@ size_t transfer_bytes(size_t size, size_t count)
     if (size == 0 || count == 0 || count > kMaxTransfer / size)
         return 0;
     return size * count;
+}
+
+// A write failed; when the system refused it, errno (still that of the refusal) is noted with the
+// file, for the first failure only.
+void note_failure(ZlibStream* zs)
+{
+    const int code = errno;
+    int status = Z_OK;
+    gzerror(zs->gz, &status);
+    if (!zs->failed && status == Z_ERRNO) {
+        platform::NoteFileError(code, zs->path);
+        zs->error = code;
+    }
+    zs->failed = true;
 }
 
 uint32_t zlib_attributes(void)
@@ -76,7 +94,7 @@ void* zlib_open_write(const char* name, int mode)
     zs->path = platform::ResolvePath(name);
     zs->atomic = new (std::nothrow) platform::AtomicFile(zs->path);
     if (zs->atomic != nullptr && !zs->atomic->Failed() && zs->atomic->Stream() != nullptr) {
-        int fd = fcntl(fileno(zs->atomic->Stream()), F_DUPFD_CLOEXEC, 0);
+        int fd = fcntl(zs->atomic->Descriptor(), F_DUPFD_CLOEXEC, 0);
         if (fd >= 0) {
             zs->gz = gzdopen(fd, "wb");
             if (zs->gz != nullptr)
@@ -95,13 +113,23 @@ int zlib_close_discard(void* raw, int discard)
     if (zs == nullptr)
         return 0;
     const int closed = gzclose(zs->gz);
+    const int closeError = errno;
     int saved = 1;
     if (zs->atomic != nullptr) {
+        // The last bytes go out as the stream closes: a refusal then is the save's reason.
+        if (closed == Z_ERRNO && !zs->failed && !discard) {
+            platform::NoteFileError(closeError, zs->path);
+            zs->error = closeError;
+        }
         if (discard) {
             saved = 0; // going away without a commit leaves the old file
         } else if (zs->failed || closed != Z_OK || !zs->atomic->Commit()) {
+            // Here it was the commit that failed, which notes its reason as it fails.
+            if (!zs->failed && closed == Z_OK)
+                zs->error = platform::LastFileError().code;
             saved = 0;
-            TsWarning("Could not save %s", zs->path.c_str());
+            TsWarning("Could not save %s%s", zs->path.c_str(),
+                      platform::FileErrorLine(zs->error, zs->path).c_str());
         }
         delete zs->atomic;
     }
@@ -128,7 +156,7 @@ void zlib_putchr(int c, void* raw)
 {
     ZlibStream* zs = stream_of(raw);
     if (gzputc(zs->gz, c) < 0)
-        zs->failed = true;
+        note_failure(zs);
 }
 
 size_t zlib_read(void* buffer, size_t size, size_t count, void* raw)
@@ -152,7 +180,7 @@ size_t zlib_write(const void* buffer, size_t size, size_t count, void* raw)
     }
     const int written = gzwrite(zs->gz, buffer, unsigned(bytes));
     if (written <= 0 || size_t(written) != bytes) {
-        zs->failed = true;
+        note_failure(zs);
         return written > 0 ? size_t(written) / size : 0;
     }
     return count;

@@ -839,12 +839,12 @@ void ColumnRun::Finish()
     // The identifiers carry the game's data: the naming options must not touch them.
     const uint32_t naming = GetTesseraStateFlags();
     SetTesseraStateFlags(naming & ~kNamingOptionBits);
-    std::vector<std::string> failed;
+    std::vector<UnsavedOutput> unsaved;
 
     Step("Saving: Actors...");
     const std::string actors = OutputPath(m_params, ".act");
-    if (SaveActorFile(actors.c_str(), root) != 1)
-        failed.push_back(actors);
+    SavePreprocessOutput(
+        actors, [&] { return SaveActorFile(actors.c_str(), root) == 1; }, &unsaved);
 
     Step(m_smashCount == 0 ? "Model optimisation..." : "Model retriangulation/optimisation...");
     progress.SetRange(0, int(stats.modelCount), 1);
@@ -856,29 +856,39 @@ void ColumnRun::Finish()
 
     Step("Saving: Models...");
     const std::string models = OutputPath(m_params, ".dat");
-    if (stats.modelCount > 0 && SaveModelFile(models.c_str(), stats.models,
-                                              uint16_t(stats.modelCount)) != int(stats.modelCount))
-        failed.push_back(models);
+    if (stats.modelCount > 0)
+        SavePreprocessOutput(
+            models,
+            [&] {
+                return SaveModelFile(models.c_str(), stats.models, uint16_t(stats.modelCount)) ==
+                       int(stats.modelCount);
+            },
+            &unsaved);
     Step("Saving: Materials...");
     const std::string materials = OutputPath(m_params, ".mat");
-    if (stats.materialCount > 0 &&
-        SaveMaterialFile(materials.c_str(), stats.materials, uint16_t(stats.materialCount)) !=
-            stats.materialCount)
-        failed.push_back(materials);
+    if (stats.materialCount > 0)
+        SavePreprocessOutput(
+            materials,
+            [&] {
+                return SaveMaterialFile(materials.c_str(), stats.materials,
+                                        uint16_t(stats.materialCount)) == stats.materialCount;
+            },
+            &unsaved);
     Step("Saving: Pixelmaps...");
     const std::string pixelmaps = OutputPath(m_params, ".pix");
-    if (stats.mapCount > 0 &&
-        SavePixelmapFile(pixelmaps.c_str(), stats.maps, uint16_t(stats.mapCount)) != stats.mapCount)
-        failed.push_back(pixelmaps);
+    if (stats.mapCount > 0)
+        SavePreprocessOutput(
+            pixelmaps,
+            [&] {
+                return SavePixelmapFile(pixelmaps.c_str(), stats.maps, uint16_t(stats.mapCount)) ==
+                       stats.mapCount;
+            },
+            &unsaved);
 
     SetTesseraStateFlags(naming);
     FreeActorTreeStats(&stats);
-    if (!failed.empty()) {
-        std::string text = "Could not save ";
-        for (size_t i = 0; i < failed.size(); ++i)
-            text += (i == 0 ? "" : ", ") + failed[i];
-        Stop(text + ".");
-    }
+    if (!unsaved.empty())
+        Stop(UnsavedOutputsText(unsaved));
 }
 
 } // namespace

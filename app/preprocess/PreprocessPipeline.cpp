@@ -251,8 +251,9 @@ public:
 
     // Moves every file made into folder, each over the file of its name there: all of them, or
     // none (the outputs are one result, and a track of mixed runs does not load). False with the
-    // reason in *why.
-    bool MoveInto(const std::string& folder, std::string* why)
+    // reason in *why, and in *mixed what became of the files when the old ones could not all be
+    // put back (empty when every file is as it was).
+    bool MoveInto(const std::string& folder, std::string* why, std::string* mixed)
     {
         std::error_code error;
         std::vector<fs::path> files;
@@ -275,6 +276,8 @@ public:
         if (reason.empty())
             reason = std::strerror(failed.code);
         *why = platform::FormatC("\"%s\": %s", failed.path.c_str(), reason.c_str());
+        if (!group.LeftAsItWas())
+            *mixed = "\n" + platform::NotPlacedText(group);
         return false;
     }
 
@@ -458,9 +461,9 @@ PreprocessOutcome PreprocessRun::Run()
         return Stopped();
 
     if (WillWriteOutput()) {
-        std::string why;
-        if (!m_temporary.MoveInto(m_outputFolder, &why))
-            return Fail("The output files could not be put in place: " + why + ".");
+        std::string why, mixed;
+        if (!m_temporary.MoveInto(m_outputFolder, &why, &mixed))
+            return Fail("The output files could not be put in place: " + why + "." + mixed);
     }
     platform::Ui().messageBox->Show(kPreprocessDone, kPreprocessDoneCaption, platform::kMbOk);
     return PreprocessOutcome::Done;
@@ -775,37 +778,47 @@ PreprocessOutcome PreprocessRun::SaveQuadtree(ts_actor* root)
                     "pixelmaps to save.");
     }
     const std::string base = Join(m_temporary.Path(), m_baseName);
-    std::vector<std::string> failed;
+    std::vector<UnsavedOutput> unsaved;
     {
         NamingOptionsOff naming;
         SetProgressText("Saving: Materials...");
         StepProgress();
-        if (stats.materialCount > 0 &&
-            SaveMaterialFile((base + ".mat").c_str(), stats.materials,
-                             uint16_t(stats.materialCount)) != stats.materialCount)
-            failed.push_back(m_baseName + ".mat");
+        if (stats.materialCount > 0)
+            SavePreprocessOutput(
+                m_baseName + ".mat",
+                [&] {
+                    return SaveMaterialFile((base + ".mat").c_str(), stats.materials,
+                                            uint16_t(stats.materialCount)) == stats.materialCount;
+                },
+                &unsaved);
         SetProgressText("Saving: Pixelmaps...");
         StepProgress();
-        if (stats.mapCount > 0 && SavePixelmapFile((base + ".pix").c_str(), stats.maps,
-                                                   uint16_t(stats.mapCount)) != stats.mapCount)
-            failed.push_back(m_baseName + ".pix");
+        if (stats.mapCount > 0)
+            SavePreprocessOutput(
+                m_baseName + ".pix",
+                [&] {
+                    return SavePixelmapFile((base + ".pix").c_str(), stats.maps,
+                                            uint16_t(stats.mapCount)) == stats.mapCount;
+                },
+                &unsaved);
         SetProgressText("Saving: Custom Models...");
         StepProgress();
-        if (stats.modelCount > 0 &&
-            SaveModelFile((base + ".dat").c_str(), stats.models, uint16_t(stats.modelCount)) !=
-                int(stats.modelCount))
-            failed.push_back(m_baseName + ".dat");
+        if (stats.modelCount > 0)
+            SavePreprocessOutput(
+                m_baseName + ".dat",
+                [&] {
+                    return SaveModelFile((base + ".dat").c_str(), stats.models,
+                                         uint16_t(stats.modelCount)) == int(stats.modelCount);
+                },
+                &unsaved);
         SetProgressText("Saving: Actors...");
-        if (SaveActorFile((base + ".act").c_str(), root) != 1)
-            failed.push_back(m_baseName + ".act");
+        SavePreprocessOutput(
+            m_baseName + ".act", [&] { return SaveActorFile((base + ".act").c_str(), root) == 1; },
+            &unsaved);
     }
     FreeActorTreeStats(&stats);
-    if (!failed.empty()) {
-        std::string text = "Could not save ";
-        for (size_t i = 0; i < failed.size(); ++i)
-            text += (i == 0 ? "" : ", ") + failed[i];
-        return Fail(text + ".");
-    }
+    if (!unsaved.empty())
+        return Fail(UnsavedOutputsText(unsaved));
     SetProgressText("Finished...");
     return PreprocessOutcome::Done;
 }

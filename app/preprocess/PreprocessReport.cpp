@@ -55,6 +55,17 @@ void ReportPreprocessStop(const std::string& text)
     platform::Ui().messageBox->Show(shown, platform::kCaptionError, platform::kMbOkStop);
 }
 
+std::string UnsavedOutputsText(const std::vector<UnsavedOutput>& unsaved)
+{
+    std::string text = "Could not save ";
+    std::string reasons;
+    for (size_t i = 0; i < unsaved.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + unsaved[i].name;
+        reasons += unsaved[i].reason;
+    }
+    return text + "." + reasons;
+}
+
 PreprocessLogShown::PreprocessLogShown()
 {
     g_logShown++;

@@ -4,7 +4,10 @@
 // the editor running.
 #pragma once
 
+#include "platform/FileErrors.h"
+
 #include <string>
+#include <vector>
 
 // Appends a line to the progress log. Trailing line ends ("\n", "\r") and the spaces before a
 // carriage return, which only served a console, are dropped.
@@ -31,3 +34,25 @@ public:
 // otherwise it is shown in a message box with the caption and the type (buttons and icon) given,
 // and OK is the answer.
 void PreprocessNotice(const std::string& text, const std::string& caption, unsigned type);
+
+// An output file a run could not save: its name as the run's message gives it, and the line with
+// the system's reason below the message (FileErrors.h; empty when none was noted).
+struct UnsavedOutput
+{
+    std::string name;
+    std::string reason;
+};
+
+// Saves one output through write (true when it was saved); a failure adds name and the reason its
+// write noted to *unsaved. The note is cleared first, so the reason is this save's own.
+template <class Write>
+void SavePreprocessOutput(const std::string& name, Write write, std::vector<UnsavedOutput>* unsaved)
+{
+    platform::ClearFileError();
+    if (!write())
+        unsaved->push_back({name, platform::LastFileErrorLine()});
+}
+
+// The stop text for the outputs a run could not save: "Could not save a, b." with the reason of
+// each below it.
+std::string UnsavedOutputsText(const std::vector<UnsavedOutput>& unsaved);

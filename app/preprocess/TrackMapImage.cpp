@@ -3,6 +3,7 @@
 
 #include "app/gamedata/TrackMap.h"
 #include "app/preprocess/PreprocessReport.h"
+#include "platform/FileErrors.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
@@ -248,9 +249,10 @@ MapImageResult GenerateMapImage(const MapImageRequest& request, std::string* tex
 
     progress.SetText("Saving map file...");
     const std::string path = platform::ResolvePath(request.path);
+    platform::ClearFileError();
     if (request.path.empty() || TsPixelmapSave(path.c_str(), scene.Image()) == 0) {
         PreprocessLog(kErrorWritingImage);
-        *text = kErrorWritingImage;
+        *text = kErrorWritingImage + platform::LastFileErrorLine();
         return MapImageResult::Failed;
     }
     PreprocessNotice(FormatMapTransform(m), kMapTransformCaption, platform::kMbOkInformation);

@@ -60,6 +60,7 @@ bool ComputeMapView(const ts_bounds3& bounds, float buffer, uint16_t rotation, M
 
 // Runs the stage (progress texts "Generating map..." and "Saving map file..."). On Saved the
 // transform box ("Info...") has been shown and, when transform is given, the transform is stored
-// there. On Failed, text holds the cause.
+// there. On Failed, text holds the cause (with the system's reason below when the image's write
+// was refused).
 MapImageResult GenerateMapImage(const MapImageRequest& request, std::string* text,
                                 ts_matrix34* transform = nullptr);

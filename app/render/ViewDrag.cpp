@@ -26,6 +26,8 @@ constexpr uint32_t kMarkerNamedByPositionToo = 0x1;
 constexpr uint32_t kScaleMode = kTransformAboutCentre | 0x20 | kTransformPre;
 constexpr uint32_t kTrackballMode = kTransformSet | kTransformLockRotation;
 constexpr uint32_t kRollingBallMode = kTransformLockRotation | kTransformPre;
+// A recorded step carried out as the undo stack carries it (compose mode).
+constexpr uint32_t kRecordedStepMode = kTransformAboutCentre | kTransformPre;
 // Scale factors per move.
 constexpr float kShrink = 0.95f;
 constexpr float kGrow = 1.05f;
@@ -405,6 +407,59 @@ DragStep MoveSelectedVertices(const SelectionSet* set, ts_actor* camera, const t
         }
     TsModelUpdate(model, TS_MODU_VERTICES);
     return Applied();
+}
+
+void ApplyDragStep(ts_actor* actor, const DragStep& step)
+{
+    uint32_t operation = 0;
+    if (step.kind == DragStep::Kind::Translation)
+        operation = kTransformLockTranslation;
+    else if (step.kind == DragStep::Kind::Rotation)
+        operation = kTransformLockRotation;
+    else
+        return;
+    const ts_transform t = MatrixTransformOf(step.change);
+    ApplyActorTransform(actor, kRecordedStepMode | operation, &t);
+}
+
+// [SECTION] Whole-scene drags
+
+bool HoldCarriedActor(ts_actor* actor, ts_actor* root, CarriedActor* carried)
+{
+    if (actor == nullptr || root == nullptr || actor == root)
+        return false;
+    const ts_actor* above = actor->parent;
+    while (above != nullptr && above != root)
+        above = above->parent;
+    if (above == nullptr)
+        return false;
+    CarriedActor held;
+    held.actor = actor;
+    held.start = PlacementOf(actor);
+    TsActorToActorMatrix34(&held.parentToRoot, actor->parent, root);
+    if (TsMatrix34Inverse(&held.rootToParent, &held.parentToRoot) == 0)
+        return false;
+    *carried = held;
+    return true;
+}
+
+bool RootMotion(const ts_matrix34& start, const ts_matrix34& now, ts_matrix34* motion)
+{
+    ts_matrix34 inverse;
+    if (TsMatrix34Inverse(&inverse, &start) == 0)
+        return false;
+    TsMatrix34Mul(motion, &now, &inverse);
+    return true;
+}
+
+ts_matrix34 CarriedPlacement(const CarriedActor& carried, const ts_matrix34& motion)
+{
+    // Into the root's space, moved there, and back into the parent's.
+    ts_matrix34 inRoot, moved, placement;
+    TsMatrix34Mul(&inRoot, &carried.start, &carried.parentToRoot);
+    TsMatrix34Mul(&moved, &inRoot, &motion);
+    TsMatrix34Mul(&placement, &moved, &carried.rootToParent);
+    return placement;
 }
 
 // [SECTION] Road-map pen

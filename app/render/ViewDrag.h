@@ -97,6 +97,36 @@ DragStep RollingBallStep(ts_actor* actor, int32_t dx, int32_t dy, uint32_t state
 DragStep MoveSelectedVertices(const SelectionSet* set, ts_actor* camera, const ts_pixelmap* buffer,
                               int32_t vx, int32_t vy, const ts_vector3& grabOffset);
 
+// An actor changed by a translation or a rotation step as the undo stack carries the step out
+// (composed before its placement); nothing for a step of another kind.
+void ApplyDragStep(ts_actor* actor, const DragStep& step);
+
+// [SECTION] Whole-scene drags
+// A drag of the scene's root moves the actors below it instead, so that the move is held where
+// their files keep it; the root's placement stays. The drag's steps run on the root as ever, from
+// where the drag would have taken it; each actor below then stands in the world as it would have
+// stood had the root been moved.
+
+// An actor carried by a whole-scene drag: its placement at the press, and the matrices from its
+// parent's space into the root's and back.
+struct CarriedActor
+{
+    ts_actor* actor = nullptr;
+    ts_matrix34 start = {};
+    ts_matrix34 parentToRoot = {};
+    ts_matrix34 rootToParent = {};
+};
+
+// Takes hold of an actor below root for a drag of root. False, changing nothing, when the actor is
+// not below root or its parent's space cannot be carried back into its own (no inverse).
+bool HoldCarriedActor(ts_actor* actor, ts_actor* root, CarriedActor* carried);
+// The motion of the root's space from its placement at the press (start) to where it would stand
+// now (now): now x inverse(start), under which a point of the root's space moves to where the
+// moved root would have taken it. False when start has no inverse.
+bool RootMotion(const ts_matrix34& start, const ts_matrix34& now, ts_matrix34* motion);
+// The placement of a carried actor that puts it where the root's motion carries it in the world.
+ts_matrix34 CarriedPlacement(const CarriedActor& carried, const ts_matrix34& motion);
+
 // [SECTION] Road-map pen
 
 // Maps a picked face and the face across its picked edge as one road quad: both faces are

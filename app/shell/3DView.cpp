@@ -278,9 +278,7 @@ void C3DView::OnUpdate(DocumentView*, Hint hint, const HintObject& object)
         const SelectionSet* set = m_engine->GetSelection(kSelectionObjects);
         if (objects == 0 || set == nullptr || set->count == 0)
             break;
-        auto* actor = static_cast<ts_actor*>(set->values[0]);
-        auto* node = actor != nullptr ? static_cast<CWorldObject*>(actor->user) : nullptr;
-        if (!CWorldObject::IsLive(node) || node->GetActor() != actor)
+        if (CWorldObject::OfActor(static_cast<const ts_actor*>(set->values[0])) == nullptr)
             break;
         AimCamerasAtSelection();
         RenderAll();

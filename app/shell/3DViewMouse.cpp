@@ -1,7 +1,8 @@
 // C3DView: the mouse. Picking (a point on release, or a dragged rectangle), the two pens, the
-// object drags (translation and rotation recorded on the undo stack, scaling applied directly),
-// vertex drags, fast drawing while dragging, and the trackball. What each event does, which actor
-// a press drags, each drag step and the pens are app/tools/ViewMouse.h's (the maths of the points
+// object drags (translation and rotation recorded on the undo stack, scaling applied directly; a
+// drag of the whole scene moves and records each of its objects instead of the root), vertex
+// drags, fast drawing while dragging, and the trackball. What each event does, which actor a
+// press drags, each drag step and the pens are app/tools/ViewMouse.h's (the maths of the points
 // and steps app/render/ViewDrag.h's); here the events become their arguments, the points of the
 // press and of the last move are kept, and the viewports are redrawn as those operations answer.
 #include "app/shell/3DView.h"

@@ -35,6 +35,7 @@
 #include "app/shell/Splash.h"
 #include "app/shell/Trellik.h"
 #include "app/tools/MappingOperations.h"
+#include "platform/FileErrors.h"
 #include "platform/MessageBox.h"
 #include "platform/Ui.h"
 
@@ -101,11 +102,12 @@ constexpr int kUpdatePassMs = 200;
 constexpr unsigned kToolDialogCodes[size_t(ToolDialog::Count)] = {167, 139, 119, 148, 155, 156,
                                                                   118, 235, 186, 262, 116, 312};
 
-void Tell(const char* format, const std::string& argument)
+// The box shows below the formatted text what is given for below (the reason of a failed write).
+void Tell(const char* format, const std::string& argument, const std::string& below = {})
 {
     char text[1024];
     std::snprintf(text, sizeof text, format, argument.c_str());
-    platform::Ui().messageBox->Show(text, std::string(), platform::kMbOkExclamation);
+    platform::Ui().messageBox->Show(text + below, std::string(), platform::kMbOkExclamation);
 }
 
 // The path the user chose, or "" when the dialog was cancelled.
@@ -994,8 +996,9 @@ void CMainFrame::OnSaveProject()
         OnSaveProjectAs();
         return;
     }
+    platform::ClearFileError();
     if (!m_document->StoreProject(m_projectPath))
-        Tell(kProjectNotWritten, m_projectPath);
+        Tell(kProjectNotWritten, m_projectPath, platform::LastFileErrorLine());
 }
 
 void CMainFrame::OnSaveProjectAs()
@@ -1006,8 +1009,9 @@ void CMainFrame::OnSaveProjectAs()
                                         kProjectFileFilter, kProjectFileExtension, m_projectPath);
     if (path.empty())
         return;
+    platform::ClearFileError();
     if (!m_document->StoreProject(path)) {
-        Tell(kProjectNotWritten, path);
+        Tell(kProjectNotWritten, path, platform::LastFileErrorLine());
         return;
     }
     m_projectPath = path;

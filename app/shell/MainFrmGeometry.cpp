@@ -154,6 +154,7 @@ void CMainFrame::OnChangeObjectDataType()
     CWorldObject* object = m_document->GetSelectedWorldObject(0);
     if (object == nullptr)
         return;
+    const WorldObjectRef kept(object);
     if (CDataObject* old = object->GetDataObject()) {
         const std::string text = kReplaceDataStart + old->GetName() + kReplaceDataEnd;
         if (Tell(text.c_str(), kWarningBang, kYesNoQuestion) != platform::kIdYes)
@@ -161,6 +162,10 @@ void CMainFrame::OnChangeObjectDataType()
     }
     CDataTypeDialog dialog(this);
     if (RunModalDialog(dialog) != QDialog::Accepted)
+        return;
+    // The dialog ran an event loop: the object may have gone with it.
+    object = kept.Get();
+    if (object == nullptr)
         return;
     ChangeObjectDataType(*m_document, *object, dialog.m_chosenType);
 }
@@ -299,10 +304,12 @@ void CMainFrame::OnAlignWithVirtualAxis()
     if (object == nullptr || !CheckAlignWithVirtualAxis(*object))
         return;
     ts_actor* actor = object->GetActor();
+    const WorldObjectRef kept(object);
     CModelAlignmentDialog dialog(this);
     const bool turn = RunModalDialog(dialog) == QDialog::Accepted;
     // The dialog ran an event loop: what it works on must still be there.
-    if (!CWorldObject::IsLive(object) || object->GetActor() != actor)
+    object = kept.Get();
+    if (object == nullptr || object->GetActor() != actor)
         return;
     AlignWithVirtualAxis(*m_document, *object, turn, dialog.m_choice);
 }
@@ -337,9 +344,11 @@ void CMainFrame::OnAddMappedAuxiliaryCube()
     CWorldObject* object = SelectedObjectWithActor(m_document);
     if (object == nullptr)
         return;
+    const WorldObjectRef kept(object);
     // The cube is drawn in the current material: one is chosen when there is none.
     CMaterialObject* material = CurrentOrChosenMaterial(*this, *m_document);
-    if (material == nullptr || !CWorldObject::IsLive(object) || object->GetActor() == nullptr)
+    object = kept.Get();
+    if (material == nullptr || object == nullptr || object->GetActor() == nullptr)
         return;
     AddMappedAuxiliaryCube(*m_document, *object, *material);
 }

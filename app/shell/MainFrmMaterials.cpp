@@ -19,6 +19,7 @@
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/shell/FrameCommandHelpers.h"
+#include "platform/FileErrors.h"
 #include "platform/Ui.h"
 
 #include <string>
@@ -174,8 +175,9 @@ void CMainFrame::SaveMaterial()
         SaveMaterialAs();
         return;
     }
+    platform::ClearFileError();
     if (!current->Save())
-        Tell(kErrorSavingMaterial, std::string(), kPlain);
+        Tell(kErrorSavingMaterial + platform::LastFileErrorLine(), std::string(), kPlain);
 }
 
 void CMainFrame::SaveMaterialAs()
@@ -192,8 +194,9 @@ void CMainFrame::SaveMaterialAs()
         ChooseFile(platform::FileDialogMode::Save, kMaterialFilter, kMaterialExtension);
     if (path.empty() || !HasExtension(path, kMaterialExtension) || !ConfirmReplaceFiles({path}))
         return;
+    platform::ClearFileError();
     if (!current->SaveAs(path.c_str()))
-        Tell(kErrorSavingMaterial, std::string(), kPlain);
+        Tell(kErrorSavingMaterial + platform::LastFileErrorLine(), std::string(), kPlain);
 }
 
 void CMainFrame::NewMaterial()

@@ -409,9 +409,10 @@ template <typename Dialog> void RunQuickObjectDialog(CMainFrame& frame)
     CWorldObject* object = document->GetSelectedWorldObject(0);
     if (object == nullptr)
         return;
+    const WorldObjectRef kept(object);
     Dialog dialog(object, &frame);
-    if (dialog.exec() == QDialog::Accepted && document->HoldsWorldObject(object))
-        document->UpdateAllViews(nullptr, Hint::ObjectChanged, object);
+    if (dialog.exec() == QDialog::Accepted && document->HoldsWorldObject(kept.Get()))
+        document->UpdateAllViews(nullptr, Hint::ObjectChanged, kept.Get());
     if (RenderEngine* engine = document->GetRenderEngine())
         engine->RenderViews(kViewportsAll);
 }

@@ -21,6 +21,7 @@
 #include "app/shell/FrameCommandHelpers.h"
 #include "app/shell/FrameOperations.h"
 #include "app/tools/ObjectOperations.h"
+#include "platform/FileErrors.h"
 #include "platform/Ui.h"
 
 #include <optional>
@@ -149,8 +150,14 @@ void CMainFrame::NewObject()
         engine->GetSelectionCounts(&objects, nullptr, nullptr, nullptr);
     CWorldObject* parent =
         objects != 0 ? document->FindWorldObjectByActor(FirstSelectedActor(engine)) : nullptr;
-    if (const std::optional<NewObjectValues> values = RunNewObjectDialog(*this, parent))
-        AddNewObject(*document, parent, *values);
+    const WorldObjectRef keptParent(parent);
+    const std::optional<NewObjectValues> values = RunNewObjectDialog(*this, parent);
+    if (!values)
+        return;
+    // The dialog ran an event loop: a parent that went with it takes nothing new.
+    if (parent != nullptr && keptParent.Get() == nullptr)
+        return;
+    AddNewObject(*document, parent, *values);
 }
 
 // [SECTION] Data files
@@ -185,11 +192,13 @@ void CMainFrame::SaveObject()
         SaveObjectAs();
         return;
     }
+    // A failed save keeps the reason of its first failed write noted for the last word.
+    platform::ClearFileError();
     if (target.document->SaveObject(*target.object, CTrellikDoc::SaveName::Stored) ==
         CTrellikDoc::SaveResult::Saved)
         Tell(kSaved, kSavedCaption, kInformation);
     else
-        Tell(kErrorsSaving, kFailureCaption, kInformation);
+        Tell(kErrorsSaving + platform::LastFileErrorLine(), kFailureCaption, kInformation);
 }
 
 void CMainFrame::SaveObjectAs()
@@ -198,12 +207,13 @@ void CMainFrame::SaveObjectAs()
     if (target.object == nullptr)
         return;
     // The name is asked for, and an existing set replaced only when the user agrees.
+    platform::ClearFileError();
     switch (target.document->SaveObject(*target.object, CTrellikDoc::SaveName::Ask)) {
     case CTrellikDoc::SaveResult::Saved:
         Tell(kSaved, kSavedCaption, kInformation);
         break;
     case CTrellikDoc::SaveResult::Failed:
-        Tell(kErrorSaving, kFailureCaption, kInformation);
+        Tell(kErrorSaving + platform::LastFileErrorLine(), kFailureCaption, kInformation);
         break;
     case CTrellikDoc::SaveResult::Cancelled:
         break;

@@ -74,10 +74,14 @@ void CMainFrame::OnFlattenHierarchy()
     CWorldObject* object = SelectedObjectWithActor(m_document);
     if (object == nullptr)
         return;
+    const WorldObjectRef kept(object);
     if (Tell(kPerformQuestion, kWarningBang, platform::kMbYesNoQuestion) != platform::kIdYes)
         return;
     CTextInputDialog dialog(this);
-    if (RunModalDialog(dialog) != QDialog::Accepted || !CWorldObject::IsLive(object))
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return;
+    object = kept.Get();
+    if (object == nullptr)
         return;
     FlattenHierarchy(*m_document, *object, dialog.m_text.toStdString());
 }
@@ -103,8 +107,12 @@ void CMainFrame::OnOptimiseObject()
     CWorldObject* object = SelectedObjectWithActor(m_document);
     if (object == nullptr)
         return;
+    const WorldObjectRef kept(object);
     CObjectOptimiseDialog dialog(this);
-    if (RunModalDialog(dialog) != QDialog::Accepted || !CWorldObject::IsLive(object))
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return;
+    object = kept.Get();
+    if (object == nullptr)
         return;
     const std::optional<ObjectOptimisationResults> removed =
         OptimiseObject(*m_document, *object, dialog.m_values.scope);
@@ -121,12 +129,13 @@ void CMainFrame::OnFitObjectMapping()
     ts_model* model = object != nullptr ? ObjectMappingModel(*object) : nullptr;
     if (model == nullptr)
         return;
+    const WorldObjectRef kept(object);
     CObjectMappingDialog dialog(this);
     if (RunModalDialog(dialog) != QDialog::Accepted)
         return;
-    // The dialog ran an event loop: the object must still hold the model.
-    if (!CWorldObject::IsLive(object) || object->GetActor() == nullptr ||
-        object->GetActor()->model != model)
+    // The dialog ran an event loop: the very object must still hold the model.
+    object = kept.Get();
+    if (object == nullptr || object->GetActor() == nullptr || object->GetActor()->model != model)
         return;
     MapModelWhole(*m_document, model, dialog.Values());
 }

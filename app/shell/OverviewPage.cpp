@@ -39,6 +39,9 @@ constexpr const char* kImageNames[4] = {"IDI_MINI_OBJECT", "IDI_MINI_OBJECT_DATA
 constexpr uint32_t kHighlightTypeBit = 0x1000;
 // Where an item keeps its image index.
 constexpr int kImageRole = Qt::UserRole + 1;
+// An object item's object's serial number: the item names that very object, never a new one
+// made at its address.
+constexpr int kSerialRole = Qt::UserRole + 2;
 
 QVariant PointerData(void* pointer)
 {
@@ -188,7 +191,15 @@ CWorldObject* COverviewPage::ObjectOfItem(const QTreeWidgetItem* item)
 {
     if (item == nullptr)
         return nullptr;
+    if (!ObjectSerial::IsLive(item->data(0, kSerialRole).toULongLong()))
+        return nullptr;
     return static_cast<CWorldObject*>(item->data(0, Qt::UserRole).value<void*>());
+}
+
+void COverviewPage::SetItemObject(QTreeWidgetItem* item, CWorldObject* object)
+{
+    item->setData(0, Qt::UserRole, PointerData(object));
+    item->setData(0, kSerialRole, qulonglong(object->GetSerial()));
 }
 
 int COverviewPage::GetItemImage(const QTreeWidgetItem* item)
@@ -218,7 +229,7 @@ QTreeWidgetItem* COverviewPage::InsertObjectItem(QTreeWidgetItem* parent, CWorld
                                                  int image)
 {
     auto* item = new QTreeWidgetItem(QStringList(Identifier(object)));
-    item->setData(0, Qt::UserRole, PointerData(object));
+    SetItemObject(item, object);
     SetItemImage(item, image);
     parent->addChild(item);
     object->SetTreeItem(item);
@@ -289,7 +300,7 @@ void COverviewPage::OnUpdate(DocumentView*, Hint hint, const HintObject& object)
         QList<QTreeWidgetItem*> tops;
         for (CWorldObject* child : m_document->GetRootWorldObject()->GetChildren()) {
             auto* item = new QTreeWidgetItem(QStringList(Identifier(child)));
-            item->setData(0, Qt::UserRole, PointerData(child));
+            SetItemObject(item, child);
             SetItemImage(item, ImageOf(child, false));
             child->SetTreeItem(item);
             m_items.insert(item);
@@ -301,10 +312,10 @@ void COverviewPage::OnUpdate(DocumentView*, Hint hint, const HintObject& object)
             item->setExpanded(true);
         m_rootItem->setExpanded(true);
         // The listed object may have gone with the old tree.
-        if (m_listObject != nullptr && !m_document->HoldsWorldObject(m_listObject))
+        if (m_listObject.IsSet() && !m_document->HoldsWorldObject(m_listObject.Get()))
             FillAuxiliaryList(nullptr);
-        if (m_contextObject != nullptr && !m_document->HoldsWorldObject(m_contextObject))
-            m_contextObject = nullptr;
+        if (m_contextObject.IsSet() && !m_document->HoldsWorldObject(m_contextObject.Get()))
+            m_contextObject.Reset();
         break;
     }
     case Hint::WorldObjectAdded: {
@@ -326,10 +337,12 @@ void COverviewPage::OnUpdate(DocumentView*, Hint hint, const HintObject& object)
         if (QTreeWidgetItem* item = LiveItemOf(target))
             DeleteItem(item);
         // The list's actors leave the scene with the object (and may be freed with it).
-        if (m_listObject != nullptr && target->FindWorldObject(m_listObject) != nullptr)
+        if (const CWorldObject* listed = m_listObject.Get();
+            listed != nullptr && target->FindWorldObject(listed) != nullptr)
             FillAuxiliaryList(nullptr);
-        if (m_contextObject != nullptr && target->FindWorldObject(m_contextObject) != nullptr)
-            m_contextObject = nullptr;
+        if (const CWorldObject* context = m_contextObject.Get();
+            context != nullptr && target->FindWorldObject(context) != nullptr)
+            m_contextObject.Reset();
         break;
     }
     case Hint::ObjectChanged:
@@ -355,7 +368,7 @@ void COverviewPage::FillAuxiliaryList(CWorldObject* object)
     Busy busy(m_applyingHint);
     m_list->setUpdatesEnabled(false);
     m_list->clear();
-    m_listObject = object;
+    m_listObject = WorldObjectRef(object);
     if (object != nullptr && object->GetActor() != nullptr) {
         QList<QTreeWidgetItem*> rows;
         for (ts_actor* child = object->GetActor()->children; child != nullptr;
@@ -415,9 +428,9 @@ void COverviewPage::OnAuxiliaryRowSelected(QTreeWidgetItem* row)
     auto* actor = static_cast<ts_actor*>(row->data(0, Qt::UserRole).value<void*>());
     assert(actor != nullptr && "OnAuxiliaryRowSelected: a row without an actor");
     // The row's actor must still hang under the listed object's actor.
-    if (actor == nullptr || m_listObject == nullptr ||
-        !m_document->HoldsWorldObject(m_listObject) ||
-        !IsChildActor(m_listObject->GetActor(), actor))
+    const CWorldObject* listed = m_listObject.Get();
+    if (actor == nullptr || listed == nullptr || !m_document->HoldsWorldObject(listed) ||
+        !IsChildActor(listed->GetActor(), actor))
         return;
     // A row picks one of the listed object's helper actors (for the 3D view to drag) without the
     // selection hint and without a highlight: the selection page goes on naming the object whose
@@ -430,14 +443,14 @@ QMenu* COverviewPage::OnContextMenu(const QPoint& point)
 {
     QTreeWidgetItem* item = m_tree->itemAt(point);
     CWorldObject* object = ObjectOfItem(item);
-    m_contextObject =
-        m_document != nullptr && m_document->HoldsWorldObject(object) ? object : nullptr;
-    if (m_contextObject == nullptr)
+    m_contextObject = WorldObjectRef(
+        m_document != nullptr && m_document->HoldsWorldObject(object) ? object : nullptr);
+    if (object == nullptr || !m_contextObject.IsSet())
         return nullptr;
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("overviewMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const bool locked = m_contextObject->IsLocked() != 0;
+    const bool locked = object->IsLocked() != 0;
     QAction* lock = menu->addAction(locked ? QStringLiteral("Unlock") : QStringLiteral("Lock"));
     lock->setData(locked ? kCmdUnlockObject : kCmdLockObject);
     menu->addSeparator();
@@ -455,13 +468,15 @@ QMenu* COverviewPage::OnContextMenu(const QPoint& point)
 
 void COverviewPage::SetLockOfContextObject(int locked)
 {
-    assert(m_contextObject != nullptr && "lock or unlock without a context-menu object");
-    if (m_contextObject == nullptr || !m_document->HoldsWorldObject(m_contextObject))
+    assert(m_contextObject.IsSet() && "lock or unlock without a context-menu object");
+    // The menu ran an event loop: the very object it was opened on must still be the document's.
+    CWorldObject* object = m_contextObject.Get();
+    if (object == nullptr || !m_document->HoldsWorldObject(object))
         return;
-    m_contextObject->SetLocked(locked, 1);
+    object->SetLocked(locked, 1);
     // Only the object's own item: its descendants show their lock when next refreshed.
-    if (QTreeWidgetItem* item = LiveItemOf(m_contextObject))
-        SetItemImage(item, ImageOf(m_contextObject, true));
+    if (QTreeWidgetItem* item = LiveItemOf(object))
+        SetItemImage(item, ImageOf(object, true));
 }
 
 void COverviewPage::OnLock()

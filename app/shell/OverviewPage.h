@@ -23,6 +23,7 @@
 #pragma once
 
 #include "app/document/DocumentView.h"
+#include "app/document/WorldObject.h"
 
 #include <QIcon>
 #include <QPoint>
@@ -90,7 +91,7 @@ public:
     CBastardDragableTreeCtrl* GetTree() const { return m_tree; }
     QTreeWidget* GetAuxiliaryList() const { return m_list; }
     QTreeWidgetItem* GetRootItem() const { return m_rootItem; }
-    // The object of an item (null for the root and for none).
+    // The object of an item (null for the root, for none and once that very object has gone).
     static CWorldObject* ObjectOfItem(const QTreeWidgetItem* item);
     // The image index an item shows, -1 for none.
     static int GetItemImage(const QTreeWidgetItem* item);
@@ -101,8 +102,8 @@ public:
     int GetLockedDataImage() const { return m_lockedDataImage; }
     // The image of an object: data or plain, locked or not (withLock false: never locked).
     int ImageOf(const CWorldObject* object, bool withLock) const;
-    CWorldObject* GetListObject() const { return m_listObject; }
-    CWorldObject* GetContextObject() const { return m_contextObject; }
+    CWorldObject* GetListObject() const { return m_listObject.Get(); }
+    CWorldObject* GetContextObject() const { return m_contextObject.Get(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -118,6 +119,8 @@ private:
     void DeleteItem(QTreeWidgetItem* item);
     void ForgetItems(QTreeWidgetItem* item);
     void FillAuxiliaryList(CWorldObject* object);
+    // Makes the item name the object (which exists now) by identity.
+    static void SetItemObject(QTreeWidgetItem* item, CWorldObject* object);
     void SetLockOfContextObject(int locked);
 
     CProjectView* m_view;
@@ -128,8 +131,9 @@ private:
     int m_dataImage = -1;
     int m_lockedImage = -1;
     int m_lockedDataImage = -1;
-    CWorldObject* m_listObject = nullptr;
-    CWorldObject* m_contextObject = nullptr;
+    // Kept by identity across the events between a choice and its use.
+    WorldObjectRef m_listObject;
+    WorldObjectRef m_contextObject;
     QTreeWidget* m_list = nullptr;
     CBastardDragableTreeCtrl* m_tree = nullptr;
     // Ours: whether the page is initialised, whether a hint is being applied, the object items.

@@ -36,8 +36,8 @@ constexpr const char* kMissingBoundingShape =
 constexpr const char* kNoModelInSelection = "Selected object does not contain a model!";
 constexpr const char* kInvalidNonCarNumber = "Invalid non-car number!";
 // Every file was written, but they could not all replace the old ones.
-constexpr const char* kAccessoryNotPlaced =
-    "Error munging the accessory!\nThe new files could not replace the old ones, which are kept.";
+// The rest of the message says what became of the files (AtomicFileGroup.h).
+constexpr const char* kAccessoryNotPlaced = "Error munging the accessory!";
 
 constexpr const char* kAscTitle = "Select ASC file to munge...";
 constexpr const char* kAscFilter = "ASCII Files (*.asc)|*.asc||";
@@ -186,8 +186,7 @@ void MungeAccessory(CTrellikDoc& document)
         return;
     platform::ClearFileError();
     if (!group.Commit()) {
-        const platform::FileError failed = platform::LastFileError();
-        Tell(kAccessoryNotPlaced + platform::FileErrorLine(failed.code, failed.path),
+        Tell(platform::NotPlacedMessage(kAccessoryNotPlaced, group),
              kErrorCaption);
         return;
     }
@@ -233,11 +232,13 @@ void QuickMapTrack(CTrellikDoc& document, const MaterialAsker& asker)
         TellPlain(kObjectContainsNoModel);
         return;
     }
+    const WorldObjectRef kept(object);
     ts_material* material = MappingMaterial(document, asker);
     if (material == nullptr)
         return;
-    // Choosing may have run a dialog: the object must still be there with its actor.
-    if (!CWorldObject::IsLive(object) || object->GetActor() != actor)
+    // Choosing may have run a dialog: the very object must still be there with its actor.
+    object = kept.Get();
+    if (object == nullptr || object->GetActor() != actor)
         return;
     QuickMapObject(document, *object, material);
 }
@@ -247,10 +248,12 @@ void SaveTrackMap(CWorldObject& track, const MapOptions& options)
     if (track.GetActor() == nullptr)
         return;
     ts_matrix34 transform;
+    // Only the image's write notes a reason: the other refusals come before it.
+    platform::ClearFileError();
     const TrackMapResult result = GenerateTrackMapImage(track.GetActor(), options, &transform);
     // The track is back in its place before any box shows.
     if (result == TrackMapResult::Saved)
         Tell(FormatMapTransform(transform), kInfoCaption);
     else
-        TellPlain(TrackMapResultText(result));
+        TellPlain(TrackMapResultText(result) + platform::LastFileErrorLine());
 }

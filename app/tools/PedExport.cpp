@@ -17,10 +17,12 @@
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -33,8 +35,11 @@ constexpr const char* kSameFolders =
     "Source and destination are the same.\nPlease try again with a different directory.";
 constexpr const char* kNoTemplate = "Couldn't open default ped data file.";
 // Every file was written, but they could not all replace the old ones.
-constexpr const char* kNotPlaced =
-    "Error exporting the ped!\nThe new files could not replace the old ones, which are kept.";
+// The rest of the message says what became of the files (AtomicFileGroup.h).
+constexpr const char* kNotPlaced = "Error exporting the ped!";
+// A texture that is there could not be copied: the export is not made, textures or set.
+constexpr const char* kTextureNotCopied =
+    "Error exporting the ped!\nA texture could not be copied; nothing was exported.";
 
 // The template, below the first folder of the engine's search path.
 constexpr const char* kTemplateName = "Data/ActivePed.txt";
@@ -175,18 +180,50 @@ void FillPedRecord(CPedData& record, CWorldObject& object, CDataFile& file)
     }
 }
 
+// The folders an export made: removed again when it fails (only while empty, the deepest first),
+// so that a failed export leaves no trace in the destination.
+class MadeFolders
+{
+public:
+    MadeFolders() = default;
+    ~MadeFolders()
+    {
+        for (auto it = m_made.rbegin(); it != m_made.rend(); ++it)
+            rmdir(it->c_str());
+    }
+    MadeFolders(const MadeFolders&) = delete;
+    MadeFolders& operator=(const MadeFolders&) = delete;
+
+    // Makes folder and its missing parents; false, with the system's reason noted, when it cannot.
+    bool Make(const std::string& folder)
+    {
+        if (platform::MakeFolders(folder, &m_made))
+            return true;
+        platform::NoteFileError(errno, folder);
+        return false;
+    }
+    // The export succeeded: what it made stays.
+    void Keep() { m_made.clear(); }
+
+private:
+    std::vector<std::string> m_made;
+};
+
 // Copies "<id>.TIF" of every colour map from the source's texture folder to the destination's.
-void CopyTextures(CWorldObject& object, const std::string& sourceFolder,
-                  const std::string& destinationFolder)
+// A texture that is not in the source's folder stays uncopied; any other that cannot be copied
+// fails them all: false, with the system's reason noted (FileErrors.h).
+bool CopyTextures(CWorldObject& object, const std::string& sourceFolder,
+                  const std::string& destinationFolder, MadeFolders& folders)
 {
     ts_material** materials = nullptr;
     ts_pixelmap** maps = nullptr;
     int materialCount = 0, mapCount = 0;
     object.CollectMaterials(&materials, &materialCount, &maps, &mapCount);
+    bool ok = true;
     if (mapCount > 0 && maps != nullptr) {
         const std::string to = destinationFolder + kTextureFolder;
-        platform::MakeFolders(to);
-        for (int i = 0; i < mapCount; i++) {
+        ok = folders.Make(to);
+        for (int i = 0; ok && i < mapCount; i++) {
             if (maps[i] == nullptr || maps[i]->identifier == nullptr)
                 continue;
             // A map's name comes from a file: only its last component names a texture, so no
@@ -194,15 +231,18 @@ void CopyTextures(CWorldObject& object, const std::string& sourceFolder,
             const std::string name = platform::FileNameOf(maps[i]->identifier);
             if (name.empty() || name == "." || name == "..")
                 continue;
-            // A texture that is not there stays uncopied.
-            CopyFileBytes(sourceFolder + kTextureFolder + "/" + name + kTextureExtension,
-                          to + "/" + name + kTextureExtension);
+            const std::string from = sourceFolder + kTextureFolder + "/" + name + kTextureExtension;
+            const int missing = platform::ReadError(from);
+            if (missing == ENOENT || missing == ENOTDIR)
+                continue;
+            ok = CopyFileBytes(from, to + "/" + name + kTextureExtension);
         }
     }
     if (materials != nullptr)
         TsMemFree(materials);
     if (maps != nullptr)
         TsMemFree(maps);
+    return ok;
 }
 
 // Writes the game data plain while it lives, whatever happens to the save.
@@ -223,8 +263,10 @@ bool CopyFileBytes(const std::string& source, const std::string& destination)
     if (source.empty() || destination.empty())
         return false;
     FILE* in = platform::OpenResolved(source, "rb");
-    if (in == nullptr)
+    if (in == nullptr) {
+        platform::NoteFileError(errno, source);
         return false;
+    }
     platform::AtomicFile out(platform::ResolvePath(destination));
     bool ok = !out.Failed() && out.Stream() != nullptr;
     std::vector<char> block(kCopyBlock);
@@ -233,8 +275,10 @@ bool CopyFileBytes(const std::string& source, const std::string& destination)
         if (n > 0 && std::fwrite(block.data(), 1, n, out.Stream()) != n)
             ok = false;
         if (n < block.size()) {
-            if (std::ferror(in))
+            if (std::ferror(in)) {
+                platform::NoteFileError(errno, source);
                 ok = false;
+            }
             break;
         }
     }
@@ -273,21 +317,31 @@ bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& p
     file.Close();
     // The record tells the views nothing: marked here.
     document.MarkObjectChanged(&object);
+    // A view that showed the old record (the data page) must let it go: it is freed.
+    document.RefreshViews(nullptr, Hint::DataRecordChanged, &object);
 
     // The textures and the set are one export: none of them replaces a file in the destination
-    // unless all were written (the set's save reports its own failures).
+    // unless all were written (the set's save reports its own failures), and a folder made for
+    // them goes again with them (it outlives the group, which removes the files in it first).
+    MadeFolders folders;
     platform::AtomicFileGroup group;
-    CopyTextures(object, sourceFolder, destinationFolder);
+    platform::ClearFileError();
+    if (!CopyTextures(object, sourceFolder, destinationFolder, folders)) {
+        const platform::FileError error = platform::LastFileError();
+        TellUser(kTextureNotCopied + platform::FileErrorLine(error.code, error.path), kError,
+                 platform::kMbOkExclamation);
+        return false;
+    }
     // The save takes the chosen path's base name (cut at the file name's last dot) for the set.
     const PlainDataFiles plain;
     if (object.SaveObjectAs(path.c_str()) == 0)
         return false;
     platform::ClearFileError();
     if (!group.Commit()) {
-        const platform::FileError error = platform::LastFileError();
-        TellUser(kNotPlaced + platform::FileErrorLine(error.code, error.path), kError,
+        TellUser(platform::NotPlacedMessage(kNotPlaced, group), kError,
                  platform::kMbOkExclamation);
         return false;
     }
+    folders.Keep();
     return true;
 }

@@ -15,11 +15,14 @@ class CWorldObject;
 // selection stays); the record replaces the object's and marks the document changed. Refused, and
 // told, when the object's files have no folder, when that folder is the destination's, or when the
 // template does not open (nothing attached then). A path without a folder does nothing. True when
-// the set was saved.
+// the set was saved. The textures and the set are one export: a texture that is in the source's
+// folder but cannot be copied fails it with the system's reason, and a failed export leaves the
+// destination as it was (no file, and no folder it made).
 bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& path);
 
 // Copies the file source to destination (created or replaced, through a temporary file beside it,
 // so a failed copy leaves an existing destination as it was). True when the whole source was
 // copied and the destination is in place; false when either path is empty, the source cannot be
-// read or the destination cannot be written. Both paths are resolved (Paths.h).
+// read or the destination cannot be written; the system's reason is then noted with the file it
+// concerns (FileErrors.h). Both paths are resolved (Paths.h).
 bool CopyFileBytes(const std::string& source, const std::string& destination);

@@ -3,6 +3,7 @@
 
 #include "app/tools/PreparedModelFormat.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileErrors.h"
 #include "platform/Paths.h"
 
 #include <cctype>
@@ -132,9 +133,12 @@ PreparedModelsResult SavePreparedModels(const std::string& modelFileName, ts_mod
         const char* name = m != nullptr && m->identifier != nullptr ? m->identifier : "(none)";
         text = std::string("Model \"") + name + "\" has no prepared data: \"" + target +
                "\" was not written.";
-    } else if (!platform::WriteFileAtomic(target, bytes.data(), bytes.size())) {
-        result = PreparedModelsResult::WriteFailed;
-        text = "Could not write \"" + target + "\".";
+    } else {
+        platform::ClearFileError();
+        if (!platform::WriteFileAtomic(target, bytes.data(), bytes.size())) {
+            result = PreparedModelsResult::WriteFailed;
+            text = "Could not write \"" + target + "\"." + platform::LastFileErrorLine();
+        }
     }
     if (message != nullptr)
         *message = text;

@@ -26,6 +26,7 @@ bool EncodePreparedModels(ts_model* const* models, uint32_t count, std::vector<u
                           uint32_t* failed);
 
 // Writes the models' prepared forms to PreparedModelFileName(modelFileName), atomically. The text
-// for the user, when something failed, goes to *message (may be null).
+// for the user, when something failed, goes to *message (may be null); a write the system refused
+// gives its reason on a line below (FileErrors.h).
 PreparedModelsResult SavePreparedModels(const std::string& modelFileName, ts_model* const* models,
                                         uint32_t count, std::string* message);

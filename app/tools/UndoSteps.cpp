@@ -5,24 +5,35 @@
 #include "app/document/UndoStack.h"
 #include "tessera.h"
 
+#include <vector>
+
 namespace {
 
-// The actor of the newest done step; null when none is done.
-const ts_actor* NewestStepActor()
+// The actors of the records of the newest done step (several for a group; null for a record
+// that names none); empty when none is done.
+std::vector<const ts_actor*> NewestStepActors()
 {
-    const ts_actor* actor = nullptr;
+    struct Walk
+    {
+        std::vector<const ts_actor*> actors;
+        uint32_t group = 0;
+    } walk;
     ForEachUndoRecord(
         [](UndoRecord* record, void* out) {
-            *static_cast<const ts_actor**>(out) = record->actor;
-            return 1;
+            auto& w = *static_cast<Walk*>(out);
+            if (!w.actors.empty() && (w.group == 0 || record->group != w.group))
+                return 1;
+            w.group = record->group;
+            w.actors.push_back(record->actor);
+            return 0;
         },
-        &actor);
-    return actor;
+        &walk);
+    return walk.actors;
 }
 
-// A redraw that counts as a change, to the object of the step's actor, only when the steps done
-// changed.
-void Redraw(CTrellikDoc* document, int before, const ts_actor* actor)
+// A redraw that counts as a change, to the objects of the step's actors, only when the steps
+// done changed.
+void Redraw(CTrellikDoc* document, int before, const std::vector<const ts_actor*>& actors)
 {
     if (document == nullptr)
         return;
@@ -30,11 +41,13 @@ void Redraw(CTrellikDoc* document, int before, const ts_actor* actor)
         document->RefreshViews(nullptr, Hint::Redraw);
         return;
     }
-    // A step that names no actor (a caller's own) may have changed anything.
-    if (actor != nullptr)
-        document->MarkActorChanged(actor);
-    else
-        document->SetModifiedFlag(1);
+    for (const ts_actor* actor : actors) {
+        // A step that names no actor (a caller's own) may have changed anything.
+        if (actor != nullptr)
+            document->MarkActorChanged(actor);
+        else
+            document->SetModifiedFlag(1);
+    }
     document->RefreshViews(nullptr, Hint::Redraw);
 }
 
@@ -44,9 +57,9 @@ void UndoStep(CTrellikDoc* document)
 {
     const int before = CountUndoRecords();
     // The step goes out of the done ones as it is taken back.
-    const ts_actor* actor = NewestStepActor();
+    const std::vector<const ts_actor*> actors = NewestStepActors();
     UndoLastAction();
-    Redraw(document, before, actor);
+    Redraw(document, before, actors);
 }
 
 void RedoStep(CTrellikDoc* document)
@@ -54,5 +67,5 @@ void RedoStep(CTrellikDoc* document)
     const int before = CountUndoRecords();
     RedoLastAction();
     // The step done again is the newest done one now.
-    Redraw(document, before, NewestStepActor());
+    Redraw(document, before, NewestStepActors());
 }

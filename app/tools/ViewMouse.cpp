@@ -17,6 +17,8 @@
 #include "app/render/ViewDrag.h"
 #include "app/render/ViewInput.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kTools = kStateTranslate | kStateRotate | kStateScale;
@@ -32,8 +34,31 @@ constexpr uint32_t kOtherLevels =
 // object below it is (a group or the scene's root carries its children along).
 bool MovesLockedObject(const ts_actor* actor)
 {
-    const auto* node = static_cast<const CWorldObject*>(actor->user);
-    return CWorldObject::IsLive(node) && node->GetActor() == actor && node->HoldsLockedObject();
+    const CWorldObject* node = CWorldObject::OfActor(actor);
+    return node != nullptr && node->HoldsLockedObject();
+}
+
+// The object an actor belongs to: its own, else that of its nearest ancestor with one (an
+// editor's helper actor has none of its own).
+CWorldObject* HoldingObject(const ts_actor* actor)
+{
+    for (const ts_actor* a = actor; a != nullptr; a = a->parent)
+        if (CWorldObject* object = CWorldObject::OfActor(a))
+            return object;
+    return nullptr;
+}
+
+// Whether an actor of the tree below and including actor draws model.
+bool DrawsModel(const ts_actor* actor, const ts_model* model)
+{
+    if (actor == nullptr)
+        return false;
+    if (actor->model == model)
+        return true;
+    for (const ts_actor* child = actor->children; child != nullptr; child = child->next)
+        if (DrawsModel(child, model))
+            return true;
+    return false;
 }
 
 bool IsPerspective(const ts_actor* camera)
@@ -67,10 +92,36 @@ void EditObjectSelection(RenderEngine& engine, uint32_t code, ts_actor* actor)
     FreeSelectionSet(items);
 }
 
+// Takes hold of the root's objects for a whole-scene drag of its actor; false, holding nothing,
+// when the root's placement has no inverse.
+bool HoldScene(CWorldObject& root, SceneDrag& scene)
+{
+    ts_actor* actor = root.GetActor();
+    SceneDrag held;
+    held.rootTransform = actor->t;
+    held.rootStart = PlacementOf(actor);
+    held.rootNow = held.rootStart;
+    // The objects are carried by the root's motion from where it stood, which needs an inverse.
+    ts_matrix34 motion;
+    if (!RootMotion(held.rootStart, held.rootNow, &motion))
+        return false;
+    for (CWorldObject* top : root.GetChildren()) {
+        held.tops.emplace_back(top);
+        SceneDragObject object;
+        object.object = WorldObjectRef(top);
+        // An object whose actor is not below the root's was never moved with it.
+        if (HoldCarriedActor(top->GetActor(), actor, &object.carried))
+            held.carried.push_back(object);
+    }
+    held.active = true;
+    scene = std::move(held);
+    return true;
+}
+
 // The press's choice of actor (see BeginObjectDrag); temporarySelection is set when the press
-// made its own selection.
+// made its own selection, and the scene held for a whole-scene drag.
 ObjectDragStart ChooseDragActor(CTrellikDoc* document, RenderEngine& engine, uint32_t state,
-                                uint32_t mouseFlags, bool* temporarySelection)
+                                uint32_t mouseFlags, ViewMouseDrag& drag)
 {
     const DragState& mouse = TheDragState();
     // A locked object stays where it is, however the press reaches it.
@@ -80,7 +131,7 @@ ObjectDragStart ChooseDragActor(CTrellikDoc* document, RenderEngine& engine, uin
             return {};
         if (!IsObjectSelected(engine, label->actor)) {
             EditObjectSelection(engine, kSelectionObjects | kSelectionAdd, label->actor);
-            *temporarySelection = true;
+            drag.temporarySelection = true;
         }
         return {label->actor, DragChoice::Label};
     }
@@ -107,7 +158,7 @@ ObjectDragStart ChooseDragActor(CTrellikDoc* document, RenderEngine& engine, uin
                 // The pick has toggled it into the selection, where it stays.
                 if (actor != nullptr && MovesLockedObject(actor))
                     return {};
-                *temporarySelection = true;
+                drag.temporarySelection = true;
                 if (actor != nullptr)
                     return {actor, DragChoice::Picked};
             }
@@ -117,20 +168,24 @@ ObjectDragStart ChooseDragActor(CTrellikDoc* document, RenderEngine& engine, uin
     CWorldObject* root = document != nullptr ? document->GetRootWorldObject() : nullptr;
     if (root == nullptr)
         return {};
+    const bool wholeScene = root->GetChildren().size() > 1;
     if (root->GetChildren().size() == 1)
         root = root->GetChildren()[0];
     actor = root->GetActor();
     if (actor == nullptr || MovesLockedObject(actor))
         return {};
+    if (wholeScene && !HoldScene(*root, drag.scene))
+        return {};
     EditObjectSelection(engine, kSelectionObjects | kSelectionAdd, actor);
     engine.HighlightSelection(kSelectionObjects | kSelectionHighlightOn);
-    *temporarySelection = true;
+    drag.temporarySelection = true;
     return {actor, DragChoice::Scene};
 }
 
-// Records a drag step on the undo stack; the push carries the change out (composed before the
-// actor's placement).
-void PushTransformStep(ts_actor* actor, uint16_t flags, const ts_matrix34& change)
+// Records a drag step on the undo stack; the push carries it out (in compose mode the change
+// composed before the actor's placement, in set mode the placement itself).
+void PushTransformStep(ts_actor* actor, uint16_t flags, const ts_matrix34& change,
+                       uint32_t group = 0)
 {
     UndoRecord* record = AllocUndoRecord();
     if (record == nullptr)
@@ -142,6 +197,7 @@ void PushTransformStep(ts_actor* actor, uint16_t flags, const ts_matrix34& chang
     record->redo = nullptr;
     record->undo = nullptr;
     record->context = nullptr;
+    record->group = group;
     PushUndoRecord(record);
 }
 
@@ -164,6 +220,88 @@ bool FinishDragStep(ts_actor* actor, const DragStep& step)
     return false;
 }
 
+// Runs the steps of the tools set in the word on the actor, in the order translation, scaling,
+// rotation, handing each to finish with the undo operation of its tool.
+template <class Finish>
+void RunToolSteps(const RenderEngine& engine, uint32_t state, ts_actor* actor, ts_actor* camera,
+                  const ts_pixelmap* buffer, int32_t x, int32_t y, int32_t dx, int32_t dy,
+                  ViewMouseDrag& drag, ArcballState& arcball, const Finish& finish)
+{
+    const DragState& mouse = TheDragState();
+    if ((state & kStateTranslate) != 0)
+        finish(TranslateStep(actor, camera, buffer, mouse.viewportX, mouse.viewportY, state,
+                             &drag.grabOffset),
+               kUndoTranslation);
+    if ((state & kStateScale) != 0)
+        finish(ScaleStep(actor, dx, dy, state), kUndoScaling);
+    if ((state & kStateRotate) != 0) {
+        if ((state & kStateRotateFirst) == 0) {
+            finish(RollingBallStep(actor, dx, dy, state), kUndoRotation);
+        } else if (IsPerspective(camera)) {
+            ArcballMouseAt(engine, arcball, x, y);
+            finish(TrackballStep(actor, arcball, drag.arcballPosition), kUndoRotation);
+        } else {
+            finish(ParallelTurnStep(actor, camera, buffer, mouse.viewportX, mouse.viewportY,
+                                    drag.rotateGrabPoint, drag.startMatrix),
+                   kUndoRotation);
+        }
+    }
+}
+
+// Whether the root object's children are still those the whole-scene drag took hold of, with
+// the actors it carries.
+bool SceneStillHeld(const CTrellikDoc& document, const SceneDrag& scene)
+{
+    const std::vector<CWorldObject*>& children = document.GetRootWorldObject()->GetChildren();
+    if (children.size() != scene.tops.size() ||
+        !std::equal(children.begin(), children.end(), scene.tops.begin(),
+                    [](const CWorldObject* child, const WorldObjectRef& top) {
+                        return top.Is(child);
+                    }))
+        return false;
+    return std::all_of(scene.carried.begin(), scene.carried.end(), [](const SceneDragObject& o) {
+        const CWorldObject* object = o.object.Get();
+        return object != nullptr && object->GetActor() == o.carried.actor;
+    });
+}
+
+// One move of a whole-scene drag of the root's actor (see DragObjectMove).
+DragMove DragSceneMove(CTrellikDoc* document, const RenderEngine& engine, uint32_t state,
+                       ts_actor* root, ts_actor* camera, const ts_pixelmap* buffer, int32_t x,
+                       int32_t y, int32_t dx, int32_t dy, ViewMouseDrag& drag,
+                       ArcballState& arcball)
+{
+    DragMove move;
+    SceneDrag& scene = drag.scene;
+    if (document == nullptr || document->GetRootWorldObject()->GetActor() != root ||
+        !SceneStillHeld(*document, scene))
+        return move;
+    for (const SceneDragObject& o : scene.carried)
+        document->MarkObjectChanged(o.object.Get());
+    move.drawFast = true;
+
+    // The steps read and change the root as ever, standing where the drag has taken it so far.
+    root->t = MatrixTransformOf(scene.rootNow);
+    RunToolSteps(engine, state, root, camera, buffer, x, y, dx, dy, drag, arcball,
+                 [&](const DragStep& step, uint16_t operation) {
+                     if (step.kind == DragStep::Kind::None)
+                         return;
+                     ApplyDragStep(root, step);
+                     scene.rootNow = PlacementOf(root);
+                     ts_matrix34 motion;
+                     if (!RootMotion(scene.rootStart, scene.rootNow, &motion))
+                         return;
+                     if (scene.undoGroup == 0)
+                         scene.undoGroup = NewUndoGroup();
+                     for (const SceneDragObject& o : scene.carried)
+                         PushTransformStep(o.carried.actor, uint16_t(kUndoSetMode | operation),
+                                           CarriedPlacement(o.carried, motion), scene.undoGroup);
+                     move.redraw = true;
+                 });
+    root->t = scene.rootTransform;
+    return move;
+}
+
 } // namespace
 
 // [SECTION] What the button does
@@ -183,6 +321,7 @@ void ForgetLastDrag(ViewMouseDrag& drag)
 {
     TheDragState().dragActor = nullptr;
     drag.temporarySelection = false;
+    drag.scene = SceneDrag{};
 }
 
 LeftMove LeftMoveAction(uint32_t state, uint32_t mouseFlags, const ts_actor* dragActor,
@@ -232,8 +371,7 @@ ts_actor* DraggableActor(const RenderEngine& engine, uint32_t mask)
         return nullptr;
     if (IsInternalActor(actor))
         return (GetInternalTypeCode(actor) & mask) == 0 ? actor : nullptr;
-    auto* node = static_cast<CWorldObject*>(actor->user);
-    if (!CWorldObject::IsLive(node) || node->GetActor() != actor || MovesLockedObject(actor))
+    if (CWorldObject::OfActor(actor) == nullptr || MovesLockedObject(actor))
         return nullptr;
     return actor;
 }
@@ -242,8 +380,7 @@ ObjectDragStart BeginObjectDrag(CTrellikDoc* document, RenderEngine& engine, uin
                                 uint32_t mouseFlags, ts_actor* camera, const ts_pixelmap* buffer,
                                 ViewMouseDrag& drag, ArcballState& arcball)
 {
-    const ObjectDragStart start =
-        ChooseDragActor(document, engine, state, mouseFlags, &drag.temporarySelection);
+    const ObjectDragStart start = ChooseDragActor(document, engine, state, mouseFlags, drag);
     ts_actor* actor = start.actor;
     if (actor == nullptr)
         return start;
@@ -279,32 +416,20 @@ DragMove DragObjectMove(CTrellikDoc* document, RenderEngine& engine, uint32_t st
                         int32_t dx, int32_t dy, ViewMouseDrag& drag, ArcballState& arcball)
 {
     DragMove move;
-    const DragState& mouse = TheDragState();
-    ts_actor* actor = mouse.dragActor;
+    ts_actor* actor = TheDragState().dragActor;
     if (actor == nullptr || (state & kTools) == 0)
         return move;
+    if (drag.scene.active)
+        return DragSceneMove(document, engine, state, actor, camera, buffer, x, y, dx, dy, drag,
+                             arcball);
     // A drag changes what the document saves (the editor's own markers aside): the frame asks
     // to save it before the document is cleared.
     if (document != nullptr && !IsInternalActor(actor))
         document->MarkActorChanged(actor);
     move.drawFast = true;
-    auto finish = [&](const DragStep& step) { move.redraw |= FinishDragStep(actor, step); };
-    if ((state & kStateTranslate) != 0)
-        finish(TranslateStep(actor, camera, buffer, mouse.viewportX, mouse.viewportY, state,
-                             &drag.grabOffset));
-    if ((state & kStateScale) != 0)
-        finish(ScaleStep(actor, dx, dy, state));
-    if ((state & kStateRotate) != 0) {
-        if ((state & kStateRotateFirst) == 0) {
-            finish(RollingBallStep(actor, dx, dy, state));
-        } else if (IsPerspective(camera)) {
-            ArcballMouseAt(engine, arcball, x, y);
-            finish(TrackballStep(actor, arcball, drag.arcballPosition));
-        } else {
-            finish(ParallelTurnStep(actor, camera, buffer, mouse.viewportX, mouse.viewportY,
-                                    drag.rotateGrabPoint, drag.startMatrix));
-        }
-    }
+    RunToolSteps(
+        engine, state, actor, camera, buffer, x, y, dx, dy, drag, arcball,
+        [&](const DragStep& step, uint16_t) { move.redraw |= FinishDragStep(actor, step); });
     return move;
 }
 
@@ -373,6 +498,11 @@ bool MapRoadAt(CTrellikDoc* document, RenderEngine& engine, int32_t x, int32_t y
     CMaterialObject* material = document != nullptr ? document->GetRecentMaterial(-1) : nullptr;
     uint32_t adjacent = 0;
     bool mapped = false;
+    // The pen's memory is of the very object it mapped in: a model at the same address drawn by
+    // none of that object's actors is another model.
+    if (const CWorldObject* object = pen.object.Get();
+        pen.model != nullptr && (object == nullptr || !DrawsModel(object->GetActor(), pen.model)))
+        pen.model = nullptr;
     if (picked != nullptr && picked->model != nullptr && picked->actor != nullptr &&
         picked->face < picked->model->nfaces && material != nullptr &&
         FindAdjacentFace(picked->model, uint16_t(picked->face), uint8_t(picked->edge), &adjacent) ==
@@ -381,6 +511,7 @@ bool MapRoadAt(CTrellikDoc* document, RenderEngine& engine, int32_t x, int32_t y
                         material->GetMaterial(), &pen.model, &pen.faceA, &pen.faceB,
                         &pen.rotation)) {
         document->MarkModelChanged(picked->model);
+        pen.object = WorldObjectRef(HoldingObject(picked->actor));
         mapped = true;
     }
     FreePickResults();

@@ -10,16 +10,49 @@
 // drag state's (TheDragState): an actor deleted mid-drag is forgotten there (ClearDragActor) and
 // the moves that follow drag nothing. A null document is allowed: nothing is then marked, and a
 // press that would drag the scene drags nothing.
+//
+// A drag of the whole scene (nothing selected, several objects) has the root object's actor as
+// its drag actor, but the root's placement is in no file: each step carries every top-level object
+// instead, as the moved root would have carried it, and leaves the root where the document put it.
+// Each object is marked and its step recorded, all of them one undo step.
 #pragma once
 
+#include "app/document/WorldObject.h"
+#include "app/render/ViewDrag.h"
 #include "tessera.h"
 
 #include <cstdint>
+#include <vector>
 
 class CMaterialObject;
 class CTrellikDoc;
+class CWorldObject;
 class RenderEngine;
 struct ArcballState;
+
+// A top-level object that a whole-scene drag carries, with its actor.
+struct SceneDragObject
+{
+    WorldObjectRef object;
+    CarriedActor carried;
+};
+
+// What a whole-scene drag keeps between its events.
+struct SceneDrag
+{
+    bool active = false;
+    // The root's own placement, given back after each step, and its matrix at the press.
+    ts_transform rootTransform = {};
+    ts_matrix34 rootStart = {};
+    // Where the root would stand had the drag moved it.
+    ts_matrix34 rootNow = {};
+    // The root object's children at the press (the drag stops carrying when they change), and
+    // those of them whose actors it carries.
+    std::vector<WorldObjectRef> tops;
+    std::vector<SceneDragObject> carried;
+    // The undo step of the drag's records, once a step made one.
+    uint32_t undoGroup = 0;
+};
 
 // What the view keeps of a left-button drag between its events.
 struct ViewMouseDrag
@@ -36,16 +69,21 @@ struct ViewMouseDrag
     ts_vector3 scaleGrabPoint = {};
     // The trackball in a perspective view: where the actor stood (it turns in place).
     ts_vector3 arcballPosition = {};
+    // A drag of the whole scene; inactive for a drag of one actor.
+    SceneDrag scene;
 };
 
 // The road-map pen's memory: the last pair of faces it mapped, of which model, and the quarter
-// turn it mapped them with.
+// turn it mapped them with. The model is known by the object it was drawn in: the memory holds
+// only while that very object's actors still draw the model, so a model made since at the address
+// of one freed (its object deleted, its model replaced) is a new pair, not one to turn further.
 struct RoadMapPen
 {
     uint8_t rotation = 0;
     uint16_t faceA = 0;
     uint16_t faceB = 0;
     const ts_model* model = nullptr; // compared, never read
+    WorldObjectRef object;           // the object whose actor drew the model
 };
 
 // [SECTION] What the button does
@@ -59,7 +97,7 @@ enum class LeftPress {
 // A press in the mode of the state flags word, with this many vertices selected.
 LeftPress LeftPressAction(uint32_t state, uint32_t selectedVertices);
 // Every press starts afresh, before anything else: the drag state's actor (that of an earlier
-// drag may be gone by now) and the press's own selection are forgotten.
+// drag may be gone by now), the press's own selection and any whole-scene drag are forgotten.
 void ForgetLastDrag(ViewMouseDrag& drag);
 
 enum class LeftMove {
@@ -92,7 +130,7 @@ enum class DragChoice {
     Label,    // the object named by the label under the point
     Selected, // the one selected object, which the tool may move
     Picked,   // the object Ctrl picked under the point
-    Scene,    // the document's root object, or its one object
+    Scene,    // the document's root object (its objects carried), or its one object
 };
 
 struct ObjectDragStart
@@ -112,7 +150,9 @@ ts_actor* DraggableActor(const RenderEngine& engine, uint32_t mask);
 // selected object the tool may move (DraggableActor); with Ctrl (mouseFlags), what a toggling
 // pick under the point leaves as the one selected object (Shift passes over actors drawn as
 // edges); else the document's root object, or its one object, added to the selection with its
-// highlight on. A choice that would move a locked object ends the press with nothing dragged.
+// highlight on. A choice that would move a locked object ends the press with nothing dragged: the
+// root holding one is not dragged at all. The root of several objects starts a whole-scene drag
+// (nothing is dragged when its placement has no inverse).
 // The actor becomes the drag state's; the grab of the state's tool is taken: a rotation sets the
 // word to object level alone and, with the trackball, starts the ball (a perspective camera) or
 // keeps the grab point and the placement (a parallel one); a translation keeps the grab offset;
@@ -133,6 +173,9 @@ struct DragMove
 // drag actor's object (not for an editor actor of its own); then the steps of the set tools run
 // in the order translation, scaling, rotation (the rolling ball, else the trackball of the
 // camera's kind), a translation or a rotation recorded on the undo stack.
+// A whole-scene drag marks each carried object instead, and records every step of each (scaling
+// and every turn too) as its new placement, all of the drag in one undo group; it carries nothing
+// once the root object's children are no longer those of the press.
 DragMove DragObjectMove(CTrellikDoc* document, RenderEngine& engine, uint32_t state,
                         ts_actor* camera, const ts_pixelmap* buffer, int32_t x, int32_t y,
                         int32_t dx, int32_t dy, ViewMouseDrag& drag, ArcballState& arcball);

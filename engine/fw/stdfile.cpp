@@ -13,6 +13,7 @@
 #include "fw_state.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileErrors.h"
 #include "platform/Paths.h"
 
 #include <cstdio>
@@ -178,9 +179,10 @@ static int std_close_discard(void* raw, int discard)
         if (discard) {
             saved = false; // going away without a commit leaves the old file
         } else {
+            // A commit that fails notes its reason as it fails (FileErrors.h).
             saved = sf->atomic->Commit();
             if (!saved)
-                TsWarning("Could not save %s", sf->path);
+                TsWarning("Could not save %s%s", sf->path, platform::LastFileErrorLine().c_str());
         }
         delete sf->atomic;
     } else {

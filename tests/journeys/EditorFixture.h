@@ -126,6 +126,18 @@ inline std::vector<fs::path> SetFilesOf(const fs::path& folder, const std::strin
     return files;
 }
 
+// The first node under object (itself included, depth first) whose actor has a model; null when
+// none has.
+inline CWorldObject* FirstPartWithModel(CWorldObject* object)
+{
+    if (object->GetActor() != nullptr && object->GetActor()->model != nullptr)
+        return object;
+    for (CWorldObject* child : object->GetChildren())
+        if (CWorldObject* part = FirstPartWithModel(child))
+            return part;
+    return nullptr;
+}
+
 // The engine module as the editor starts and ends it, with the glue's and the render engine's
 // process-wide state forgotten around it (every journey runs the engine afresh).
 // A drag step: a move with the left button held (QTest's own moves carry no buttons).

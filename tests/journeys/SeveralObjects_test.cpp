@@ -4,14 +4,19 @@
 // the car was moved, and leaves the car's files alone when only the track was edited; closing asks
 // about the objects that hold edits and saves them all; an object without a set of its own is
 // asked a name for, and Cancel keeps its edits; a car whose folder cannot be written is reported,
-// keeps its edits and keeps the window open.
+// keeps its edits and keeps the window open. A drag of the whole scene (nothing selected) moves
+// every object where its set keeps it: saved, reopened there, undone and done again as one step.
 #include "EditorFixture.h"
 
 #include "app/dialogs/NewObjectDialog.h"
 #include "app/document/MaterialObject.h"
 #include "app/document/PixelmapObject.h"
 #include "app/render/DragState.h"
+#include "app/render/ViewDrag.h"
 #include "support/ReadOnlyFolder.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <QLineEdit>
 
@@ -61,14 +66,7 @@ protected:
     // An edit of the track alone: the textures of its first model flipped (Shift+K).
     void EditTheTrack()
     {
-        CWorldObject* part = nullptr;
-        std::function<void(CWorldObject*)> walk = [&](CWorldObject* o) {
-            if (part == nullptr && o->GetActor() != nullptr && o->GetActor()->model != nullptr)
-                part = o;
-            for (CWorldObject* child : o->GetChildren())
-                walk(child);
-        };
-        walk(Track());
+        CWorldObject* part = FirstPartWithModel(Track());
         ASSERT_NE(part, nullptr);
         ASSERT_EQ(doc->SelectWorldObject(part), 1);
         PressKey(Qt::Key_K, Qt::ShiftModifier);
@@ -251,3 +249,105 @@ TEST_F(SeveralObjects, SaveChangesNamesThreeObjectsAndCountsTheRest)
     EXPECT_EQ(Boxes().back(), "|Save changes to TRACK.KDF, car.kdf, ped.kdf and 1 more?");
     EXPECT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 4u);
 }
+
+// [SECTION] The whole scene dragged
+
+namespace {
+
+struct SceneTool
+{
+    const char* name;
+    Qt::Key key;
+};
+
+void PrintTo(const SceneTool& tool, std::ostream* out)
+{
+    *out << tool.name;
+}
+
+const SceneTool kSceneTools[] = {
+    {"Move", Qt::Key_T},
+    {"Turn", Qt::Key_R},
+    {"Scale", Qt::Key_S},
+};
+
+class SceneDragged : public SeveralObjects, public ::testing::WithParamInterface<SceneTool>
+{
+protected:
+    static ts_matrix34 Placement(const CWorldObject* object)
+    {
+        return PlacementOf(object->GetActor());
+    }
+
+    // Equal but for float rounding in the larger of the two.
+    static bool Near(const ts_matrix34& a, const ts_matrix34& b)
+    {
+        for (int r = 0; r < 4; r++)
+            for (int k = 0; k < 3; k++) {
+                const float scale = std::max({1.0f, std::fabs(a.m[r][k]), std::fabs(b.m[r][k])});
+                if (!(std::fabs(a.m[r][k] - b.m[r][k]) <= 1e-5f * scale))
+                    return false;
+            }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_P(SceneDragged, EveryObjectHoldsTheDragSavedReopenedUndoneAndDoneAgain)
+{
+    StartWithTheCar();
+    // Object level (O), nothing selected (D), the tool.
+    PressKey(Qt::Key_O);
+    PressKey(Qt::Key_D);
+    ASSERT_TRUE(doc->SelectedActors(kSelectionObjects).empty());
+    PressKey(GetParam().key);
+    ts_actor* root = doc->GetRootWorldObject()->GetActor();
+    const ts_matrix34 rootBefore = PlacementOf(root);
+    const ts_matrix34 trackBefore = Placement(Track());
+    const ts_matrix34 carBefore = Placement(Car());
+
+    // A drag in the Top view across the line from the root's origin (a turn sees the mouse go a
+    // quarter round it).
+    const uint32_t top = ViewportOfKind(kViewTop);
+    ASSERT_NE(top, 0u);
+    const std::optional<QPoint> origin = WindowPointOf(root, ts_vector3{{0, 0, 0}}, top);
+    ASSERT_TRUE(origin.has_value());
+    DragInView(*origin + QPoint(40, 0), *origin + QPoint(40, 40));
+    EXPECT_EQ(TheDragState().dragActor, root) << "the whole scene was dragged";
+    EXPECT_TRUE(Near(PlacementOf(root), rootBefore)) << "the root, in no file, stays";
+    const ts_matrix34 trackAfter = Placement(Track());
+    const ts_matrix34 carAfter = Placement(Car());
+    EXPECT_FALSE(Near(trackAfter, trackBefore));
+    EXPECT_FALSE(Near(carAfter, carBefore));
+    EXPECT_TRUE(doc->IsObjectChanged(Track()));
+    EXPECT_TRUE(doc->IsObjectChanged(Car()));
+    EXPECT_TRUE(frame->isWindowModified());
+
+    // Ctrl+Z puts both back, Ctrl+Y moves both again.
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Near(Placement(Track()), trackBefore));
+    EXPECT_TRUE(Near(Placement(Car()), carBefore));
+    PressKey(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(Near(Placement(Track()), trackAfter));
+    EXPECT_TRUE(Near(Placement(Car()), carAfter));
+    EXPECT_TRUE(EqualsBackBuffer(GrabView()));
+
+    // F2 writes both sets; opened again, each object stands where the drag left it.
+    PressKey(Qt::Key_F2);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(doc->IsModified());
+    OpenThroughMenu(Sample("track") / "TRACK.KDF");
+    ui->FileDialog().QueueChoice((Sample("car") / "car.kdf").string());
+    PressKey(Qt::Key_F3, Qt::ShiftModifier);
+    ASSERT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 2u);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Near(Placement(Track()), trackAfter));
+    EXPECT_TRUE(Near(Placement(Car()), carAfter));
+    EXPECT_FALSE(doc->IsModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, SceneDragged, ::testing::ValuesIn(kSceneTools),
+                         [](const ::testing::TestParamInfo<SceneTool>& info) {
+                             return std::string(info.param.name);
+                         });

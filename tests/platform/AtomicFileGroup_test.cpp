@@ -92,6 +92,9 @@ TEST_P(AtomicFileGroupTest, ARenameThatFailsPartWayPutsBackWhatWasReplaced)
     EXPECT_FALSE(group.Commit());
     EXPECT_EQ(LastFileError().code, ENOENT);
     EXPECT_EQ(LastFileError().path, c.string());
+    EXPECT_TRUE(group.LeftAsItWas());
+    EXPECT_EQ(NotPlacedText(group),
+              "The new files could not replace the old ones, which are kept.");
     EXPECT_EQ(TempDir::Read(a), "old a");
     EXPECT_EQ(TempDir::Read(c), "old c");
     EXPECT_EQ(TempDir::Read(d), "old d");
@@ -99,7 +102,31 @@ TEST_P(AtomicFileGroupTest, ARenameThatFailsPartWayPutsBackWhatWasReplaced)
         << "a new target is removed again, and nothing temporary is left";
     struct stat st;
     ASSERT_EQ(stat(a.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the old file itself is back";
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the old file's permissions are back";
+}
+
+TEST_P(AtomicFileGroupTest, EveryTargetHoldsItsOldOrItsNewBytesAtEveryStep)
+{
+    const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt"};
+    for (const std::string& name : names)
+        dir.Write(name, "old " + name);
+    int steps = 0;
+    AtomicFileGroup::SetStepSeam([&](AtomicFileGroup::Step, int) {
+        steps++;
+        for (const std::string& name : names) {
+            const std::string bytes = TempDir::Read(dir / name);
+            EXPECT_TRUE(bytes == "old " + name || bytes == "new " + name)
+                << name << " holds '" << bytes << "' at step " << steps;
+        }
+        return AtomicFileGroup::StepAction::Go;
+    });
+    AtomicFileGroup group;
+    for (const std::string& name : names)
+        ASSERT_TRUE(Write(dir / name, "new " + name));
+    EXPECT_TRUE(group.Commit());
+    AtomicFileGroup::SetStepSeam({});
+    EXPECT_EQ(steps, 3 + 2 + 3 + 3) << "kept, recorded and marked, renamed, removed";
+    EXPECT_EQ(TempDir::Names(dir.Path()), names);
 }
 
 TEST_P(AtomicFileGroupTest, AFolderInATargetsPlaceFailsTheWriteAtOnce)
@@ -187,5 +214,5 @@ TEST_P(AtomicFileGroupTest, AFailedWriteNeverJoinsTheGroup)
 
 INSTANTIATE_TEST_SUITE_P(Keeping, AtomicFileGroupTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "HardLinks" : "MovedAside");
+                             return std::string(info.param ? "HardLinks" : "Copies");
                          });

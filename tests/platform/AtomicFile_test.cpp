@@ -1,6 +1,10 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/FileErrors.h"
+#include "platform/WriteFault.h"
 #include "support/TempDir.h"
+
+#include <cerrno>
 
 #include <csignal>
 #include <filesystem>
@@ -131,4 +135,61 @@ TEST(AtomicFile, DiskFullFailsTheCommitAndKeepsTheOldFile)
     EXPECT_FALSE(written);
     EXPECT_EQ(TempDir::Read(target), "old");
     EXPECT_EQ(TempDir::Names(dir.Path()), std::vector<std::string>{"a.txt"});
+}
+
+// A device refuses one write and would take the same bytes at the next try (the seam). The file
+// fails with the reason of that refusal, noted as it happens: as the commit flushes the last bytes,
+// or among the writes, where the commit's own flush would go through and a writer may stop before
+// it commits. The old file stays; the seam fires once.
+TEST(AtomicFile, AOneOffWriteFailureFailsTheFileWithItsReason)
+{
+    TempDir dir;
+    const std::string target = dir.Write("a.bin", "old").string();
+    const std::string chunk(4096, 'x');
+    struct Case
+    {
+        const char* name;
+        int chunks;
+        int nth;
+        int code;
+        bool amongTheWrites;
+    };
+    static const Case kCases[] = {
+        {"as the commit flushes", 1, 1, EIO, false},
+        {"among the writes", 64, 3, ENOSPC, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ClearFileError();
+        FailWriteOnce(target, c.nth, c.code);
+        {
+            AtomicFile file(target);
+            ASSERT_NE(file.Stream(), nullptr);
+            bool allWritten = true;
+            for (int i = 0; i < c.chunks; i++)
+                allWritten &=
+                    std::fwrite(chunk.data(), 1, chunk.size(), file.Stream()) == chunk.size();
+            EXPECT_EQ(allWritten, !c.amongTheWrites);
+            EXPECT_EQ(file.Failed(), c.amongTheWrites);
+            EXPECT_EQ(LastFileError().code, c.amongTheWrites ? c.code : 0) << "noted as it failed";
+            ClearFileError();
+            EXPECT_FALSE(file.Commit());
+            EXPECT_TRUE(file.Failed());
+        }
+        ClearWriteFault();
+        EXPECT_EQ(LastFileError().code, c.code);
+        EXPECT_EQ(LastFileError().path, target);
+        EXPECT_EQ(TempDir::Read(target), "old");
+        EXPECT_EQ(TempDir::Names(dir.Path()), std::vector<std::string>{"a.bin"});
+    }
+    // Armed for another file, or for a write that never comes: nothing fails.
+    const std::string bytes(256 * 1024 + 5, 'y');
+    for (const std::string& armed : {(dir / "b.bin").string(), target}) {
+        FailWriteOnce(armed, armed == target ? 99 : 1, EIO);
+        ClearFileError();
+        EXPECT_TRUE(WriteFileAtomic(target, bytes.data(), bytes.size()));
+        EXPECT_EQ(LastFileError().code, 0);
+        ClearWriteFault();
+    }
+    EXPECT_EQ(TempDir::Read(target), bytes);
 }

@@ -31,7 +31,8 @@ TEST(FileErrors, TheReasonsTheEditorNames)
         {ENOSPC, "No space left on the device"},
         {EDQUOT, "No space left on the device"},
         {EROFS, "Read-only file system"},
-        {EIO, ""},
+        {EIO, "Input/output error"},
+        {EFBIG, ""},
         {0, ""},
     };
     for (const Case& c : kCases) {
@@ -78,9 +79,11 @@ TEST(FileErrors, AFailedAtomicWriteNotesWhy)
     EXPECT_FALSE(platform::WriteFileAtomic((dir / "car.act").string(), "x", 1));
     EXPECT_EQ(platform::LastFileError().code, EISDIR);
     EXPECT_EQ(platform::LastFileError().path, (dir / "car.act").string());
+    EXPECT_EQ(platform::LastFileErrorLine(), "\nIs a folder: " + (dir / "car.act").string());
     EXPECT_TRUE(fs::is_directory(dir / "car.act")) << "the folder is left as it was";
 
     platform::ClearFileError();
     EXPECT_TRUE(platform::WriteFileAtomic((dir / "car.kdf").string(), "x", 1));
     EXPECT_EQ(platform::LastFileError().code, 0) << "a write that works notes nothing";
+    EXPECT_EQ(platform::LastFileErrorLine(), "");
 }

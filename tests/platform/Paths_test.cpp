@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -174,12 +175,21 @@ TEST_F(PathsOnDisk, GivesModificationTimesToTheNanosecond)
 
 TEST_F(PathsOnDisk, MakesFoldersIntoTheExistingSpelling)
 {
-    EXPECT_TRUE(MakeFolders(m_root + "\\models\\New\\Deeper"));
+    std::vector<std::string> made;
+    EXPECT_TRUE(MakeFolders(m_root + "\\models\\New\\Deeper", &made));
     struct stat st;
     EXPECT_EQ(stat((m_root + "/Models/New/Deeper").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_TRUE(MakeFolders(m_root + "/Models/New/Deeper")) << "an existing folder is fine";
-    EXPECT_FALSE(MakeFolders(m_root + "/Models/Road.DAT/x")) << "a file is in the way";
+    EXPECT_EQ(made,
+              (std::vector<std::string>{m_root + "/Models/New", m_root + "/Models/New/Deeper"}))
+        << "what it made, parents first";
+    made.clear();
+    EXPECT_TRUE(MakeFolders(m_root + "/Models/New/Deeper", &made)) << "an existing folder is fine";
+    EXPECT_TRUE(made.empty());
+    errno = 0;
+    EXPECT_FALSE(MakeFolders(m_root + "/Models/Road.DAT/x", &made)) << "a file is in the way";
+    EXPECT_EQ(errno, ENOTDIR);
+    EXPECT_TRUE(made.empty());
     EXPECT_FALSE(MakeFolders(""));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/AtomicFileGroup.h"
+#include "platform/FileErrors.h"
 
 #include "support/TempDir.h"
 
@@ -278,8 +279,21 @@ TEST_F(SettingsStoreTest, CutFileNeverCrashes)
 TEST_F(SettingsStoreTest, WriteFailsCleanlyWhenTheFolderCannotBeMade)
 {
     m_dir.Write("trellik", "a file where the folder should be");
+    ClearFileError();
     EXPECT_FALSE(SettingsStore::WriteString(kKey, "Name", "x"));
     EXPECT_EQ(TempDir::Read(m_dir / "trellik"), "a file where the folder should be");
+    // The reason is noted for whoever tells the user.
+    EXPECT_EQ(LastFileErrorLine(), "\nNo such file or folder: " + FilePath());
+}
+
+// A settings file that cannot be read is not written over, and the reason is noted.
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsKeptAndNamed)
+{
+    fs::create_directories(FilePath());
+    ClearFileError();
+    EXPECT_FALSE(SettingsStore::WriteString(kKey, "Name", "x"));
+    EXPECT_TRUE(fs::is_directory(FilePath()));
+    EXPECT_EQ(LastFileErrorLine(), "\nIs a folder: " + FilePath());
 }
 
 TEST_F(SettingsStoreTest, TwoProcessesWritingDifferentValuesLoseNeither)

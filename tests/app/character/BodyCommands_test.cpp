@@ -11,9 +11,12 @@
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderEngine.h"
 #include "platform/ScriptedUi.h"
+#include "platform/WriteFault.h"
 #include "support/TempDir.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -314,13 +317,24 @@ TEST_F(BodyCommandsTest, SavingWritesTheChosenFileAndTellsWhenItCannot)
         m_ui.FileDialog().QueueChoice(PathOf("no/such/folder/x.skl"));
         m_ui.MessageBox().QueueAnswer(platform::kIdOk);
         command(m_doc);
-        EXPECT_EQ(Boxes().back(), "Error saving body!");
+        EXPECT_EQ(Boxes().back(),
+                  "Error saving body!\nNo such file or folder: " + PathOf("no/such/folder/x.skl"));
         EXPECT_EQ(m_ui.MessageBox().Calls().back().caption, "");
+
+        // The disk refuses the bytes: the reason is named and the file saved before stays.
+        const std::string before = TempDir::Read(path);
+        platform::FailWriteOnce(path, 1, ENOSPC);
+        m_ui.FileDialog().QueueChoice(path);
+        m_ui.MessageBox().QueueAnswer(platform::kIdOk);
+        command(m_doc);
+        platform::ClearWriteFault();
+        EXPECT_EQ(Boxes().back(), "Error saving body!\nNo space left on the device: " + path);
+        EXPECT_EQ(TempDir::Read(path), before);
 
         m_ui.FileDialog().QueueCancel();
         command(m_doc);
     }
-    EXPECT_EQ(m_ui.MessageBox().Calls().size(), 2u);
+    EXPECT_EQ(m_ui.MessageBox().Calls().size(), 4u);
 }
 
 // [SECTION] Slicing
@@ -479,22 +493,43 @@ TEST_F(BodyExportCommandsTest, QuickExportWritesTheBoneTextBesideTheModels)
     EXPECT_TRUE(m_ui.MessageBox().Calls().empty());
 }
 
-TEST_F(BodyExportCommandsTest, AFailedExportIsReported)
+TEST_F(BodyExportCommandsTest, AFailedExportIsReportedWithItsReason)
 {
     SlicedBody();
     // The model file cannot be written: the bone text is not asked for.
-    m_ui.FileDialog().QueueChoice(PathOf("no/such/body.dat"));
+    const std::string noModels = PathOf("no/such/body.dat");
+    m_ui.FileDialog().QueueChoice(noModels);
     m_ui.MessageBox().QueueAnswer(platform::kIdOk);
     ExportActiveBody(m_doc);
-    EXPECT_EQ(Boxes(), (Texts{"Error exporting body!"}));
+    EXPECT_EQ(Boxes(), (Texts{"Error exporting body!\nNo such file or folder: " + noModels}));
     EXPECT_EQ(m_ui.FileDialog().Calls().size(), 1u);
 
     // The bone text cannot be written.
+    const std::string noBones = PathOf("no/such/bones.txt");
     m_ui.FileDialog().QueueChoice(PathOf("body.dat"));
-    m_ui.FileDialog().QueueChoice(PathOf("no/such/bones.txt"));
+    m_ui.FileDialog().QueueChoice(noBones);
     m_ui.MessageBox().QueueAnswer(platform::kIdOk);
     ExportActiveBody(m_doc);
-    EXPECT_EQ(Boxes(), (Texts{"Error exporting body!", "Error exporting body!"}));
+    EXPECT_EQ(Boxes().back(), "Error exporting body!\nNo such file or folder: " + noBones);
+
+    // The disk refuses the bytes of either file: its reason, and the files written before stay.
+    const std::string models = PathOf("body.dat");
+    const std::string bones = PathOf("bones.txt");
+    std::ofstream(bones) << "old bones";
+    for (const std::string& refused : {models, bones}) {
+        SCOPED_TRACE(refused);
+        const std::string oldModels = TempDir::Read(models);
+        platform::FailWriteOnce(refused, 1, EIO);
+        m_ui.FileDialog().QueueChoice(models);
+        if (refused == bones)
+            m_ui.FileDialog().QueueChoice(bones);
+        m_ui.MessageBox().QueueAnswer(platform::kIdOk);
+        ExportActiveBody(m_doc);
+        platform::ClearWriteFault();
+        EXPECT_EQ(Boxes().back(), "Error exporting body!\nInput/output error: " + refused);
+        EXPECT_EQ(TempDir::Read(models), oldModels);
+        EXPECT_EQ(TempDir::Read(bones), "old bones");
+    }
 }
 
 // [SECTION] The Character bar

@@ -11,6 +11,7 @@
 #include "app/document/WorldObject.h"
 #include "app/gamedata/CarWheelData.h"
 #include "app/gamedata/DataPageTestKit.h"
+#include "support/ReusedAddress.h"
 #include "support/qt/OffscreenApplication.h"
 
 #include <QApplication>
@@ -299,14 +300,60 @@ TEST_F(DataPageWindowTest, HintsReplaceAndTakeAwayWhatIsShown)
     EXPECT_EQ(page->RecordTree()->topLevelItemCount(), 0);
     EXPECT_EQ(page->MemberList()->topLevelItemCount(), 0);
     EXPECT_EQ(page->TabControl()->count(), 0);
-    EXPECT_EQ(page->Model().ShownObject(), nullptr);
+    EXPECT_FALSE(page->Model().ShownObject().IsSet());
 
     // Clearing the document with the car shown.
     doc->SelectWorldObject(car);
-    ASSERT_NE(page->Model().ShownObject(), nullptr);
+    ASSERT_TRUE(page->Model().ShownObject().IsSet());
     doc->OnNewDocument();
-    EXPECT_EQ(page->Model().ShownObject(), nullptr);
+    EXPECT_FALSE(page->Model().ShownObject().IsSet());
     EXPECT_EQ(page->RecordTree()->topLevelItemCount(), 0);
+}
+
+// The shown object goes and a new one is made at its address before the page hears of it (as a
+// rebuild of the hierarchy does): the page takes the new one for nothing it showed. It neither
+// shows nor edits the new one's record in the old one's place, nor marks it changed.
+TEST_F(DataPageWindowTest, ANewObjectWhereTheShownOneWasIsNotTakenForIt)
+{
+    ReusedAddress<CWorldObject> place;
+    const auto carActor = [](const char* name) {
+        ts_actor* actor = TsActorAllocate(TS_ACTOR_NONE, nullptr);
+        actor->identifier = TsResStrDup(actor, name);
+        return actor;
+    };
+    CWorldObject* car = place.Make(carActor("CAR.ACT"));
+    car->SetDataObject(datapage::LoadSampleCar().release());
+    ASSERT_EQ(doc->AddWorldObject(nullptr, car), 1);
+    doc->SelectWorldObject(car);
+    page->RecordTree()->setCurrentItem(TreeItem({"Mechanics data"}));
+    DoubleClick(Row("Brake multiplier"));
+    ASSERT_TRUE(lastEditor);
+    lastEditor->edit->setText("9");
+    doc->SetModifiedFlag(0);
+
+    doc->RemoveView(page.get());
+    ASSERT_EQ(doc->DetachWorldObject(car), 1);
+    place.End();
+    CWorldObject* intruder = place.Make(carActor("INTRUDER.ACT"));
+    intruder->SetDataObject(new CCarWheelData);
+    ASSERT_EQ(doc->AddWorldObject(nullptr, intruder), 1);
+    ASSERT_EQ(static_cast<void*>(intruder), place.Address());
+    doc->SetModifiedFlag(0);
+    doc->AddView(page.get());
+    doc->RefreshViews(nullptr, Hint::HierarchyRebuilt);
+
+    EXPECT_FALSE(page->Model().ShownObject().IsSet());
+    EXPECT_EQ(page->RecordTree()->topLevelItemCount(), 0)
+        << "the new object's record is not shown for the old one";
+    EXPECT_EQ(page->Model().OpenEditor(), nullptr) << "let go, not applied";
+    EXPECT_FALSE(doc->IsObjectChanged(intruder));
+    EXPECT_FALSE(doc->IsModified());
+
+    // Chosen, the new object shows its own record.
+    doc->SelectWorldObject(intruder);
+    EXPECT_EQ(page->Model().ShownObject(), page->HandleOf(intruder));
+    EXPECT_EQ(page->RecordTree()->topLevelItem(0)->text(0),
+              QString::fromStdString(intruder->GetDataObject()->GetName()));
 }
 
 TEST_F(DataPageWindowTest, LayoutHalvesThePage)

@@ -14,6 +14,7 @@
 #include "app/gamedata/CarData.h"
 #include "app/gamedata/DataFile.h"
 #include "support/GameToolsFixture.h"
+#include "support/ReusedAddress.h"
 #include "support/qt/Controls.h"
 #include "support/qt/OffscreenApplication.h"
 
@@ -367,6 +368,29 @@ TEST_F(TrackToolsTest, GenerateTrackMapRefusesEightBitsAndStopsOnCancel)
     GenerateTrackMap(&frame, *doc);
     EXPECT_EQ(Boxes().size(), 1u);
     EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(TrackToolsTest, AnObjectMadeWhereTheTrackWasWhileTheDialogRanIsNotMapped)
+{
+    ReusedAddress<CWorldObject> place;
+    CWorldObject* chosen = place.Make(NewActor("CHOSEN", nullptr, Ground()));
+    ASSERT_EQ(doc->AddWorldObject(nullptr, chosen), 1);
+    ASSERT_EQ(doc->SelectWorldObject(chosen), 1);
+    const std::function<int(QDialog&)> choices = MapChoices(1, 0);
+    CWorldObject* newcomer = nullptr;
+    script = [&](QDialog& dialog) {
+        // The chosen object goes while the dialog is open; a new one is made at its address.
+        EXPECT_EQ(doc->DetachWorldObject(chosen), 1);
+        place.End();
+        newcomer = place.Make(NewActor("NEWCOMER", nullptr, Ground()));
+        EXPECT_EQ(doc->AddWorldObject(nullptr, newcomer), 1);
+        return choices(dialog);
+    };
+    GenerateTrackMap(&frame, *doc);
+    ASSERT_EQ(static_cast<void*>(newcomer), place.Address());
+    EXPECT_EQ(dialogsRun, 1);
+    EXPECT_FALSE(fs::exists(output)) << "nothing is mapped for an object the user did not choose";
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(TrackToolsTest, QuickMapAsksForAMaterialWhenNoneIsCurrent)

@@ -27,6 +27,7 @@
 #include "app/document/PixelmapObject.h"
 #include "app/document/WorldObject.h"
 #include "app/tools/LightPropertiesValues.h"
+#include "support/ReusedAddress.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -246,6 +247,54 @@ TEST_F(ObjectSheetsTest, ObjectSheetClosesForNullAndForARemovedObject)
     doc->UpdateAllViews(nullptr, Hint::Redraw);
     RunDeferredDeletes();
     EXPECT_TRUE(again.isNull());
+}
+
+TEST_F(ObjectSheetsTest, TheSheetKeepsItsOwnObjectAndModelNotOnesMadeWhereTheyWere)
+{
+    ts_model* body = Model("body.dat");
+    ts_model* spare = Model("spare.dat");
+    ReusedAddress<CWorldObject> place;
+    CWorldObject* shown = place.Make("car", uint8_t(TS_ACTOR_MODEL));
+    shown->GetActor()->model = body;
+    ASSERT_EQ(doc->AddWorldObject(nullptr, shown), 1);
+    QPointer<CObjectProperties> sheet = new CObjectProperties(shown, "Object", frame.get());
+    sheet->Create(-1, -1);
+    CObjectPropertiesGeneralInfoPage* page = sheet->GetGeneralPage();
+    OnNextModal([spare](QWidget* window) {
+        auto* dialog = qobject_cast<CModelSelectionDialog*>(window);
+        ASSERT_NE(dialog, nullptr);
+        auto* list = Control<QListWidget>(window, kModelSelectionList);
+        for (int row = 0; row < list->count() && dialog->GetChosenModel() != spare; row++)
+            list->setCurrentRow(row);
+        Click(Control<QPushButton>(window, kOkButton));
+    });
+    Click(Control<QPushButton>(page, kObjectSelectModelButton));
+    ASSERT_EQ(page->GetChosenModel(), spare);
+
+    // The chosen model is freed while the sheet is open: Apply writes the name and leaves the
+    // actor the model it draws.
+    TsModelRemove(spare);
+    TsModelFree(spare);
+    EXPECT_EQ(page->GetChosenModel(), nullptr);
+    Type(Control<QLineEdit>(page, kObjectIdentifierBox), "truck");
+    Click(Control<QPushButton>(page, kObjectApplyButton));
+    EXPECT_STREQ(shown->GetIdentifier(), "truck");
+    EXPECT_EQ(shown->GetActor()->model, body);
+
+    // The object goes and a new one is made at its very address: the sheet shows it not, writes
+    // nothing into it, and closes at the next hint.
+    ASSERT_EQ(doc->DetachWorldObject(shown), 1);
+    place.End();
+    CWorldObject* newcomer = place.Make("newcomer", uint8_t(TS_ACTOR_MODEL));
+    ASSERT_EQ(static_cast<void*>(newcomer), place.Address());
+    ASSERT_EQ(doc->AddWorldObject(nullptr, newcomer), 1);
+    EXPECT_EQ(sheet->GetWorldObject(), nullptr);
+    EXPECT_EQ(page->GetWorldObject(), nullptr);
+    Click(Control<QPushButton>(page, kObjectApplyButton));
+    EXPECT_STREQ(newcomer->GetIdentifier(), "newcomer");
+    doc->UpdateAllViews(nullptr, Hint::Redraw);
+    RunDeferredDeletes();
+    EXPECT_TRUE(sheet.isNull());
 }
 
 // [SECTION] Face and vertex

@@ -399,7 +399,8 @@ TEST_F(PreprocessDialogTest, SettingsThatCannotBeStoredAreToldOfAndStillUsed)
     dialog.open();
     ui.MessageBox().QueueAnswer(platform::kIdOk);
     Click(dialog, kOkButton);
-    EXPECT_EQ(LastBox(), kPreprocessSettingsNotSaved);
+    EXPECT_EQ(LastBox(), std::string(kPreprocessSettingsNotSaved) + "\nNo such file or folder: " +
+                             (m_dir / "trellik" / "settings.txt").string());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_settings.trackFile, "/race/docks.kdf");
 }

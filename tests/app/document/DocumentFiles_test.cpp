@@ -10,13 +10,19 @@
 #include "app/gamedata/CarData.h"
 #include "app/gamedata/DataFile.h"
 #include "app/glue/RegistryQueries.h"
+#include "platform/WriteFault.h"
 #include "support/FileDates.h"
+#include "support/ReusedAddress.h"
 #include "support/TempDir.h"
 
 #include "ImageFixtures.h"
 #include "TriangleModel.h"
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -103,6 +109,30 @@ int ChildCount(const ts_actor* a)
         ++n;
     return n;
 }
+
+// The file dialog in force while it lives: it lets the document change while it is open, as a
+// real dialog's event loop may, then answers as the scripted one does.
+class FileDialogWithEvents : public platform::IFileDialog
+{
+public:
+    explicit FileDialogWithEvents(std::function<void()> whileOpen)
+        : m_whileOpen(std::move(whileOpen)), m_previous(platform::Ui())
+    {
+        platform::SetUi({m_previous.messageBox, this, m_previous.progress});
+    }
+    ~FileDialogWithEvents() override { platform::SetUi(m_previous); }
+
+    platform::FileDialogResult Show(const platform::FileDialogRequest& request) override
+    {
+        if (m_whileOpen)
+            std::exchange(m_whileOpen, nullptr)();
+        return m_previous.fileDialog->Show(request);
+    }
+
+private:
+    std::function<void()> m_whileOpen;
+    platform::UiFacades m_previous;
+};
 
 std::vector<int> Join(std::vector<int> a, const std::vector<int>& b)
 {
@@ -329,8 +359,11 @@ TEST_F(DocumentFilesTest, NewOpenAndCloseLeakNothing)
 TEST_F(DocumentFilesTest, ProjectFilesHoldNothing)
 {
     const std::string path = (dir / "test.qvp").string();
+    // A write of it that this process's earlier life did not finish.
+    dir.Write(".test.qvp." + std::to_string(getpid()) + "-3.tmp", "half");
     ASSERT_TRUE(doc->StoreProject(path));
     ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(TempDir::Names(dir.Path()), std::vector<std::string>{"test.qvp"});
     EXPECT_EQ(fs::file_size(path), 0u);
     WriteSet(dir.Path(), "car");
     ASSERT_TRUE(doc->OnOpenDocument((dir / "car.kdf").string().c_str()));
@@ -448,6 +481,69 @@ TEST_F(DocumentFilesTest, AnObjectThatIsNotWrittenDoesNotStopTheOthers)
     EXPECT_EQ(ui.MessageBox().Calls().back().text,
               "The save did not complete. Not saved:\ntwo.kdf (its files are those of two.kdf)");
     EXPECT_TRUE(doc->IsObjectChanged(Top(1)));
+}
+
+TEST_F(DocumentFilesTest, AnObjectMadeDuringTheSaveWhereAnotherWasIsNotSavedForIt)
+{
+    OpenThreeSets();
+    ReusedAddress<CWorldObject> place;
+    const auto thing = [](const char* name) {
+        ts_actor* a = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+        a->identifier = TsResStrDup(a, name);
+        a->model = TriangleModel(name, nullptr);
+        return a;
+    };
+    ASSERT_EQ(doc->AddActorObject(thing("lid")), 1);
+    CWorldObject* spare = place.Make(thing("spare"));
+    ASSERT_EQ(doc->AddWorldObject(nullptr, spare), 1);
+    ASSERT_TRUE(doc->IsObjectChanged(spare)) << "a new object";
+
+    // While the name of "lid" is asked for, "spare" goes and a new object is made at its address.
+    CWorldObject* intruder = nullptr;
+    FileDialogWithEvents dialog([&] {
+        ASSERT_EQ(doc->DetachWorldObject(spare), 1);
+        place.End();
+        intruder = place.Make(thing("intruder"));
+        ASSERT_EQ(doc->AddWorldObject(nullptr, intruder), 1);
+    });
+    ui.FileDialog().QueueChoice((dir / "lid.kdf").string());
+    const CTrellikDoc::DocumentSave saved =
+        doc->SaveDocumentObjects((dir / "one" / "one.kdf").string().c_str());
+    ASSERT_EQ(static_cast<void*>(intruder), place.Address());
+
+    EXPECT_TRUE(saved.complete) << "every object that was to be saved, and is still there, was";
+    EXPECT_EQ(ui.FileDialog().Calls().size(), 1u) << "no name is asked for the new object";
+    EXPECT_TRUE(ui.MessageBox().Calls().empty());
+    EXPECT_TRUE(fs::exists(dir / "lid.act"));
+    EXPECT_TRUE(doc->IsObjectChanged(intruder)) << "it was not saved: it keeps its mark";
+}
+
+// The disk refuses the data file of a changed set as File > Save writes it: the set's data step and
+// the save's last word both give the reason, and no file of that set changes.
+TEST_F(DocumentFilesTest, ADataFileTheDiskRefusesIsReportedWithItsReason)
+{
+    OpenThreeSets();
+    Edit(Top(1));
+    const FileStates two = AgedFiles(FilesIn(dir / "two"));
+    const std::string data = (dir / "two" / "two.kdf").string();
+    platform::FailWriteOnce(data, 1, ENOSPC);
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+
+    const CTrellikDoc::DocumentSave saved =
+        doc->SaveDocumentObjects((dir / "one" / "one.kdf").string().c_str());
+    platform::ClearWriteFault();
+    EXPECT_TRUE(saved.firstWritten);
+    EXPECT_FALSE(saved.complete);
+    EXPECT_TRUE(doc->IsObjectChanged(Top(1)));
+    ASSERT_EQ(ui.MessageBox().Calls().size(), 2u);
+    EXPECT_EQ(ui.MessageBox().Calls()[0].text,
+              "Error saving data!\nNo space left on the device: " + data);
+    EXPECT_EQ(ui.MessageBox().Calls()[1].text,
+              "The save did not complete. Not saved:\ntwo.kdf (No space left on the device)");
+    EXPECT_TRUE(Untouched(two)) << "a file of the set changed";
+    EXPECT_EQ(TempDir::Names(dir / "two"),
+              (std::vector<std::string>{"two.act", "two.dat", "two.kdf", "two.mat"}));
 }
 
 TEST_F(DocumentFilesTest, SavingAnObjectClearsItsOwnMarkOnly)

@@ -6,6 +6,7 @@
 #include "app/document/FastDraw.h"
 #include "app/document/WorldObject.h"
 #include "app/render/RenderConstants.h"
+#include "support/ReusedAddress.h"
 
 namespace {
 
@@ -114,4 +115,30 @@ TEST_F(FastDrawTest, ObjectsDeletedOrAddedDuringTheDrag)
     EXPECT_EQ(root->GetRenderStyle(), TS_RSTYLE_FACES);
     EXPECT_EQ(objectA->GetRenderStyle(), TS_RSTYLE_DEFAULT);
     EXPECT_EQ(c->render_style, TS_RSTYLE_FACES);
+}
+
+TEST_F(FastDrawTest, AnObjectMadeWhereADeletedOneWasIsNotTakenForIt)
+{
+    ReusedAddress<CWorldObject> place;
+    ts_actor* first = Actor("first");
+    Release(first);
+    CWorldObject* old = place.Make(first);
+    ASSERT_EQ(doc->AddWorldObject(nullptr, old), 1);
+    first->render_style = TS_RSTYLE_POINTS;
+
+    FastDraw fast;
+    ASSERT_EQ(fast.Begin(root, kStateDragWireframe), 1);
+    // The object goes during the drag and a new one is made at its very address.
+    ASSERT_EQ(doc->DetachWorldObject(old), 1);
+    place.End();
+    ts_actor* second = Actor("second");
+    Release(second);
+    CWorldObject* newcomer = place.Make(second);
+    ASSERT_EQ(static_cast<void*>(newcomer), place.Address());
+    ASSERT_EQ(doc->AddWorldObject(nullptr, newcomer), 1);
+    second->render_style = TS_RSTYLE_EDGES;
+
+    EXPECT_EQ(fast.End(root, kStateDragWireframe), 1);
+    EXPECT_EQ(second->render_style, TS_RSTYLE_FACES) << "the root's style, not the old one's";
+    EXPECT_EQ(objectB->GetRenderStyle(), TS_RSTYLE_POINTS);
 }

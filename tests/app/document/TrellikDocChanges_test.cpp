@@ -9,6 +9,7 @@
 #include "app/document/WorldObject.h"
 #include "app/glue/SelectionSet.h"
 #include "app/render/SelectionHint.h"
+#include "support/ReusedAddress.h"
 
 #include <functional>
 #include <string>
@@ -197,6 +198,32 @@ TEST_F(DocumentChangesTest, MarksGoWithTheObjectsThatLeave)
     // An object taken out and put back at the top holds what no set of its own does.
     ASSERT_EQ(doc->MoveWorldObject(a1, nullptr), 1);
     EXPECT_EQ(Marked(), "a a1");
+}
+
+TEST_F(DocumentChangesTest, NoMarkOrScopePassesToAnObjectMadeWhereItsObjectWas)
+{
+    ReusedAddress<CWorldObject> place;
+    CWorldObject* old = place.Make(Thing("old"));
+    ASSERT_EQ(doc->AddWorldObject(nullptr, old), 1);
+    doc->SetModifiedFlag(0);
+    doc->MarkObjectChanged(old);
+    ASSERT_EQ(Marked(), "old");
+    CWorldObject* newcomer = nullptr;
+    {
+        // A command works on "old", which goes while it runs; a new object is made at its very
+        // address, and the command then tells of an edit that names no object.
+        const CTrellikDoc::EditScope edited(*doc, {old});
+        ASSERT_EQ(doc->DetachWorldObject(old), 1);
+        place.End();
+        newcomer = place.Make(Thing("new"));
+        ASSERT_EQ(static_cast<void*>(newcomer), place.Address());
+        ASSERT_EQ(doc->AddWorldObject(nullptr, newcomer), 1);
+        EXPECT_EQ(Marked(), "new") << "it holds what no set of its own does";
+        doc->SetModifiedFlag(0);
+        doc->UpdateAllViews(nullptr, Hint::HierarchyRebuilt);
+    }
+    EXPECT_EQ(Marked(), "") << "the edit was of the object gone";
+    EXPECT_FALSE(doc->IsObjectChanged(newcomer));
 }
 
 TEST_F(DocumentChangesTest, WithoutObjectsTheDocumentItselfIsMarked)

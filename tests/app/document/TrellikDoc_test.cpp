@@ -14,6 +14,7 @@
 #include "app/document/WorldObject.h"
 #include "app/gamedata/CarData.h"
 #include "app/glue/RegistryQueries.h"
+#include "support/ReusedAddress.h"
 #include "support/TempDir.h"
 
 #include <map>
@@ -164,6 +165,38 @@ TEST_F(DocumentTest, AddDetachDeleteAndTheirHints)
     EXPECT_EQ(doc->DeleteObjectOfActor(doc->GetRootWorldObject()->GetActor()), 0);
 
     doc->DetachWorldObject(crate); // left detached: the document frees it
+}
+
+TEST_F(DocumentTest, WhatIsTakenOutIsKeptByIdentityNotByItsAddress)
+{
+    ReusedAddress<CWorldObject> place;
+    CWorldObject* taken = place.Make(Thing("taken"));
+    ASSERT_EQ(doc->AddWorldObject(nullptr, taken), 1);
+    ASSERT_EQ(doc->DetachWorldObject(taken), 1);
+    // What it went to lets it go, and an object that is not the document's is made at its address.
+    place.End();
+    CWorldObject* stranger = place.Make(Thing("stranger"));
+    ASSERT_EQ(static_cast<void*>(stranger), place.Address());
+    const WorldObjectRef kept(stranger);
+    EXPECT_FALSE(doc->HoldsWorldObject(stranger));
+    // The same for a material item.
+    ReusedAddress<CMaterialObject> shelf;
+    CMaterialObject* removed = shelf.Make("removed");
+    ASSERT_EQ(doc->AddMaterial(nullptr, removed), 1);
+    ASSERT_EQ(doc->RemoveMaterial(removed), 1);
+    shelf.End();
+    CMaterialObject* loose = shelf.Make("loose");
+    ASSERT_EQ(static_cast<void*>(loose), shelf.Address());
+    const ObjectRef<CMaterialObject> keptItem(loose);
+
+    // Clearing deletes what the document took out, and nothing else.
+    doc->DeleteContents();
+    EXPECT_EQ(kept.Get(), stranger);
+    EXPECT_EQ(keptItem.Get(), loose);
+    place.End();
+    shelf.End();
+    EXPECT_EQ(kept.Get(), nullptr);
+    EXPECT_EQ(keptItem.Get(), nullptr);
 }
 
 TEST_F(DocumentTest, DeletingAnObjectClearsSelectionsAndUndoStepsWithinIt)

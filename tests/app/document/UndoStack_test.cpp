@@ -1,6 +1,6 @@
 // The undo stack over real actors: the cases of a drag, the depth limit, the redo chain, callback
-// steps, dropping the records of freed actors, descriptions, and random runs checked against a
-// small reference model of what undo and redo must give.
+// steps, steps of several actors (groups), dropping the records of freed actors, descriptions,
+// and random runs checked against a small reference model of what undo and redo must give.
 #include "app/document/UndoStack.h"
 
 #include "DocumentEngineFixture.h"
@@ -14,10 +14,14 @@ namespace {
 class UndoStackTest : public UndoEngineTest
 {
 protected:
-    // Pushes a set-mode step moving the actor to (x, 0, 0), labelled with the operation.
-    static void Push(ts_actor* actor, float x, uint16_t operation = kUndoTranslation)
+    // Pushes a set-mode step moving the actor to (x, 0, 0), labelled with the operation, in the
+    // group (0: a step of its own).
+    static void Push(ts_actor* actor, float x, uint16_t operation = kUndoTranslation,
+                     uint32_t group = 0)
     {
         UndoRecord* r = AllocUndoRecord();
+        EXPECT_EQ(r->group, 0u) << "a record is handed out as a step of its own";
+        r->group = group;
         r->kind = kUndoTransformStep;
         r->actor = actor;
         r->flags = uint16_t(kUndoSetMode | operation);
@@ -107,6 +111,81 @@ TEST_F(UndoStackTest, ChangesOfAnotherKindOrActorAreStepsOfTheirOwn)
     EXPECT_EQ(Done(), 2);
     Push(b, 3.0f, kUndoRotation);
     EXPECT_EQ(Done(), 3);
+}
+
+TEST_F(UndoStackTest, AGroupIsOneStepOfEveryActorInIt)
+{
+    ts_actor* a = Actor("a");
+    ts_actor* b = Actor("b");
+    Push(a, 5.0f); // a step before the group
+    // Two moves of a drag of both: each actor's steps fold into its record of the group.
+    const uint32_t group = NewUndoGroup();
+    EXPECT_NE(group, 0u);
+    EXPECT_NE(NewUndoGroup(), group);
+    Push(a, 1.0f, kUndoTranslation, group);
+    Push(b, 2.0f, kUndoTranslation, group);
+    Push(a, 3.0f, kUndoTranslation, group);
+    Push(b, 4.0f, kUndoTranslation, group);
+    EXPECT_EQ(Done(), 3);
+    // A step of a after the group is a step of its own, though of the same operation.
+    Push(a, 6.0f);
+    EXPECT_EQ(Done(), 4);
+
+    UndoLastAction();
+    EXPECT_EQ(X(a), 3.0f);
+    UndoLastAction();
+    EXPECT_EQ(X(a), 5.0f) << "the group is taken back whole";
+    EXPECT_EQ(X(b), 0.0f);
+    EXPECT_EQ(Done(), 1);
+    EXPECT_EQ(Undone(), 3);
+    RedoLastAction();
+    EXPECT_EQ(X(a), 3.0f) << "and done again whole";
+    EXPECT_EQ(X(b), 4.0f);
+    EXPECT_EQ(Done(), 3);
+    RedoLastAction();
+    EXPECT_EQ(X(a), 6.0f);
+    EXPECT_EQ(Undone(), 0);
+
+    // Everything undone, redo starts with the first step and does the group next.
+    UndoLastAction();
+    UndoLastAction();
+    UndoLastAction();
+    EXPECT_EQ(X(a), 0.0f);
+    RedoLastAction();
+    RedoLastAction();
+    EXPECT_EQ(X(a), 3.0f);
+    EXPECT_EQ(X(b), 4.0f);
+}
+
+TEST_F(UndoStackTest, TheDepthLimitCountsAGroupAsOneStepAndDropsItWhole)
+{
+    ts_actor* root = Actor("root");
+    // A group of more actors than the limit holds steps is kept whole.
+    std::vector<ts_actor*> many;
+    const uint32_t wide = NewUndoGroup();
+    for (uint32_t i = 0; i < kUndoDepthLimit + 8; ++i) {
+        many.push_back(Actor("m", root));
+        Push(many.back(), 1.0f, kUndoTranslation, wide);
+    }
+    EXPECT_EQ(Done(), int(kUndoDepthLimit + 8));
+    UndoLastAction();
+    for (ts_actor* m : many)
+        EXPECT_EQ(X(m), 0.0f);
+    RedoLastAction();
+
+    // A group of three, then the limit's worth of single steps: the group goes whole.
+    ts_actor* trio[3] = {Actor("t0", root), Actor("t1", root), Actor("t2", root)};
+    const uint32_t group = NewUndoGroup();
+    for (ts_actor* t : trio)
+        Push(t, 2.0f, kUndoTranslation, group);
+    for (uint32_t i = 0; i < kUndoDepthLimit; ++i)
+        Push(Actor("s", root), 3.0f);
+    EXPECT_EQ(Done(), int(kUndoDepthLimit));
+    for (uint32_t i = 0; i < kUndoDepthLimit + 1; ++i)
+        UndoLastAction();
+    for (ts_actor* t : trio)
+        EXPECT_EQ(X(t), 2.0f) << "no record of the dropped group is left to take back";
+    EXPECT_EQ(X(many.front()), 1.0f);
 }
 
 TEST_F(UndoStackTest, RedoChainCases)

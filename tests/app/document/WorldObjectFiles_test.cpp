@@ -11,10 +11,12 @@
 #include "app/gamedata/DataFile.h"
 #include "app/glue/InternalObject.h"
 #include "app/glue/RegistryQueries.h"
+#include "platform/WriteFault.h"
 #include "support/TempDir.h"
 #include "support/TestActors.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -416,6 +418,63 @@ TEST_F(FileSetTest, AFolderWhereAFileShouldBeFailsTheWholeSaveAndIsNamed)
     EXPECT_EQ(BoxTexts().back(),
               "Error loading actor hierachy!\nIs a folder: " + (dir / "crate.act").string());
     CMaterialObject::DeleteTree(loaded.GetMaterialFolder());
+}
+
+// A device refuses one write of one file of the set, and would take the same bytes at the next
+// try: the step of that file names the reason the refusal had, and the set keeps its bytes. The
+// object has enough parts that its engine files go out in several writes, and the refusal comes
+// among them, where the commit's own flush of the rest would go through; the data file is refused
+// as it is written, before its commit.
+TEST_F(FileSetTest, AOneOffWriteFailureIsReportedWithItsReason)
+{
+    constexpr int kParts = 200;
+    ts_material* paint = Material("paint")->GetMaterial();
+    ts_actor* root = ModelActor("crate", Triangle("crate", paint), nullptr);
+    for (int i = 0; i < kParts; ++i) {
+        const std::string part = "part" + std::to_string(i);
+        ts_material* own = Material(("paint" + std::to_string(i)).c_str())->GetMaterial();
+        ModelActor(part.c_str(), Triangle(part.c_str(), own, float(i)), root);
+    }
+    CWorldObject object(root);
+    ASSERT_EQ(object.SaveObjectAs((dir / "crate.kdf").string().c_str()), 1);
+    const std::vector<std::string> before = SetBytes("crate");
+    // Every file of the set changes.
+    paint->colour = 0x123456;
+    root->model->vertices[1].p.v[0] = 5.0f;
+    root->render_style = TS_RSTYLE_EDGES;
+    object.SetDataObject(new CCarData);
+
+    struct Case
+    {
+        const char* extension;
+        int nth;
+        int code;
+        const char* message;
+    };
+    static const Case kCases[] = {
+        {".mat", 2, EIO, "Error saving materials!\nInput/output error: "},
+        {".dat", 2, EROFS, "Error saving models!\nRead-only file system: "},
+        {".act", 2, EACCES, "Error saving actor hierachy!\nPermission denied: "},
+        {".kdf", 1, ENOSPC, "Error saving data!\nNo space left on the device: "},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.extension);
+        const std::string file = (dir / (std::string("crate") + c.extension)).string();
+        platform::FailWriteOnce(file, c.nth, c.code);
+        ExpectBoxes(1);
+        EXPECT_EQ(object.SaveObjectFiles(), 0);
+        platform::ClearWriteFault();
+        EXPECT_EQ(BoxTexts().back(), c.message + file);
+        EXPECT_TRUE(SetBytes("crate") == before) << "a file of the set changed";
+        EXPECT_EQ(TempDir::Names(dir.Path()),
+                  (std::vector<std::string>{"crate.act", "crate.dat", "crate.kdf", "crate.mat"}))
+            << "a file was left beside the set";
+    }
+    EXPECT_EQ(BoxTexts().size(), std::size(kCases)) << "one box for each failure, no other";
+    EXPECT_EQ(object.SaveObjectFiles(), 1) << "each refusal came once";
+    const std::vector<std::string> after = SetBytes("crate");
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_NE(after[i], before[i]) << "file " << i << " did not change at all";
 }
 
 namespace {

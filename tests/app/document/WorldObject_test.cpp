@@ -8,6 +8,7 @@
 #include "app/gamedata/CarData.h"
 #include "app/glue/InternalObject.h"
 #include "app/glue/RegistryQueries.h"
+#include "support/ReusedAddress.h"
 
 #include <Eigen/Geometry>
 
@@ -93,6 +94,45 @@ TEST_F(WorldObjectTest, IdentifierFixUp)
     }
     TsModelFree(named);
     TsModelFree(unnamed);
+}
+
+TEST_F(WorldObjectTest, AKeptNodeIsThatVeryNodeNeverOneMadeAtItsAddress)
+{
+    const auto actor = [](const char* name) {
+        ts_actor* a = TsActorAllocate(TS_ACTOR_NONE, nullptr);
+        a->identifier = TsResStrDup(a, name);
+        return a;
+    };
+    ReusedAddress<CWorldObject> place;
+    ts_actor* parentActor = actor("parent");
+    CWorldObject* parent = place.Make(parentActor);
+    parent->Attach();
+    const WorldObjectRef kept(parent);
+    auto* child = new CWorldObject(parent, actor("child"));
+    EXPECT_EQ(CWorldObject::OfActor(parentActor), parent);
+    EXPECT_EQ(CWorldObject::OfActor(child->GetActor()), child);
+    EXPECT_EQ(child->GetParent(), parent);
+    EXPECT_EQ(kept.Get(), parent);
+
+    // The child is taken out (it keeps its parent reference); the parent goes, leaving its actor,
+    // whose user field still names it; a new node of another actor is made at its address.
+    ASSERT_EQ(parent->RemoveChild(child, 1), 1);
+    parent->SetKeepActors(1);
+    place.End();
+    ts_actor* otherActor = actor("other");
+    CWorldObject* newcomer = place.Make(otherActor);
+    ASSERT_EQ(static_cast<void*>(newcomer), place.Address());
+    EXPECT_EQ(kept.Get(), nullptr);
+    EXPECT_FALSE(kept.Is(newcomer));
+    EXPECT_EQ(WorldObjectRef(newcomer).Get(), newcomer);
+    EXPECT_EQ(child->GetParent(), nullptr) << "its parent has gone";
+    EXPECT_EQ(CWorldObject::OfActor(parentActor), nullptr) << "the field names a node gone";
+    EXPECT_EQ(CWorldObject::OfActor(otherActor), nullptr) << "not attached: no field set";
+    EXPECT_EQ(CWorldObject::OfActor(nullptr), nullptr);
+
+    delete child;
+    place.End();
+    TsActorFree(parentActor);
 }
 
 TEST_F(WorldObjectTest, HelperChildrenGetNoNodeAndGoWithTheirParent)

@@ -8,6 +8,7 @@
 
 #include "app/gamedata/FlagOptions.h"
 #include "platform/ScriptedUi.h"
+#include "support/ReusedAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ protected:
     CTestRecord* ShowTestRecord()
     {
         object.record = std::make_unique<CTestRecord>();
-        page.OnSelectionChanged(&object);
+        page.OnSelectionChanged(Handle(object));
         return static_cast<CTestRecord*>(object.record.get());
     }
 
@@ -230,7 +231,7 @@ TEST_F(DataPageTest, TreeOfSubRecordsListsAndEntries)
     CDataObject* unnamed = record->CreateListEntry(ListOperation::Add, "Entries", &index);
     unnamed->CreateListEntry(ListOperation::Add, "Children", &index);
     object.record = std::move(record);
-    page.OnSelectionChanged(&object);
+    page.OnSelectionChanged(Handle(object));
 
     DataTreeNode* root = Root();
     ASSERT_NE(root, nullptr);
@@ -267,7 +268,7 @@ TEST_F(DataPageTest, RecordWithoutSubRecordsShowsOnlyItsRoot)
 {
     object.record = std::make_unique<CTestEntry>();
     static_cast<CTestEntry*>(object.record.get())->m_weight = 2.0f;
-    page.OnSelectionChanged(&object);
+    page.OnSelectionChanged(Handle(object));
     ASSERT_NE(Root(), nullptr);
     // The entry's "Children" list is its one tree child; its plain members are all rows.
     EXPECT_EQ(ChildTexts(Root()), (std::vector<std::string>{"Children"}));
@@ -300,7 +301,7 @@ TEST_F(DataPageTest, ButtonsFollowTheChosenItem)
     CTestRecord* r = ShowTestRecord();
     int index = 0;
     r->CreateListEntry(ListOperation::Add, "Entries", &index);
-    page.OnRecordChanged(&object);
+    page.OnRecordChanged(Handle(object));
     DataTreeNode* entries = Child(Root(), "Entries");
 
     struct Case
@@ -352,7 +353,7 @@ TEST_F(DataPageTest, SampleCarTree)
 {
     object.record = LoadSampleCar();
     ASSERT_NE(object.record, nullptr);
-    page.OnSelectionChanged(&object);
+    page.OnSelectionChanged(Handle(object));
     DataTreeNode* root = Root();
     EXPECT_EQ(root->text, "Car");
     EXPECT_EQ(ChildTexts(root),
@@ -385,30 +386,30 @@ TEST_F(DataPageTest, SelectionSequences)
     track.record = std::make_unique<CTestEntry>();
     car.Adopt(wheel);
 
-    page.OnSelectionChanged(nullptr);
+    page.OnSelectionChanged(DataPageObject());
     EXPECT_EQ(Root(), nullptr) << "nothing selected, nothing shown";
-    page.OnSelectionChanged(&loose);
+    page.OnSelectionChanged(Handle(loose));
     EXPECT_EQ(Root(), nullptr) << "an object without a record shows nothing";
 
-    page.OnSelectionChanged(&car);
-    EXPECT_EQ(page.ShownObject(), &car);
+    page.OnSelectionChanged(Handle(car));
+    EXPECT_EQ(page.ShownObject(), Handle(car));
     EXPECT_EQ(page.RootRecord(), car.record.get());
     const uint64_t rootId = Root()->id;
 
-    page.OnSelectionChanged(&wheel);
-    EXPECT_EQ(page.ShownObject(), &car) << "the wheel's data owner is the car already shown";
+    page.OnSelectionChanged(Handle(wheel));
+    EXPECT_EQ(page.ShownObject(), Handle(car)) << "the wheel's data owner is the car already shown";
     EXPECT_EQ(Root()->id, rootId) << "not rebuilt";
-    page.OnSelectionChanged(&car);
+    page.OnSelectionChanged(Handle(car));
     EXPECT_EQ(Root()->id, rootId) << "selecting the shown object again keeps the tree";
 
-    page.OnSelectionChanged(&track);
-    EXPECT_EQ(page.ShownObject(), &track);
+    page.OnSelectionChanged(Handle(track));
+    EXPECT_EQ(page.ShownObject(), Handle(track));
     EXPECT_EQ(Root()->text, "TestEntry");
 
-    page.OnSelectionChanged(&loose);
-    EXPECT_EQ(page.ShownObject(), &track) << "a selection without a record keeps the page";
-    page.OnSelectionChanged(&wheel);
-    EXPECT_EQ(page.ShownObject(), &track)
+    page.OnSelectionChanged(Handle(loose));
+    EXPECT_EQ(page.ShownObject(), Handle(track)) << "a selection without a record keeps the page";
+    page.OnSelectionChanged(Handle(wheel));
+    EXPECT_EQ(page.ShownObject(), Handle(track))
         << "the wheel carries no record of its own: the page keeps the track";
 }
 
@@ -417,7 +418,7 @@ TEST_F(DataPageTest, ReplacedRecordIsShownAnewWithoutTouchingTheOldOne)
     FakeObject other{"OTHER.ACT"};
     ShowTestRecord();
     ASSERT_NE(Open("Float value"), nullptr);
-    page.OnSelectionChanged(nullptr);
+    page.OnSelectionChanged(DataPageObject());
     EXPECT_NE(page.OpenEditor(), nullptr) << "no change, the editor stays";
 
     // A command replaces the record (the old one is freed at once).
@@ -431,25 +432,25 @@ TEST_F(DataPageTest, ReplacedRecordIsShownAnewWithoutTouchingTheOldOne)
 
     // Replaced again; the next selection hint notices it before anything else.
     object.record = std::make_unique<CTestRecord>();
-    page.OnSelectionChanged(&other);
+    page.OnSelectionChanged(Handle(other));
     EXPECT_EQ(Root()->text, "TestRecord");
 
     // The record-changed hint re-shows the shown object only.
     const uint64_t rootId = Root()->id;
     other.record = std::make_unique<CTestEntry>();
-    page.OnRecordChanged(&other);
+    page.OnRecordChanged(Handle(other));
     EXPECT_EQ(Root()->id, rootId);
-    page.OnRecordChanged(&object);
+    page.OnRecordChanged(Handle(object));
     EXPECT_NE(Root()->id, rootId);
-    EXPECT_EQ(page.ShownObject(), &object);
+    EXPECT_EQ(page.ShownObject(), Handle(object));
 
     // The record taken away: the page empties but still follows the object.
     object.record.reset();
-    page.OnRecordChanged(&object);
+    page.OnRecordChanged(Handle(object));
     EXPECT_EQ(Root(), nullptr);
     EXPECT_FALSE(page.Buttons().add);
     object.record = std::make_unique<CTestEntry>();
-    page.OnRecordChanged(&object);
+    page.OnRecordChanged(Handle(object));
     EXPECT_EQ(Root()->text, "TestEntry");
 }
 
@@ -461,13 +462,63 @@ TEST_F(DataPageTest, ObjectLeavingTheSceneIsForgotten)
     object.inScene = false;
     object.record.reset(); // deleted with the object
     page.Revalidate();
-    EXPECT_EQ(page.ShownObject(), nullptr);
+    EXPECT_EQ(page.ShownObject(), DataPageObject());
     EXPECT_EQ(Root(), nullptr);
     EXPECT_TRUE(page.Rows().empty());
     EXPECT_TRUE(page.Tabs().empty());
     EXPECT_EQ(page.OpenEditor(), nullptr);
     EXPECT_EQ(host.log.disposals, 1);
     EXPECT_EQ(host.modified, 0);
+}
+
+// A rebuilt hierarchy (or a delete and a new object) makes a new object where the shown one was:
+// whichever hint comes next, the page forgets the one it showed, and never shows or edits the new
+// one's record as if it were its record; chosen, the new one is shown as the new object it is.
+TEST_F(DataPageTest, ANewObjectWhereTheShownOneWasIsNotTakenForIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(DataPageModel&, const FakeObject&)> hint;
+    };
+    const Case cases[] = {
+        {"a check of the shown object",
+         [](DataPageModel& p, const FakeObject&) { p.Revalidate(); }},
+        {"the new object's record changed",
+         [](DataPageModel& p, const FakeObject& o) { p.OnRecordChanged(Handle(o)); }},
+        {"a selection of nothing",
+         [](DataPageModel& p, const FakeObject&) { p.OnSelectionChanged(DataPageObject()); }},
+    };
+    ReusedAddress<FakeObject> place;
+    int disposals = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeObject* shown = place.Make("CAR.ACT");
+        shown->record = std::make_unique<CTestRecord>();
+        page.OnSelectionChanged(Handle(*shown));
+        ASSERT_NE(Open("Text value"), nullptr);
+        page.OpenEditor()->m_value.text = "typed";
+
+        place.End();
+        FakeObject* intruder = place.Make("INTRUDER.ACT");
+        intruder->record = std::make_unique<CTestRecord>();
+        const auto* intruderRecord = static_cast<const CTestRecord*>(intruder->record.get());
+        ASSERT_EQ(static_cast<void*>(intruder), place.Address());
+
+        c.hint(page, *intruder);
+        EXPECT_EQ(page.ShownObject(), DataPageObject());
+        EXPECT_EQ(Root(), nullptr) << "the new object's record is not shown for the old one";
+        EXPECT_EQ(page.OpenEditor(), nullptr);
+        EXPECT_EQ(host.log.disposals, ++disposals) << "the editor is let go, not applied";
+        EXPECT_EQ(host.modified, 0);
+        EXPECT_EQ(intruderRecord->m_text, "Default text");
+
+        page.OnSelectionChanged(Handle(*intruder));
+        EXPECT_EQ(page.ShownObject(), Handle(*intruder));
+        EXPECT_EQ(page.RootRecord(), intruderRecord);
+        place.End();
+        page.Revalidate();
+    }
 }
 
 // [SECTION] Editing
@@ -481,7 +532,7 @@ TEST_F(DataPageTest, EditorsByKindAndWhatTheyAreHanded)
     r->m_vector = {{1, 2, 3}};
     CDataObject::ResizeArray(&r->m_floats, 2);
     r->m_floats.Elements<float>()[1] = 1.25f;
-    page.OnRecordChanged(&object);
+    page.OnRecordChanged(Handle(object));
 
     struct Case
     {
@@ -560,7 +611,7 @@ TEST_F(DataPageTest, NumbersAreTakenBackOnlyWhenReadAndChanged)
     CTestRecord* r = ShowTestRecord();
     r->m_float = 0.0001f;
     r->m_integer = 5;
-    page.OnRecordChanged(&object);
+    page.OnRecordChanged(Handle(object));
 
     struct Case
     {
@@ -627,7 +678,7 @@ TEST_F(DataPageTest, TextsTheFileCannotGiveBackAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         r->m_text = "before";
-        page.OnRecordChanged(&object);
+        page.OnRecordChanged(Handle(object));
         DataItemEditor* editor = Open("Text value");
         ASSERT_NE(editor, nullptr);
         editor->m_value.text = c.typed;
@@ -676,7 +727,7 @@ TEST_F(DataPageTest, SwitchInACrushEntryOfTheCar)
 {
     object.record = LoadSampleCar();
     ASSERT_NE(object.record, nullptr);
-    page.OnSelectionChanged(&object);
+    page.OnSelectionChanged(Handle(object));
     DataTreeNode* crush = Child(Child(Root(), "Master-crush data"), "Crush data");
     ASSERT_NE(crush, nullptr);
     ASSERT_FALSE(crush->children.empty());
@@ -755,7 +806,7 @@ TEST_F(DataPageTest, FloatArrayRowsTakenBack)
     e[0] = 0.0001f;
     e[1] = 1.0f;
     e[2] = 2.0f;
-    page.OnRecordChanged(&object);
+    page.OnRecordChanged(Handle(object));
 
     // Rows shown "%.3f": only the edited row is read back, and a fourth row is added.
     DataItemEditor* editor = Open("Float array");
@@ -790,7 +841,7 @@ TEST_F(DataPageTest, ArrayChangedInPlaceIsNotRounded)
     e[0] = 1.23456f;
     e[1] = 2.34567f;
     e[2] = 3.45678f;
-    page.OnRecordChanged(&object);
+    page.OnRecordChanged(Handle(object));
 
     // The array editor removed the first element itself and its rows mirror what is left: the
     // rows moved up, but none was edited, so no element is read back from its three decimals.
@@ -893,7 +944,7 @@ TEST_F(DataPageTest, RemovingTheSecondOfThreeRenumbersAndSelectsTheThird)
     for (const char* name : {"A.ACT", "B.ACT", "C.ACT"})
         static_cast<CTestEntry*>(r->CreateListEntry(ListOperation::Add, "Entries", &index))
             ->m_actor = name;
-    page.OnRecordChanged(&object);
+    page.OnRecordChanged(Handle(object));
     DataTreeNode* entries = Child(Root(), "Entries");
     DataTreeNode* third = entries->children[2].get();
     Click(entries->children[1].get());
@@ -920,7 +971,7 @@ TEST_F(DataPageTest, ButtonsOutOfStateDoNothing)
     CTestRecord* r = ShowTestRecord();
     int index = 0;
     r->CreateListEntry(ListOperation::Add, "Entries", &index);
-    page.OnRecordChanged(&object);
+    page.OnRecordChanged(Handle(object));
     page.OnAdd(); // the record item is chosen: no list
     page.OnRemove();
     page.OnAddMultiple(MultipleListElementAddValues{3, kAddCountElements, true});

@@ -9,18 +9,27 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace datapage {
 
-// A scene object: an identifier, a record it may carry, a parent and children.
+// A scene object: an identifier, a record it may carry, a parent and children, and a serial
+// number of its own, as the document's objects have (never given again, live while it exists).
 struct FakeObject
 {
-    explicit FakeObject(std::string id) : identifier(std::move(id)) {}
+    explicit FakeObject(std::string id) : identifier(std::move(id)), serial(++LastSerial())
+    {
+        LiveSerials().insert(serial);
+    }
+    ~FakeObject() { LiveSerials().erase(serial); }
+    FakeObject(const FakeObject&) = delete;
+    FakeObject& operator=(const FakeObject&) = delete;
 
     std::string identifier;
+    const uint64_t serial;
     std::unique_ptr<CDataObject> record;
     FakeObject* parent = nullptr;
     std::vector<FakeObject*> children;
@@ -31,7 +40,27 @@ struct FakeObject
         child.parent = this;
         children.push_back(&child);
     }
+
+    static bool IsLive(uint64_t serial) { return LiveSerials().count(serial) != 0; }
+
+private:
+    static uint64_t& LastSerial()
+    {
+        static uint64_t last = 0;
+        return last;
+    }
+    static std::set<uint64_t>& LiveSerials()
+    {
+        static std::set<uint64_t> live;
+        return live;
+    }
 };
+
+// The page's handle of an object, made as the document's host makes it.
+inline DataPageObject Handle(const FakeObject& object)
+{
+    return DataPageObject{&object, object.serial};
+}
 
 // What happened to the editors, kept apart from them since they free themselves.
 struct EditorLog
@@ -68,24 +97,29 @@ private:
 class FakeHost : public DataPageHost
 {
 public:
+    // Nothing is read through a handle until its serial says the very object is alive.
     bool ObjectExists(DataPageObject object) override
     {
-        return object != nullptr && static_cast<const FakeObject*>(object)->inScene;
+        return object.IsSet() && FakeObject::IsLive(object.serial) && Of(object)->inScene;
     }
     CDataObject* RecordOf(DataPageObject object) override
     {
-        return static_cast<const FakeObject*>(object)->record.get();
+        return ObjectExists(object) ? Of(object)->record.get() : nullptr;
     }
     DataPageObject DataOwnerOf(DataPageObject object) override
     {
-        for (auto* o = static_cast<const FakeObject*>(object); o != nullptr; o = o->parent)
+        if (!ObjectExists(object))
+            return DataPageObject();
+        for (const FakeObject* o = Of(object); o != nullptr; o = o->parent)
             if (o->record)
-                return o;
-        return nullptr;
+                return Handle(*o);
+        return DataPageObject();
     }
     std::vector<std::string> ChildIdentifiers(DataPageObject object, bool includeSelf) override
     {
-        auto* o = static_cast<const FakeObject*>(object);
+        if (!ObjectExists(object))
+            return {};
+        const FakeObject* o = Of(object);
         std::vector<std::string> names;
         for (const FakeObject* child : o->children)
             names.push_back(child->identifier);
@@ -104,6 +138,11 @@ public:
         return editor;
     }
     void RecordModified() override { ++modified; }
+
+    static const FakeObject* Of(DataPageObject object)
+    {
+        return static_cast<const FakeObject*>(object.address);
+    }
 
     std::vector<DataEditorRequest> requests;
     EditorLog log;

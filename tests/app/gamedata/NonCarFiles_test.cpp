@@ -3,12 +3,15 @@
 // models, the C locale under a decimal-comma locale, the refusals, and the names the tools derive.
 #include "app/gamedata/NonCarFiles.h"
 
+#include "platform/FileErrors.h"
+#include "platform/WriteFault.h"
 #include "support/DecimalCommaLocale.h"
 #include "support/TempDir.h"
 #include "tessera.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -203,21 +206,50 @@ TEST_F(NonCarFilesTest, RefusesWhatHasNoVertexToStartFrom)
     }
 }
 
-TEST_F(NonCarFilesTest, AFileThatCannotBeMadeIsReportedAndTheOldOneKept)
+TEST_F(NonCarFilesTest, AFileThatCannotBeMadeIsReportedWithItsReasonAndTheOldOneKept)
 {
     ts_model* models[] = {Example()};
-    const std::string missingFolder = (dir / "no such folder" / "shape.txt").string();
+    const std::string old = "old contents that are longer than the new\n";
+    const std::string kept = dir.Write("kept.txt", old).string();
+    std::filesystem::create_directories(dir / "taken.txt");
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        int fault; // the errno the first write of the file meets (0: none)
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder that is not there", (dir / "no such folder" / "shape.txt").string(), 0,
+         "No such file or folder"},
+        {"a folder where the file goes", (dir / "taken.txt").string(), 0, "Is a folder"},
+        {"a full disk", kept, ENOSPC, "No space left on the device"},
+        {"a failing device", kept, EIO, "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool nonCar : {false, true}) {
+            if (c.fault != 0)
+                platform::FailWriteOnce(c.path, 1, c.fault);
+            std::string error;
+            EXPECT_FALSE(nonCar ? WriteNonCarFile(1, c.path.c_str(), 1, models, &error)
+                                : WritePhysicsShapeFile(c.path.c_str(), 1, models, &error));
+            platform::ClearWriteFault();
+            EXPECT_EQ(error, "Could not create '" + c.path + "'.\n" + c.reason + ": " + c.path);
+        }
+    }
+    EXPECT_EQ(TempDir::Read(kept), old);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.txt"));
+
+    // No file name: nothing was written, so no reason is given, not even one noted before.
+    platform::NoteFileError(EACCES, kept);
     std::string error;
-    EXPECT_FALSE(WritePhysicsShapeFile(missingFolder.c_str(), 1, models, &error));
-    EXPECT_EQ(error, "Could not create '" + missingFolder + "'.");
-    error.clear();
     EXPECT_FALSE(WriteNonCarFile(1, "", 1, models, &error));
     EXPECT_EQ(error, "Could not create ''.");
 
     // An existing file is replaced whole.
-    const std::string path = dir.Write("old.txt", "old contents that are longer than the new\n");
-    ASSERT_TRUE(WritePhysicsShapeFile(path.c_str(), 1, models));
-    EXPECT_EQ(TempDir::Read(path), Crlf(kExamplePhysicsShape));
+    ASSERT_TRUE(WritePhysicsShapeFile(kept.c_str(), 1, models));
+    EXPECT_EQ(TempDir::Read(kept), Crlf(kExamplePhysicsShape));
 }
 
 TEST(NonCarNames, PhysicsShapeFileTakesTheExtensionOfTheFileNameOnly)

@@ -5,11 +5,13 @@
 #include "app/glue/ZlibFilesystem.h"
 
 #include "GlueEngineFixture.h"
+#include "platform/FileErrors.h"
 #include "support/TempDir.h"
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -384,6 +386,31 @@ TEST_F(ZlibFilesystemTest, TransfersTooLargeForOneCallAreRefused)
     TsFileClose(f);
 }
 
+// The warning of a save that could not be put in place names the system's reason; one the system
+// did not refuse (zlib's own) gives none, not even one noted before for another file.
+TEST_F(ZlibFilesystemTest, TheWarningOfAFailedSaveNamesTheSystemsReason)
+{
+    fs::create_directory(m_dir / "taken.pix");
+    const std::string taken = PathOf("taken.pix");
+    ScopedFilesystem installed(&ZlibFilesystem);
+    EXPECT_EQ(TsPixelmapSave(taken.c_str(), m_texture), 0u);
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find("Could not save " + taken + "\nIs a folder: " + taken),
+              std::string::npos)
+        << Warnings()[0];
+    EXPECT_TRUE(fs::is_directory(taken));
+
+    platform::NoteFileError(EACCES, taken);
+    ts_file* f = TsFileOpenWrite(PathOf("big.bin").c_str(), TS_FS_MODE_BINARY);
+    ASSERT_NE(f, nullptr);
+    char byte = 'x';
+    EXPECT_EQ(TsFileWrite(&byte, size_t(1) << 31, 1, f), 0u);
+    TsFileClose(f);
+    ASSERT_EQ(Warnings().size(), 2u);
+    EXPECT_NE(Warnings()[1].find("Could not save"), std::string::npos);
+    EXPECT_EQ(Warnings()[1].find('\n'), std::string::npos) << Warnings()[1];
+}
+
 TEST_F(ZlibFilesystemTest, ASaveWhoseContentFailsLeavesTheOldFile)
 {
     const std::string path = m_dir.Write("cache.pix", "the old file").string();
@@ -410,8 +437,8 @@ TEST_F(ZlibFilesystemTest, ASaveWhoseContentFailsLeavesTheOldFile)
 
 using ZlibFilesystemDeathTest = ZlibFilesystemTest;
 
-// The disk refuses the bytes half way (a file-size limit in a child process): the save fails, the
-// old file stays and no temporary file is left.
+// The disk refuses the bytes half way (a file-size limit in a child process): the save fails with
+// the system's reason noted, the old file stays and no temporary file is left.
 TEST_F(ZlibFilesystemDeathTest, ASaveTheDiskRefusesLeavesTheOldFile)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -434,7 +461,10 @@ TEST_F(ZlibFilesystemDeathTest, ASaveTheDiskRefusesLeavesTheOldFile)
         const bool oldKept = TempDir::Read(path) == "the old file";
         const bool tidy = FolderEntries(m_dir.Path()) == std::vector<std::string>{"cache.pix"};
         const bool warned = Warnings().size() == 1 && Warnings()[0].find("Could not save") != std::string::npos;
-        std::exit(saved == 0 && oldKept && tidy && warned ? 0 : 1);
+        // The reason is the system's refusal, noted as it came.
+        const bool noted = platform::LastFileError().code == EFBIG &&
+                           platform::LastFileError().path == path;
+        std::exit(saved == 0 && oldKept && tidy && warned && noted ? 0 : 1);
     };
     EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "");
     TsPixelmapFree(noise);

@@ -1076,7 +1076,12 @@ TEST_F(PreprocTest, AFailedSaveIsReportedNotDone)
     EXPECT_EQ(PreprocessColumns(track, &params, nullptr, 0, &root), kColumnRunStopped);
     Own(root);
     ASSERT_EQ(Ui().MessageBox().Calls().size(), 1u);
-    const std::string& text = Ui().MessageBox().Calls()[0].text;
-    EXPECT_EQ(text.rfind("Could not save " + params.outputFolder + "/track.act, ", 0), 0u) << text;
-    EXPECT_NE(text.find("track.dat"), std::string::npos);
+    // Each file named, and below the message the reason the system gave for each.
+    std::string names, reasons;
+    for (const char* extension : {".act", ".dat", ".mat"}) {
+        const std::string file = params.outputFolder + "/track" + extension;
+        names += (names.empty() ? "" : ", ") + file;
+        reasons += "\nNo such file or folder: " + file;
+    }
+    EXPECT_EQ(Ui().MessageBox().Calls()[0].text, "Could not save " + names + "." + reasons);
 }

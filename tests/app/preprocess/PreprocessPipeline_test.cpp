@@ -16,9 +16,15 @@
 #include "app/glue/TiffWriter.h"
 #include "app/preprocess/PreprocessReport.h"
 #include "app/preprocess/TreeEncoding.h"
+#include "platform/AtomicFileGroup.h"
+#include "platform/EndedSaves.h"
+#include "platform/ScriptedProgress.h"
+#include "platform/Ui.h"
+#include "platform/WriteFault.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -623,6 +629,80 @@ TEST_F(OldOutputsTest, AFailedSaveChangesNoOutput)
     }
 }
 
+// The progress window of a run that arms a refusal of one output's first write as the run starts
+// saving it: the outputs are written into a folder the run names itself, inside the output folder.
+class RefusingProgress : public platform::ScriptedProgress
+{
+public:
+    RefusingProgress(fs::path out, std::string stage, std::string file, int code)
+        : m_out(std::move(out)), m_stage(std::move(stage)), m_file(std::move(file)), m_code(code)
+    {
+    }
+
+    void SetText(const std::string& text) override
+    {
+        ScriptedProgress::SetText(text);
+        if (text != m_stage)
+            return;
+        for (const fs::directory_entry& e : fs::directory_iterator(m_out))
+            if (e.is_directory()) {
+                refused = (e.path() / m_file).string();
+                platform::FailWriteOnce(refused, 1, m_code);
+            }
+    }
+
+    std::string refused; // the path armed
+
+private:
+    fs::path m_out;
+    std::string m_stage;
+    std::string m_file;
+    int m_code;
+};
+
+// The disk refuses the bytes of one output: the run stops with the file named and the system's
+// reason below, whichever method or stage wrote it, and the old outputs stay.
+TEST_F(OldOutputsTest, AnOutputTheDiskRefusesIsReportedWithItsReason)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t method;
+        const char* stage;
+        const char* file;
+        int code;
+        const char* message;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"quadtree materials", kPreprocessQuadtree, "Saving: Materials...", "result.mat", ENOSPC,
+         "Could not save result.mat.", "No space left on the device"},
+        {"quadtree actors", kPreprocessQuadtree, "Saving: Actors...", "result.act", EIO,
+         "Could not save result.act.", "Input/output error"},
+        {"columns models", kPreprocessColumns, "Saving: Models...", "result.dat", EROFS, nullptr,
+         "Read-only file system"},
+        {"the map", kPreprocessQuadtree, "Saving map file...", "result_map.pix", ENOSPC,
+         "Error whilst writing image file.", "No space left on the device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreprocessSettings s = Settings(c.method);
+        s.flags |= kPreprocessGenerateMap;
+        RefusingProgress progress(Path("out"), c.stage, c.file, c.code);
+        platform::SetUi({&Ui().MessageBox(), &Ui().FileDialog(), &progress});
+        const PreprocessOutcome outcome = Run(s);
+        platform::SetUi({&Ui().MessageBox(), &Ui().FileDialog(), &Ui().Progress()});
+        platform::ClearWriteFault();
+        EXPECT_EQ(outcome, PreprocessOutcome::Failed);
+        ASSERT_FALSE(progress.refused.empty()) << "the stage was not reached";
+        // The column method names its outputs by their paths.
+        const std::string named = c.message != nullptr ? std::string(c.message)
+                                                       : "Could not save " + progress.refused + ".";
+        EXPECT_EQ(BoxTexts().back(), named + "\n" + c.reason + ": " + progress.refused);
+        ExpectOldOutputs();
+    }
+}
+
 // The outputs are put in place together: when the third cannot be (a folder stands where it goes),
 // the two before it are not replaced either, and nothing of the run is left.
 TEST_F(OldOutputsTest, AnOutputThatCannotBePutInPlaceChangesNoOutput)
@@ -645,6 +725,37 @@ TEST_F(OldOutputsTest, AnOutputThatCannotBePutInPlaceChangesNoOutput)
         if (e.is_directory())
             folders.push_back(e.path().filename().string());
     EXPECT_EQ(folders, std::vector<std::string>{"result.mat"}) << "the run's folder is gone";
+}
+
+// The disk refuses renames from the second output on, the way back included: the box names the
+// outputs left new and old, and the next open or save of them puts the old ones back.
+TEST_F(OldOutputsTest, OutputsLeftHalfReplacedAreNamedAndPutBackLater)
+{
+    platform::AtomicFileGroup::SetStepSeam([](platform::AtomicFileGroup::Step step, int nth) {
+        return step == platform::AtomicFileGroup::Step::Rename && nth >= 2
+                   ? platform::AtomicFileGroup::StepAction::Fail
+                   : platform::AtomicFileGroup::StepAction::Go;
+    });
+    PreprocessSettings s = Settings(kPreprocessQuadtree);
+    EXPECT_EQ(Run(s), PreprocessOutcome::Failed);
+    platform::AtomicFileGroup::SetStepSeam({});
+    const std::string text = Ui().MessageBox().Calls().back().text;
+    const std::string start = "The output files could not be put in place: \"" +
+                              (Path("out") / "result.dat").string() +
+                              "\": Input/output error.\nThe new files could not replace the old "
+                              "ones, and the old ones could not all be put back.\nThese files are "
+                              "new: result.act\nThese files are old: result.dat, ";
+    EXPECT_EQ(text.rfind(start, 0), 0u) << text;
+    EXPECT_NE(Files(Path("out")), m_old);
+
+    std::vector<std::string> outputs;
+    for (const auto& [name, bytes] : m_old)
+        outputs.push_back((Path("out") / name).string());
+    const std::vector<platform::EndedSave> settled = platform::SettleEndedSaves(outputs);
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_EQ(settled[0].outcome, platform::EndedSaveOutcome::PutBack);
+    ExpectOldOutputs();
+    ExpectNoTemporaryFolder();
 }
 
 TEST_F(OldOutputsTest, ASuccessfulRunReplacesOnlyItsOwnOutputs)

@@ -272,7 +272,7 @@ TEST_F(MapStageTest, SkipsAndFailures)
     MapImageRequest request = Request(track);
     request.path = (dir / "missing" / "track_map.pix").string();
     EXPECT_EQ(GenerateMapImage(request, &why), MapImageResult::Failed);
-    EXPECT_EQ(why, "Error whilst writing image file.");
+    EXPECT_EQ(why, "Error whilst writing image file.\nNo such file or folder: " + request.path);
     EXPECT_TRUE(Logged("Error whilst writing image file."));
     EXPECT_TRUE(Ui().MessageBox().Calls().empty()) << "no transform is shown for a lost image";
     EXPECT_EQ(track->parent, nullptr);

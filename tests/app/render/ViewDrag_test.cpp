@@ -4,6 +4,7 @@
 // and the locks say, and asks for the undo record its tool keeps.
 #include "RenderEngineFixture.h"
 
+#include "app/glue/ActorTransforms.h"
 #include "app/glue/SelectionSet.h"
 #include "app/render/DragState.h"
 #include "app/render/RenderConstants.h"
@@ -420,6 +421,71 @@ TEST_F(ViewDragTest, SelectedVerticesMoveTogetherWithTheFirstAtTheMouse)
     EXPECT_EQ(MoveSelectedVertices(nullptr, camera, buffer, 150, 100, grab).kind,
               DragStep::Kind::None);
     EXPECT_EQ(std::memcmp(&kept, &model->vertices[2].p, sizeof kept), 0);
+}
+
+// [SECTION] Whole-scene drags
+
+TEST_F(ViewDragTest, ACarriedActorStandsWhereTheMovedRootWouldHaveTakenIt)
+{
+    // A root placed turned, scaled and moved; below it a child, and a grandchild under another
+    // child that is not carried itself (its own parent's space is not the root's); an actor
+    // beside the root.
+    auto under = [](ts_actor* parent, float x, float y, float z, ts_angle turn) {
+        ts_actor* a = TsActorAllocate(TS_ACTOR_NONE, nullptr);
+        a->t.type = TS_TRANSFORM_MATRIX34;
+        TsMatrix34RotateZ(&a->t.t.mat, turn);
+        a->t.t.mat.m[3][0] = x;
+        a->t.t.mat.m[3][1] = y;
+        a->t.t.mat.m[3][2] = z;
+        TsActorAdd(parent, a);
+        return a;
+    };
+    ts_actor* root = AddActor(false);
+    ts_actor* child = under(root, 0.5f, 0, -1, ts_angle(4000));
+    ts_actor* middle = under(root, -1, 2, 0, ts_angle(9000));
+    ts_actor* grandchild = under(middle, 0.25f, 0.5f, 0.75f, ts_angle(-3000));
+    ts_actor* beside = AddActor(false);
+
+    CarriedActor carried[2];
+    ASSERT_TRUE(HoldCarriedActor(child, root, &carried[0]));
+    ASSERT_TRUE(HoldCarriedActor(grandchild, root, &carried[1]));
+    CarriedActor untouched;
+    EXPECT_FALSE(HoldCarriedActor(beside, root, &untouched)) << "not below the root";
+    EXPECT_FALSE(HoldCarriedActor(root, root, &untouched));
+    EXPECT_EQ(untouched.actor, nullptr);
+
+    // Where each stands in the world once the root itself is turned about X by a step, scaled
+    // and moved.
+    const ts_matrix34 rootStart = PlacementOf(root);
+    ts_matrix34 step;
+    TsMatrix34RotateX(&step, ts_angle(7000));
+    for (int r = 0; r < 3; r++)
+        for (int k = 0; k < 3; k++)
+            step.m[r][k] *= 0.8f;
+    step.m[3][0] = 0.3f;
+    step.m[3][2] = -0.6f;
+    const ts_transform change = MatrixTransformOf(step);
+    ApplyActorTransform(root, kTransformPre, &change);
+    const ts_matrix34 rootNow = PlacementOf(root);
+    ts_matrix34 expected[2];
+    TsActorToActorMatrix34(&expected[0], child, world);
+    TsActorToActorMatrix34(&expected[1], grandchild, world);
+
+    // The root put back, the carried actors moved instead: they stand there all the same.
+    root->t = MatrixTransformOf(rootStart);
+    ts_matrix34 motion;
+    ASSERT_TRUE(RootMotion(rootStart, rootNow, &motion));
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        carried[i].actor->t = MatrixTransformOf(CarriedPlacement(carried[i], motion));
+        ts_matrix34 inWorld;
+        TsActorToActorMatrix34(&inWorld, carried[i].actor, world);
+        for (int r = 0; r < 4; r++)
+            EXPECT_NEAR((Row(inWorld, r) - Row(expected[i], r)).norm(), 0, 1e-4f) << r;
+    }
+
+    // A root placement without an inverse carries nothing.
+    EXPECT_FALSE(RootMotion(ts_matrix34{}, rootNow, &motion));
 }
 
 // [SECTION] Road-map pen

@@ -14,11 +14,13 @@
 #include "app/document/PaletteObject.h"
 #include "app/document/PixelmapObject.h"
 #include "app/shell/MView.h"
+#include "platform/WriteFault.h"
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -315,12 +317,28 @@ TEST_F(MaterialCommandTest, SaveAsWritesOnlyMaterialFilesAndReplacesOnlyWithLeav
     frame->SaveMaterialAs();
     EXPECT_NE(TempDir::Read(file), "old");
 
-    // A material without a file goes through Save As; a write that fails says so.
-    MakeCurrent("blue");
-    ui.FileDialog().QueueChoice((dir / "no such folder" / "blue.mat").string());
+    // The disk refuses the bytes: the engine's warning and the command's box both give the
+    // system's reason, and the file stays.
+    const std::string saved = TempDir::Read(file);
+    const std::string why = "\nInput/output error: " + file.string();
+    platform::FailWriteOnce(file.string(), 1, EIO);
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
     ui.MessageBox().QueueAnswer(platform::kIdOk);
     frame->SaveMaterial();
-    ExpectLastBox("Error saving file!", "", kPlain);
+    platform::ClearWriteFault();
+    const std::vector<platform::MessageBoxCall>& calls = ui.MessageBox().Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2].text, "Warning: Could not save " + file.string() + why);
+    ExpectLastBox("Error saving file!" + why, "", kPlain);
+    EXPECT_EQ(TempDir::Read(file), saved);
+
+    // A material without a file goes through Save As; a write that fails says so, and why.
+    MakeCurrent("blue");
+    const std::string lost = (dir / "no such folder" / "blue.mat").string();
+    ui.FileDialog().QueueChoice(lost);
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    frame->SaveMaterial();
+    ExpectLastBox("Error saving file!\nNo such file or folder: " + lost, "", kPlain);
     EXPECT_FALSE(fs::exists(dir / "no such folder"));
 }
 

@@ -353,13 +353,16 @@ TEST_F(ObjectCommandTest, ASaveThatFailsSaysSo)
     AllowUnaskedBoxes();
     ui.FileDialog().QueueChoice((dir / "no such folder" / "crate.kdf").string());
     frame->OnCommand(kCmdSaveObjectAs);
+    // The last word gives the reason of the first file that could not be written.
+    const std::string why =
+        "\nNo such file or folder: " + (dir / "no such folder" / "crate.dat").string();
     ASSERT_FALSE(ui.MessageBox().Calls().empty());
-    EXPECT_EQ(ui.MessageBox().Calls().back().text, "Error saving file.");
+    EXPECT_EQ(ui.MessageBox().Calls().back().text, "Error saving file." + why);
     EXPECT_EQ(ui.MessageBox().Calls().back().caption, "Error!");
 
     // With a stored name in a folder that went away, Save says the same in its words.
     frame->OnCommand(kCmdSaveObject);
-    EXPECT_EQ(ui.MessageBox().Calls().back().text, "Error(s) whilst saving files.");
+    EXPECT_EQ(ui.MessageBox().Calls().back().text, "Error(s) whilst saving files." + why);
     EXPECT_EQ(ui.MessageBox().Calls().back().caption, "Error!");
     EXPECT_FALSE(fs::exists(dir / "no such folder"));
 }

@@ -816,7 +816,9 @@ TEST_F(FrameTest, AProjectFileThatCannotBeReadOrWrittenIsReportedAndChangesNothi
     ui.MessageBox().QueueAnswer(platform::kIdOk);
     frame->OnCommand(kCmdSaveProjectAs);
     ASSERT_EQ(ui.MessageBox().Calls().size(), 2u);
-    EXPECT_NE(ui.MessageBox().Calls()[1].text.find("could not be written"), std::string::npos);
+    EXPECT_EQ(ui.MessageBox().Calls()[1].text, "The project file could not be written:\n" +
+                                                   unwritable +
+                                                   "\nNo such file or folder: " + unwritable);
     EXPECT_EQ(frame->GetProjectPath(), "");
     EXPECT_FALSE(std::filesystem::exists(unwritable));
 }

@@ -7,8 +7,10 @@
 #include "app/document/MaterialObject.h"
 #include "app/gamedata/TrackMap.h"
 #include "app/tools/MappingOperations.h"
+#include "platform/WriteFault.h"
 #include "support/GameToolsFixture.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -247,10 +249,12 @@ TEST_F(GameToolsTest, SavesTheSelectedModelAsANonCarFile)
     SaveNonCarTextFile(*doc);
     SaveNonCarTextFile(*doc);
     SaveNonCarTextFile(*doc);
-    EXPECT_EQ(BoxTexts(),
-              (std::vector<std::string>{"Error!: Invalid non-car number!",
-                                        "Error!: Could not create '" +
-                                            (dir / "missing" / "12crate.txt").string() + "'."}));
+    EXPECT_EQ(
+        BoxTexts(),
+        (std::vector<std::string>{
+            "Error!: Invalid non-car number!",
+            "Error!: Could not create '" + (dir / "missing" / "12crate.txt").string() +
+                "'.\nNo such file or folder: " + (dir / "missing" / "12crate.txt").string()}));
     EXPECT_FALSE(fs::exists(dir / "crate.txt"));
 }
 
@@ -317,6 +321,20 @@ TEST_F(TrackToolsTest, TheTrackMapIsSavedAndItsTransformShownOrTheRefusalTold)
     EXPECT_FALSE(fs::exists(options.outputFileName));
     EXPECT_EQ(track->GetActor()->parent, parent);
     EXPECT_EQ(parent->children, firstSibling);
+
+    // An image the disk refuses: the box names the system's reason, the old image stays.
+    options.depthChoice = 0;
+    options.outputFileName = (dir / "map.pix").string();
+    const std::string oldImage = TempDir::Read(options.outputFileName);
+    platform::FailWriteOnce(options.outputFileName, 1, ENOSPC);
+    QueueOk();
+    SaveTrackMap(*track, options);
+    platform::ClearWriteFault();
+    ASSERT_EQ(Boxes().size(), 3u);
+    EXPECT_EQ(Boxes()[2].text, "Error whilst writing image file.\nNo space left on the device: " +
+                                   options.outputFileName);
+    EXPECT_EQ(TempDir::Read(options.outputFileName), oldImage);
+    EXPECT_EQ(track->GetActor()->parent, parent);
 }
 
 TEST_F(TrackToolsTest, QuickMapUsesTheCurrentMaterialWithoutAsking)

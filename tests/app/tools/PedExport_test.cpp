@@ -6,11 +6,14 @@
 
 #include "app/gamedata/DataFile.h"
 #include "app/gamedata/PedData.h"
+#include "app/glue/EngineLayer.h"
 #include "app/tools/PedExport.h"
+#include "platform/WriteFault.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,6 +80,11 @@ TEST_F(PedExportTest, WritesThePedFromTheTemplateAndTheModelsNames)
     EXPECT_EQ(log.entries[1].setKind, kSelectVertices);
     EXPECT_EQ(log.entries[2].setKind, kSelectEdges);
     EXPECT_EQ(log.entries[3].hint, Hint::Redraw);
+    // The views hear that the object's record was replaced (the old one is freed), once it is
+    // filled.
+    ASSERT_EQ(log.entries.size(), 5u);
+    EXPECT_EQ(log.entries[4].hint, Hint::DataRecordChanged);
+    EXPECT_EQ(log.entries[4].object, body);
 }
 
 TEST_F(PedExportTest, TheBaseNameEndsAtTheLastDotOfTheFileName)
@@ -162,6 +170,83 @@ TEST_F(PedExportTest, AFailedSaveCopiesNoTexture)
     EXPECT_EQ(ReadFile(destination / "tiffrgb" / "skin.TIF"), "old picture");
     EXPECT_EQ(TempDir::Names(destination), (std::vector<std::string>{"tiffrgb", "walker.act"}));
     EXPECT_EQ(TempDir::Names(destination / "tiffrgb"), std::vector<std::string>{"skin.TIF"});
+}
+
+// The disk refuses a texture as it is copied: the export fails with the reason, and the
+// destination is as it was, whether it is a folder the export makes or one with an earlier export.
+TEST_F(PedExportTest, ATextureThatCannotBeCopiedFailsTheWholeExport)
+{
+    CWorldObject* body = MakePed(TexturedMaterial("skinmat", "skin"));
+    WriteFile(source / "tiffrgb" / "skin.TIF", "new picture");
+    WriteFile(destination / "tiffrgb" / "skin.TIF", "old picture");
+    WriteFile(destination / "walker.kdf", "old data");
+    const fs::path fresh = dir / "fresh";
+
+    for (const fs::path& folder : {fresh, destination}) {
+        SCOPED_TRACE(folder);
+        const std::string texture = (folder / "tiffrgb" / "skin.TIF").string();
+        platform::FailWriteOnce(texture, 1, ENOSPC);
+        Answer(platform::kIdOk);
+        ASSERT_FALSE(ExportPed(*doc, *body, (folder / "walker.txt").string()));
+        platform::ClearWriteFault();
+        EXPECT_EQ(LastBox().text,
+                  "Error exporting the ped!\nA texture could not be copied; nothing "
+                  "was exported.\nNo space left on the device: " +
+                      texture);
+        EXPECT_EQ(LastBox().caption, "Error");
+    }
+    EXPECT_FALSE(fs::exists(fresh)) << "the folders the export made are gone";
+    EXPECT_EQ(TempDir::Names(destination), (std::vector<std::string>{"tiffrgb", "walker.kdf"}));
+    EXPECT_EQ(TempDir::Names(destination / "tiffrgb"), std::vector<std::string>{"skin.TIF"});
+    EXPECT_EQ(ReadFile(destination / "tiffrgb" / "skin.TIF"), "old picture");
+    EXPECT_EQ(ReadFile(destination / "walker.kdf"), "old data");
+}
+
+namespace {
+
+// The texture folder whose waiting copy goes away as the set's materials are saved.
+fs::path g_waitingTextures;
+
+uint32_t TakeTheWaitingTexture(const ts_material*)
+{
+    for (const fs::directory_entry& e : fs::directory_iterator(g_waitingTextures))
+        if (e.path().filename().string().rfind(".skin.TIF.", 0) == 0)
+            fs::remove(e.path());
+    return 0;
+}
+
+ts_material* StoreNothing(ts_material* material, uint8_t, uint8_t)
+{
+    return material;
+}
+
+int ExtractNothing(ts_material*, uint8_t*, uint8_t*)
+{
+    return 0;
+}
+
+} // namespace
+
+// Every file of an export into a new folder was written, but the texture's copy cannot be put in
+// place: the message claims no old files, and the folders the export made are gone.
+TEST_F(PedExportTest, AnExportIntoANewFolderThatCannotBePutInPlaceLeavesNoFolder)
+{
+    CWorldObject* body = MakePed(TexturedMaterial("skinmat", "skin"));
+    WriteFile(source / "tiffrgb" / "skin.TIF", "new picture");
+    const fs::path fresh = dir / "fresh";
+    g_waitingTextures = fresh / "tiffrgb";
+    const MaterialExtrasAccess taking = {TakeTheWaitingTexture, StoreNothing, ExtractNothing};
+    SetMaterialExtrasAccess(&taking);
+
+    Answer(platform::kIdOk);
+    const bool exported = ExportPed(*doc, *body, (fresh / "walker.txt").string());
+    SetMaterialExtrasAccess(nullptr);
+    ASSERT_FALSE(exported);
+    EXPECT_EQ(LastBox().text,
+              "Error exporting the ped!\nThe new files could not be put in place.\nNo such file or "
+              "folder: " +
+                  (fresh / "tiffrgb" / "skin.TIF").string());
+    EXPECT_FALSE(fs::exists(fresh));
 }
 
 TEST_F(PedExportTest, TheWriterGetsItsCommentsBackWhenTheSaveFails)

@@ -4,8 +4,10 @@
 #include "app/tools/PreparedModelFile.h"
 
 #include "ToolsFixture.h"
+#include "platform/WriteFault.h"
 #include "support/TempDir.h"
 
+#include <cerrno>
 #include <filesystem>
 
 using namespace tools_test;
@@ -155,9 +157,19 @@ TEST_F(PreparedModelFileTest, FailuresWriteNothingAndKeepAnOldFile)
 
     EXPECT_EQ(SavePreparedModels((dir / "road.pix").string(), models, 1, &message),
               PreparedModelsResult::NoModelName);
+    const std::string missing = (dir / "missing" / "ROAD.TAD").string();
     EXPECT_EQ(SavePreparedModels((dir / "missing" / "road.dat").string(), models, 1, &message),
               PreparedModelsResult::WriteFailed);
+    EXPECT_EQ(message, "Could not write \"" + missing + "\".\nNo such file or folder: " + missing);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    // The disk refuses the bytes of the old file's replacement: its reason, and the old file stays.
+    platform::FailWriteOnce(old.string(), 1, EIO);
+    EXPECT_EQ(SavePreparedModels((dir / "ROAD.dat").string(), models, 1, &message),
+              PreparedModelsResult::WriteFailed);
+    platform::ClearWriteFault();
+    EXPECT_EQ(message,
+              "Could not write \"" + old.string() + "\".\nInput/output error: " + old.string());
+    EXPECT_EQ(TempDir::Read(old), "old contents");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
               1);

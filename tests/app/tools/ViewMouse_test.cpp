@@ -1,7 +1,8 @@
 // ViewMouse: what the 3D view's left button does, over a document and a render engine on the
 // headless device, without the window. What each event does in each mode; which actor a press
 // drags, the selection it makes for the drag and takes back, and the locks that stop it; the grab
-// of each tool; the marks and undo records of each move; the two pens. The window tests drive the
+// of each tool; the marks and undo records of each move; a drag of the whole scene, which carries
+// every object and leaves the root; the two pens. The window tests drive the
 // same operations through the real widget (tests/app/shell/3DViewMouse_test.cpp).
 #include "SceneOperationsFixture.h"
 
@@ -12,8 +13,12 @@
 #include "app/render/DragState.h"
 #include "app/render/ViewDrag.h"
 #include "app/render/ViewInput.h"
+#include "app/tools/UndoList.h"
+#include "app/tools/UndoSteps.h"
 #include "app/tools/ViewMouse.h"
+#include "support/ReusedAddress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -148,6 +153,22 @@ protected:
     static bool Same(const ts_matrix34& a, const ts_matrix34& b)
     {
         return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    static bool Near(const ts_matrix34& a, const ts_matrix34& b, float within = 1e-4f)
+    {
+        for (int r = 0; r < 4; r++)
+            for (int k = 0; k < 3; k++)
+                if (!(std::fabs(a.m[r][k] - b.m[r][k]) <= within))
+                    return false;
+        return true;
+    }
+    // The motion that took a placement from before to after: inverse(before) x after.
+    static ts_matrix34 Motion(const ts_matrix34& before, const ts_matrix34& after)
+    {
+        ts_matrix34 inverse, motion;
+        EXPECT_NE(TsMatrix34Inverse(&inverse, &before), 0.0f);
+        TsMatrix34Mul(&motion, &inverse, &after);
+        return motion;
     }
 
     bool withDocument = true;
@@ -603,6 +624,164 @@ TEST_F(ViewMouseTest, AVertexDragMovesTheVerticesAndMarksTheirModel)
     EXPECT_FALSE(BeginVertexDrag(*engine, Camera(), Buffer(), p.x, p.y, drag));
 }
 
+// [SECTION] Whole-scene drags
+
+TEST_F(ViewMouseTest, AWholeSceneDragCarriesEveryObjectAndLeavesTheRoot)
+{
+    const float grown = 1.05f * 1.05f;
+    struct Case
+    {
+        const char* name;
+        uint32_t tool;
+        const char* operation; // of the undo records
+    };
+    const Case kCases[] = {
+        {"translation", kStateTranslate, "Translation"},
+        {"scaling", kStateScale, "Scaling"},
+        {"the rolling ball", kStateRotate | kStateRotateSecond, "Rotation"},
+        {"the trackball of a parallel view", kStateRotate | kStateRotateFirst, "Rotation"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        // Two objects and a part of the first; nothing selected.
+        CWorldObject* a = AddObject("a", Box("a", 0.2f, 0.2f, 0.2f), nullptr, -0.5f, 0.1f);
+        CWorldObject* b = AddObject("b", Box("b", 0.2f, 0.2f, 0.2f), nullptr, 0.5f, -0.2f, 0.3f);
+        CWorldObject* part = AddObject("part", Box("part", 0.1f, 0.1f, 0.1f), a, 0, 0.3f);
+        ts_actor* root = doc->GetRootWorldObject()->GetActor();
+        const ts_matrix34 rootBefore = PlacementOf(root);
+        const ts_matrix34 aBefore = PlacementOf(a->GetActor());
+        const ts_matrix34 bBefore = PlacementOf(b->GetActor());
+        const ts_matrix34 partBefore = PlacementOf(part->GetActor());
+        doc->SetModifiedFlag(0);
+        RenderEngine::SetStateFlags(kStateObjectLevel | c.tool);
+
+        const Point p = OnFront(0.3f, 0.4f);
+        const ObjectDragStart start = Press(p);
+        ASSERT_EQ(start.choice, DragChoice::Scene);
+        ASSERT_EQ(start.actor, root);
+        Move(p + Point{6, -4});
+        const DragMove moved = Move(p + Point{12, -9});
+        EXPECT_TRUE(moved.drawFast);
+        EXPECT_TRUE(moved.redraw);
+        EXPECT_TRUE(Same(PlacementOf(root), rootBefore)) << "the root stays where it was made";
+        EXPECT_TRUE(Same(PlacementOf(part->GetActor()), partBefore)) << "it goes with a";
+        EXPECT_TRUE(doc->IsObjectChanged(a));
+        EXPECT_TRUE(doc->IsObjectChanged(b));
+
+        // Both moved by one motion of the root's space (the root stands at the origin).
+        const ts_matrix34 aAfter = PlacementOf(a->GetActor());
+        const ts_matrix34 bAfter = PlacementOf(b->GetActor());
+        const ts_matrix34 motion = Motion(aBefore, aAfter);
+        EXPECT_TRUE(Near(Motion(bBefore, bAfter), motion));
+        ts_matrix34 identity;
+        TsMatrix34Identity(&identity);
+        EXPECT_FALSE(Near(motion, identity));
+        if ((c.tool & kStateTranslate) != 0) {
+            ts_matrix34 expected = identity;
+            expected.m[3][0] = 12 * UnitsPerPixelX();
+            expected.m[3][1] = 9 * UnitsPerPixelY();
+            EXPECT_TRUE(Near(motion, expected, std::max(UnitsPerPixelX(), UnitsPerPixelY())));
+        } else if ((c.tool & kStateScale) != 0) {
+            ts_matrix34 expected;
+            TsMatrix34Scale(&expected, grown, grown, grown);
+            EXPECT_TRUE(Near(motion, expected)) << "about the root's origin";
+        } else {
+            for (int k = 0; k < 3; k++) {
+                EXPECT_NEAR(motion.m[3][k], 0, 1e-4f) << "about the root's origin";
+                EXPECT_NEAR(std::hypot(motion.m[k][0], motion.m[k][1], motion.m[k][2]), 1, 1e-4f)
+                    << "a turn";
+            }
+        }
+
+        // One record of each object, taken back and done again as one step.
+        const std::string op = c.operation;
+        EXPECT_EQ(ListUndoSteps(), (std::vector<std::string>{op + " of 'b'", op + " of 'a'"}));
+        doc->SetModifiedFlag(0);
+        UndoStep(doc.get());
+        EXPECT_TRUE(Near(PlacementOf(a->GetActor()), aBefore));
+        EXPECT_TRUE(Near(PlacementOf(b->GetActor()), bBefore));
+        EXPECT_TRUE(doc->IsObjectChanged(a));
+        EXPECT_TRUE(doc->IsObjectChanged(b));
+        RedoStep(doc.get());
+        EXPECT_TRUE(Near(PlacementOf(a->GetActor()), aAfter));
+        EXPECT_TRUE(Near(PlacementOf(b->GetActor()), bAfter));
+
+        EXPECT_TRUE(ReleaseDrag());
+        EXPECT_EQ(Count(kSelectionObjects), 0u);
+        ASSERT_EQ(doc->DeleteWorldObject(a), 1);
+        ASSERT_EQ(doc->DeleteWorldObject(b), 1);
+        ClearUndoStack();
+    }
+}
+
+TEST_F(ViewMouseTest, EachWholeSceneDragIsAStepAndTheDragStopsWhenTheObjectsChange)
+{
+    CWorldObject* a = AddObject("a", Box("a", 0.2f, 0.2f, 0.2f), nullptr, -0.5f);
+    CWorldObject* b = AddObject("b", Box("b", 0.2f, 0.2f, 0.2f), nullptr, 0.5f);
+    RenderEngine::SetStateFlags(kStateObjectLevel | kStateTranslate);
+    const Point p = OnFront(0, 0.4f);
+    auto dragBy = [&](Point by) {
+        ASSERT_EQ(Press(p).choice, DragChoice::Scene);
+        Move(p + by);
+        ReleaseDrag();
+    };
+    dragBy({10, 0});
+    const ts_matrix34 aFirst = PlacementOf(a->GetActor());
+    dragBy({0, -10});
+    EXPECT_FALSE(Near(PlacementOf(a->GetActor()), aFirst));
+    UndoStep(doc.get());
+    EXPECT_TRUE(Near(PlacementOf(a->GetActor()), aFirst)) << "the second drag alone";
+    EXPECT_EQ(CountUndoRecords(), 2);
+
+    // An object taken out while the button is held: the drag moves nothing more.
+    ASSERT_EQ(Press(p).choice, DragChoice::Scene);
+    ASSERT_EQ(doc->DetachWorldObject(b), 1);
+    doc->SetModifiedFlag(0);
+    const int records = CountUndoRecords();
+    const DragMove moved = Move(p + Point{10, 10});
+    EXPECT_FALSE(moved.redraw);
+    EXPECT_TRUE(Same(PlacementOf(a->GetActor()), aFirst));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(CountUndoRecords(), records);
+}
+
+TEST_F(ViewMouseTest, AWholeSceneDragHoldsItsObjectsNotObjectsMadeWhereTheyWere)
+{
+    CWorldObject* a = AddObject("a", Box("a", 0.2f, 0.2f, 0.2f), nullptr, -0.5f);
+    const auto boxActor = [&](const char* name) {
+        ts_actor* actor = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+        actor->identifier = TsResStrDup(actor, name);
+        actor->model = Box(name, 0.2f, 0.2f, 0.2f);
+        TsMatrix34Translate(&actor->t.t.mat, 0.5f, 0, 0);
+        actor->t.type = TS_TRANSFORM_MATRIX34;
+        return actor;
+    };
+    ReusedAddress<CWorldObject> place;
+    CWorldObject* b = place.Make(boxActor("b"));
+    ASSERT_EQ(doc->AddWorldObject(nullptr, b), 1);
+    RenderEngine::SetStateFlags(kStateObjectLevel | kStateTranslate);
+    const Point p = OnFront(0, 0.4f);
+    const ts_matrix34 aBefore = PlacementOf(a->GetActor());
+    ASSERT_EQ(Press(p).choice, DragChoice::Scene);
+
+    // While the button is held, "b" goes and a new object takes its place in the list and its
+    // very address: the drag moves nothing more.
+    ASSERT_EQ(doc->DetachWorldObject(b), 1);
+    place.End();
+    CWorldObject* c = place.Make(boxActor("c"));
+    ASSERT_EQ(doc->AddWorldObject(nullptr, c), 1);
+    ASSERT_EQ(static_cast<void*>(c), place.Address());
+    doc->SetModifiedFlag(0);
+    const ts_matrix34 cBefore = PlacementOf(c->GetActor());
+    const int records = CountUndoRecords();
+    EXPECT_FALSE(Move(p + Point{10, 10}).redraw);
+    EXPECT_TRUE(Same(PlacementOf(a->GetActor()), aBefore));
+    EXPECT_TRUE(Same(PlacementOf(c->GetActor()), cBefore));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(CountUndoRecords(), records);
+    ReleaseDrag();
+}
+
 // [SECTION] Pens
 
 TEST_F(ViewMouseTest, TheRoadMapPenMapsThePairWithTheCurrentMaterialAndMarksItsModel)
@@ -645,6 +824,19 @@ TEST_F(ViewMouseTest, TheRoadMapPenMapsThePairWithTheCurrentMaterialAndMarksItsM
     const Point nothing = OnFront(-0.5f, 1.5f);
     EXPECT_FALSE(MapRoadAt(doc.get(), *engine, nothing.x, nothing.y, pen));
     EXPECT_EQ(pen.rotation, 1);
+
+    // The pen knows its model by the object it mapped in. The model's address in the memory of
+    // an object that has gone (its model freed, another made where it was) is a new pair, mapped
+    // with the pen's turn and not turned on.
+    CWorldObject* gone = AddObject("gone", Box("gone", 0.1f, 0.1f, 0.1f), nullptr, -1);
+    pen.object = WorldObjectRef(gone);
+    ASSERT_EQ(doc->DeleteWorldObject(gone), 1);
+    ASSERT_EQ(pen.model, model);
+    ASSERT_TRUE(MapRoadAt(doc.get(), *engine, p.x, p.y, pen));
+    EXPECT_EQ(pen.rotation, 1);
+    EXPECT_TRUE(pen.object.Is(road));
+    ASSERT_TRUE(MapRoadAt(doc.get(), *engine, p.x, p.y, pen));
+    EXPECT_EQ(pen.rotation, 2) << "the same pair of the same object's model turns on";
 }
 
 TEST_F(ViewMouseTest, TheMaterialPenMakesThePickedMaterialCurrent)

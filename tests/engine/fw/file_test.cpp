@@ -284,6 +284,9 @@ TEST_F(FileTest, CheckedCloseTellsWhetherTheFileWasPutInPlace)
     EXPECT_TRUE(std::filesystem::is_directory(m_dir / "taken"));
     ASSERT_EQ(Warnings().size(), 1u);
     EXPECT_NE(Warnings()[0].find("Could not save"), std::string::npos);
+    // The system's reason is given below.
+    EXPECT_NE(Warnings()[0].find("\nIs a folder: " + PathOf("taken")), std::string::npos)
+        << Warnings()[0];
     EXPECT_TRUE(Failures().empty());
 }
 
