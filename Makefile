@@ -8,6 +8,9 @@ BENCH_DIR := build/bench
 # files and lines) and leaves out the variables' descriptions, which doubled the objects' size and
 # a third of the compile time.
 TEST_CONFIG := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DTRELLIK_SANITIZE=ON
+# The build users run, with its tests: `make run` builds only the program in it, `make test` the
+# tests too and runs them there, where the allocator hands a freed address out again at once.
+RELEASE_CONFIG := -DCMAKE_BUILD_TYPE=Release -DTRELLIK_TESTS=ON
 
 .PHONY: all deps build run test bench samples screenshot clean
 
@@ -17,8 +20,8 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELLIK_TESTS=OFF
-	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	cmake -S . -B $(RELEASE_DIR) -G Ninja $(RELEASE_CONFIG)
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target trellik
 
 # The editor on the sample track; `./build/release/trellik` alone starts with an empty document.
 run: build
@@ -34,6 +37,12 @@ test: deps
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DTRELLIK_TSAN=ON -DTRELLIK_GUI=OFF
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_drivers
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_DIR)/tests/test_drivers --gtest_filter='Soft*'
+	@# Every test again in the Release build: the sanitizers' allocator keeps a freed address
+	@# from being handed out soon, so a test that passes only while no address is reused passes
+	@# there and fails here.
+	cmake -S . -B $(RELEASE_DIR) -G Ninja $(RELEASE_CONFIG)
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	cd $(RELEASE_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELLIK_TESTS=OFF -DTRELLIK_BENCH=ON
@@ -42,7 +51,7 @@ bench: deps
 
 # Writes samples/ again from tools/make-samples (a test compares the committed files with its output).
 samples: deps
-	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELLIK_TESTS=OFF
+	cmake -S . -B $(RELEASE_DIR) -G Ninja $(RELEASE_CONFIG)
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target make-samples
 	rm -rf build/samples.new
 	./$(RELEASE_DIR)/tools/make-samples build/samples.new

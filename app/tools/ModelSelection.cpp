@@ -32,7 +32,7 @@ bool IsHiddenFromModelList(const ts_model* model)
 std::string ModelListText(const ts_model* model)
 {
     if (model == nullptr || model->identifier == nullptr)
-        return kNoIdentifierText;
+        return kNoModelIdentifierText;
     return model->identifier;
 }
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* kNoIdentifierText = "(no identifier)";
+inline constexpr const char* kNoModelIdentifierText = "(no identifier)";
 inline constexpr int kModelPreviewSize = 128;
 inline constexpr int kModelPreviewTickMs = 100;
 inline constexpr ts_angle kModelPreviewStep = 728;
@@ -31,7 +31,7 @@ struct ModelListEntry
 
 // Whether the model is one the list leaves out (an editor-internal identifier).
 bool IsHiddenFromModelList(const ts_model* model);
-// The text of a model: its identifier, or kNoIdentifierText.
+// The text of a model: its identifier, or kNoModelIdentifierText.
 std::string ModelListText(const ts_model* model);
 // The entries in the order the list shows them.
 std::vector<ModelListEntry> ListSelectableModels();

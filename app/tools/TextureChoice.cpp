@@ -14,7 +14,8 @@ uint32_t AddTextureRow(void* item, void* arg)
         return 0;
     TextureRow row;
     row.pixelmap = pixelmap;
-    row.identifier = pixelmap->identifier != nullptr ? pixelmap->identifier : kNoIdentifierText;
+    row.identifier =
+        pixelmap->identifier != nullptr ? pixelmap->identifier : kNoPixelmapIdentifierText;
     char text[16];
     std::snprintf(text, sizeof text, "%u", unsigned(pixelmap->width));
     row.width = text;

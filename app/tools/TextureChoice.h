@@ -16,7 +16,7 @@ inline constexpr int kTextureKindShadeTable = 1;
 inline constexpr int kTextureKindBlendTable = 2;
 
 // The text of a row whose pixelmap has no identifier.
-inline constexpr const char* kNoIdentifierText = "(NO_IDENTIFIER)";
+inline constexpr const char* kNoPixelmapIdentifierText = "(NO_IDENTIFIER)";
 
 struct TextureRow
 {

@@ -250,7 +250,9 @@ TEST_F(PixelmapObjectTest, NewItemsAndTheTree)
     EXPECT_EQ(root->RemoveChild(item), 0);
     EXPECT_EQ(item->GetParent(), nullptr);
     EXPECT_EQ(TsMapFind("renamed"), nullptr);
-    delete item;
+    // Deleted where the compiler does not see it: what is checked next is that the address no
+    // longer names an item, which an optimising compiler would otherwise take for a use of it.
+    CPixelmapObject::DeleteTree(item);
     EXPECT_EQ(CPixelmapObject::FromUser(item), nullptr) << "a deleted item is not found again";
     queries.palette = nullptr;
     TsPixelmapFree(palette);
