@@ -1,5 +1,6 @@
-// The temporary file is made beside the target (AtomicFileNames.h). It takes the permissions of
-// the target it replaces, or those of a new file under the process umask.
+// The temporary file is made beside the target (AtomicFileNames.h), named in the record of the
+// group open on the thread first when there is one. It takes the permissions of the target it
+// replaces, or those of a new file under the process umask.
 #include "platform/AtomicFile.h"
 
 #include "platform/AtomicFileGroup.h"
@@ -7,7 +8,6 @@
 #include "platform/FileErrors.h"
 #include "platform/WriteFault.h"
 
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <stdio_ext.h>
@@ -16,80 +16,24 @@
 
 namespace platform {
 
-namespace atomic_detail {
-
-namespace {
-
-constexpr int kNameTries = 100;
-
-std::string SiblingName(const std::string& target, const char* suffix)
-{
-    static std::atomic<unsigned> counter{0};
-    const std::string folder = FolderPart(target);
-    const std::string stem = NamePart(target).substr(0, kSiblingStemLength);
-    return (folder == "/" ? "/" : folder + "/") + "." + stem + "." + std::to_string(getpid()) +
-           "-" + std::to_string(counter++) + suffix;
-}
-
-} // namespace
-
-std::string FolderPart(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NamePart(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-int MakeSibling(const std::string& target, const char* suffix, std::string* path)
-{
-    for (int i = 0; i < kNameTries; i++) {
-        *path = SiblingName(target, suffix);
-        const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-bool FreeSiblingName(const std::string& target, const char* suffix, std::string* path)
-{
-    for (int i = 0; i < kNameTries; i++) {
-        *path = SiblingName(target, suffix);
-        struct stat st;
-        if (lstat(path->c_str(), &st) != 0 && errno == ENOENT)
-            return true;
-    }
-    errno = EEXIST;
-    return false;
-}
-
-void SyncFolder(const std::string& folder)
-{
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd); // Best effort: the rename is already done and visible.
-        close(fd);
-    }
-}
-
-} // namespace atomic_detail
-
 using atomic_detail::FolderPart;
 using atomic_detail::SyncFolder;
 
 AtomicFile::AtomicFile(const std::string& target, GroupMembership membership)
     : m_target(target), m_membership(membership)
 {
-    const int fd = target.empty() ? -1 : atomic_detail::MakeSibling(target, ".tmp", &m_temp);
+    // Inside a group the temporary file is named in the group's record before it is made.
+    AtomicFileGroup* group =
+        membership == GroupMembership::Joins ? AtomicFileGroup::Current() : nullptr;
+    int fd = -1;
+    if (target.empty())
+        errno = ENOENT;
+    else if (group != nullptr)
+        fd = group->MakeNewFile(target, &m_temp);
+    else
+        fd = atomic_detail::MakeSibling(target, atomic_detail::kTemporarySuffix, &m_temp);
     if (fd < 0) {
-        NoteFileError(target.empty() ? ENOENT : errno, target);
+        NoteFileError(errno, target);
         m_temp.clear();
         m_failed = true;
         return;

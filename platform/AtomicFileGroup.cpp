@@ -1,7 +1,7 @@
 // A kept old target is named as a temporary file is, with ".old", and the group's record with
 // ".saving" (AtomicFileNames.h, SaveRecord.h). Every hidden file of a group is on this process's
 // list of running saves from when it is made until the group is done with it, so that settling
-// (EndedSaves.h) leaves it alone.
+// (EndedSaves.h) leaves it alone; the record is locked while the group holds it as well.
 #include "platform/AtomicFileGroup.h"
 
 #include "platform/AtomicFileNames.h"
@@ -23,16 +23,21 @@ namespace platform {
 
 namespace {
 
+using atomic_detail::AbsolutePath;
+using atomic_detail::FileDigest;
 using atomic_detail::FolderPart;
 using atomic_detail::ForgetRunning;
 using atomic_detail::FreeSiblingName;
 using atomic_detail::kKeptSuffix;
+using atomic_detail::kTemporarySuffix;
 using atomic_detail::NamePart;
 using atomic_detail::NoteRunning;
-using atomic_detail::SaveEntry;
+using atomic_detail::RecordKept;
+using atomic_detail::RecordPlaced;
+using atomic_detail::SaveRecordFile;
 using atomic_detail::SaveState;
 
-constexpr int kLinkTries = 10;
+constexpr int kNameTries = 10;
 // The error of a step the test seam fails.
 constexpr int kSeamError = EIO;
 constexpr size_t kCopyChunk = 1 << 16;
@@ -52,32 +57,20 @@ AtomicFileGroup::StepSeam& Seam()
     return seam;
 }
 
-// Links the old target under a free name beside it; false with errno set when it cannot.
-bool LinkOld(const std::string& target, std::string* kept)
+// Copies the old target to kept, a new file, with its permissions and dates, and syncs the copy;
+// false with errno set (and no copy left) when it cannot.
+bool CopyOld(const std::string& target, const std::string& kept)
 {
-    for (int i = 0; i < kLinkTries; i++) {
-        if (!FreeSiblingName(target, kKeptSuffix, kept))
-            return false;
-        if (link(target.c_str(), kept->c_str()) == 0)
-            return true;
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
-}
-
-// Copies the old target to a new file beside it, with its permissions, and syncs the copy; false
-// with errno set (and no copy left) when it cannot.
-bool CopyOld(const std::string& target, std::string* kept)
-{
-    const int in = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return false;
-    const int out = atomic_detail::MakeSibling(target, kKeptSuffix, kept);
-    bool ok = out >= 0;
+    const int out = open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     struct stat st;
-    if (ok && fstat(in, &st) == 0)
-        fchmod(out, st.st_mode & 07777);
+    bool ok = out >= 0 && fstat(in, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        ok = false;
+    }
     char buffer[kCopyChunk];
     while (ok) {
         const ssize_t got = read(in, buffer, sizeof buffer);
@@ -95,13 +88,17 @@ bool CopyOld(const std::string& target, std::string* kept)
                 done += n;
         }
     }
-    ok = ok && fsync(out) == 0;
+    // A copy put back is the old file in its bytes, its mode and its date.
+    if (ok) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ok = fchmod(out, st.st_mode & 07777) == 0 && futimens(out, times) == 0 && fsync(out) == 0;
+    }
     const int error = errno;
     close(in);
     if (out >= 0) {
         close(out);
         if (!ok)
-            unlink(kept->c_str());
+            unlink(kept.c_str());
     }
     errno = error;
     return ok;
@@ -115,41 +112,14 @@ bool LinkRefused(int error)
            error == ENOSYS;
 }
 
-bool KeepOld(const std::string& target, std::string* kept)
+// Keeps the old target as kept, a name the record gives; false with errno set.
+bool KeepOld(const std::string& target, const std::string& kept)
 {
-    if (g_hardLinks && LinkOld(target, kept))
+    if (g_hardLinks && link(target.c_str(), kept.c_str()) == 0)
         return true;
     if (g_hardLinks && !LinkRefused(errno))
         return false;
     return CopyOld(target, kept);
-}
-
-bool Within(const std::string& folder, const std::string& path)
-{
-    return path == folder || folder == "/" ||
-           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-            path[folder.size()] == '/');
-}
-
-// The target beside which the record goes: the first one in the folder that holds all the
-// others, else the first one.
-std::string RecordTarget(const std::vector<SaveEntry>& entries)
-{
-    for (const SaveEntry& candidate : entries) {
-        const std::string folder = FolderPart(candidate.target);
-        bool holdsAll = true;
-        for (const SaveEntry& e : entries)
-            holdsAll = holdsAll && Within(folder, FolderPart(e.target));
-        if (holdsAll)
-            return candidate.target;
-    }
-    return entries.front().target;
-}
-
-long long SizeOf(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
 }
 
 } // namespace
@@ -161,24 +131,24 @@ long long SizeOf(const std::string& path)
 class AtomicFileGroup::Placing
 {
 public:
-    explicit Placing(const std::vector<Pending>& pending) : m_pending(pending)
+    Placing(const std::vector<Pending>& pending, SaveRecordFile& record)
+        : m_pending(pending), m_record(record)
     {
         m_kept.resize(pending.size());
+        m_old.resize(pending.size());
         m_replaced.resize(pending.size(), false);
     }
 
     ~Placing()
     {
-        if (m_recordFd >= 0)
-            close(m_recordFd);
         // The group is done with its files: what is left of them is an ended save's now.
         for (const Pending& p : m_pending)
             ForgetRunning(p.written);
         for (const std::string& kept : m_kept)
             if (!kept.empty())
                 ForgetRunning(kept);
-        if (!m_record.empty())
-            ForgetRunning(m_record);
+        if (m_crashed)
+            m_record.Close();
     }
 
     bool Crashed() const { return m_crashed; }
@@ -208,9 +178,11 @@ public:
         return m_crashed;
     }
 
-    // Step 2: keeps every old target; errno of the first that cannot be kept, else 0.
+    // Step 2: names a kept file for every old target in the record, then keeps each there;
+    // errno of the first that cannot be kept, else 0.
     int KeepOldTargets(size_t* failed)
     {
+        std::vector<RecordKept> kept;
         for (size_t i = 0; i < m_pending.size(); i++) {
             *failed = i;
             const std::string& target = m_pending[i].target;
@@ -222,43 +194,56 @@ public:
             }
             if (S_ISDIR(st.st_mode))
                 return EISDIR;
-            if (!MayTake(Step::Keep) || !KeepOld(target, &m_kept[i])) {
-                const int error = errno;
+            if (!FreeSiblingName(target, kKeptSuffix, &m_kept[i])) {
                 m_kept[i].clear();
-                return error;
+                return errno;
             }
+            kept.push_back({AbsolutePath(target), AbsolutePath(m_kept[i])});
+        }
+        if (kept.empty())
+            return 0;
+        if (!MayTake(Step::Record) || !m_record.AddKept(kept)) {
+            const int error = errno;
+            std::fill(m_kept.begin(), m_kept.end(), std::string());
+            return error;
+        }
+        if (AfterStep())
+            return 0;
+        for (size_t i = 0; i < m_pending.size(); i++) {
+            *failed = i;
+            if (m_kept[i].empty())
+                continue;
+            if (!MayTake(Step::Keep) || !KeepOld(m_pending[i].target, m_kept[i]))
+                return errno;
             NoteRunning(m_kept[i]);
             if (AfterStep())
                 return 0;
+            if (!atomic_detail::DigestOf(m_kept[i], &m_old[i]))
+                return errno;
         }
         return 0;
     }
 
-    // Step 3: the record, synced with every folder the group made a file in; errno or 0.
-    int WriteRecord()
+    // Step 3: what proves each new and kept file, and "end", synced with every folder the group
+    // made a file in; errno or 0.
+    int WriteProof(size_t* failed)
     {
-        std::vector<SaveEntry> entries;
+        std::vector<RecordPlaced> placed;
         std::set<std::string> folders;
         for (size_t i = 0; i < m_pending.size(); i++) {
-            SaveEntry e;
-            e.target = atomic_detail::AbsolutePath(m_pending[i].target);
-            e.written = atomic_detail::AbsolutePath(m_pending[i].written);
-            e.size = SizeOf(m_pending[i].written);
-            if (!m_kept[i].empty())
-                e.kept = atomic_detail::AbsolutePath(m_kept[i]);
-            folders.insert(FolderPart(e.target));
-            folders.insert(FolderPart(e.written));
-            entries.push_back(e);
+            *failed = i;
+            RecordPlaced p;
+            p.target = AbsolutePath(m_pending[i].target);
+            p.written = AbsolutePath(m_pending[i].written);
+            if (!atomic_detail::DigestOf(m_pending[i].written, &p.fresh))
+                return errno;
+            p.old = m_kept[i].empty() ? FileDigest() : m_old[i];
+            folders.insert(FolderPart(p.target));
+            placed.push_back(p);
         }
-        if (!MayTake(Step::Record))
+        if (!MayTake(Step::Record) || !m_record.AddPlaced(placed))
             return errno;
-        m_recordFd = atomic_detail::WriteSaveRecord(RecordTarget(entries), entries, &m_record);
-        if (m_recordFd < 0) {
-            m_record.clear();
-            return errno;
-        }
-        NoteRunning(m_record);
-        folders.insert(FolderPart(m_record));
+        folders.insert(FolderPart(m_record.Path()));
         for (const std::string& folder : folders)
             atomic_detail::SyncFolder(folder);
         AfterStep();
@@ -267,8 +252,7 @@ public:
 
     bool Mark(SaveState state)
     {
-        const bool marked =
-            MayTake(Step::Record) && atomic_detail::MarkSaveRecord(m_recordFd, state);
+        const bool marked = MayTake(Step::Record) && m_record.Mark(state);
         if (marked)
             AfterStep();
         return marked;
@@ -308,15 +292,19 @@ public:
             if (!kept.empty() && !m_crashed)
                 removed = Remove(kept) && removed;
         }
-        if (removed && !m_crashed)
-            RemoveRecord();
+        if (m_crashed)
+            return removed;
+        if (removed)
+            m_record.Remove();
+        else
+            m_record.Close();
         return removed;
     }
 
     // Undoes what was done after a failure; which targets keep their new files.
     std::vector<size_t> RollBack()
     {
-        m_undoRecorded = !m_record.empty() && Mark(SaveState::Undo);
+        m_undoRecorded = Mark(SaveState::Undo);
         std::vector<size_t> stuck;
         bool leftovers = false;
         for (size_t i = m_pending.size(); i-- > 0 && !m_crashed;) {
@@ -333,7 +321,7 @@ public:
                 if (!back)
                     stuck.push_back(i);
             } else {
-                unlink(m_pending[i].written.c_str());
+                leftovers = unlink(m_pending[i].written.c_str()) != 0 && errno != ENOENT;
                 if (!m_kept[i].empty() && !Remove(m_kept[i]))
                     leftovers = true;
             }
@@ -342,20 +330,26 @@ public:
             return stuck;
         SyncTargetFolders();
         if (stuck.empty() && !leftovers)
-            RemoveRecord();
+            m_record.Remove();
+        else
+            m_record.Close();
         return stuck;
     }
 
-    // Before the record: nothing was replaced, and the kept files go again.
+    // Before "end": nothing was replaced; the new and kept files go, then the record, which
+    // stays (closed) when one of them does.
     void Abandon()
     {
+        bool removed = true;
         for (const Pending& p : m_pending)
-            unlink(p.written.c_str());
+            removed = (unlink(p.written.c_str()) == 0 || errno == ENOENT) && removed;
         for (const std::string& kept : m_kept)
             if (!kept.empty())
-                unlink(kept.c_str());
-        if (!m_record.empty())
-            unlink(m_record.c_str());
+                removed = (unlink(kept.c_str()) == 0 || errno == ENOENT) && removed;
+        if (removed)
+            m_record.Remove();
+        else
+            m_record.Close();
     }
 
     bool UndoRecorded() const { return m_undoRecorded; }
@@ -370,21 +364,11 @@ private:
             atomic_detail::SyncFolder(folder);
     }
 
-    // A record that cannot be removed stays; the next settling removes it with nothing to do.
-    void RemoveRecord()
-    {
-        if (m_recordFd >= 0) {
-            close(m_recordFd);
-            m_recordFd = -1;
-        }
-        unlink(m_record.c_str());
-    }
-
     const std::vector<Pending>& m_pending;
+    SaveRecordFile& m_record;
     std::vector<std::string> m_kept;
+    std::vector<FileDigest> m_old;
     std::vector<bool> m_replaced;
-    std::string m_record;
-    int m_recordFd = -1;
     int m_counts[4] = {};
     bool m_pendingCrash = false;
     bool m_crashed = false;
@@ -393,23 +377,32 @@ private:
 
 bool AtomicFileGroup::PutInPlace()
 {
-    if (m_pending.empty())
-        return true;
+    if (m_pending.empty()) {
+        if (m_adoptError != 0)
+            NoteFileError(m_adoptError, m_adoptFailed);
+        DropRecord();
+        return m_adoptError == 0;
+    }
     SettleEndedSaves(PendingTargets());
     for (const Pending& p : m_pending) {
         struct stat st;
         m_hadOldFiles = m_hadOldFiles || lstat(p.target.c_str(), &st) == 0;
     }
-    Placing placing(m_pending);
+    Placing placing(m_pending, *m_record);
     size_t failed = 0;
-    int failure = placing.KeepOldTargets(&failed);
+    int failure = m_adoptError;
+    if (failure != 0)
+        NoteFileError(failure, m_adoptFailed);
+    if (failure == 0)
+        failure = placing.KeepOldTargets(&failed);
     if (failure == 0 && !placing.Crashed())
-        failure = placing.WriteRecord();
+        failure = placing.WriteProof(&failed);
     if (placing.Crashed())
         return false;
     if (failure != 0) {
         placing.Abandon();
-        NoteFileError(failure, m_pending[failed].target);
+        if (m_adoptError == 0)
+            NoteFileError(failure, m_pending[failed].target);
         return false;
     }
     failure = placing.ReplaceTargets(&failed);
@@ -435,7 +428,8 @@ bool AtomicFileGroup::PutInPlace()
 
 // [SECTION] The group
 
-AtomicFileGroup::AtomicFileGroup() : m_outer(t_current)
+AtomicFileGroup::AtomicFileGroup()
+    : m_outer(t_current), m_record(std::make_unique<SaveRecordFile>())
 {
     t_current = this;
 }
@@ -444,11 +438,34 @@ AtomicFileGroup::~AtomicFileGroup()
 {
     Close();
     RemovePending();
+    DropRecord();
+}
+
+void AtomicFileGroup::DropRecord()
+{
+    if (!m_record->IsOpen())
+        return;
+    // The record goes once nothing it names is left.
+    bool removed = true;
+    for (const std::string& file : m_named)
+        removed = (unlink(file.c_str()) == 0 || errno == ENOENT) && removed;
+    if (removed)
+        m_record->Remove();
+    else
+        m_record->Close();
 }
 
 AtomicFileGroup* AtomicFileGroup::Current()
 {
     return t_current;
+}
+
+AtomicFileGroup* AtomicFileGroup::Outermost()
+{
+    AtomicFileGroup* group = this;
+    while (group->m_outer != nullptr)
+        group = group->m_outer;
+    return group;
 }
 
 void AtomicFileGroup::SetHardLinksUsed(bool used)
@@ -471,9 +488,53 @@ void AtomicFileGroup::Close()
     m_open = false;
 }
 
+int AtomicFileGroup::MakeNewFile(const std::string& target, std::string* path)
+{
+    AtomicFileGroup* home = Outermost();
+    for (int i = 0; i < kNameTries; i++) {
+        if (!FreeSiblingName(target, kTemporarySuffix, path) ||
+            !home->m_record->AddNew(AbsolutePath(target), AbsolutePath(*path)))
+            return -1;
+        const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            home->m_named.insert(AbsolutePath(*path));
+            NoteRunning(*path);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+void AtomicFileGroup::RecordBeside(const std::string& target)
+{
+    AtomicFileGroup* home = Outermost();
+    if (!home->m_record->IsOpen())
+        home->m_record->PlaceBeside(AbsolutePath(target));
+}
+
 void AtomicFileGroup::Adopt(const std::string& written, const std::string& target)
 {
-    Pending pending{written, target, atomic_detail::PathKey(target)};
+    AtomicFileGroup* home = Outermost();
+    std::string file = written;
+    if (home->m_named.count(AbsolutePath(written)) == 0) {
+        // A file made elsewhere goes beside its target first, named in the record.
+        const int fd = MakeNewFile(target, &file);
+        if (fd >= 0)
+            close(fd);
+        if (fd < 0 || rename(written.c_str(), file.c_str()) != 0) {
+            const int error = errno;
+            if (fd >= 0)
+                unlink(file.c_str());
+            if (home->m_adoptError == 0) {
+                home->m_adoptError = error;
+                home->m_adoptFailed = target;
+            }
+            return;
+        }
+    }
+    Pending pending{file, target, atomic_detail::PathKey(target)};
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
         if (it->key == pending.key) {
             unlink(it->written.c_str());
@@ -482,7 +543,7 @@ void AtomicFileGroup::Adopt(const std::string& written, const std::string& targe
             break;
         }
     }
-    NoteRunning(written);
+    NoteRunning(file);
     m_pending.push_back(std::move(pending));
 }
 

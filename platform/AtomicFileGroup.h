@@ -7,15 +7,17 @@
 // removes the files it was handed, so a save that fails half-way leaves no file changed and no
 // temporary file behind.
 //
+// Everything a group makes beside its targets is named in its record (SaveRecord.h) before it is
+// made: the record is made with the group's first new file, and goes after its last hidden file.
+//
 // Putting in place:
 // 1. What an ended save left beside the targets is settled first (EndedSaves.h), so that a save
 //    never leaves older leftovers behind.
 // 2. Each old target is kept beside it under a hidden name: a hard link, or, where the file
-//    system cannot link, a copy written and synced. A target is never moved away, so at every
-//    moment it holds its old bytes or its new ones.
-// 3. A record naming every target, its new file and its kept old file is written and synced with
-//    its folder (SaveRecord.h), beside the first target (in the folder that holds all the others,
-//    when one does).
+//    system cannot link, a copy with the old file's permissions and dates, written and synced.
+//    A target is never moved away, so at every moment it holds its old bytes or its new ones.
+// 3. What proves each new and kept file (size and checksum) is added to the record, with "end",
+//    and synced with every folder of the group.
 // 4. The new files are renamed over their targets in the order they were handed over.
 // 5. The record is marked done, the kept files are removed, then the record. A kept file that
 //    cannot be removed stays named in the record, which stays, and the next open removes both.
@@ -23,17 +25,24 @@
 // the targets already replaced (a target that was new is removed); when that is refused too, the
 // record stays, the group tells which targets are new and which old, and the next open or save
 // of those files puts the old ones back. A process that ends anywhere in between leaves a record
-// (or, before it, only hidden files) from which the next open completes or undoes the save.
+// from which the next open completes or undoes the save.
 //
-// Groups nest: an inner group's Commit() hands its files to the group around it, which decides.
-// Groups are scoped objects: the last opened is the first to go.
+// Groups nest: an inner group's Commit() hands its files to the group around it, which decides;
+// the outermost group keeps the record. Groups are scoped objects: the last opened is the first
+// to go.
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+namespace atomic_detail {
+class SaveRecordFile;
+}
 
 class AtomicFileGroup
 {
@@ -48,9 +57,19 @@ public:
     // The innermost open group of the thread; null when none is open.
     static AtomicFileGroup* Current();
 
-    // Takes written, a finished file in target's folder, to replace target on Commit(); the group
-    // owns it from now on. A file handed over before for the same target is removed: the later
-    // write is the one that counts.
+    // Makes a new empty file beside target for a write of it (AtomicFile.h), named in the
+    // record first; its descriptor and path, or -1 with errno set.
+    int MakeNewFile(const std::string& target, std::string* path);
+
+    // Before the group's first file: its record goes beside target (the set a group writes
+    // into a folder below it as well, so that the set's next open finds the record).
+    void RecordBeside(const std::string& target);
+
+    // Takes written, a finished file, to replace target on Commit(); the group owns it from now
+    // on. A file made by MakeNewFile() is used as it is; any other (on target's file system) is
+    // first moved beside target under a name of the record's, and when that fails, the group's
+    // Commit() fails. A file handed over before for the same target is removed: the later write
+    // is the one that counts.
     void Adopt(const std::string& written, const std::string& target);
 
     // Closes the group (it collects nothing more) and puts its files in place: true when every
@@ -86,7 +105,7 @@ public:
     // process's running saves, and Commit() returns false. An empty seam lets every step go.
     enum class Step {
         Keep,   // an old target linked or copied to its kept name
-        Record, // the record written, or marked done or undo
+        Record, // lines added to the record: the kept files, the proof and "end", done or undo
         Rename, // a new file renamed over its target, or a kept file back over it
         Remove, // a kept file (or a target that was new) removed
     };
@@ -105,11 +124,20 @@ private:
     class Placing;
 
     void Close();
+    AtomicFileGroup* Outermost();
     bool PutInPlace();
     void RemovePending();
+    // Without files to put in place: removes what the record names, then the record.
+    void DropRecord();
 
     std::vector<Pending> m_pending;
     AtomicFileGroup* m_outer;
+    // The outermost group's: its record, the new files named in it, and the errno of a file that
+    // could not be adopted.
+    std::unique_ptr<atomic_detail::SaveRecordFile> m_record;
+    std::set<std::string> m_named;
+    int m_adoptError = 0;
+    std::string m_adoptFailed;
     bool m_open = true;
     std::vector<std::string> m_newTargets;
     std::vector<std::string> m_oldTargets;
@@ -118,8 +146,9 @@ private:
 };
 
 // What a failure message says below its first line after a Commit() that failed: that the old
-// files are kept (that the new ones could not be put in place, where there were no old ones), or, when some targets were left new, which files are new, which old, and what
-// becomes of them. Without the system's reason (FileErrors.h).
+// files are kept (that the new ones could not be put in place, where there were no old ones), or,
+// when some targets were left new, which files are new, which old, and what becomes of them.
+// Without the system's reason (FileErrors.h).
 std::string NotPlacedText(const AtomicFileGroup& group);
 // The whole message: heading, NotPlacedText() and the reason noted for the failure.
 std::string NotPlacedMessage(const std::string& heading, const AtomicFileGroup& group);

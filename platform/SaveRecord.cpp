@@ -4,30 +4,47 @@
 
 #include "platform/AtomicFileNames.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace platform::atomic_detail {
 
 namespace {
 
-constexpr const char* kHeader = "Trellik save record 1";
+constexpr const char* kHeader = "Trellik save record 2";
 constexpr const char* kWriterTag = "writer";
+constexpr const char* kNewTag = "new";
+constexpr const char* kKeptTag = "kept";
 constexpr const char* kFileTag = "file";
 constexpr const char* kEndTag = "end";
 constexpr const char* kDoneTag = "done";
 constexpr const char* kUndoTag = "undo";
+constexpr const char* kNone = "-";
 constexpr const char* kLineEnd = "\r\n";
 constexpr char kField = '\t';
-// A record names a few files; anything larger is no record of ours.
-constexpr size_t kMaxRecordBytes = 1 << 20;
+constexpr char kPart = ':';
+// The fields of each kind of line, its tag included.
+constexpr size_t kWriterFields = 4;
+constexpr size_t kNewFields = 4;
+constexpr size_t kKeptFields = 3;
+constexpr size_t kFileFields = 5;
+constexpr size_t kCrcDigits = 8;
+// The longest number a field holds (sizes, times in ns, pids): a long long's digits.
+constexpr size_t kMaxDigits = 19;
+constexpr size_t kReadChunk = 1 << 16;
 // The fields of /proc/<pid>/stat after the command's closing parenthesis: the state is the
 // first, the start time the twentieth.
 constexpr size_t kStatStateField = 0;
@@ -35,82 +52,157 @@ constexpr size_t kStatStartField = 19;
 // How far a process's start, worked out from whole seconds of boot time and clock ticks, may lie
 // after the change time of a file it made.
 constexpr long long kStartSlackSeconds = 2;
+constexpr long long kNsPerSecond = 1000000000;
 
-// [SECTION] Text of a record
+// [SECTION] Fields
+
+// The escapes a record uses: exactly these, and no other, are read back.
+struct Escape
+{
+    char c;
+    const char* text;
+};
+constexpr Escape kEscapes[] = {{'%', "%25"}, {'\t', "%09"}, {'\r', "%0D"}, {'\n', "%0A"}};
 
 std::string Encode(const std::string& path)
 {
     std::string out;
     for (char c : path) {
-        switch (c) {
-        case '%':
-            out += "%25";
-            break;
-        case '\t':
-            out += "%09";
-            break;
-        case '\r':
-            out += "%0D";
-            break;
-        case '\n':
-            out += "%0A";
-            break;
-        default:
+        const Escape* e = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                       [c](const Escape& x) { return x.c == c; });
+        if (e != std::end(kEscapes))
+            out += e->text;
+        else
             out += c;
-        }
     }
     return out;
 }
 
-std::string Decode(const std::string& text)
+bool Decode(const std::string& text, std::string* out)
 {
-    std::string out;
+    out->clear();
     for (size_t i = 0; i < text.size(); i++) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const std::string hex = text.substr(i + 1, 2);
-            char* end = nullptr;
-            const long value = std::strtol(hex.c_str(), &end, 16);
-            if (end == hex.c_str() + 2) {
-                out += char(value);
-                i += 2;
-                continue;
-            }
+        if (text[i] != '%') {
+            *out += text[i];
+            continue;
         }
-        out += text[i];
+        const Escape* e =
+            std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                         [&](const Escape& x) { return text.compare(i, 3, x.text) == 0; });
+        if (e == std::end(kEscapes))
+            return false;
+        *out += e->c;
+        i += 2;
     }
-    return out;
+    return true;
 }
 
-// path as the record in folder names it.
-std::string RecordPath(const std::string& folder, const std::string& path)
+bool ParseNumber(const std::string& text, long long* value)
 {
-    if (path.empty())
-        return path;
-    const std::string prefix = folder == "/" ? "/" : folder + "/";
-    if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0)
-        return Encode(path.substr(prefix.size()));
-    return Encode(path);
+    if (text.empty() || text.size() > kMaxDigits ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    errno = 0;
+    *value = std::strtoll(text.c_str(), nullptr, 10);
+    return errno != ERANGE;
 }
 
-// A path the record in folder names, as a path to use.
-std::string UsedPath(const std::string& folder, const std::string& field)
+std::string StampText(const FileStamp& stamp)
 {
-    const std::string path = Decode(field);
-    if (path.empty() || path[0] == '/')
-        return path;
-    return (folder == "/" ? "/" : folder + "/") + path;
+    if (!stamp.exists)
+        return kNone;
+    return std::to_string(stamp.size) + kPart + std::to_string(stamp.mtimeNs);
+}
+
+bool ParseStamp(const std::string& text, FileStamp* stamp)
+{
+    *stamp = FileStamp();
+    if (text == kNone)
+        return true;
+    const size_t colon = text.find(kPart);
+    stamp->exists = true;
+    return colon != std::string::npos && ParseNumber(text.substr(0, colon), &stamp->size) &&
+           ParseNumber(text.substr(colon + 1), &stamp->mtimeNs);
+}
+
+std::string DigestText(const FileDigest& digest)
+{
+    if (digest.size < 0)
+        return kNone;
+    char crc[kCrcDigits + 1];
+    std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(digest.crc));
+    return std::to_string(digest.size) + kPart + crc;
+}
+
+bool ParseDigest(const std::string& text, FileDigest* digest, bool mayBeNone)
+{
+    *digest = FileDigest();
+    if (text == kNone)
+        return mayBeNone;
+    const size_t colon = text.find(kPart);
+    if (colon == std::string::npos || text.size() - colon - 1 != kCrcDigits ||
+        !ParseNumber(text.substr(0, colon), &digest->size))
+        return false;
+    const std::string crc = text.substr(colon + 1);
+    if (!std::all_of(crc.begin(), crc.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+        return false;
+    digest->crc = static_cast<uint32_t>(std::strtoul(crc.c_str(), nullptr, 16));
+    return true;
 }
 
 std::vector<std::string> Fields(const std::string& line)
 {
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, kField))
-        fields.push_back(field);
-    if (!line.empty() && line.back() == kField)
-        fields.emplace_back();
+    std::vector<std::string> fields(1);
+    for (char c : line) {
+        if (c == kField)
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
     return fields;
+}
+
+// [SECTION] Paths of a record
+
+// path (absolute, below folder) as the record in folder names it; empty when it is not below.
+std::string RecordPath(const std::string& folder, const std::string& path)
+{
+    const std::string prefix = folder == "/" ? "/" : folder + "/";
+    if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0)
+        return {};
+    return Encode(path.substr(prefix.size()));
+}
+
+// The path a field of the record in folder names: below folder, every part of it a name (no
+// empty part, ".", ".." or leading "/").
+RecordFault UsedPath(const std::string& folder, const std::string& field, std::string* path)
+{
+    std::string relative;
+    if (!Decode(field, &relative) || relative.empty())
+        return RecordFault::Damaged;
+    if (relative[0] == '/')
+        return RecordFault::Outside;
+    for (size_t start = 0; start <= relative.size();) {
+        const size_t slash = std::min(relative.find('/', start), relative.size());
+        const std::string part = relative.substr(start, slash - start);
+        if (part == "..")
+            return RecordFault::Outside;
+        if (part.empty() || part == ".")
+            return RecordFault::Damaged;
+        start = slash + 1;
+    }
+    *path = JoinPath(folder, relative);
+    return RecordFault::None;
+}
+
+// The folder that holds both (absolute, normal) folders.
+std::string CommonFolder(const std::string& a, const std::string& b)
+{
+    std::string common = a;
+    while (!PathWithin(common, b) && common != "/")
+        common = FolderPart(common);
+    return common;
 }
 
 bool WriteAll(int fd, const std::string& text)
@@ -125,6 +217,152 @@ bool WriteAll(int fd, const std::string& text)
         }
         done += size_t(n);
     }
+    return true;
+}
+
+// [SECTION] Reading a record
+
+class RecordReader
+{
+public:
+    RecordReader(const std::string& path, SaveRecord* record)
+        : m_folder(FolderPart(path)), m_record(record)
+    {
+        *record = SaveRecord();
+        record->path = path;
+    }
+
+    RecordFault Line(const std::vector<std::string>& f)
+    {
+        const std::string& tag = f[0];
+        if (tag == kNewTag && f.size() == kNewFields && m_phase == Phase::Naming)
+            return New(f);
+        if (tag == kKeptTag && f.size() == kKeptFields && m_phase == Phase::Naming)
+            return Kept(f);
+        if (tag == kFileTag && f.size() == kFileFields && m_phase <= Phase::Proving)
+            return Placed(f);
+        if (tag == kEndTag && f.size() == 1 && m_phase <= Phase::Proving)
+            return End();
+        if ((tag == kDoneTag || tag == kUndoTag) && f.size() == 1 && m_phase == Phase::Ended) {
+            m_record->state = tag == kDoneTag ? SaveState::Done : SaveState::Undo;
+            m_phase = Phase::Marked;
+            return RecordFault::None;
+        }
+        return RecordFault::Damaged;
+    }
+
+private:
+    enum class Phase { Naming, Proving, Ended, Marked };
+
+    // A target is any file below the folder, but never a hidden file of a save itself.
+    RecordFault Target(const std::string& field, std::string* target)
+    {
+        const RecordFault fault = UsedPath(m_folder, field, target);
+        SiblingParts parts;
+        if (fault == RecordFault::None && ParseSiblingName(NamePart(*target), &parts))
+            return RecordFault::Damaged;
+        return fault;
+    }
+
+    // A hidden file with suffix beside target.
+    RecordFault Sibling(const std::string& field, const std::string& target, const char* suffix,
+                        std::string* path)
+    {
+        const RecordFault fault = UsedPath(m_folder, field, path);
+        if (fault == RecordFault::None && !IsSiblingOf(*path, target, suffix))
+            return RecordFault::Damaged;
+        return fault;
+    }
+
+    RecordFault New(const std::vector<std::string>& f)
+    {
+        RecordNew n;
+        RecordFault fault = Target(f[1], &n.target);
+        if (fault == RecordFault::None)
+            fault = Sibling(f[2], n.target, kTemporarySuffix, &n.file);
+        if (fault == RecordFault::None && !ParseStamp(f[3], &n.before))
+            fault = RecordFault::Damaged;
+        if (fault == RecordFault::None && !m_files.insert(n.file).second)
+            fault = RecordFault::Damaged;
+        m_record->news.push_back(n);
+        return fault;
+    }
+
+    RecordFault Kept(const std::vector<std::string>& f)
+    {
+        RecordKept k;
+        RecordFault fault = Target(f[1], &k.target);
+        if (fault == RecordFault::None)
+            fault = Sibling(f[2], k.target, kKeptSuffix, &k.file);
+        // One kept file a target, after the target's first new file.
+        if (fault == RecordFault::None &&
+            (!Named(k.target) || m_keptOf.count(k.target) != 0 || !m_files.insert(k.file).second))
+            fault = RecordFault::Damaged;
+        m_keptOf[k.target] = k.file;
+        m_record->kept.push_back(k);
+        return fault;
+    }
+
+    RecordFault Placed(const std::vector<std::string>& f)
+    {
+        m_phase = Phase::Proving;
+        RecordPlaced p;
+        RecordFault fault = Target(f[1], &p.target);
+        if (fault == RecordFault::None)
+            fault = Sibling(f[2], p.target, kTemporarySuffix, &p.written);
+        if (fault == RecordFault::None &&
+            (!ParseDigest(f[3], &p.fresh, false) || !ParseDigest(f[4], &p.old, true)))
+            fault = RecordFault::Damaged;
+        // The new file was named for its target; a kept file is proved exactly where there was
+        // one; a target is placed once.
+        const bool named =
+            std::any_of(m_record->news.begin(), m_record->news.end(), [&](const RecordNew& n) {
+                return n.target == p.target && n.file == p.written;
+            });
+        if (fault == RecordFault::None &&
+            (!named || (p.old.size >= 0) != (m_keptOf.count(p.target) != 0) ||
+             !m_placedTargets.insert(p.target).second))
+            fault = RecordFault::Damaged;
+        m_record->placed.push_back(p);
+        return fault;
+    }
+
+    RecordFault End()
+    {
+        m_phase = Phase::Ended;
+        m_record->complete = true;
+        if (m_record->placed.empty())
+            return RecordFault::Damaged;
+        // Every kept file is proved.
+        for (const auto& [target, file] : m_keptOf)
+            if (m_placedTargets.count(target) == 0)
+                return RecordFault::Damaged;
+        return RecordFault::None;
+    }
+
+    bool Named(const std::string& target) const
+    {
+        return std::any_of(m_record->news.begin(), m_record->news.end(),
+                           [&](const RecordNew& n) { return n.target == target; });
+    }
+
+    std::string m_folder;
+    SaveRecord* m_record;
+    Phase m_phase = Phase::Naming;
+    std::set<std::string> m_files;
+    std::map<std::string, std::string> m_keptOf;
+    std::set<std::string> m_placedTargets;
+};
+
+bool ParseWriter(const std::vector<std::string>& f, SaveWriter* writer)
+{
+    long long pid = 0, start = 0;
+    if (f.size() != kWriterFields || f[0] != kWriterTag || !ParseNumber(f[1], &pid) || pid <= 0 ||
+        f[2].empty() || !ParseNumber(f[3], &start))
+        return false;
+    writer->pid = long(pid);
+    writer->boot = f[2];
+    writer->start = static_cast<unsigned long long>(start);
     return true;
 }
 
@@ -158,9 +396,10 @@ bool ProcessStat(long pid, char* state, unsigned long long* start)
         fields.push_back(field);
     if (fields.size() <= kStatStartField || fields[kStatStateField].empty())
         return false;
+    char* end = nullptr;
     *state = fields[kStatStateField][0];
-    *start = std::stoull(fields[kStatStartField]);
-    return true;
+    *start = std::strtoull(fields[kStatStartField].c_str(), &end, 10);
+    return *end == '\0';
 }
 
 // A process that has ended but not been waited for is no writer.
@@ -176,7 +415,7 @@ long long BootTime()
     std::string line;
     while (std::getline(in, line))
         if (line.rfind("btime ", 0) == 0)
-            return std::stoll(line.substr(6));
+            return std::strtoll(line.c_str() + 6, nullptr, 10);
     return 0;
 }
 
@@ -193,6 +432,105 @@ std::set<std::string>& RunningFiles()
 }
 
 } // namespace
+
+// [SECTION] Files
+
+FileStamp StampOf(const std::string& path)
+{
+    FileStamp stamp;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.size = static_cast<long long>(st.st_size);
+    stamp.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * kNsPerSecond + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+bool DigestOf(const std::string& path, FileDigest* digest)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return false;
+    }
+    uLong crc = crc32(0L, Z_NULL, 0);
+    long long size = 0;
+    std::vector<unsigned char> buffer(kReadChunk);
+    for (;;) {
+        const ssize_t got = read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            close(fd);
+            errno = error;
+            return false;
+        }
+        if (got == 0)
+            break;
+        crc = crc32(crc, buffer.data(), uInt(got));
+        size += got;
+    }
+    close(fd);
+    digest->size = size;
+    digest->crc = static_cast<uint32_t>(crc);
+    return true;
+}
+
+std::vector<std::string> SaveRecord::Targets() const
+{
+    std::vector<std::string> targets;
+    for (const RecordNew& n : news)
+        targets.push_back(n.target);
+    for (const RecordKept& k : kept)
+        targets.push_back(k.target);
+    for (const RecordPlaced& p : placed)
+        targets.push_back(p.target);
+    return targets;
+}
+
+RecordFault ParseSaveRecord(const std::string& path, const std::string& text, SaveRecord* record)
+{
+    RecordReader reader(path, record);
+    // Only whole lines count: a line cut short by the end of the file was never finished.
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    // Nothing whole yet, or a part of the header: a record made and cut before its first line.
+    const std::string headerLine = std::string(kHeader) + kLineEnd;
+    if (lines.empty())
+        return text.size() <= headerLine.size() && headerLine.compare(0, text.size(), text) == 0
+                   ? RecordFault::None
+                   : RecordFault::Damaged;
+    if (lines[0] != kHeader)
+        return RecordFault::Damaged;
+    if (lines.size() == 1)
+        return RecordFault::None;
+    if (!ParseWriter(Fields(lines[1]), &record->writer))
+        return RecordFault::Damaged;
+    record->hasWriter = true;
+    RecordFault worst = RecordFault::None;
+    for (size_t i = 2; i < lines.size(); i++) {
+        const RecordFault fault = reader.Line(Fields(lines[i]));
+        if (fault == RecordFault::Outside)
+            return fault;
+        if (fault != RecordFault::None)
+            worst = fault;
+    }
+    return worst;
+}
+
+// [SECTION] Writers
 
 SaveWriter ThisWriter()
 {
@@ -213,88 +551,6 @@ SaveWriter ThisWriter()
     char state = 0;
     ProcessStat(writer.pid, &state, &writer.start);
     return writer;
-}
-
-int WriteSaveRecord(const std::string& firstTarget, const std::vector<SaveEntry>& entries,
-                    std::string* path)
-{
-    const std::string folder = FolderPart(firstTarget);
-    const SaveWriter writer = ThisWriter();
-    std::string text = std::string(kHeader) + kLineEnd;
-    text += std::string(kWriterTag) + kField + std::to_string(writer.pid) + kField + writer.boot +
-            kField + std::to_string(writer.start) + kLineEnd;
-    for (const SaveEntry& e : entries)
-        text += std::string(kFileTag) + kField + std::to_string(e.size) + kField +
-                RecordPath(folder, e.target) + kField + RecordPath(folder, e.written) + kField +
-                RecordPath(folder, e.kept) + kLineEnd;
-    text += std::string(kEndTag) + kLineEnd;
-    const int fd = MakeSibling(firstTarget, kRecordSuffix, path);
-    if (fd < 0)
-        return -1;
-    if (!WriteAll(fd, text) || fsync(fd) != 0) {
-        const int error = errno;
-        close(fd);
-        unlink(path->c_str());
-        errno = error;
-        return -1;
-    }
-    return fd;
-}
-
-bool MarkSaveRecord(int fd, SaveState state)
-{
-    const std::string line = std::string(state == SaveState::Done ? kDoneTag : kUndoTag) + kLineEnd;
-    return WriteAll(fd, line) && fsync(fd) == 0;
-}
-
-bool ReadSaveRecord(const std::string& path, SaveRecord* record)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        size_t(st.st_size) > kMaxRecordBytes)
-        return false;
-    const std::string text = ReadText(path);
-    // Only whole lines count: a line cut short by the end of the file was never finished.
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    if (lines.empty() || lines[0] != kHeader)
-        return false;
-    *record = SaveRecord();
-    record->path = path;
-    const std::string folder = FolderPart(path);
-    for (size_t i = 1; i < lines.size(); i++) {
-        const std::vector<std::string> f = Fields(lines[i]);
-        if (f.empty())
-            continue;
-        if (f[0] == kWriterTag && f.size() == 4) {
-            char* end = nullptr;
-            record->writer.pid = std::strtol(f[1].c_str(), &end, 10);
-            record->writer.boot = f[2];
-            record->writer.start = std::strtoull(f[3].c_str(), &end, 10);
-            record->hasWriter = record->writer.pid > 0;
-        } else if (f[0] == kFileTag && f.size() == 5 && !record->complete) {
-            SaveEntry e;
-            e.size = std::strtoll(f[1].c_str(), nullptr, 10);
-            e.target = UsedPath(folder, f[2]);
-            e.written = UsedPath(folder, f[3]);
-            e.kept = UsedPath(folder, f[4]);
-            if (!e.target.empty() && !e.written.empty())
-                record->entries.push_back(e);
-        } else if (f[0] == kEndTag) {
-            record->complete = true;
-        } else if (f[0] == kDoneTag && record->complete) {
-            record->state = SaveState::Done;
-        } else if (f[0] == kUndoTag && record->complete) {
-            record->state = SaveState::Undo;
-        }
-    }
-    return true;
 }
 
 bool RecordWriterAlive(const SaveRecord& record)
@@ -331,6 +587,157 @@ bool HiddenFileWriterAlive(const std::string& path, long pid)
     const long long started =
         boot + static_cast<long long>(start / static_cast<unsigned long long>(ticks));
     return started <= static_cast<long long>(st.st_ctime) + kStartSlackSeconds;
+}
+
+// [SECTION] Writing one
+
+SaveRecordFile::~SaveRecordFile()
+{
+    Close();
+}
+
+std::string SaveRecordFile::Text(const std::string& folder) const
+{
+    const SaveWriter writer = ThisWriter();
+    std::string text = std::string(kHeader) + kLineEnd + kWriterTag + kField +
+                       std::to_string(writer.pid) + kField + writer.boot + kField +
+                       std::to_string(writer.start) + kLineEnd;
+    for (const RecordNew& n : m_news)
+        text += std::string(kNewTag) + kField + RecordPath(folder, n.target) + kField +
+                RecordPath(folder, n.file) + kField + StampText(n.before) + kLineEnd;
+    for (const RecordKept& k : m_kept)
+        text += std::string(kKeptTag) + kField + RecordPath(folder, k.target) + kField +
+                RecordPath(folder, k.file) + kLineEnd;
+    for (const RecordPlaced& p : m_placed)
+        text += std::string(kFileTag) + kField + RecordPath(folder, p.target) + kField +
+                RecordPath(folder, p.written) + kField + DigestText(p.fresh) + kField +
+                DigestText(p.old) + kLineEnd;
+    if (m_ended)
+        text += std::string(kEndTag) + kLineEnd;
+    for (const std::string& mark : m_marks)
+        text += mark + kLineEnd;
+    return text;
+}
+
+// Makes the record, with every line so far, beside nameTarget in folder; the old one (when the
+// record moves) goes once the new one is synced.
+bool SaveRecordFile::MakeIn(const std::string& folder, const std::string& nameTarget)
+{
+    std::string path;
+    const int fd = MakeSibling(JoinPath(folder, NamePart(nameTarget)), kRecordSuffix, &path);
+    if (fd < 0)
+        return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !WriteAll(fd, Text(folder)) || fsync(fd) != 0) {
+        const int error = errno;
+        close(fd);
+        unlink(path.c_str());
+        errno = error;
+        return false;
+    }
+    SyncFolder(folder);
+    NoteRunning(path);
+    if (m_fd >= 0) {
+        unlink(m_path.c_str());
+        SyncFolder(m_folder);
+        Close();
+    }
+    m_fd = fd;
+    m_path = path;
+    m_folder = folder;
+    return true;
+}
+
+bool SaveRecordFile::Append(const std::string& lines)
+{
+    if (WriteAll(m_fd, lines) && fsync(m_fd) == 0)
+        return true;
+    // What may have reached the file of a line that failed is cut off again.
+    const int error = errno;
+    const std::string whole = Text(m_folder);
+    if (ftruncate(m_fd, off_t(whole.size() - lines.size())) == 0)
+        lseek(m_fd, 0, SEEK_END);
+    errno = error;
+    return false;
+}
+
+bool SaveRecordFile::AddNew(const std::string& target, const std::string& file)
+{
+    m_news.push_back({target, file, StampOf(target)});
+    // The record's folder holds every target: the first one's (or the one asked for), and the
+    // folder that holds both once a target lies outside it.
+    const std::string beside = m_fd < 0 && !m_beside.empty() ? m_beside : target;
+    const std::string wanted = m_fd < 0 ? FolderPart(beside) : m_folder;
+    const std::string folder =
+        PathWithin(wanted, FolderPart(target)) ? wanted : CommonFolder(wanted, FolderPart(target));
+    bool made = true;
+    if (m_fd < 0 || folder != m_folder) {
+        made = MakeIn(folder, FolderPart(beside) == folder ? beside : target);
+    } else {
+        const RecordNew& n = m_news.back();
+        made = Append(std::string(kNewTag) + kField + RecordPath(m_folder, n.target) + kField +
+                      RecordPath(m_folder, n.file) + kField + StampText(n.before) + kLineEnd);
+    }
+    if (!made)
+        m_news.pop_back();
+    return made;
+}
+
+bool SaveRecordFile::AddKept(const std::vector<RecordKept>& kept)
+{
+    std::string lines;
+    for (const RecordKept& k : kept)
+        lines += std::string(kKeptTag) + kField + RecordPath(m_folder, k.target) + kField +
+                 RecordPath(m_folder, k.file) + kLineEnd;
+    m_kept.insert(m_kept.end(), kept.begin(), kept.end());
+    if (Append(lines))
+        return true;
+    m_kept.resize(m_kept.size() - kept.size());
+    return false;
+}
+
+bool SaveRecordFile::AddPlaced(const std::vector<RecordPlaced>& placed)
+{
+    std::string lines;
+    for (const RecordPlaced& p : placed)
+        lines += std::string(kFileTag) + kField + RecordPath(m_folder, p.target) + kField +
+                 RecordPath(m_folder, p.written) + kField + DigestText(p.fresh) + kField +
+                 DigestText(p.old) + kLineEnd;
+    lines += std::string(kEndTag) + kLineEnd;
+    m_placed.insert(m_placed.end(), placed.begin(), placed.end());
+    m_ended = true;
+    if (Append(lines))
+        return true;
+    m_placed.resize(m_placed.size() - placed.size());
+    m_ended = false;
+    return false;
+}
+
+bool SaveRecordFile::Mark(SaveState state)
+{
+    const std::string mark = state == SaveState::Done ? kDoneTag : kUndoTag;
+    m_marks.push_back(mark);
+    if (Append(mark + kLineEnd))
+        return true;
+    m_marks.pop_back();
+    return false;
+}
+
+void SaveRecordFile::Close()
+{
+    if (m_fd < 0)
+        return;
+    ForgetRunning(m_path);
+    close(m_fd); // releases the lock
+    m_fd = -1;
+}
+
+bool SaveRecordFile::Remove()
+{
+    if (m_fd < 0)
+        return true;
+    const bool removed = unlink(m_path.c_str()) == 0 || errno == ENOENT;
+    Close();
+    return removed;
 }
 
 // [SECTION] The saves this process is running

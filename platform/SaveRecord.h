@@ -1,26 +1,38 @@
-// The record a group of atomic files keeps while it puts its files in place, and how a later
-// process tells whether the save that wrote one is still running. Not for other code than the
+// The record a group of atomic files keeps of everything it makes, and how a later process reads
+// one back and tells whether the save that wrote it is still running. Not for other code than the
 // group's and the settling of ended saves (EndedSaves.h).
 //
-// A record is a small text file beside the first target, named as the group's other hidden files
-// are but with ".saving" (".<target name>.<pid>-<n>.saving", AtomicFileNames.h). It is written
-// and synced, with its folder, before the first target is replaced, and removed after the last
-// kept old file is gone, so whenever a target holds new bytes and a kept old file may still be
-// lying about, a record names them all:
+// A group's record exists before the group makes its first hidden file and goes only after its
+// last one is gone, so nothing a group leaves is ever without a record that names it. It is a
+// small text file named as the group's other hidden files are, with ".saving"
+// (".<target name>.<pid>-<n>.saving", AtomicFileNames.h), beside a target in the folder that
+// holds every target of the group (a target in a folder below it, such as the textures of an
+// exported set, is named from there). Each line is synced before what it names is made:
 //
-//     Trellik save record 1
+//     Trellik save record 2
 //     writer <pid> <boot id> <process start, in clock ticks after boot>
-//     file <new file's size> <target> <new file> <kept old file, or nothing>
+//     new <target> <new file> <the target as it was: size:mtime in ns, or ->
+//     ...
+//     kept <target> <kept old file>
+//     ...
+//     file <target> <new file> <its size:checksum> <the kept old file's size:checksum, or ->
 //     ...
 //     end
 //     done | undo
 //
-// Fields are separated by a tab; a path is relative to the record's folder when it lies under it
-// (so a folder moved with its files still settles), else absolute, with "%", tab and line ends
-// written as "%25", "%09", "%0D" and "%0A". Lines end in CRLF (read with or without the CR).
-// A record without its "end" line was cut short while it was written: no target was replaced.
-// "done" is added after the last target was replaced, "undo" when a replacement failed and the
-// group began to put the old files back.
+// "new" names a file before it is written, "kept" an old target before it is linked or copied
+// beside itself; the "file" lines, with what proves each new and kept file, and "end" are written
+// together once every file is whole, and the first target is replaced only after them. "done" is
+// added once the last target was replaced, "undo" when a replacement failed and the group began
+// to put the old files back.
+//
+// Fields are separated by a tab; paths are relative to the record's folder, with "%", tab and
+// line ends written as "%25", "%09", "%0D" and "%0A". Lines end in CRLF. A checksum is the CRC-32
+// of the file's bytes, in eight hex digits.
+//
+// A record found in a folder is data, not orders: reading one accepts only what a group writes
+// (the paths below the record's folder, each new and kept file the hidden sibling of its own
+// target, the lines in the order above), and refuses the rest as a whole.
 #pragma once
 
 #include <cstdint>
@@ -37,17 +49,52 @@ struct SaveWriter
     unsigned long long start = 0; // when the process started, in clock ticks after boot
 };
 
-// One target of a record.
-struct SaveEntry
+// What a target was before a save touched it: enough to tell that it is still that file.
+struct FileStamp
+{
+    bool exists = false;
+    long long size = 0;
+    long long mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
+
+// What a file holds: its size and the checksum of its bytes.
+struct FileDigest
+{
+    long long size = -1; // -1: no file
+    uint32_t crc = 0;
+    bool operator==(const FileDigest&) const = default;
+};
+// The digest of the regular file at path (no link is followed, nothing waits on a fifo); false
+// with errno set when there is none or it cannot be read.
+bool DigestOf(const std::string& path, FileDigest* digest);
+
+// [SECTION] The lines of a record (paths absolute)
+
+struct RecordNew
 {
     std::string target;
-    std::string written; // the new file, waiting to replace target
-    long long size = 0;  // the new file's size
-    std::string kept;    // the old target kept beside it; empty when there was none
+    std::string file;
+    FileStamp before; // the target when the new file was named
+};
+
+struct RecordKept
+{
+    std::string target;
+    std::string file;
+};
+
+struct RecordPlaced
+{
+    std::string target;
+    std::string written; // the new file that replaces target
+    FileDigest fresh;    // what written holds
+    FileDigest old;      // what the kept old file holds; size -1 when the target had none
 };
 
 enum class SaveState {
-    Placing, // replacing targets: no "done" and no "undo"
+    Placing, // no "done" and no "undo"
     Done,    // every target was replaced; only kept files may be left
     Undo,    // a replacement failed: the old files go back
 };
@@ -57,30 +104,86 @@ struct SaveRecord
     std::string path; // the record file itself
     SaveWriter writer;
     bool hasWriter = false;
-    std::vector<SaveEntry> entries;
-    bool complete = false; // the "end" line was written
+    std::vector<RecordNew> news;
+    std::vector<RecordKept> kept;
+    std::vector<RecordPlaced> placed;
+    bool complete = false; // the "end" line was written: targets may have been replaced
     SaveState state = SaveState::Placing;
+
+    // Every target any line names.
+    std::vector<std::string> Targets() const;
 };
+
+// Why a record is no record to act on.
+enum class RecordFault {
+    None,
+    Damaged, // not as a group writes one: another version, lines out of order, a bad field
+    Outside, // a path that leaves the record's folder (absolute, "..")
+};
+
+// Reads text, the record found at path (absolute): its lines, or why it is none. A last line
+// without its line end was cut short and does not count.
+RecordFault ParseSaveRecord(const std::string& path, const std::string& text, SaveRecord* record);
 
 // This process as a record names its writer.
 SaveWriter ThisWriter();
 
-// Makes a new record beside firstTarget for entries (absolute paths) and syncs it; the open
-// descriptor (for the later marks) and *path, or -1 with errno set.
-int WriteSaveRecord(const std::string& firstTarget, const std::vector<SaveEntry>& entries,
-                    std::string* path);
-
-// Adds the "done" or "undo" line to the record open on fd and syncs it; false with errno set.
-bool MarkSaveRecord(int fd, SaveState state);
-
-// Reads the record at path; false when it is no record (not even its first two lines).
-bool ReadSaveRecord(const std::string& path, SaveRecord* record);
-
 // Whether the process that made a hidden file (named with its pid, AtomicFileNames.h) may still
-// be writing it: a record's writer line when there is one, else the pid of its name and the
+// be running its save: a record's writer line when there is one, else the pid of its name and the
 // file's change time (a process that started after the file changed did not make it).
 bool RecordWriterAlive(const SaveRecord& record);
 bool HiddenFileWriterAlive(const std::string& path, long pid);
+
+// [SECTION] Writing one
+
+// The record of one group, written as the group goes. The file is made with its first line and
+// locked (flock) while it is open, so that no other process settles it meanwhile; it stays on
+// this process's list of running saves until closed.
+class SaveRecordFile
+{
+public:
+    SaveRecordFile() = default;
+    ~SaveRecordFile();
+    SaveRecordFile(const SaveRecordFile&) = delete;
+    SaveRecordFile& operator=(const SaveRecordFile&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    const std::string& Path() const { return m_path; }
+
+    // Before the first line: the record goes beside target (absolute) rather than beside the
+    // first target named.
+    void PlaceBeside(const std::string& target) { m_beside = target; }
+
+    // Each adds its lines and syncs them, making the record first when there is none, and moving
+    // it to the folder that holds every target when target lies outside its folder. False with
+    // errno set; the record is then as it was.
+    bool AddNew(const std::string& target, const std::string& file);
+    bool AddKept(const std::vector<RecordKept>& kept);
+    // The "file" lines and "end".
+    bool AddPlaced(const std::vector<RecordPlaced>& placed);
+    bool Mark(SaveState state);
+
+    // Releases the record and leaves it where it is (a save cut short, or one that leaves files
+    // for the next open to settle).
+    void Close();
+    // Removes the record and closes it; false (the record stays, closed) when it cannot be.
+    bool Remove();
+
+private:
+    bool Append(const std::string& lines);
+    bool MakeIn(const std::string& folder, const std::string& nameTarget);
+    std::string Text(const std::string& folder) const;
+
+    std::string m_beside;
+    std::string m_folder;
+    std::string m_path;
+    int m_fd = -1;
+    std::vector<RecordNew> m_news;
+    std::vector<RecordKept> m_kept;
+    std::vector<RecordPlaced> m_placed;
+    std::vector<std::string> m_marks;
+    bool m_ended = false;
+};
 
 // [SECTION] The saves this process is running
 // The hidden files of the groups open in this process: their own pid, but not to be settled.

@@ -16,6 +16,7 @@
 #include "app/glue/SelectionSet.h"
 #include "app/render/RenderEngine.h"
 #include "app/render/SelectionHint.h"
+#include "platform/AtomicFileGroup.h"
 #include "platform/EndedSaves.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -981,13 +982,15 @@ void CTrellikDoc::PostSerializeProject(bool) {}
 
 bool CTrellikDoc::StoreProject(const std::string& path)
 {
-    // A project file stands alone: what a write of it cut short left beside it goes first.
+    // A project file is written as a group of its own, so that a write of it cut short leaves a
+    // record, and what one left beside it goes first.
     platform::SettleEndedSaves({path});
     Archive archive = Archive::ForStoring();
     PreSerializeProject(true);
     Serialize(archive);
     PostSerializeProject(true);
-    return SaveArchiveFile(path, archive);
+    platform::AtomicFileGroup group;
+    return SaveArchiveFile(path, archive) && group.Commit();
 }
 
 bool CTrellikDoc::LoadProject(const std::string& path)

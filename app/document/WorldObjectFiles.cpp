@@ -15,6 +15,7 @@
 #include "app/document/WorldObject.h"
 
 #include "app/document/MaterialObject.h"
+#include "app/document/SetSaveQuestions.h"
 #include "app/gamedata/DataFile.h"
 #include "app/gamedata/DataObject.h"
 #include "app/glue/EngineLayer.h"
@@ -61,6 +62,10 @@ constexpr const char* kEarlierSavePutBack =
 constexpr const char* kEarlierSaveLeft =
     "An earlier save of %s did not finish, and the files it left could not be settled; they are "
     "still there and the set is opened as it is.";
+// The end is why the record was not acted on (platform::RecordRefusalText).
+constexpr const char* kEarlierSaveRefused =
+    "An earlier save of %s did not finish, and the files it left are left as they are: the record "
+    "of that save %s. The set is opened as it is.";
 // A data file the editor could not read: its path and why; its text is kept.
 constexpr const char* kDataNotRead =
     "The data file '%s' %s.\nThe editor keeps its text and saves it back unchanged.";
@@ -73,9 +78,6 @@ constexpr const char* kNoModelToSave =
     "The object has no model, and a set without one does not open again.";
 // The longest type shown in a message; the rest of a long line is left out.
 constexpr size_t kShownTypeLength = 40;
-
-// The files of a set, beside its base name.
-constexpr const char* kSetExtensions[] = {".mat", ".dat", ".act", ".kdf"};
 
 // Model flags the loaders set: loaded models stay editable; imported ones also keep their welds.
 constexpr uint16_t kLoadedModelFlags = TS_MODF_UPDATEABLE;
@@ -255,9 +257,9 @@ int CWorldObject::LoadObjectFiles(const char* path)
 void CWorldObject::SettleEndedSaves() const
 {
     std::vector<std::string> files;
-    for (const char* extension : kSetExtensions) {
-        files.push_back(m_baseName + extension);
-        files.push_back(platform::ResolvePath(m_baseName + extension));
+    for (const std::string& file : SetFilePaths(m_baseName)) {
+        files.push_back(file);
+        files.push_back(platform::ResolvePath(file));
     }
     const std::string setName = platform::FileNameOf(platform::ResolvePath(m_baseName + ".kdf"));
     std::vector<std::string> shown;
@@ -274,6 +276,11 @@ void CWorldObject::SettleEndedSaves() const
         case platform::EndedSaveOutcome::LeftAsItIs:
             message = platform::FormatC(kEarlierSaveLeft, setName.c_str()) +
                       platform::FileErrorLine(save.error, save.path);
+            style = platform::kMbOkExclamation;
+            break;
+        case platform::EndedSaveOutcome::Refused:
+            message = platform::FormatC(kEarlierSaveRefused, setName.c_str(),
+                                        platform::RecordRefusalText(save.refusal));
             style = platform::kMbOkExclamation;
             break;
         }

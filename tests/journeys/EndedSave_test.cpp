@@ -10,6 +10,8 @@
 #include "platform/AtomicFileGroup.h"
 #include "support/ReadOnlyFolder.h"
 
+#include <fstream>
+
 using namespace journeys;
 using Step = platform::AtomicFileGroup::Step;
 using StepAction = platform::AtomicFileGroup::StepAction;
@@ -116,9 +118,8 @@ TEST_F(EndedSave, ASaveCutShortIsSettledWholeWhenTheSetIsOpenedAgain)
         {"after the first old file was kept", true, Step::Keep, 1, StepAction::Crash, false},
         {"after the second rename", true, Step::Rename, 2, StepAction::Crash, true},
         {"after the second rename, without links", false, Step::Rename, 2, StepAction::Crash, true},
-        {"after the record was marked done, without links", false, Step::Record, 2,
-         StepAction::Crash, true},
-        {"a kept file that cannot be removed", true, Step::Remove, 1, StepAction::Fail, true},
+        {"after the record was whole, without links", false, Step::Record, 2, StepAction::Crash,
+         true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +138,7 @@ TEST_F(EndedSave, ASaveCutShortIsSettledWholeWhenTheSetIsOpenedAgain)
         ASSERT_FALSE(Boxes().empty());
         EXPECT_EQ(Boxes().front(), c.completed ? kCompleted : kPutBack);
         EXPECT_EQ(SetBytes(), c.completed ? meant : before);
-        EXPECT_TRUE(Hidden().empty());
+        EXPECT_EQ(Hidden(), std::vector<std::string>());
         EXPECT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u) << "the car opened";
         Stop();
     }
@@ -216,4 +217,49 @@ TEST_F(EndedSave, RenamesRefusedHalfWayNameTheFilesLeftNewAndTheNextOpenPutsTheO
     EXPECT_EQ(Boxes().front(), kPutBack);
     EXPECT_EQ(SetBytes(), before);
     EXPECT_TRUE(Hidden().empty());
+}
+
+TEST_F(EndedSave, ASaveThatFinishedButKeptAFileIsCleanedUpQuietly)
+{
+    std::map<std::string, std::string> before;
+    EditAndSaveCut(
+        [](Step s, int n) {
+            return s == Step::Remove && n == 1 ? StepAction::Fail : StepAction::Go;
+        },
+        &before);
+    const std::map<std::string, std::string> saved = SetBytes();
+    ASSERT_NE(saved, before) << "the save went through";
+    ASSERT_FALSE(Hidden().empty()) << "a kept file and the record stayed";
+    Stop();
+    Start();
+    OpenThroughMenu(Car());
+    EXPECT_TRUE(Boxes().empty()) << "nothing to tell";
+    EXPECT_EQ(SetBytes(), saved);
+    EXPECT_TRUE(Hidden().empty());
+}
+
+TEST_F(EndedSave, ARecordThatLeavesTheFolderChangesNothingAndTheOpenSaysWhy)
+{
+    fs::remove_all(Sample("car"));
+    fs::copy(SamplesFolder() / "car", Sample("car"));
+    const fs::path victim = Sample("car").parent_path() / "victim.txt";
+    {
+        std::ofstream(victim) << "not the set's";
+        std::ofstream(Sample("car") / ".car.kdf.999999999-1.saving")
+            << "Trellik save record 2\r\nwriter\t1\tanother-boot\t1\r\n"
+               "new\tcar.kdf\t../victim.txt\t-\r\n";
+    }
+    const std::map<std::string, std::string> before = SetBytes();
+    Start();
+    ui->MessageBox().QueueAnswer(platform::kIdOk);
+    OpenThroughMenu(Car());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{
+                           "Warning...|An earlier save of car.kdf did not finish, and the files it "
+                           "left are left as they are: the record of that save names files "
+                           "outside its folder. The set is opened as it is."});
+    EXPECT_EQ(ReadFile(victim), "not the set's");
+    EXPECT_EQ(SetBytes(), before);
+    EXPECT_EQ(Hidden(), std::vector<std::string>{".car.kdf.999999999-1.saving"});
+    EXPECT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u) << "the car opened";
+    fs::remove(victim);
 }

@@ -20,9 +20,11 @@ namespace {
 fs::path PendingFileOf(const fs::path& target)
 {
     const std::string prefix = "." + target.filename().string() + ".";
-    for (const fs::directory_entry& e : fs::directory_iterator(target.parent_path()))
-        if (e.path().filename().string().rfind(prefix, 0) == 0)
+    for (const fs::directory_entry& e : fs::directory_iterator(target.parent_path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && e.path().extension() == ".tmp")
             return e.path();
+    }
     return {};
 }
 
@@ -125,7 +127,8 @@ TEST_P(AtomicFileGroupTest, EveryTargetHoldsItsOldOrItsNewBytesAtEveryStep)
         ASSERT_TRUE(Write(dir / name, "new " + name));
     EXPECT_TRUE(group.Commit());
     AtomicFileGroup::SetStepSeam({});
-    EXPECT_EQ(steps, 3 + 2 + 3 + 3) << "kept, recorded and marked, renamed, removed";
+    EXPECT_EQ(steps, 3 + 3 + 3 + 3)
+        << "kept; recorded (the kept files, the proof, done); renamed; removed";
     EXPECT_EQ(TempDir::Names(dir.Path()), names);
 }
 

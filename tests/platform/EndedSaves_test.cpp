@@ -11,14 +11,19 @@
 #include "support/TempDir.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -121,6 +126,37 @@ protected:
         return allOld ? "old" : allNew ? "new" : each;
     }
 
+    // The name of the record a save left in dir; empty when there is none.
+    static std::string RecordIn(const TempDir& dir)
+    {
+        for (const std::string& name : TempDir::Names(dir.Path()))
+            if (fs::path(name).extension() == ".saving")
+                return name;
+        return {};
+    }
+
+    // Copies what from holds into to, with the files' dates.
+    static void CopyFolder(const fs::path& from, const fs::path& to)
+    {
+        for (const fs::directory_entry& e : fs::directory_iterator(from)) {
+            fs::copy(e.path(), to / e.path().filename());
+            fs::last_write_time(to / e.path().filename(), fs::last_write_time(e.path()));
+        }
+    }
+
+    // Whether every old and every new file of the set is still somewhere in dir.
+    static bool HoldsBothSides(const TempDir& dir)
+    {
+        std::vector<std::string> held;
+        for (const std::string& name : TempDir::Names(dir.Path()))
+            held.push_back(TempDir::Read(dir / name));
+        for (const std::string& name : kSetNames)
+            for (const std::string& bytes : {OldBytes(name), NewBytes(name)})
+                if (std::find(held.begin(), held.end(), bytes) == held.end())
+                    return false;
+        return true;
+    }
+
     static std::vector<std::string> SetNamesPresent(const std::string& without = "")
     {
         std::vector<std::string> names;
@@ -132,26 +168,28 @@ protected:
     }
 };
 
-// Every step of one save of the set, in the order the group takes them, and whether a save cut
-// short right after it is completed (else it is undone).
+// Every step of one save of the set, in the order the group takes them, and what a save cut
+// short right after it becomes at the next open.
+enum class Settled { PutBack, Completed, Quietly };
 struct CutCase
 {
     Step step;
     int nth;
-    bool completed;
+    Settled settled;
 };
 
 std::vector<CutCase> EveryStep(int kept)
 {
     std::vector<CutCase> cases;
+    cases.push_back({Step::Record, 1, Settled::PutBack}); // the kept files named
     for (int i = 1; i <= kept; i++)
-        cases.push_back({Step::Keep, i, false});
-    cases.push_back({Step::Record, 1, true});
+        cases.push_back({Step::Keep, i, Settled::PutBack});
+    cases.push_back({Step::Record, 2, Settled::Completed}); // proved, and "end"
     for (int i = 1; i <= 4; i++)
-        cases.push_back({Step::Rename, i, true});
-    cases.push_back({Step::Record, 2, true}); // marked done
+        cases.push_back({Step::Rename, i, Settled::Completed});
+    cases.push_back({Step::Record, 3, Settled::Quietly}); // marked done
     for (int i = 1; i <= kept; i++)
-        cases.push_back({Step::Remove, i, true});
+        cases.push_back({Step::Remove, i, Settled::Quietly});
     return cases;
 }
 
@@ -187,12 +225,18 @@ TEST_P(EndedSaves, ASaveCutShortAtAnyStepIsCompletedOrUndoneWhole)
                 << "the cut save left files of its own";
 
             const std::vector<EndedSave> settled = SettleEndedSaves(SetFiles(dir));
-            ASSERT_EQ(settled.size(), 1u);
-            EXPECT_EQ(settled[0].outcome,
-                      c.completed ? EndedSaveOutcome::Completed : EndedSaveOutcome::PutBack);
-            EXPECT_EQ(SetState(dir, without), c.completed ? "new" : "old");
+            if (c.settled == Settled::Quietly) {
+                EXPECT_TRUE(settled.empty()) << "a save that was done is cleaned up quietly";
+            } else {
+                ASSERT_EQ(settled.size(), 1u);
+                EXPECT_EQ(settled[0].outcome, c.settled == Settled::PutBack
+                                                  ? EndedSaveOutcome::PutBack
+                                                  : EndedSaveOutcome::Completed);
+            }
+            const bool isNew = c.settled != Settled::PutBack;
+            EXPECT_EQ(SetState(dir, without), isNew ? "new" : "old");
             const std::vector<std::string> names =
-                c.completed ? SetNamesPresent() : SetNamesPresent(without);
+                isNew ? SetNamesPresent() : SetNamesPresent(without);
             EXPECT_EQ(TempDir::Names(dir.Path()), names) << "nothing hidden is left";
             EXPECT_TRUE(SettleEndedSaves(SetFiles(dir)).empty()) << "settled once only";
         }
@@ -234,7 +278,7 @@ TEST_P(EndedSaves, RenamesRefusedFromTheSecondOnLeaveAMixThatTheNextOpenPutsBack
     ExpectSettled(dir, EndedSaveOutcome::PutBack);
 }
 
-TEST_P(EndedSaves, AKeptFileThatCannotBeRemovedGoesAtTheNextOpen)
+TEST_P(EndedSaves, AKeptFileThatCannotBeRemovedGoesQuietlyAtTheNextOpen)
 {
     TempDir dir;
     WriteOldSet(dir);
@@ -242,7 +286,9 @@ TEST_P(EndedSaves, AKeptFileThatCannotBeRemovedGoesAtTheNextOpen)
         << "the save itself succeeded";
     EXPECT_EQ(SetState(dir), "new");
     EXPECT_EQ(TempDir::Names(dir.Path()).size(), 6u) << "the kept file and the record stay";
-    ExpectSettled(dir, EndedSaveOutcome::Completed);
+    EXPECT_TRUE(SettleEndedSaves(SetFiles(dir)).empty()) << "the save did finish";
+    EXPECT_EQ(SetState(dir), "new");
+    EXPECT_EQ(TempDir::Names(dir.Path()), SetNamesPresent());
 }
 
 TEST_P(EndedSaves, AFolderThatCannotBeWrittenKeepsItsLeftoversAndSaysWhy)
@@ -282,26 +328,42 @@ TEST_P(EndedSaves, ANewSaveSettlesWhatAnEndedOneLeftFirst)
     EXPECT_EQ(TempDir::Names(dir.Path()), SetNamesPresent());
 }
 
-TEST_P(EndedSaves, ARecordCutShortWhileItWasWrittenUndoesTheSave)
+TEST_P(EndedSaves, ARecordCutAtEveryByteLosesNoFileOfEitherSide)
 {
-    // The record as the save wrote it, cut at every byte: only a whole record completes. (The
-    // hidden files' numbers grow from save to save, and the record's length with them.)
-    for (size_t cut = 0, whole = 1; cut <= whole; cut++) {
-        SCOPED_TRACE("record cut at byte " + std::to_string(cut));
-        TempDir dir;
-        WriteOldSet(dir);
-        EXPECT_FALSE(SaveNewSetCut(dir, At(Step::Record, 1, StepAction::Crash)));
-        whole = 0;
-        for (const std::string& name : TempDir::Names(dir.Path())) {
-            if (name.size() > 7 && name.compare(name.size() - 7, 7, ".saving") == 0) {
-                whole = fs::file_size(dir / name);
-                fs::resize_file(dir / name, std::min(cut, whole));
+    // A save ended right after its record was whole (nothing replaced yet), and one ended after
+    // its second rename (two targets new, two old); each record then cut at every length, as a
+    // damaged disk may leave it. Whatever is left, no file of either side is lost, and the open
+    // claims a completed or put-back save only when the set is whole.
+    for (const CutCase& at : {CutCase{Step::Record, 2, Settled::Completed},
+                              CutCase{Step::Rename, 2, Settled::Completed}}) {
+        TempDir saved;
+        WriteOldSet(saved);
+        EXPECT_FALSE(SaveNewSetCut(saved, At(at.step, at.nth, StepAction::Crash)));
+        const std::string record = RecordIn(saved);
+        ASSERT_FALSE(record.empty());
+        const std::string text = TempDir::Read(saved / record);
+        for (size_t cut = 0; cut <= text.size(); cut++) {
+            SCOPED_TRACE(std::string("ended after ") + StepName(at.step) + " " +
+                         std::to_string(at.nth) + ", record cut at byte " + std::to_string(cut));
+            TempDir dir;
+            CopyFolder(saved.Path(), dir.Path());
+            fs::resize_file(dir / record, cut);
+            const std::vector<EndedSave> settled = SettleEndedSaves(SetFiles(dir));
+            ASSERT_LE(settled.size(), 1u);
+            const EndedSaveOutcome outcome =
+                settled.empty() ? EndedSaveOutcome::Refused : settled[0].outcome;
+            if (outcome == EndedSaveOutcome::Completed || outcome == EndedSaveOutcome::PutBack) {
+                EXPECT_EQ(SetState(dir), outcome == EndedSaveOutcome::Completed ? "new" : "old");
+                EXPECT_EQ(TempDir::Names(dir.Path()), SetNamesPresent());
+            } else {
+                EXPECT_EQ(outcome, EndedSaveOutcome::Refused);
+                EXPECT_EQ(TempDir::Names(dir.Path()), TempDir::Names(saved.Path()))
+                    << "nothing is removed";
+                EXPECT_TRUE(HoldsBothSides(dir));
             }
+            if (cut == text.size())
+                EXPECT_EQ(outcome, EndedSaveOutcome::Completed);
         }
-        ASSERT_GT(whole, 0u);
-        SettleEndedSaves(SetFiles(dir));
-        EXPECT_EQ(SetState(dir), cut >= whole ? "new" : "old");
-        EXPECT_EQ(TempDir::Names(dir.Path()), SetNamesPresent());
     }
 }
 
@@ -331,26 +393,6 @@ TEST_P(EndedSaves, AGroupOverAFolderAndItsSubfolderIsSettledFromTheFolder)
     names.push_back("tiffrgb");
     std::sort(names.begin(), names.end());
     EXPECT_EQ(TempDir::Names(dir.Path()), names);
-}
-
-TEST_P(EndedSaves, HiddenFilesWithoutARecordAreRemovedOrPutBack)
-{
-    TempDir dir;
-    WriteOldSet(dir, "car.kdf");
-    // Left by ended saves of this pid's earlier life: an older build's target moved aside, a new
-    // file never put in place, an old file kept beside a target that is there.
-    const std::string pid = std::to_string(getpid());
-    dir.Write(".car.kdf." + pid + "-7.old", OldBytes("car.kdf"));
-    dir.Write(".car.dat." + pid + "-8.tmp", NewBytes("car.dat"));
-    dir.Write(".car.act." + pid + "-9.old", "older act");
-    dir.Write(".other.kdf." + pid + "-1.tmp", "another set's");
-    const std::vector<EndedSave> settled = SettleEndedSaves(SetFiles(dir));
-    ASSERT_EQ(settled.size(), 1u);
-    EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::PutBack);
-    EXPECT_EQ(SetState(dir), "old");
-    std::vector<std::string> names = SetNamesPresent();
-    names.insert(names.begin(), ".other.kdf." + pid + "-1.tmp");
-    EXPECT_EQ(TempDir::Names(dir.Path()), names) << "another set's file is not touched";
 }
 
 TEST_P(EndedSaves, AGroupStillOpenInThisProcessIsLeftAlone)
@@ -405,7 +447,374 @@ TEST_P(EndedSaves, AProcessThatEndsMidSaveLeavesASaveTheNextOpenCompletes)
     }
 }
 
+TEST_P(EndedSaves, HiddenFilesThatNoRecordNamesAreNeverTouched)
+{
+    // Hidden files named as a save names its own, with no record: a user's own backup, files
+    // of a save whose record is gone, a link out of the folder, a fifo. None is the settling's.
+    TempDir outside;
+    outside.Write("victim", "not a leftover");
+    TempDir dir;
+    WriteOldSet(dir, "car.kdf");
+    dir.Write(".car.kdf.2024-12.old", "the user's own backup");
+    dir.Write(".car.dat.7-8.tmp", NewBytes("car.dat"));
+    dir.Write(".car.act.7-9.old", "older act");
+    fs::create_symlink(outside / "victim", dir / ".car.mat.7-10.tmp");
+    ASSERT_EQ(mkfifo((dir / ".car.mat.7-11.old").c_str(), 0600), 0);
+    const std::vector<std::string> names = TempDir::Names(dir.Path());
+    EXPECT_TRUE(SettleEndedSaves(SetFiles(dir)).empty());
+    EXPECT_EQ(TempDir::Names(dir.Path()), names);
+    EXPECT_EQ(SetState(dir, "car.kdf"), "old");
+    EXPECT_EQ(TempDir::Read(dir / ".car.kdf.2024-12.old"), "the user's own backup");
+    EXPECT_EQ(TempDir::Read(outside / "victim"), "not a leftover");
+}
+
+TEST_P(EndedSaves, ASetWithALongNameSettlesEachKeptFileToItsOwnTarget)
+{
+    // From 199 characters on, the four files of a set share the stem of their hidden files'
+    // names; up to the longest name a folder allows.
+    for (const size_t length : {size_t(199), size_t(200), size_t(230), size_t(NAME_MAX - 4)}) {
+        SCOPED_TRACE("a base name of " + std::to_string(length) + " characters");
+        const std::string base(length, 'c');
+        std::vector<std::string> names;
+        for (const char* extension : {".mat", ".dat", ".act", ".kdf"})
+            names.push_back(base + extension);
+        const auto save = [&](const TempDir& dir) {
+            AtomicFileGroup group;
+            for (const std::string& name : names)
+                if (!WriteFileAtomic((dir / name).string(), ("new " + name).data(),
+                                     4 + name.size()))
+                    return false;
+            return group.Commit();
+        };
+        const auto files = [&](const TempDir& dir) {
+            std::vector<std::string> paths;
+            for (const std::string& name : names)
+                paths.push_back((dir / name).string());
+            return paths;
+        };
+        {
+            TempDir dir;
+            for (const std::string& name : names)
+                dir.Write(name, "old " + name);
+            AtomicFileGroup::SetStepSeam(At(Step::Rename, 2, StepAction::Crash));
+            EXPECT_FALSE(save(dir));
+            AtomicFileGroup::SetStepSeam({});
+            const std::vector<EndedSave> settled = SettleEndedSaves(files(dir));
+            ASSERT_EQ(settled.size(), 1u);
+            EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Completed);
+            for (const std::string& name : names)
+                EXPECT_EQ(TempDir::Read(dir / name), "new " + name);
+            std::vector<std::string> sorted = names;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(TempDir::Names(dir.Path()), sorted);
+        }
+        {
+            // The materials, already new, went missing since: their kept file stays where it is
+            // rather than going over another file of the set.
+            TempDir dir;
+            for (const std::string& name : names)
+                dir.Write(name, "old " + name);
+            AtomicFileGroup::SetStepSeam(At(Step::Rename, 2, StepAction::Crash));
+            EXPECT_FALSE(save(dir));
+            AtomicFileGroup::SetStepSeam({});
+            fs::remove(dir / names[0]);
+            const std::vector<std::string> before = TempDir::Names(dir.Path());
+            const std::vector<EndedSave> settled = SettleEndedSaves(files(dir));
+            ASSERT_EQ(settled.size(), 1u);
+            EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Refused);
+            EXPECT_EQ(settled[0].refusal, RecordRefusal::Mismatch);
+            EXPECT_EQ(TempDir::Names(dir.Path()), before);
+            EXPECT_EQ(TempDir::Read(dir / names[3]), "old " + names[3]);
+        }
+    }
+}
+
+TEST_P(EndedSaves, TwoProcessesOpeningOneLeftoverSettleItOnce)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "the keeping of old files plays no part";
+    for (int trial = 0; trial < 200; trial++) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        TempDir dir;
+        WriteOldSet(dir);
+        EXPECT_FALSE(SaveNewSetCut(dir, At(Step::Rename, 2, StepAction::Crash)));
+        // Its writer is another process of another boot, long ended.
+        const fs::path record = dir / RecordIn(dir);
+        std::string text = TempDir::Read(record);
+        const size_t writer = text.find("\nwriter\t");
+        const size_t end = text.find("\r\n", writer + 1);
+        ASSERT_NE(end, std::string::npos);
+        text.replace(writer + 1, end - writer - 1, "writer\t1\tanother-boot\t1");
+        dir.Write(record.filename().string(), text);
+        // Two opens at once; each tells what it said: 0 nothing, 1 completed, 2 anything else.
+        pid_t openers[2];
+        for (pid_t& opener : openers) {
+            opener = fork();
+            ASSERT_GE(opener, 0);
+            if (opener == 0) {
+                const std::vector<EndedSave> settled = SettleEndedSaves(SetFiles(dir));
+                if (settled.empty())
+                    _exit(0);
+                _exit(settled.size() == 1 && settled[0].outcome == EndedSaveOutcome::Completed ? 1
+                                                                                               : 2);
+            }
+        }
+        int said[3] = {};
+        for (pid_t opener : openers) {
+            int status = 0;
+            ASSERT_EQ(waitpid(opener, &status, 0), opener);
+            ASSERT_TRUE(WIFEXITED(status));
+            said[WEXITSTATUS(status)]++;
+        }
+        EXPECT_EQ(said[1], 1) << "one of them completed the save";
+        EXPECT_EQ(said[0], 1) << "the other said nothing";
+        EXPECT_EQ(SetState(dir), "new");
+        EXPECT_EQ(TempDir::Names(dir.Path()), SetNamesPresent());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Keeping, EndedSaves, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "HardLinks" : "Copies");
                          });
+
+// [SECTION] Records that no save of ours wrote
+
+namespace {
+
+// A record as a folder from elsewhere may hold one: its writer of another boot, long ended.
+// Records are named with a pid no process has, so that even one without a writer line is no
+// live writer's.
+std::string ForeignRecord(const std::vector<std::string>& lines, const char* header = nullptr)
+{
+    std::string text = std::string(header ? header : "Trellik save record 2") +
+                       "\r\nwriter\t1\tanother-boot\t1\r\n";
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// A record's field for bytes: their size and checksum.
+std::string DigestField(const std::string& bytes)
+{
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08lx",
+                  crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+    return std::to_string(bytes.size()) + ":" + crc;
+}
+
+// Everything below folder, links and fifos as what they are (never read through).
+std::map<std::string, std::string> Snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> all;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(e.path(), folder).string();
+        if (e.is_symlink())
+            all[name] = "link to " + fs::read_symlink(e.path()).string();
+        else if (e.is_fifo())
+            all[name] = "fifo";
+        else if (e.is_directory())
+            all[name] = "folder";
+        else
+            all[name] = TempDir::Read(e.path());
+    }
+    return all;
+}
+
+} // namespace
+
+TEST(ForeignRecords, ARecordChangesNothingItDoesNotProve)
+{
+    // The sample set's folder with other files in it, a folder of other files beside it and a
+    // file in the parent; a record beside the set names what no save of the set would.
+    const std::string kdf = "old car.kdf";
+    const std::string mine = "a hidden file shipped with the folder";
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> lines;
+        RecordRefusal refusal;
+        std::function<void(const fs::path& set)> prepare;
+        const char* header = nullptr;
+    };
+    const auto none = [](const fs::path&) {};
+    const std::string tmp = ".car.kdf.1-1.tmp";
+    const std::string old = ".car.kdf.1-2.old";
+    const std::string newLine = "new\tcar.kdf\t" + tmp + "\t-";
+    const Case cases[] = {
+        {"a new file by an absolute path",
+         {"new\tcar.kdf\t@/other/victim.txt\t-"},
+         RecordRefusal::Outside,
+         none},
+        {"a new file above the folder",
+         {"new\tcar.kdf\t../other/victim.txt\t-"},
+         RecordRefusal::Outside,
+         none},
+        {"a target above the folder",
+         {"new\t../other/victim.txt\t../other/.victim.txt.1-1.tmp\t-"},
+         RecordRefusal::Outside,
+         none},
+        {"a target in the parent folder",
+         {"new\t../parent.txt\t../.parent.txt.1-1.tmp\t-"},
+         RecordRefusal::Outside,
+         none},
+        {"a climb through an escape",
+         {"new\tcar.kdf\t..%2Fother%2Fvictim.txt\t-"},
+         RecordRefusal::Damaged,
+         none},
+        {"dots through an escape",
+         {"new\t%2E%2E/other/victim.txt\tcar.kdf\t-"},
+         RecordRefusal::Damaged,
+         none},
+        {"the target as its own new file",
+         {"new\tcar.kdf\tcar.kdf\t-"},
+         RecordRefusal::Damaged,
+         none},
+        {"a file of the set as a kept file",
+         {newLine, "kept\tcar.kdf\tcar.dat"},
+         RecordRefusal::Damaged,
+         none},
+        {"a kept file of another name",
+         {newLine, "kept\tcar.kdf\t.README.txt.1-2.old"},
+         RecordRefusal::Damaged,
+         none},
+        {"a record of another version",
+         {newLine},
+         RecordRefusal::Damaged,
+         none,
+         "Trellik save record 1"},
+        {"a target that this save made, judged by its size",
+         {newLine, "file\tcar.kdf\t" + tmp + "\t" + std::to_string(kdf.size()) + ":00000000\t-",
+          "end", "undo"},
+         RecordRefusal::Mismatch,
+         none},
+        {"another set's file replaced by a shipped one",
+         {newLine, "new\tother.dat\t.other.dat.1-3.tmp\t-", "kept\tother.dat\t.other.dat.1-4.old",
+          "file\tcar.kdf\t" + tmp + "\t" + DigestField(mine) + "\t-",
+          "file\tother.dat\t.other.dat.1-3.tmp\t" + DigestField(mine) + "\t" + DigestField(mine),
+          "end", "undo"},
+         RecordRefusal::Mismatch,
+         [&](const fs::path& set) {
+             std::ofstream(set / ".other.dat.1-4.old") << mine;
+             std::ofstream(set / tmp) << mine;
+         }},
+        {"a file of no set removed",
+         {"new\tREADME.txt\t.README.txt.1-1.tmp\t-",
+          "file\tREADME.txt\t.README.txt.1-1.tmp\t7:00000000\t-", "end", "undo"},
+         RecordRefusal::Mismatch,
+         none},
+        {"a hidden link as a new file",
+         {newLine, "file\tcar.kdf\t" + tmp + "\t" + DigestField("victim") + "\t-", "end"},
+         RecordRefusal::NotRegular,
+         [&](const fs::path& set) { fs::create_symlink("../other/victim.txt", set / tmp); }},
+        {"a hidden link as a kept file",
+         {newLine, "kept\tcar.kdf\t" + old,
+          "file\tcar.kdf\t" + tmp + "\t" + DigestField(kdf) + "\t" + DigestField("victim"), "end",
+          "undo"},
+         RecordRefusal::NotRegular,
+         [&](const fs::path& set) { fs::create_symlink("../other/victim.txt", set / old); }},
+        {"a fifo as a new file",
+         {newLine, "file\tcar.kdf\t" + tmp + "\t" + DigestField(mine) + "\t-", "end"},
+         RecordRefusal::NotRegular,
+         [&](const fs::path& set) { ASSERT_EQ(mkfifo((set / tmp).c_str(), 0600), 0); }},
+        {"a folder as a new file",
+         {newLine, "file\tcar.kdf\t" + tmp + "\t" + DigestField(mine) + "\t-", "end"},
+         RecordRefusal::NotRegular,
+         [&](const fs::path& set) { fs::create_directory(set / tmp); }},
+        {"a fifo as the target",
+         {"new\tcar.mat\t.car.mat.1-1.tmp\t-",
+          "file\tcar.mat\t.car.mat.1-1.tmp\t" + DigestField(mine) + "\t-", "end"},
+         RecordRefusal::NotRegular,
+         [&](const fs::path& set) {
+             fs::remove(set / "car.mat");
+             ASSERT_EQ(mkfifo((set / "car.mat").c_str(), 0600), 0);
+             std::ofstream(set / ".car.mat.1-1.tmp") << mine;
+         }},
+        {"a target through a linked folder",
+         {"new\tcar.kdf\t" + tmp + "\t-", "new\tlinked/victim.txt\tlinked/.victim.txt.1-3.tmp\t-",
+          "file\tcar.kdf\t" + tmp + "\t" + DigestField(mine) + "\t-",
+          "file\tlinked/victim.txt\tlinked/.victim.txt.1-3.tmp\t" + DigestField(mine) + "\t-",
+          "end"},
+         RecordRefusal::Outside,
+         [&](const fs::path& set) {
+             fs::create_directory_symlink("../other", set / "linked");
+             std::ofstream(set / tmp) << mine;
+         }},
+        {"lines out of order", {"end", newLine}, RecordRefusal::Damaged, none},
+        {"a line the record does not know",
+         {newLine, "remove\tcar.kdf"},
+         RecordRefusal::Damaged,
+         none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        const fs::path set = root / "set";
+        for (const std::string& name : kSetNames)
+            root.Write("set/" + name, "old " + name);
+        root.Write("set/README.txt", "read me");
+        root.Write("set/other.dat", "another set's data");
+        root.Write("other/victim.txt", "victim");
+        root.Write("parent.txt", "the parent's");
+        c.prepare(set);
+        std::vector<std::string> lines = c.lines;
+        for (std::string& line : lines)
+            if (const size_t at = line.find('@'); at != std::string::npos)
+                line.replace(at, 1, root.Path().string());
+        std::ofstream(set / ".car.kdf.999999999-900.saving") << ForeignRecord(lines, c.header);
+        const std::map<std::string, std::string> before = Snapshot(root.Path());
+
+        std::vector<std::string> files;
+        for (const std::string& name : kSetNames)
+            files.push_back((set / name).string());
+        const std::vector<EndedSave> settled = SettleEndedSaves(files);
+        ASSERT_EQ(settled.size(), 1u);
+        EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Refused);
+        EXPECT_EQ(settled[0].refusal, c.refusal);
+        EXPECT_EQ(Snapshot(root.Path()), before) << "nothing changed";
+    }
+}
+
+TEST(ForeignRecords, ALinkOrFifoAsTheRecordIsNeverFollowed)
+{
+    TempDir root;
+    for (const std::string& name : kSetNames)
+        root.Write("set/" + name, "old " + name);
+    root.Write("other/record", ForeignRecord({"new\tcar.kdf\t.car.kdf.1-1.tmp\t-"}));
+    fs::create_symlink("../other/record", root / "set/.car.kdf.999999999-900.saving");
+    ASSERT_EQ(mkfifo((root / "set/.car.dat.999999999-901.saving").c_str(), 0600), 0);
+    const std::map<std::string, std::string> before = Snapshot(root.Path());
+    std::vector<std::string> files;
+    for (const std::string& name : kSetNames)
+        files.push_back((root / "set" / name).string());
+    const std::vector<EndedSave> settled = SettleEndedSaves(files);
+    ASSERT_EQ(settled.size(), 2u);
+    for (const EndedSave& save : settled) {
+        EXPECT_EQ(save.outcome, EndedSaveOutcome::Refused);
+        EXPECT_EQ(save.refusal, RecordRefusal::NotRegular);
+    }
+    EXPECT_EQ(Snapshot(root.Path()), before);
+}
+
+TEST(ForeignRecords, AnEmptyRecordGoesOnlyWhenItsWriterLeftNothingElse)
+{
+    TempDir dir;
+    for (const std::string& name : kSetNames)
+        dir.Write(name, "old " + name);
+    std::vector<std::string> files;
+    for (const std::string& name : kSetNames)
+        files.push_back((dir / name).string());
+    // Made and cut before its first line: nothing of that save is here but the record.
+    dir.Write(".car.mat.999999999-900.saving", "");
+    EXPECT_TRUE(SettleEndedSaves(files).empty());
+    EXPECT_EQ(TempDir::Names(dir.Path()),
+              (std::vector<std::string>{"car.act", "car.dat", "car.kdf", "car.mat"}));
+    // Beside files its writer made: the record lost its lines, and nothing is touched.
+    dir.Write(".car.mat.999999999-900.saving", "");
+    dir.Write(".car.mat.999999999-901.old", "old car.mat");
+    const std::vector<std::string> names = TempDir::Names(dir.Path());
+    const std::vector<EndedSave> settled = SettleEndedSaves(files);
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_EQ(settled[0].refusal, RecordRefusal::Damaged);
+    EXPECT_EQ(TempDir::Names(dir.Path()), names);
+}

@@ -10,6 +10,7 @@
 #include "app/gamedata/CarData.h"
 #include "app/gamedata/DataFile.h"
 #include "app/glue/RegistryQueries.h"
+#include "platform/AtomicFileGroup.h"
 #include "platform/WriteFault.h"
 #include "support/FileDates.h"
 #include "support/ReusedAddress.h"
@@ -359,8 +360,15 @@ TEST_F(DocumentFilesTest, NewOpenAndCloseLeakNothing)
 TEST_F(DocumentFilesTest, ProjectFilesHoldNothing)
 {
     const std::string path = (dir / "test.qvp").string();
-    // A write of it that this process's earlier life did not finish.
-    dir.Write(".test.qvp." + std::to_string(getpid()) + "-3.tmp", "half");
+    // A write of it cut short before it was in place; the next write settles what it left.
+    platform::AtomicFileGroup::SetStepSeam([](platform::AtomicFileGroup::Step step, int) {
+        return step == platform::AtomicFileGroup::Step::Rename
+                   ? platform::AtomicFileGroup::StepAction::Crash
+                   : platform::AtomicFileGroup::StepAction::Go;
+    });
+    EXPECT_FALSE(doc->StoreProject(path));
+    platform::AtomicFileGroup::SetStepSeam({});
+    EXPECT_GT(TempDir::Names(dir.Path()).size(), 1u);
     ASSERT_TRUE(doc->StoreProject(path));
     ASSERT_TRUE(fs::exists(path));
     EXPECT_EQ(TempDir::Names(dir.Path()), std::vector<std::string>{"test.qvp"});
