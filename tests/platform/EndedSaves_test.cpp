@@ -361,8 +361,9 @@ TEST_P(EndedSaves, ARecordCutAtEveryByteLosesNoFileOfEitherSide)
                     << "nothing is removed";
                 EXPECT_TRUE(HoldsBothSides(dir));
             }
-            if (cut == text.size())
+            if (cut == text.size()) {
                 EXPECT_EQ(outcome, EndedSaveOutcome::Completed);
+            }
         }
     }
 }
