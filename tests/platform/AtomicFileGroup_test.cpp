@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -83,6 +84,8 @@ TEST_P(AtomicFileGroupTest, ARenameThatFailsPartWayPutsBackWhatWasReplaced)
     const fs::path c = dir.Write("c.txt", "old c");
     const fs::path d = dir.Write("d.txt", "old d");
     ASSERT_EQ(chmod(a.c_str(), 0640), 0);
+    const fs::file_time_type dated = fs::last_write_time(a) - std::chrono::hours(24 * 400);
+    fs::last_write_time(a, dated);
     AtomicFileGroup group;
     for (const fs::path& target : {a, b, c, d})
         ASSERT_TRUE(Write(target, "new " + target.filename().string()));
@@ -105,6 +108,7 @@ TEST_P(AtomicFileGroupTest, ARenameThatFailsPartWayPutsBackWhatWasReplaced)
     struct stat st;
     ASSERT_EQ(stat(a.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "the old file's permissions are back";
+    EXPECT_EQ(fs::last_write_time(a), dated) << "and its date";
 }
 
 TEST_P(AtomicFileGroupTest, EveryTargetHoldsItsOldOrItsNewBytesAtEveryStep)
