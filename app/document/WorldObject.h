@@ -171,8 +171,17 @@ public:
     // message, and the first failure's reason stays noted (platform/FileErrors.h). 0 (nothing
     // written, nothing shown) without a base name; 1 when every step succeeded.
     int SaveObjectFiles();
-    // Stores path's base name, then SaveObjectFiles(); 0 for an empty path.
+    // Writes the set under path's base name as SaveObjectFiles() does and, once its files are in
+    // place, stores that name: a save that fails leaves the stored base name as it was, so the
+    // next save goes where the object came from. 0 for an empty path.
     int SaveObjectAs(const char* path);
+    // Writes the set under path's base name as SaveObjectFiles() does, leaving the stored base
+    // name as it is: for a save inside a larger group of files (platform/AtomicFileGroup.h),
+    // whose caller stores the name (SetBaseNameOf) only once the whole group is in place. 0 for
+    // an empty path.
+    int WriteObjectFilesAs(const char* path);
+    // Stores path's base name (FileSetBaseName); nothing for a null or empty path.
+    void SetBaseNameOf(const char* path);
     // The steps, each with the full file name; 1 or 0 (0 for an empty name; the saves also without
     // an actor). A data file the editor cannot read (a type it does not know, an empty or a
     // damaged one, CDataFile::ReadDamaged) gives no record: the step says so and keeps the file's
@@ -221,6 +230,9 @@ private:
     void DropActorTree();
     int CountModelUsers(const ts_model* model) const;
     void SettleEndedSaves() const;
+    // SaveObjectFiles() under the base name given; 0 (nothing written, nothing shown) for an
+    // empty one.
+    int WriteSetFiles(const std::string& base);
     int TakeLoadedActors(ts_actor** actors, uint32_t count, const std::string& groupName);
     int TakeLoadedModels(ts_model** models, uint32_t count, const char* path);
     // The steps of CollectMaterials and SaveObjectModels. The callbacks are engine actor

@@ -294,7 +294,12 @@ void CWorldObject::SettleEndedSaves() const
 
 int CWorldObject::SaveObjectFiles()
 {
-    if (m_baseName.empty())
+    return WriteSetFiles(m_baseName);
+}
+
+int CWorldObject::WriteSetFiles(const std::string& base)
+{
+    if (base.empty())
         return 0;
     // Every step runs and reports whatever happened before it, but nothing replaces the set's
     // files until all four were written. The first failure's reason stays noted afterwards, for
@@ -308,12 +313,12 @@ int CWorldObject::SaveObjectFiles()
     };
     bool ok = true;
     platform::ClearFileError();
-    if (!SaveObjectMaterials((m_baseName + ".mat").c_str())) {
+    if (!SaveObjectMaterials((base + ".mat").c_str())) {
         ShowSaveError(kErrorSavingMaterials);
         ok = failed();
     }
     platform::ClearFileError();
-    if (!SaveObjectModels((m_baseName + ".dat").c_str())) {
+    if (!SaveObjectModels((base + ".dat").c_str())) {
         if (m_actor != nullptr && CollectSavedModels().empty())
             ShowError((std::string(kErrorSavingModels) + "\n" + kNoModelToSave).c_str());
         else
@@ -321,12 +326,12 @@ int CWorldObject::SaveObjectFiles()
         ok = failed();
     }
     platform::ClearFileError();
-    if (!SaveObjectActors((m_baseName + ".act").c_str())) {
+    if (!SaveObjectActors((base + ".act").c_str())) {
         ShowSaveError(kErrorSavingActors);
         ok = failed();
     }
     platform::ClearFileError();
-    if (!SaveObjectData((m_baseName + ".kdf").c_str())) {
+    if (!SaveObjectData((base + ".kdf").c_str())) {
         ShowSaveError(kErrorSavingData);
         ok = failed();
     }
@@ -341,12 +346,28 @@ int CWorldObject::SaveObjectFiles()
     return ok ? 1 : 0;
 }
 
+// The object takes the new name only once its files are there: a save that fails leaves it where
+// it came from, so that neither the next save nor a retry of this one (which looks for the
+// object's textures beside its files) goes to the place that failed.
 int CWorldObject::SaveObjectAs(const char* path)
+{
+    if (WriteObjectFilesAs(path) != 1)
+        return 0;
+    SetBaseNameOf(path);
+    return 1;
+}
+
+int CWorldObject::WriteObjectFilesAs(const char* path)
 {
     if (path == nullptr || path[0] == '\0')
         return 0;
-    m_baseName = FileSetBaseName(path);
-    return SaveObjectFiles();
+    return WriteSetFiles(FileSetBaseName(path));
+}
+
+void CWorldObject::SetBaseNameOf(const char* path)
+{
+    if (path != nullptr && path[0] != '\0')
+        m_baseName = FileSetBaseName(path);
 }
 
 // [SECTION] Loading steps

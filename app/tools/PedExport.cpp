@@ -332,9 +332,11 @@ bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& p
                  platform::kMbOkExclamation);
         return false;
     }
-    // The save takes the chosen path's base name (cut at the file name's last dot) for the set.
+    // The set goes under the chosen path's base name (cut at the file name's last dot), which the
+    // object takes only once the whole export is in place: one that fails leaves the object where
+    // it came from, so that a retry finds its textures there and its next save goes there.
     const PlainDataFiles plain;
-    if (object.SaveObjectAs(path.c_str()) == 0)
+    if (object.WriteObjectFilesAs(path.c_str()) == 0)
         return false;
     platform::ClearFileError();
     if (!group.Commit()) {
@@ -343,5 +345,6 @@ bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& p
         return false;
     }
     folders.Keep();
+    object.SetBaseNameOf(path.c_str());
     return true;
 }

@@ -12,12 +12,14 @@ class CWorldObject;
 
 // Exports the object as a ped to path (the set takes the path's base name, cut at the file name's
 // last dot). The face, vertex and edge selections are cleared as the export begins (the object
-// selection stays); the record replaces the object's and marks the document changed. Refused, and
-// told, when the object's files have no folder, when that folder is the destination's, or when the
-// template does not open (nothing attached then). A path without a folder does nothing. True when
-// the set was saved. The textures and the set are one export: a texture that is in the source's
-// folder but cannot be copied fails it with the system's reason, and a failed export leaves the
-// destination as it was (no file, and no folder it made).
+// selection stays); the record replaces the object's and marks the document changed, and stays
+// when a write then fails: the object is a ped from then on. Refused, and told, when the object's
+// files have no folder, when that folder is the destination's, or when the template does not open
+// (nothing attached then). A path without a folder does nothing. True when the set was saved; the
+// object then takes the path's base name (its next save goes there). The textures and the set are
+// one export: a texture that is in the source's folder but cannot be copied fails it with the
+// system's reason, and a failed export leaves the destination as it was (no file, and no folder it
+// made) and the object's base name as it was, so a retry finds the textures where they were.
 bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& path);
 
 // Copies the file source to destination (created or replaced, through a temporary file beside it,

@@ -554,6 +554,84 @@ TEST_F(DocumentFilesTest, ADataFileTheDiskRefusesIsReportedWithItsReason)
               (std::vector<std::string>{"two.act", "two.dat", "two.kdf", "two.mat"}));
 }
 
+// A full disk refuses the set as Object > Save object as writes it under a new name: the object
+// keeps the name of its own set, so that its next save writes its own files and nothing where the
+// write failed; a retry there takes the new name once the set is in place.
+TEST_F(DocumentFilesTest, ASaveAsThatTheDiskRefusesKeepsTheObjectsOwnName)
+{
+    OpenThreeSets();
+    CWorldObject* two = Top(1);
+    const std::string own = (dir / "two" / "two").string();
+    ASSERT_EQ(two->GetBaseName(), own);
+    fs::create_directories(dir / "copy");
+    const std::string copy = (dir / "copy" / "copy.kdf").string();
+    Edit(two);
+
+    platform::FailWriteOnce(copy, 1, ENOSPC);
+    ui.FileDialog().QueueChoice(copy);
+    ui.MessageBox().QueueAnswer(platform::kIdOk);
+    EXPECT_EQ(doc->SaveObject(*two, CTrellikDoc::SaveName::Ask), CTrellikDoc::SaveResult::Failed);
+    platform::ClearWriteFault();
+    EXPECT_EQ(ui.MessageBox().Calls().back().text,
+              "Error saving data!\nNo space left on the device: " + copy);
+    EXPECT_EQ(two->GetBaseName(), own);
+    EXPECT_EQ(doc->ObjectSetName(*two), "two.kdf");
+    EXPECT_TRUE(doc->IsObjectChanged(two));
+    EXPECT_TRUE(TempDir::Names(dir / "copy").empty());
+
+    // Object > Save object: its own set, not the place that failed.
+    const FileStates ownFiles = AgedFiles(FilesIn(dir / "two"));
+    EXPECT_EQ(doc->SaveObject(*two, CTrellikDoc::SaveName::Stored), CTrellikDoc::SaveResult::Saved);
+    EXPECT_TRUE(Rewritten(ownFiles));
+    EXPECT_TRUE(TempDir::Names(dir / "copy").empty());
+    EXPECT_FALSE(doc->IsObjectChanged(two));
+
+    // Tried again where it failed: written, and the set there is the object's from now on.
+    ui.FileDialog().QueueChoice(copy);
+    EXPECT_EQ(doc->SaveObject(*two, CTrellikDoc::SaveName::Ask), CTrellikDoc::SaveResult::Saved);
+    EXPECT_EQ(two->GetBaseName(), (dir / "copy" / "copy").string());
+    EXPECT_EQ(TempDir::Names(dir / "copy"),
+              (std::vector<std::string>{"copy.act", "copy.dat", "copy.kdf", "copy.mat"}));
+}
+
+// File > Save As whose first set the disk refuses, and File > Save whose object without a set of
+// its own is refused under the name the user gave: neither object takes the name that failed (the
+// one without a set is asked again the next time).
+TEST_F(DocumentFilesTest, ADocumentSaveThatTheDiskRefusesTakesNoName)
+{
+    OpenThreeSets();
+    ts_actor* lid = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+    lid->identifier = TsResStrDup(lid, "lid");
+    lid->model = TriangleModel("lid", nullptr);
+    ASSERT_EQ(doc->AddActorObject(lid), 1);
+    CWorldObject* object = Top(3);
+    ui.SetUnexpectedCallHandler([](const std::string&) {});
+
+    const std::string elsewhere = (dir / "elsewhere.kdf").string();
+    platform::FailWriteOnce(elsewhere, 1, ENOSPC);
+    ui.FileDialog().QueueCancel();
+    CTrellikDoc::DocumentSave saved = doc->SaveDocumentObjects(elsewhere.c_str());
+    platform::ClearWriteFault();
+    EXPECT_FALSE(saved.firstWritten);
+    EXPECT_EQ(Top(0)->GetBaseName(), (dir / "one" / "one").string());
+    EXPECT_FALSE(fs::exists(dir / "elsewhere.act"));
+
+    const std::string named = (dir / "lid.kdf").string();
+    platform::FailWriteOnce(named, 1, ENOSPC);
+    ui.FileDialog().QueueChoice(named);
+    saved = doc->SaveDocumentObjects((dir / "one" / "one.kdf").string().c_str());
+    platform::ClearWriteFault();
+    EXPECT_TRUE(saved.firstWritten);
+    EXPECT_FALSE(saved.complete);
+    EXPECT_EQ(object->GetBaseName(), "");
+    EXPECT_TRUE(doc->IsObjectChanged(object));
+    EXPECT_FALSE(fs::exists(dir / "lid.act"));
+    ui.FileDialog().QueueChoice(named);
+    EXPECT_TRUE(doc->SaveDocumentObjects((dir / "one" / "one.kdf").string().c_str()).complete);
+    EXPECT_EQ(ui.FileDialog().Calls().size(), 3u) << "the name was asked for again";
+    EXPECT_EQ(object->GetBaseName(), (dir / "lid").string());
+}
+
 TEST_F(DocumentFilesTest, SavingAnObjectClearsItsOwnMarkOnly)
 {
     OpenThreeSets();

@@ -359,12 +359,22 @@ TEST_F(ObjectCommandTest, ASaveThatFailsSaysSo)
     ASSERT_FALSE(ui.MessageBox().Calls().empty());
     EXPECT_EQ(ui.MessageBox().Calls().back().text, "Error saving file." + why);
     EXPECT_EQ(ui.MessageBox().Calls().back().caption, "Error!");
+    EXPECT_EQ(crate->GetBaseName(), "") << "the name of a set that was not written is not taken";
 
     // With a stored name in a folder that went away, Save says the same in its words.
+    const fs::path gone = dir / "gone";
+    fs::create_directories(gone);
+    ui.FileDialog().QueueChoice((gone / "crate.kdf").string());
+    frame->OnCommand(kCmdSaveObjectAs);
+    ASSERT_EQ(crate->GetBaseName(), (gone / "crate").string());
+    fs::remove_all(gone);
     frame->OnCommand(kCmdSaveObject);
-    EXPECT_EQ(ui.MessageBox().Calls().back().text, "Error(s) whilst saving files." + why);
+    EXPECT_EQ(ui.MessageBox().Calls().back().text,
+              "Error(s) whilst saving files.\nNo such file or folder: " +
+                  (gone / "crate.dat").string());
     EXPECT_EQ(ui.MessageBox().Calls().back().caption, "Error!");
     EXPECT_FALSE(fs::exists(dir / "no such folder"));
+    EXPECT_FALSE(fs::exists(gone));
 }
 
 // [SECTION] Removing

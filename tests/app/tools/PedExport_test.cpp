@@ -172,6 +172,58 @@ TEST_F(PedExportTest, AFailedSaveCopiesNoTexture)
     EXPECT_EQ(TempDir::Names(destination / "tiffrgb"), std::vector<std::string>{"skin.TIF"});
 }
 
+// The destination has room for the textures but not for the set: the export fails, and the object
+// stays where it came from (still a ped: its record was replaced as the export began). A save of
+// it writes its own files, and a retry, into the same folder or another, finds its textures where
+// they are and holds every one of them.
+TEST_F(PedExportTest, AnExportTheDiskRefusesLeavesTheObjectWhereItCameFrom)
+{
+    CWorldObject* body = MakePed(TexturedMaterial("skinmat", "skin"));
+    body->GetChildren()[0]->GetActor()->material = TexturedMaterial("clothmat", "cloth");
+    WriteFile(source / "tiffrgb" / "skin.TIF", "skin picture");
+    WriteFile(source / "tiffrgb" / "cloth.TIF", "cloth picture");
+    const std::string home = (source / "ped").string();
+    ASSERT_EQ(body->GetBaseName(), home);
+    const fs::path other = dir / "other";
+    fs::create_directories(other);
+
+    struct Case
+    {
+        const char* name;
+        fs::path retry;
+    };
+    const Case kCases[] = {{"the same folder", destination}, {"another folder", other}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = (destination / "walker.kdf").string();
+        platform::FailWriteOnce(data, 1, ENOSPC);
+        Answer(platform::kIdOk);
+        ASSERT_FALSE(ExportPed(*doc, *body, (destination / "walker.txt").string()));
+        platform::ClearWriteFault();
+        EXPECT_EQ(LastBox().text, "Error saving data!\nNo space left on the device: " + data);
+        EXPECT_EQ(body->GetBaseName(), home);
+        ASSERT_NE(dynamic_cast<CPedData*>(body->GetDataObject()), nullptr);
+        EXPECT_TRUE(doc->IsObjectChanged(body));
+        EXPECT_TRUE(TempDir::Names(destination).empty()) << "no texture, no folder, no file";
+
+        // Its own set takes the ped; the place that failed stays empty.
+        ASSERT_EQ(body->SaveObjectFiles(), 1);
+        EXPECT_NE(ReadFile(source / "ped.kdf").find("Bip01 Head"), std::string::npos);
+        EXPECT_TRUE(TempDir::Names(destination).empty());
+
+        ASSERT_TRUE(ExportPed(*doc, *body, (c.retry / "walker.txt").string()));
+        EXPECT_EQ(ReadFile(c.retry / "tiffrgb" / "skin.TIF"), "skin picture");
+        EXPECT_EQ(ReadFile(c.retry / "tiffrgb" / "cloth.TIF"), "cloth picture");
+        EXPECT_TRUE(fs::exists(c.retry / "walker.kdf"));
+        EXPECT_EQ(body->GetBaseName(), (c.retry / "walker").string());
+
+        // Home again, and the destination empty, for the next case.
+        ASSERT_EQ(body->SaveObjectAs(home.c_str()), 1);
+        fs::remove_all(c.retry);
+        fs::create_directories(c.retry);
+    }
+}
+
 // The disk refuses a texture as it is copied: the export fails with the reason, and the
 // destination is as it was, whether it is a folder the export makes or one with an earlier export.
 TEST_F(PedExportTest, ATextureThatCannotBeCopiedFailsTheWholeExport)
@@ -247,6 +299,7 @@ TEST_F(PedExportTest, AnExportIntoANewFolderThatCannotBePutInPlaceLeavesNoFolder
               "folder: " +
                   (fresh / "tiffrgb" / "skin.TIF").string());
     EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(body->GetBaseName(), (source / "ped").string()) << "the set was written, not placed";
 }
 
 TEST_F(PedExportTest, TheWriterGetsItsCommentsBackWhenTheSaveFails)
