@@ -61,7 +61,7 @@ AtomicFileGroup::StepSeam& Seam()
 // false with errno set (and no copy left) when it cannot.
 bool CopyOld(const std::string& target, const std::string& kept)
 {
-    const int in = open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int in = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return false;
     const int out = open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -325,6 +325,9 @@ bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& p
     // them goes again with them (it outlives the group, which removes the files in it first).
     MadeFolders folders;
     platform::AtomicFileGroup group;
+    // The textures go below the set's folder, first: the record of the export goes beside the
+    // set from its first line, where the set's next open finds it.
+    group.RecordBeside(FileSetBaseName(path) + ".kdf");
     platform::ClearFileError();
     if (!CopyTextures(object, sourceFolder, destinationFolder, folders)) {
         const platform::FileError error = platform::LastFileError();
@@ -340,8 +343,7 @@ bool ExportPed(CTrellikDoc& document, CWorldObject& object, const std::string& p
         return false;
     platform::ClearFileError();
     if (!group.Commit()) {
-        TellUser(platform::NotPlacedMessage(kNotPlaced, group), kError,
-                 platform::kMbOkExclamation);
+        TellUser(platform::NotPlacedMessage(kNotPlaced, group), kError, platform::kMbOkExclamation);
         return false;
     }
     folders.Keep();

@@ -8,6 +8,8 @@
 #include "app/gamedata/PedData.h"
 #include "app/glue/EngineLayer.h"
 #include "app/tools/PedExport.h"
+#include "platform/AtomicFileGroup.h"
+#include "platform/EndedSaves.h"
 #include "platform/WriteFault.h"
 #include "support/TempDir.h"
 
@@ -356,4 +358,60 @@ TEST(CopyFileBytes, CopiesWholeFilesAndRefusesWhatItCannotDo)
     // Nothing half-written is left beside the targets.
     for (const auto& entry : fs::directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().extension(), ".bin") << entry.path();
+}
+
+// An export ended at any step of putting its files in place (a texture below the set, then the
+// set): the exported set's next open settles it whole and leaves nothing of it hidden anywhere.
+TEST_F(PedExportTest, AnExportEndedAtAnyStepLeavesNothingAfterTheNextOpen)
+{
+    using Step = platform::AtomicFileGroup::Step;
+    using StepAction = platform::AtomicFileGroup::StepAction;
+    CWorldObject* body = MakePed(TexturedMaterial("skinmat", "skin"));
+    WriteFile(source / "tiffrgb" / "skin.TIF", "skin picture 0");
+    // An earlier export: each file of the next ones has an old one to keep. The steps of the
+    // next, counted.
+    ASSERT_TRUE(ExportPed(*doc, *body, (destination / "walker.txt").string()));
+    ASSERT_EQ(body->SaveObjectAs((source / "ped").string().c_str()), 1);
+    std::vector<std::pair<Step, int>> steps;
+    platform::AtomicFileGroup::SetStepSeam([&](Step step, int nth) {
+        steps.emplace_back(step, nth);
+        return StepAction::Go;
+    });
+    ASSERT_TRUE(ExportPed(*doc, *body, (destination / "walker.txt").string()));
+    platform::AtomicFileGroup::SetStepSeam({});
+    ASSERT_EQ(body->SaveObjectAs((source / "ped").string().c_str()), 1);
+    ASSERT_GT(steps.size(), 10u);
+
+    std::vector<std::string> set;
+    for (const char* extension : {".mat", ".dat", ".act", ".kdf"})
+        set.push_back((destination / (std::string("walker") + extension)).string());
+    const auto hidden = [&] {
+        std::vector<std::string> names;
+        for (const fs::path& folder : {destination, destination / "tiffrgb"})
+            for (const std::string& name : TempDir::Names(folder))
+                if (name[0] == '.')
+                    names.push_back(name);
+        return names;
+    };
+    for (size_t i = 0; i < steps.size(); i++) {
+        SCOPED_TRACE("ended at step " + std::to_string(i + 1));
+        const std::string before = ReadFile(destination / "tiffrgb" / "skin.TIF");
+        const std::string picture = "skin picture " + std::to_string(i + 1);
+        WriteFile(source / "tiffrgb" / "skin.TIF", picture);
+        const std::pair<Step, int> at = steps[i];
+        platform::AtomicFileGroup::SetStepSeam([at](Step step, int nth) {
+            return step == at.first && nth == at.second ? StepAction::Crash : StepAction::Go;
+        });
+        Answer(platform::kIdOk);
+        EXPECT_FALSE(ExportPed(*doc, *body, (destination / "walker.txt").string()));
+        platform::AtomicFileGroup::SetStepSeam({});
+        ASSERT_FALSE(hidden().empty()) << "the export left files of its own";
+
+        platform::SettleEndedSaves(set);
+        EXPECT_EQ(hidden(), std::vector<std::string>());
+        const std::string now = ReadFile(destination / "tiffrgb" / "skin.TIF");
+        EXPECT_TRUE(now == before || now == picture) << now;
+        for (const std::string& file : set)
+            EXPECT_TRUE(fs::exists(file)) << file;
+    }
 }
