@@ -195,8 +195,9 @@ public:
             if (S_ISDIR(st.st_mode))
                 return EISDIR;
             if (!FreeSiblingName(target, kKeptSuffix, &m_kept[i])) {
-                m_kept[i].clear();
-                return errno;
+                const int error = errno;
+                std::fill(m_kept.begin(), m_kept.end(), std::string());
+                return error;
             }
             kept.push_back({AbsolutePath(target), AbsolutePath(m_kept[i])});
         }
@@ -213,8 +214,12 @@ public:
             *failed = i;
             if (m_kept[i].empty())
                 continue;
-            if (!MayTake(Step::Keep) || !KeepOld(m_pending[i].target, m_kept[i]))
-                return errno;
+            if (!MayTake(Step::Keep) || !KeepOld(m_pending[i].target, m_kept[i])) {
+                // Nothing was made under the name: whatever has it now is not the group's.
+                const int error = errno;
+                m_kept[i].clear();
+                return error;
+            }
             NoteRunning(m_kept[i]);
             if (AfterStep())
                 return 0;
@@ -321,7 +326,8 @@ public:
                 if (!back)
                     stuck.push_back(i);
             } else {
-                leftovers = unlink(m_pending[i].written.c_str()) != 0 && errno != ENOENT;
+                if (unlink(m_pending[i].written.c_str()) != 0 && errno != ENOENT)
+                    leftovers = true;
                 if (!m_kept[i].empty() && !Remove(m_kept[i]))
                     leftovers = true;
             }
