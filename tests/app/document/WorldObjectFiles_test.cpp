@@ -411,12 +411,12 @@ TEST_F(FileSetTest, AFolderWhereAFileShouldBeFailsTheWholeSaveAndIsNamed)
         << "a file was left beside the set";
 
     // Loading: the folder is no actor file ("Error loading '...'" comes first, as for a missing
-    // one).
+    // one), and a read names it as no regular file.
     ExpectBoxes(2);
     CWorldObject loaded;
     EXPECT_EQ(loaded.LoadObjectFiles((dir / "crate.kdf").string().c_str()), 0);
-    EXPECT_EQ(BoxTexts().back(),
-              "Error loading actor hierachy!\nIs a folder: " + (dir / "crate.act").string());
+    EXPECT_EQ(BoxTexts().back(), "Error loading actor hierachy!\n" + (dir / "crate.act").string() +
+                                     " is not a regular file.");
     CMaterialObject::DeleteTree(loaded.GetMaterialFolder());
 }
 
