@@ -35,8 +35,8 @@ std::string FileErrorLine(int code, const std::string& path);
 // opens as every read does (RegularFile.h), so it never waits on what it finds.
 int ReadError(const std::string& path);
 
-// FileErrorLine(kNotRegularFile, path) when path (resolved first) stands for something that is not a
-// regular file, else empty: the line a load's message gains where it names no other reason, so a
+// FileErrorLine(kNotRegularFile, path) when path (resolved first) stands for something that is not
+// a regular file, else empty: the line a load's message gains where it names no other reason, so a
 // fifo or a folder picked as a file is named as such.
 std::string NotRegularFileLine(const std::string& path);
 

@@ -171,8 +171,9 @@ struct fmt_file
     size_t size;
 };
 
-// Reads the whole file through the engine's file system; reports FMT_TEXT_OPEN (FMT_TEXT_NOT_REGULAR
-// for a name that is no regular file) and returns false when it does not open (or memory runs out).
+// Reads the whole file through the engine's file system; reports FMT_TEXT_OPEN (or
+// FMT_TEXT_NOT_REGULAR for a name that is no regular file) and returns false when it does not open
+// (or memory runs out).
 bool fmt_file_read(const char* name, fmt_file* out);
 // The parts of fmt_file_read: the file opened (NULL, reported, when it does not open), then the
 // rest of it read behind the nprefix bytes already read from it, and the file closed.

@@ -2,11 +2,11 @@
 //
 // - Names are resolved as files made on Windows write them ("\" as "/", each component matched
 //   exactly, else without regard to case). A plain name (no ":", "/" or "\") that does not open
-//   is looked for along the search path.
+//   is looked for along the search path. A name longer than a path buffer (511 characters) is
+//   refused rather than cut, so a cut name never opens some other file.
 // - Only a regular file is read (platform/RegularFile.h): a name that stands for a fifo, a device,
 //   a socket or a folder fails at once with errno kNotRegularFile, and is not looked for further
-//   along the search path (the user is told what the name found, not that nothing was there). A name longer than a path buffer (511 characters) is
-//   refused rather than cut, so a cut name never opens some other file.
+//   along the search path (the user is told what the name found, not that nothing was there).
 // - Writing goes to a temporary file beside the target that replaces the target only when the
 //   file is closed with every byte written: a failed or interrupted save leaves the old file.
 // - Text mode behaves as text streams do on the system the files come from: a line end is

@@ -94,8 +94,7 @@ TEST_F(NotRegularFiles, ASetFileOrProjectThatIsNoRegularFileIsNamedAndNothingWai
         ui->SetUnexpectedCallHandler([](const std::string&) {});
         OpenThroughMenu(sets[i] / "car.kdf");
         ui->SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
-        EXPECT_TRUE(NamedSince(before, c.file))
-            << testing::PrintToString(BoxesSince(before));
+        EXPECT_TRUE(NamedSince(before, c.file)) << testing::PrintToString(BoxesSince(before));
         EXPECT_TRUE(s_quits.empty()) << "the editor runs on";
     }
 

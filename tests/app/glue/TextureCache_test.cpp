@@ -503,8 +503,8 @@ TEST_F(TextureCacheTest, WhatIsNoRegularFileIsRefusedAndASourceNamed)
         EXPECT_EQ(LoadTextureByName("wall"), nullptr);
         ASSERT_EQ(Warnings().size(), before + 1);
         // Named as it was found, from the current folder.
-        EXPECT_EQ(Warnings().back(),
-                  std::string("Warning: The TIFF texture './") + c.source + "' is not a regular file");
+        EXPECT_EQ(Warnings().back(), std::string("Warning: The TIFF texture './") + c.source +
+                                         "' is not a regular file");
         EXPECT_EQ(LoadTextureFromPath(source.string().c_str()), nullptr);
         EXPECT_FALSE(watchdog.Released()) << "the load waited on the fifo";
         fs::remove(source);
