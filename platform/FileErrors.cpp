@@ -3,11 +3,10 @@
 #include "platform/FileErrors.h"
 
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -40,6 +39,8 @@ std::string FileErrorText(int code)
         return "Read-only file system";
     case EIO:
         return "Input/output error";
+    case kNotRegularFile:
+        return "is not a regular file";
     default:
         return std::string();
     }
@@ -50,6 +51,8 @@ std::string FileErrorLine(int code, const std::string& path)
     const std::string text = FileErrorText(code);
     if (text.empty())
         return text;
+    if (code == kNotRegularFile)
+        return "\n" + path + " " + text + ".";
     return "\n" + text + ": " + path;
 }
 
@@ -57,17 +60,17 @@ int ReadError(const std::string& path)
 {
     if (path.empty())
         return ENOENT;
-    const std::string resolved = ResolvePath(path);
-    struct stat st;
-    if (stat(resolved.c_str(), &st) != 0)
-        return errno;
-    if (S_ISDIR(st.st_mode))
-        return EISDIR;
-    const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(ResolvePath(path));
     if (fd < 0)
         return errno;
     close(fd);
     return 0;
+}
+
+std::string NotRegularFileLine(const std::string& path)
+{
+    const int code = ReadError(path);
+    return code == kNotRegularFile ? FileErrorLine(code, path) : std::string();
 }
 
 void NoteFileError(int code, const std::string& path)

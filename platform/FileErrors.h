@@ -4,7 +4,9 @@
 // reason where it fails (AtomicFile notes the error of the step that failed), and the code that
 // reports the failure takes the note. Only the reasons the editor names have a text: a file that
 // is missing, one the user may not touch, a folder where a file was wanted, a full disk, a
-// read-only file system and a failing device. Any other failure (a damaged file) adds no line.
+// read-only file system, a failing device, and a name read as a file that stands for something
+// else (a fifo, a device, a socket, a folder: RegularFile.h). Any other failure (a damaged file)
+// adds no line.
 //
 // One thread: the note is the process's, and a reporter clears it before the work it reports on.
 #pragma once
@@ -13,18 +15,30 @@
 
 namespace platform {
 
+// Why a read was refused: the name stands for something that is not a regular file (a fifo, a
+// device, a socket, a folder). The reads of RegularFile.h set it as errno; it lies above every
+// code the system gives (those end below 4096), so no system call ever means it.
+inline constexpr int kNotRegularFile = 4097;
+
 // "No such file or folder" (ENOENT, ENOTDIR), "Permission denied" (EACCES, EPERM), "Is a folder"
 // (EISDIR), "No space left on the device" (ENOSPC, EDQUOT), "Read-only file system" (EROFS),
-// "Input/output error" (EIO); empty for any other code.
+// "Input/output error" (EIO), "is not a regular file" (kNotRegularFile: said of the file named
+// before it); empty for any other code.
 std::string FileErrorText(int code);
 
 // The line that goes below a message: "\n" + FileErrorText(code) + ": " + path; empty when the code
-// has no text.
+// has no text. For kNotRegularFile the file comes first: "\n" + path + " is not a regular file.".
 std::string FileErrorLine(int code, const std::string& path);
 
-// Why path cannot be opened for reading now (resolved first, Paths.h): ENOENT, EISDIR, EACCES and
-// the like; 0 when it opens.
+// Why path cannot be opened for reading now (resolved first, Paths.h): ENOENT, EACCES and the
+// like, kNotRegularFile for anything but a regular file (a folder too); 0 when it opens. The probe
+// opens as every read does (RegularFile.h), so it never waits on what it finds.
 int ReadError(const std::string& path);
+
+// FileErrorLine(kNotRegularFile, path) when path (resolved first) stands for something that is not
+// a regular file, else empty: the line a load's message gains where it names no other reason, so a
+// fifo or a folder picked as a file is named as such.
+std::string NotRegularFileLine(const std::string& path);
 
 // The last failed write noted since the note was cleared: its errno and its path (0 and empty
 // when none).

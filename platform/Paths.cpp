@@ -1,8 +1,11 @@
 #include "platform/Paths.h"
 
+#include "platform/RegularFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -85,6 +88,9 @@ std::string ResolvePath(const std::string& path)
 
 FILE* OpenResolved(const std::string& path, const char* mode)
 {
+    // What a user or a set names is read from a regular file only: a fifo would hold the open.
+    if (mode != nullptr && mode[0] == 'r' && std::strchr(mode, '+') == nullptr)
+        return FopenRegular(ResolvePath(path), mode);
     return fopen(ResolvePath(path).c_str(), mode);
 }
 

@@ -21,7 +21,9 @@ namespace platform {
 // given (so a new file keeps its name). Never fails; a drive letter ("C:") is left alone.
 std::string ResolvePath(const std::string& path);
 
-// fopen() of ResolvePath(path); null with errno set on failure.
+// fopen() of ResolvePath(path); null with errno set on failure. A mode that only reads ("rb")
+// opens a regular file only, never waiting on anything else (FopenRegular, RegularFile.h: errno
+// kNotRegularFile for a fifo, a device, a socket or a folder).
 FILE* OpenResolved(const std::string& path, const char* mode);
 
 // "C:\tex\ROAD.TIF" -> "ROAD"; "a.b/c" -> "c"; "x.tar.gz" -> "x.tar"; ".cfg" -> "".

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileErrors.h"
+#include "platform/RegularFile.h"
 #include "platform/SettingsText.h"
 
 #include <cerrno>
@@ -47,7 +48,8 @@ std::string HomeFolder()
 FileState Load(const std::string& path, SettingsDocument* doc)
 {
     doc->keys.clear();
-    FILE* file = std::fopen(path.c_str(), "rb");
+    // A settings file that is a fifo would hold the editor at start-up: only a regular file reads.
+    FILE* file = FopenRegular(path, "rb");
     if (!file)
         return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
     struct stat st;

@@ -164,7 +164,8 @@ void load_body_file(BodyDocument& document, LoadKind kind)
     // The file is read and checked before the old body goes, so a bad file changes nothing.
     SkeletonFileContents contents;
     if (!ReadSkeletonFile(path.c_str(), contents)) {
-        show(kLoadFailed, kAppTitle);
+        // A fifo or a folder chosen is refused unread, and named as such.
+        show((kLoadFailed + platform::NotRegularFileLine(path)).c_str(), kAppTitle);
         return;
     }
     if (GetActiveBody() != nullptr) {

@@ -1,8 +1,10 @@
 #include "app/document/Archive.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileErrors.h"
 #include "platform/Paths.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -229,9 +231,14 @@ bool SaveArchiveFile(const std::string& path, const Archive& archive)
 
 bool LoadArchiveFile(const std::string& path, Archive* archive, std::string* error)
 {
+    // A project file read only when it is a regular file (a fifo would hold the open); the reason
+    // it did not open is noted for whoever tells the user (FileErrors.h).
     FILE* file = platform::OpenResolved(path, "rb");
     if (file == nullptr) {
-        *error = "cannot open " + path;
+        const int code = errno;
+        platform::NoteFileError(code, path);
+        *error = code == platform::kNotRegularFile ? path + " is not a regular file"
+                                                   : "cannot open " + path;
         return false;
     }
     std::vector<uint8_t> bytes;

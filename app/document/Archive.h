@@ -84,5 +84,7 @@ inline constexpr size_t kMaxArchiveFileBytes = 256u * 1024u * 1024u;
 // file as it was). False when the archive is not storing, has failed, or the write fails.
 bool SaveArchiveFile(const std::string& path, const Archive& archive);
 // Reads the whole file (Windows-style paths resolve) into a loading archive. False (with *error
-// set) when it does not open, cannot be read or is larger than kMaxArchiveFileBytes.
+// set) when it does not open, cannot be read or is larger than kMaxArchiveFileBytes. Only a regular
+// file is read; why one did not open is noted (FileErrors.h: kNotRegularFile for a fifo, a device,
+// a socket or a folder, never waited on).
 bool LoadArchiveFile(const std::string& path, Archive* archive, std::string* error);

@@ -8,6 +8,7 @@
 #include "app/glue/EngineLayer.h"
 #include "app/glue/RegistryQueries.h"
 #include "app/render/FindHookAnswers.h"
+#include "platform/FileErrors.h"
 #include "platform/Paths.h"
 
 #include <cassert>
@@ -425,7 +426,8 @@ int CMaterialObject::LoadFile(const char* path)
         for (uint32_t i = 0; i < n && i < loaded.size(); ++i)
             if (loaded[i] != nullptr)
                 TsMaterialFree(loaded[i]);
-        TsWarning("Error loading '%s'", path);
+        // A fifo or a folder is refused unread, and named as such.
+        TsWarning("Error loading '%s'%s", path, platform::NotRegularFileLine(path).c_str());
         return 0;
     }
     if (n > 1) {

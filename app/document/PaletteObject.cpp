@@ -3,6 +3,7 @@
 #include "app/document/Archive.h"
 #include "app/document/EngineStrings.h"
 #include "app/glue/EngineLayer.h"
+#include "platform/FileErrors.h"
 
 const char* CPaletteObject::GetName() const
 {
@@ -20,7 +21,9 @@ int CPaletteObject::LoadFile(const char* path)
 {
     ts_pixelmap* palette = path != nullptr ? LoadSinglePixelmap(path) : nullptr;
     if (palette == nullptr) {
-        TsWarning("Error loading '%s'", path != nullptr ? path : "");
+        // A fifo or a folder is refused unread, and named as such.
+        const std::string refused = path != nullptr ? platform::NotRegularFileLine(path) : "";
+        TsWarning("Error loading '%s'%s", path != nullptr ? path : "", refused.c_str());
         return 0;
     }
     m_palette = palette;

@@ -5,6 +5,7 @@
 #include "app/glue/EngineLayer.h"
 #include "app/glue/RenderEngineQueries.h"
 #include "app/glue/TiffTexture.h"
+#include "platform/FileErrors.h"
 #include "platform/Paths.h"
 
 #include <cassert>
@@ -263,6 +264,15 @@ int CPixelmapObject::LoadFile(int type, const char* path)
     }
     if (type != kPixelmapFileConverted && !FileExists(file))
         return 0;
+    // A fifo or a folder picked as a pixelmap is refused unread (every loader would refuse it too),
+    // and named as such.
+    if (type != kPixelmapFileConverted) {
+        const std::string refused = platform::NotRegularFileLine(file);
+        if (!refused.empty()) {
+            TsWarning("Error loading '%s'%s", file.c_str(), refused.c_str());
+            return 0;
+        }
+    }
 
     std::vector<ts_pixelmap*> loaded(kPixelmapMaxPerFile, nullptr);
     const uint32_t n = RunLoader(type, file, loaded.data());

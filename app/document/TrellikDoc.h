@@ -326,7 +326,8 @@ public:
     void PostSerializeProject(bool storing);
     // A project file: the three above through an archive on the file (written atomically; what an
     // earlier write of it cut short left beside it is removed first). Load is false for a file
-    // that cannot be read and for one holding more than the document reads.
+    // that cannot be read and for one holding more than the document reads; why a file did not
+    // open is noted (FileErrors.h), a fifo or a folder refused at once as no regular file.
     bool StoreProject(const std::string& path);
     bool LoadProject(const std::string& path);
 

@@ -101,6 +101,15 @@ void ShowLoadError(const char* text, const std::string& file)
     ShowError(message.c_str());
 }
 
+// An import that did not load says so when the file named is no regular file (a fifo, a folder),
+// which is refused unread; any other failure of an import stays as quiet as it was.
+void ShowImportRefusal(const char* path)
+{
+    const std::string line = platform::NotRegularFileLine(path);
+    if (!line.empty())
+        ShowError((std::string("Error loading '") + path + "'" + line).c_str());
+}
+
 // A save step's message, with the reason of the write that failed in it, when one was noted.
 void ShowSaveError(const char* text)
 {
@@ -675,8 +684,10 @@ int CWorldObject::LoadActorFile(const char* path)
         return 0;
     const FindHookAnswers::Operation operation;
     std::vector<ts_actor*> actors;
-    if (!LoadEveryActor(path, &actors) || actors.empty())
+    if (!LoadEveryActor(path, &actors) || actors.empty()) {
+        ShowImportRefusal(path);
         return 0;
+    }
     DropActorTree();
     return TakeLoadedActors(actors.data(), uint32_t(actors.size()), path);
 }
@@ -687,8 +698,10 @@ int CWorldObject::LoadModelFile(const char* path)
         return 0;
     const FindHookAnswers::Operation operation;
     std::vector<ts_model*> models;
-    if (!LoadEveryModel(path, &models) || models.empty())
+    if (!LoadEveryModel(path, &models) || models.empty()) {
+        ShowImportRefusal(path);
         return 0;
+    }
     return TakeLoadedModels(models.data(), uint32_t(models.size()), path);
 }
 

@@ -8,6 +8,7 @@
 #include "app/glue/ZlibFilesystem.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileErrors.h"
 #include "platform/Paths.h"
 
 #include <sys/stat.h>
@@ -459,9 +460,21 @@ ts_pixelmap* LoadTextureByName(const char* name)
         LoadTexture(root.c_str(), plain.c_str(), nullptr, kByNameFlags8, &eightStatus);
     // A source that is there but cannot be read would otherwise only look missing: the user is
     // then asked to locate a file that is where it should be.
-    if (sixteen == nullptr && eight == nullptr &&
-        (sixteenStatus == kTextureTiffFailed || eightStatus == kTextureTiffFailed))
-        TsWarning(kTextureUnreadable, plain.c_str());
+    if (sixteen == nullptr && eight == nullptr) {
+        // A source that is a fifo or a folder was refused unread (whichever form it stands for):
+        // it is named as such.
+        std::string refused;
+        for (const char* folder : {kPaletteSourceFolder, kRgbSourceFolder}) {
+            const FoundFile source = find_file(below_root(root, folder, plain, kSourceExtension));
+            if (refused.empty() && source.exists &&
+                platform::ReadError(source.path) == platform::kNotRegularFile)
+                refused = source.path;
+        }
+        if (!refused.empty())
+            TsWarning(kTextureNotRegular, refused.c_str());
+        else if (sixteenStatus == kTextureTiffFailed || eightStatus == kTextureTiffFailed)
+            TsWarning(kTextureUnreadable, plain.c_str());
+    }
     if (sixteen == nullptr)
         return eight;
     if (eight != nullptr)

@@ -11,11 +11,13 @@
 #include "app/glue/StdioFile.h"
 
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 
 #include <tiffio.h>
 
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // The most libtiff may allocate at once for one file (strip buffers, tag arrays).
@@ -74,7 +76,15 @@ public:
         TIFFOpenOptionsSetErrorHandlerExtR(options, silent_handler, nullptr);
         TIFFOpenOptionsSetWarningHandlerExtR(options, silent_handler, nullptr);
         TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxTiffAllocation);
-        m_tif = TIFFOpenExt(platform::ResolvePath(path).c_str(), "rm", options);
+        // A texture that is a fifo would hold the open: only a regular file is read. The TIFF
+        // takes the descriptor and closes it with itself.
+        const std::string resolved = platform::ResolvePath(path);
+        const int fd = platform::OpenRegularFile(resolved);
+        if (fd >= 0) {
+            m_tif = TIFFFdOpenExt(fd, resolved.c_str(), "rm", options);
+            if (m_tif == nullptr)
+                close(fd);
+        }
         TIFFOpenOptionsFree(options);
     }
     ~TiffImage()

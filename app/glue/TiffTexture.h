@@ -74,9 +74,11 @@ ts_pixelmap* LoadTexture(const char* root, const char* name, ts_pixelmap* palett
 ts_pixelmap* LoadTextureFromPath(const char* path);
 // A texture by name below the current folder ("C:\Game\Wall": below "C:\Game"): the 16-bit form
 // (with the transparency options) when it exists, else the 8-bit form. When neither loads because a
-// TIFF there could not be read, the engine's warning kTextureUnreadable names it.
+// TIFF there could not be read, the engine's warning kTextureUnreadable names it, or
+// kTextureNotRegular (with its path) when it is no regular file (a fifo, a device, a folder).
 ts_pixelmap* LoadTextureByName(const char* name);
 inline constexpr char kTextureUnreadable[] = "The TIFF texture '%s' is damaged or of a kind not read";
+inline constexpr char kTextureNotRegular[] = "The TIFF texture '%s' is not a regular file";
 // Every pixel of 0 in an RGB 565 pixelmap becomes colour (0xRRGGBB: the top 5 bits of red and
 // blue, of green the top 5 in bits 6-10 and bit 5 clear). Other types are left alone.
 void ApplyTransparencyColour(ts_pixelmap* pixelmap, uint32_t colour);

@@ -10,6 +10,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileErrors.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 
 #include <zlib.h>
 
@@ -76,12 +77,18 @@ void* zlib_open_read(const char* name, int, ts_fs_identify_cbfn, int*)
     if (zs == nullptr)
         return nullptr;
     zs->path = platform::ResolvePath(name);
-    zs->gz = gzopen(zs->path.c_str(), "rb");
-    if (zs->gz == nullptr) {
-        delete zs;
-        return nullptr;
+    // A cache file that is a fifo would hold the open (and a device the reads): regular files only.
+    const int fd = platform::OpenRegularFile(zs->path);
+    if (fd >= 0) {
+        zs->gz = gzdopen(fd, "rb");
+        if (zs->gz != nullptr)
+            return zs;
+        close(fd);
     }
-    return zs;
+    const int refusal = errno;
+    delete zs;
+    errno = refusal;
+    return nullptr;
 }
 
 void* zlib_open_write(const char* name, int mode)

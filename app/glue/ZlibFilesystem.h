@@ -14,6 +14,8 @@
 //   never did); a read or write larger than zlib can take in one call is refused.
 // - Names are resolved as files made on Windows write them. The line reader drops the CR of a
 //   CR LF line end; the line writer ends lines with LF.
+// - Only a regular file is read (platform/RegularFile.h): an open of anything else fails at once
+//   with errno platform::kNotRegularFile.
 #pragma once
 
 #include "tessera.h"

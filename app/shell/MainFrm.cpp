@@ -980,8 +980,9 @@ void CMainFrame::OnOpenProject()
                                         kProjectFileFilter, kProjectFileExtension);
     if (path.empty())
         return;
+    platform::ClearFileError();
     if (!m_document->LoadProject(path)) {
-        Tell(kProjectNotRead, path);
+        Tell(kProjectNotRead, path, platform::LastFileErrorLine());
         return;
     }
     m_projectPath = path;

@@ -3,15 +3,19 @@
 #include "fmt_private.h"
 
 #include "fw/fw_file_hints.h"
+#include "platform/FileErrors.h"
+
+#include <cerrno>
 
 // Bytes read per step while the file's size is not known.
 #define FMT_READ_STEP (64u << 10)
 
 ts_file* fmt_file_open(const char* name)
 {
+    errno = 0;
     ts_file* f = TsFileOpenRead(name, 0, NULL, NULL);
     if (f == NULL)
-        fmt_report(FMT_TEXT_OPEN, name);
+        fmt_report(errno == platform::kNotRegularFile ? FMT_TEXT_NOT_REGULAR : FMT_TEXT_OPEN, name);
     return f;
 }
 

@@ -15,6 +15,7 @@
 
 // [SECTION] Texts (each with the file name for '%s')
 #define FMT_TEXT_OPEN "Could not open '%s' for reading"
+#define FMT_TEXT_NOT_REGULAR "'%s' is not a regular file"
 #define FMT_TEXT_HEADER "Unable to read header information from '%s'"
 #define FMT_TEXT_NOT_IFF "'%s' is not a valid IFF file"
 #define FMT_TEXT_NOT_GIF "'%s' is not a valid GIF file"
@@ -170,8 +171,9 @@ struct fmt_file
     size_t size;
 };
 
-// Reads the whole file through the engine's file system; reports FMT_TEXT_OPEN and returns false
-// when it does not open (or memory runs out).
+// Reads the whole file through the engine's file system; reports FMT_TEXT_OPEN (or
+// FMT_TEXT_NOT_REGULAR for a name that is no regular file) and returns false when it does not open
+// (or memory runs out).
 bool fmt_file_read(const char* name, fmt_file* out);
 // The parts of fmt_file_read: the file opened (NULL, reported, when it does not open), then the
 // rest of it read behind the nprefix bytes already read from it, and the file closed.

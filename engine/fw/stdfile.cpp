@@ -4,6 +4,9 @@
 //   exactly, else without regard to case). A plain name (no ":", "/" or "\") that does not open
 //   is looked for along the search path. A name longer than a path buffer (511 characters) is
 //   refused rather than cut, so a cut name never opens some other file.
+// - Only a regular file is read (platform/RegularFile.h): a name that stands for a fifo, a device,
+//   a socket or a folder fails at once with errno kNotRegularFile, and is not looked for further
+//   along the search path (the user is told what the name found, not that nothing was there).
 // - Writing goes to a temporary file beside the target that replaces the target only when the
 //   file is closed with every byte written: a failed or interrupted save leaves the old file.
 // - Text mode behaves as text streams do on the system the files come from: a line end is
@@ -16,6 +19,7 @@
 #include "platform/FileErrors.h"
 #include "platform/Paths.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <sys/stat.h>
@@ -45,9 +49,15 @@ static bool is_separator(char c)
     return c == ':' || c == '/' || c == '\\';
 }
 
+// A read-only open, which never waits: OpenResolved reads regular files only.
 static FILE* std_try_open(const char* path)
 {
     return platform::OpenResolved(path, "rb");
+}
+
+static bool std_refused_as_not_regular(void)
+{
+    return errno == platform::kNotRegularFile;
 }
 
 // Opens name, else name along the search path; the path that opened is left in path.
@@ -58,7 +68,7 @@ static FILE* std_find(const char* name, char* path)
         return NULL;
     TsMemCpy(path, name, name_length + 1);
     FILE* fp = std_try_open(path);
-    if (fp != NULL)
+    if (fp != NULL || std_refused_as_not_regular())
         return fp;
 
     for (const char* p = name; *p; p++)
@@ -83,7 +93,7 @@ static FILE* std_find(const char* name, char* path)
                 path[length++] = '/';
             TsMemCpy(path + length, name, name_length + 1);
             fp = std_try_open(path);
-            if (fp != NULL)
+            if (fp != NULL || std_refused_as_not_regular())
                 return fp;
         }
         if (*end == 0)

@@ -457,7 +457,8 @@ struct ts_filesystem
     // Opens for reading. When n_magics (at most 16) is not 0, reads that many bytes from the start
     // (fewer fails the open) and, with an identify callback, takes the mode from it; the mode
     // (the caller's value otherwise) is stored through mode, and the file opens in that mode.
-    // NULL when the file does not open or is not recognised.
+    // NULL when the file does not open or is not recognised; errno is platform::kNotRegularFile
+    // when the name stands for something that is not a regular file (never waited on).
     void* (*open_read)(const char* name, int n_magics, ts_fs_identify_cbfn identify, int* mode);
     // Creates or replaces a file for writing in the mode; NULL on failure.
     void* (*open_write)(const char* name, int mode);
@@ -502,7 +503,8 @@ struct ts_file
 const ts_filesystem* TsFilesystemSet(const ts_filesystem* fsys);
 uint32_t TsFileAttributes(void);
 // Opens a file for reading (see open_read); mode may be NULL (binary). The ts_file's mode is the
-// mode found. NULL when the file does not open; nothing is reported.
+// mode found. NULL when the file does not open (errno platform::kNotRegularFile when the name is
+// no regular file: a fifo, a device, a socket, a folder); nothing is reported.
 ts_file* TsFileOpenRead(const char* name, int n_magics, ts_fs_identify_cbfn identify, int* mode);
 // Opens a file for writing in TS_FS_MODE_BINARY or TS_FS_MODE_TEXT; NULL when it does not open.
 ts_file* TsFileOpenWrite(const char* name, int mode);

@@ -52,7 +52,7 @@ TEST(FileErrors, AFileThatDoesNotOpenIsAskedWhy)
     EXPECT_EQ(platform::ReadError((dir / "CAR.KDF").string()), 0) << "found as the editor finds it";
     EXPECT_EQ(platform::ReadError((dir / "missing.kdf").string()), ENOENT);
     EXPECT_EQ(platform::ReadError((dir / "missing" / "car.kdf").string()), ENOENT);
-    EXPECT_EQ(platform::ReadError((dir / "folder.kdf").string()), EISDIR);
+    EXPECT_EQ(platform::ReadError((dir / "folder.kdf").string()), platform::kNotRegularFile);
     EXPECT_EQ(platform::ReadError((file / "inside").string()), ENOTDIR);
     if (geteuid() != 0) {
         fs::permissions(file, fs::perms::none);

@@ -3,6 +3,7 @@
 #include "platform/AtomicFileGroup.h"
 #include "platform/FileErrors.h"
 
+#include "support/FifoWatchdog.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -293,7 +294,24 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsKeptAndNamed)
     ClearFileError();
     EXPECT_FALSE(SettingsStore::WriteString(kKey, "Name", "x"));
     EXPECT_TRUE(fs::is_directory(FilePath()));
-    EXPECT_EQ(LastFileErrorLine(), "\nIs a folder: " + FilePath());
+    EXPECT_EQ(LastFileErrorLine(), "\n" + FilePath() + " is not a regular file.");
+}
+
+// A settings file that is a fifo is never waited on: a read finds nothing, and a write leaves it
+// as it is and names it.
+TEST_F(SettingsStoreTest, AFifoForTheFileIsRefusedUnread)
+{
+    fs::create_directories(fs::path(FilePath()).parent_path());
+    std::string why;
+    ASSERT_TRUE(MakeFifo(FilePath(), &why)) << why;
+    FifoWatchdog watchdog({FilePath()});
+    std::string value;
+    EXPECT_FALSE(SettingsStore::ReadString(kKey, "Name", &value));
+    ClearFileError();
+    EXPECT_FALSE(SettingsStore::WriteString(kKey, "Name", "x"));
+    EXPECT_EQ(LastFileErrorLine(), "\n" + FilePath() + " is not a regular file.");
+    EXPECT_EQ(fs::status(FilePath()).type(), fs::file_type::fifo);
+    EXPECT_FALSE(watchdog.Released()) << "the settings waited on the fifo";
 }
 
 TEST_F(SettingsStoreTest, TwoProcessesWritingDifferentValuesLoseNeither)

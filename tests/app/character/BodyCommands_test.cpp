@@ -12,6 +12,7 @@
 #include "app/render/RenderEngine.h"
 #include "platform/ScriptedUi.h"
 #include "platform/WriteFault.h"
+#include "support/FifoWatchdog.h"
 #include "support/TempDir.h"
 
 #include <cerrno>
@@ -238,6 +239,21 @@ TEST_F(BodyCommandsTest, ARefusedFileLeavesTheActiveBodyAsItWas)
     ImportSkeletonFile(m_doc);
     EXPECT_EQ(GetActiveBody(), nullptr);
     EXPECT_EQ(Boxes().back(), "Load failed!");
+
+    // A fifo or a folder chosen is refused unread and named; nothing waits on the fifo.
+    const std::string fifo = PathOf("fifo.skl");
+    std::string why;
+    ASSERT_TRUE(MakeFifo(fifo, &why)) << why;
+    std::filesystem::create_directory(PathOf("folder.skl"));
+    FifoWatchdog watchdog({fifo});
+    for (const std::string& path : {fifo, PathOf("folder.skl")}) {
+        m_ui.FileDialog().QueueChoice(path);
+        m_ui.MessageBox().QueueAnswer(platform::kIdOk);
+        ImportSkeletonFile(m_doc);
+        EXPECT_EQ(GetActiveBody(), nullptr);
+        EXPECT_EQ(Boxes().back(), "Load failed!\n" + path + " is not a regular file.");
+    }
+    EXPECT_FALSE(watchdog.Released()) << "the import waited on the fifo";
 }
 
 TEST_F(BodyCommandsTest, YesToReplaceSwapsTheBodies)

@@ -2,7 +2,9 @@
 // guarantees: never past the end, sticky failure, destinations left alone.
 #include "app/document/Archive.h"
 
+#include "platform/FileErrors.h"
 #include "support/ByteBuilder.h"
+#include "support/FifoWatchdog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -199,4 +201,27 @@ TEST(Archive, FileErrorsAreReported)
     EXPECT_FALSE(std::filesystem::exists(dir / "x.qvp"));
     EXPECT_FALSE(
         SaveArchiveFile((dir / "no-such-folder" / "x.qvp").string(), Archive::ForStoring()));
+}
+
+// A project file that is a fifo or a folder is refused at once; why is noted for the user's box.
+TEST(ArchiveFile, OnlyARegularFileIsReadAsAProject)
+{
+    TempDir dir;
+    const std::filesystem::path fifo = dir / "fifo.qvp";
+    std::string why;
+    ASSERT_TRUE(MakeFifo(fifo, &why)) << why;
+    std::filesystem::create_directory(dir / "folder.qvp");
+    FifoWatchdog watchdog({fifo});
+    for (const char* name : {"fifo.qvp", "folder.qvp"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (dir / name).string();
+        Archive in = Archive::ForLoading(nullptr, 0);
+        std::string error;
+        platform::ClearFileError();
+        EXPECT_FALSE(LoadArchiveFile(path, &in, &error));
+        EXPECT_EQ(error, path + " is not a regular file");
+        EXPECT_EQ(platform::LastFileErrorLine(), "\n" + path + " is not a regular file.");
+    }
+    platform::ClearFileError();
+    EXPECT_FALSE(watchdog.Released()) << "the read waited on the fifo";
 }

@@ -13,6 +13,7 @@
 #include "app/glue/RegistryQueries.h"
 #include "drivers/memdev.h"
 #include "drivers/softrend.h"
+#include "support/FifoWatchdog.h"
 #include "support/TempDir.h"
 
 #include <cstring>
@@ -188,6 +189,23 @@ TEST_F(MaterialObjectTest, FilesOfNoneOneAndThreeMaterials)
         EXPECT_FALSE(item->IsFolder());
         EXPECT_EQ(item->GetFileName(), nullptr);
     }
+
+    // A fifo or a folder is refused unread and named; nothing waits on the fifo.
+    const std::string fifo = (dir / "fifo.mat").string();
+    const std::string folderPath = (dir / "folder.mat").string();
+    std::string why;
+    ASSERT_TRUE(MakeFifo(fifo, &why)) << why;
+    std::filesystem::create_directory(folderPath);
+    FifoWatchdog watchdog({fifo});
+    for (const std::string& path : {fifo, folderPath}) {
+        SCOPED_TRACE(path);
+        CMaterialObject* item = Own(new CMaterialObject);
+        EXPECT_EQ(item->LoadFile(path.c_str()), 0);
+        EXPECT_EQ(Warnings().back(),
+                  "Warning: Error loading '" + path + "'\n" + path + " is not a regular file.");
+        EXPECT_EQ(item->GetMaterial(), nullptr);
+    }
+    EXPECT_FALSE(watchdog.Released()) << "the load waited on the fifo";
 }
 
 TEST_F(MaterialObjectTest, AFolderSaveLeavesOutTheInternalShadeTableAndPutsItBack)

@@ -7,6 +7,7 @@
 #include "ImageFixtures.h"
 #include "app/glue/RegistryQueries.h"
 
+#include "support/FifoWatchdog.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -256,4 +257,44 @@ TEST_F(PixelmapObjectTest, NewItemsAndTheTree)
     EXPECT_EQ(CPixelmapObject::FromUser(item), nullptr) << "a deleted item is not found again";
     queries.palette = nullptr;
     TsPixelmapFree(palette);
+}
+
+// A pixelmap picked as a fifo or a folder, of any importer's type, is refused unread and named; the
+// item keeps nothing.
+TEST_F(PixelmapObjectTest, AFileThatIsNoRegularFileIsRefusedByName)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        const char* extension;
+    };
+    static const Case kCases[] = {
+        {"pixelmap file", kPixelmapFilePix, ".pix"}, {"TGA", kPixelmapFileTga, ".tga"},
+        {"GIF", kPixelmapFileGif, ".gif"},          {"BMP", kPixelmapFileBmp, ".bmp"},
+        {"IFF", kPixelmapFileIff, ".iff"},          {"shade tables", kPixelmapFileTable, ".tab"},
+        {"TIFF", kPixelmapFileTif, ".tif"},
+    };
+    for (const Case& c : kCases) {
+        for (const bool fifo : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (fifo ? " as a fifo" : " as a folder"));
+            const std::filesystem::path file =
+                dir / (std::string(fifo ? "fifo" : "folder") + c.extension);
+            std::string why;
+            if (fifo)
+                ASSERT_TRUE(MakeFifo(file, &why)) << why;
+            else
+                std::filesystem::create_directory(file);
+            FifoWatchdog watchdog({file});
+            const std::string path = file.string();
+            CPixelmapObject* item = Own(new CPixelmapObject(kPixelmapKindTexture));
+            const size_t before = Warnings().size();
+            EXPECT_EQ(item->LoadFile(c.type, path.c_str()), 0);
+            EXPECT_EQ(item->GetPixelmap(), nullptr);
+            ASSERT_EQ(Warnings().size(), before + 1);
+            EXPECT_EQ(Warnings().back(),
+                      "Warning: Error loading '" + path + "'\n" + path + " is not a regular file.");
+            EXPECT_FALSE(watchdog.Released()) << "the load waited on the fifo";
+        }
+    }
 }

@@ -13,6 +13,7 @@
 #include "app/document/Archive.h"
 #include "app/glue/StockObjects.h"
 #include "app/render/CameraRecords.h"
+#include "support/FifoWatchdog.h"
 #include "support/TempDir.h"
 
 #include <cmath>
@@ -52,6 +53,18 @@ TEST_F(SceneItemsTest, PaletteLoadSaveAndArchive)
     EXPECT_EQ(palette.LoadFile(missing.c_str()), 0);
     ASSERT_FALSE(Warnings().empty());
     EXPECT_EQ(Warnings().back(), "Warning: Error loading '" + missing + "'");
+    EXPECT_EQ(palette.GetPalette(), nullptr);
+    // A fifo is refused unread (nothing waits on it) and named as no regular file.
+    const std::string fifo = (dir / "fifo.pal").string();
+    std::string why;
+    ASSERT_TRUE(MakeFifo(fifo, &why)) << why;
+    {
+        FifoWatchdog watchdog({fifo});
+        EXPECT_EQ(palette.LoadFile(fifo.c_str()), 0);
+        EXPECT_EQ(Warnings().back(),
+                  "Warning: Error loading '" + fifo + "'\n" + fifo + " is not a regular file.");
+        EXPECT_FALSE(watchdog.Released()) << "the palette waited on the fifo";
+    }
     EXPECT_EQ(palette.GetPalette(), nullptr);
     EXPECT_EQ(palette.GetFileName(), nullptr);
     EXPECT_EQ(palette.Save(), 0);

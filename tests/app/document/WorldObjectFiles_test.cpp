@@ -12,6 +12,7 @@
 #include "app/glue/InternalObject.h"
 #include "app/glue/RegistryQueries.h"
 #include "platform/WriteFault.h"
+#include "support/FifoWatchdog.h"
 #include "support/TempDir.h"
 #include "support/TestActors.h"
 
@@ -243,6 +244,112 @@ TEST_F(FileSetTest, EachFailingFileIsReportedAndTheOtherStepsStillRun)
     EXPECT_TRUE(Failures().empty()) << "a missing file ends nothing";
 }
 
+// A file of the set that is a fifo or a folder is refused at once, in the step's own box, naming
+// the file; a fifo without a writer never holds the open.
+TEST_F(FileSetTest, AFileOfTheSetThatIsNoRegularFileIsRefusedAndNamed)
+{
+    ts_material* paint = Material("paint")->GetMaterial();
+    ts_actor* root = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+    root->identifier = TsResStrDup(root, "crate");
+    root->model = Triangle("crate", paint);
+    {
+        CWorldObject object(root);
+        ASSERT_EQ(object.SaveObjectAs((dir / "crate.kdf").string().c_str()), 1);
+    }
+    DropMaterials();
+    const std::string base = (dir / "crate").string();
+    const auto refused = [&](const char* ext) {
+        return "\n" + base + ext + " is not a regular file.";
+    };
+    struct Case
+    {
+        const char* file;
+        std::vector<std::string> boxes;
+    };
+    const Case kCases[] = {
+        {".mat", {"Error loading materials!" + refused(".mat")}},
+        {".dat", {"Error loading models!" + refused(".dat")}},
+        {".act",
+         {"Error loading '" + base + ".act'", "Error loading actor hierachy!" + refused(".act")}},
+        {".kdf", {"Error loading data!" + refused(".kdf")}},
+    };
+    for (const Case& c : kCases) {
+        for (const bool fifo : {true, false}) {
+            SCOPED_TRACE(std::string(c.file) + (fifo ? " as a fifo" : " as a folder"));
+            const fs::path file = base + c.file;
+            const fs::path aside = base + ".aside";
+            fs::rename(file, aside);
+            std::string why;
+            if (fifo)
+                ASSERT_TRUE(MakeFifo(file, &why)) << why;
+            else
+                fs::create_directory(file);
+            {
+                FifoWatchdog watchdog({file});
+                const size_t before = ui.MessageBox().Calls().size();
+                ExpectBoxes(int(c.boxes.size()));
+                auto* object = new CWorldObject;
+                EXPECT_EQ(object->LoadObjectFiles((base + ".kdf").c_str()), 0);
+                const std::vector<std::string> texts = BoxTexts();
+                EXPECT_EQ(std::vector<std::string>(texts.begin() + long(before), texts.end()),
+                          c.boxes);
+                CMaterialObject::DeleteTree(object->GetMaterialFolder());
+                delete object;
+                EXPECT_FALSE(watchdog.Released()) << "the load waited on the fifo";
+            }
+            fs::remove(file);
+            fs::rename(aside, file);
+        }
+    }
+    EXPECT_TRUE(Failures().empty()) << "a file that is no regular file ends nothing";
+}
+
+// The single-file importers name a fifo or a folder picked as their file, and load nothing.
+TEST_F(FileSetTest, ImportersRefuseWhatIsNoRegularFileByName)
+{
+    using Importer = int (CWorldObject::*)(const char*);
+    struct Case
+    {
+        const char* name;
+        Importer import;
+        const char* extension;
+        bool engineReports; // the engine's importer names it (a warning) rather than a box
+    };
+    static const Case kCases[] = {
+        {"models", &CWorldObject::LoadModelFile, ".dat", false},
+        {"actors", &CWorldObject::LoadActorFile, ".act", false},
+        {"ASCII scene", &CWorldObject::LoadAsciiFile, ".asc", true},
+    };
+    for (const Case& c : kCases) {
+        for (const bool fifo : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (fifo ? " from a fifo" : " from a folder"));
+            const fs::path file = dir / (std::string(fifo ? "fifo" : "folder") + c.extension);
+            std::string why;
+            if (fifo)
+                ASSERT_TRUE(MakeFifo(file, &why)) << why;
+            else
+                fs::create_directory(file);
+            FifoWatchdog watchdog({file});
+            const size_t boxes = ui.MessageBox().Calls().size();
+            const size_t warnings = Warnings().size();
+            if (!c.engineReports)
+                ExpectBoxes(1);
+            CWorldObject object;
+            EXPECT_EQ((object.*c.import)(file.string().c_str()), 0);
+            const std::string path = file.string();
+            if (c.engineReports) {
+                ASSERT_EQ(Warnings().size(), warnings + 1);
+                EXPECT_EQ(Warnings().back(), "Warning: '" + path + "' is not a regular file");
+            } else {
+                ASSERT_EQ(ui.MessageBox().Calls().size(), boxes + 1);
+                EXPECT_EQ(ui.MessageBox().Calls().back().text,
+                          "Error loading '" + path + "'\n" + path + " is not a regular file.");
+            }
+            EXPECT_FALSE(watchdog.Released()) << "the import waited on the fifo";
+        }
+    }
+}
+
 TEST_F(FileSetTest, DataFilesTheEditorCannotReadAreKeptAndSavedBack)
 {
     const fs::path ok = dir / "ok.kdf";
@@ -411,12 +518,12 @@ TEST_F(FileSetTest, AFolderWhereAFileShouldBeFailsTheWholeSaveAndIsNamed)
         << "a file was left beside the set";
 
     // Loading: the folder is no actor file ("Error loading '...'" comes first, as for a missing
-    // one).
+    // one), and a read names it as no regular file.
     ExpectBoxes(2);
     CWorldObject loaded;
     EXPECT_EQ(loaded.LoadObjectFiles((dir / "crate.kdf").string().c_str()), 0);
-    EXPECT_EQ(BoxTexts().back(),
-              "Error loading actor hierachy!\nIs a folder: " + (dir / "crate.act").string());
+    EXPECT_EQ(BoxTexts().back(), "Error loading actor hierachy!\n" + (dir / "crate.act").string() +
+                                     " is not a regular file.");
     CMaterialObject::DeleteTree(loaded.GetMaterialFolder());
 }
 

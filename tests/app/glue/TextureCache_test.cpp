@@ -8,6 +8,7 @@
 
 #include "GlueEngineFixture.h"
 #include "TiffWriter.h"
+#include "support/FifoWatchdog.h"
 #include "support/TempDir.h"
 
 #include <fcntl.h>
@@ -469,6 +470,63 @@ TEST_F(TextureCacheTest, ATextureThatIsThereButCannotBeReadIsNamed)
     // A texture that is simply not there is not worth a word: the caller asks for it.
     EXPECT_EQ(LoadTextureByName("none"), nullptr);
     EXPECT_EQ(Warnings().size(), 1u);
+}
+
+// A source, a default palette or a cache that is a fifo or a folder is refused unread: a source
+// is named as no regular file, and nothing waits on a fifo.
+TEST_F(TextureCacheTest, WhatIsNoRegularFileIsRefusedAndASourceNamed)
+{
+    struct Case
+    {
+        const char* name;
+        const char* source; // below the root
+        bool fifo;
+    };
+    static const Case kCases[] = {
+        {"an RGB source as a fifo", "TIFFRGB/wall.TIF", true},
+        {"an RGB source as a folder", "TIFFRGB/wall.TIF", false},
+        {"a palette source as a fifo", "TIFFX/wall.TIF", true},
+    };
+    fs::create_directories(m_root);
+    fs::current_path(m_root);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = fs::path(m_root) / c.source;
+        fs::create_directories(source.parent_path());
+        std::string why;
+        if (c.fifo)
+            ASSERT_TRUE(MakeFifo(source, &why)) << why;
+        else
+            fs::create_directory(source);
+        FifoWatchdog watchdog({source});
+        const size_t before = Warnings().size();
+        EXPECT_EQ(LoadTextureByName("wall"), nullptr);
+        ASSERT_EQ(Warnings().size(), before + 1);
+        // Named as it was found, from the current folder.
+        EXPECT_EQ(Warnings().back(), std::string("Warning: The TIFF texture './") + c.source +
+                                         "' is not a regular file");
+        EXPECT_EQ(LoadTextureFromPath(source.string().c_str()), nullptr);
+        EXPECT_FALSE(watchdog.Released()) << "the load waited on the fifo";
+        fs::remove(source);
+    }
+
+    // The default palette an RGB source is quantised with, and a cache the load would read.
+    Source("TIFFRGB/wall.TIF", Rgb(0, 0, 0));
+    const fs::path palette = fs::path(m_root) / "PALETTE" / "DEFAULT.ACT";
+    fs::create_directories(palette.parent_path());
+    std::string why;
+    ASSERT_TRUE(MakeFifo(palette, &why)) << why;
+    const fs::path cache = TextureCacheFile(m_root.c_str(), "old", kTextureSixteenBit);
+    ASSERT_FALSE(cache.empty());
+    fs::create_directories(cache.parent_path());
+    ASSERT_TRUE(MakeFifo(cache, &why)) << why;
+    FifoWatchdog watchdog({palette, cache});
+    int status = -1;
+    EXPECT_EQ(LoadDefaultPalette(m_root.c_str(), 0, &status), nullptr);
+    EXPECT_EQ(status, kTexturePaletteFailed);
+    EXPECT_EQ(Load(m_root, "wall", 0), std::make_pair(kTexturePaletteFailed, uint32_t(0xDEAD)));
+    EXPECT_EQ(Load(m_root, "old", kTextureSixteenBit).first, kTextureCacheFailed);
+    EXPECT_FALSE(watchdog.Released()) << "the load waited on a fifo";
 }
 
 TEST_F(TextureCacheTest, TransparencyColourTable)

@@ -5,7 +5,11 @@
 
 #include "fw/fw_file_hints.h"
 
+#include "platform/FileErrors.h"
+#include "support/FifoWatchdog.h"
 #include "support/TempDir.h"
+
+#include <cerrno>
 
 #include <unistd.h>
 
@@ -140,6 +144,52 @@ TEST_F(FileTest, PlainNamesAreSearchedAlongThePathInOrder)
     EXPECT_EQ(TsFileOpenRead("x\\f.dat", 0, NULL, NULL), nullptr);
     ASSERT_EQ(chdir(cwd), 0);
     EXPECT_TRUE(Failures().empty());
+}
+
+// A name that stands for a fifo, a folder or a device opens nothing, at once: a fifo without a
+// writer never holds the open, and the reason is left in errno for the reader's report.
+TEST_F(FileTest, OnlyRegularFilesOpenForReading)
+{
+    std::string why;
+    ASSERT_TRUE(MakeFifo(m_dir / "fifo.dat", &why)) << why;
+    std::filesystem::create_directories(m_dir / "folder.dat");
+    std::filesystem::create_symlink("/dev/zero", m_dir / "device.dat");
+    FifoWatchdog watchdog({m_dir / "fifo.dat"});
+    for (const char* name : {"fifo.dat", "FOLDER.DAT", "device.dat"}) {
+        SCOPED_TRACE(name);
+        for (int magics : {0, 4}) {
+            errno = 0;
+            int mode = TS_FS_MODE_BINARY;
+            EXPECT_EQ(TsFileOpenRead(PathOf(name).c_str(), magics,
+                                     magics != 0 ? IdentifyByFirstByte : NULL, &mode),
+                      nullptr);
+            EXPECT_EQ(errno, platform::kNotRegularFile);
+        }
+    }
+    EXPECT_FALSE(watchdog.Released()) << "an open waited on the fifo";
+    EXPECT_TRUE(Failures().empty());
+}
+
+// What a plain name found is reported, not passed over for a file of that name further along the
+// search path.
+TEST_F(FileTest, APlainNameThatIsNoRegularFileIsNotSearchedFurther)
+{
+    std::string root = m_dir.Path().string();
+    g_search_path = root + "/a";
+    fw_search_path_query = SearchPath;
+    m_dir.Write("a/f.dat", "a");
+    std::filesystem::create_directories(m_dir / "w");
+    std::string why;
+    ASSERT_TRUE(MakeFifo(m_dir / "w" / "f.dat", &why)) << why;
+    FifoWatchdog watchdog({m_dir / "w" / "f.dat"});
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir((root + "/w").c_str()), 0);
+    errno = 0;
+    EXPECT_EQ(TsFileOpenRead("f.dat", 0, NULL, NULL), nullptr);
+    EXPECT_EQ(errno, platform::kNotRegularFile);
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_FALSE(watchdog.Released()) << "an open waited on the fifo";
 }
 
 TEST_F(FileTest, OverlongNamesAreRefusedNotCut)

@@ -4,6 +4,7 @@
 #include "token_fixture.h"
 
 #include "platform/SettingsStore.h"
+#include "support/FifoWatchdog.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -202,6 +203,18 @@ TEST_F(SysConfTest, LoadFromAnIniSection)
               (uint32_t)TS_RESULT_NOT_FOUND);
     EXPECT_EQ(TsSystemConfigLoad(TS_TOKEN_INI_STR, "nofile.ini", "Devices"),
               (uint32_t)TS_RESULT_NOT_FOUND);
+    // An INI file that is a fifo or a folder reads as none, at once.
+    std::string why;
+    ASSERT_TRUE(MakeFifo(m_dir / "trellik" / "fifo.ini", &why)) << why;
+    std::filesystem::create_directory(m_dir / "trellik" / "folder.ini");
+    {
+        FifoWatchdog watchdog({m_dir / "trellik" / "fifo.ini"});
+        for (const char* ini : {"fifo.ini", "folder.ini"})
+            EXPECT_EQ(TsSystemConfigLoad(TS_TOKEN_INI_STR, ini, "Devices"),
+                      (uint32_t)TS_RESULT_NOT_FOUND)
+                << ini;
+        EXPECT_FALSE(watchdog.Released()) << "the INI read waited on the fifo";
+    }
     EXPECT_TRUE(Failures().empty());
     EXPECT_EQ(TsSystemConfigLoad(TS_TOKEN_WIDTH_I32, "setup.ini", "Devices"),
               (uint32_t)TS_RESULT_NOT_FOUND);
