@@ -68,7 +68,7 @@ bool CopyOld(const std::string& target, const std::string& kept)
     struct stat st;
     bool ok = out >= 0 && fstat(in, &st) == 0;
     if (ok && !S_ISREG(st.st_mode)) {
-        errno = EINVAL;
+        errno = kNotRegularFile;
         ok = false;
     }
     char buffer[kCopyChunk];
@@ -112,12 +112,14 @@ bool LinkRefused(int error)
            error == ENOSYS;
 }
 
-// Keeps the old target as kept, a name the record gives; false with errno set.
-bool KeepOld(const std::string& target, const std::string& kept)
+// Keeps the old target as kept, a name the record gives; false with errno set. A target that
+// is a link is kept as a copy of what it leads to: the kept file is a regular file, as every
+// file a record names is.
+bool KeepOld(const std::string& target, const std::string& kept, bool isLink)
 {
-    if (g_hardLinks && link(target.c_str(), kept.c_str()) == 0)
+    if (g_hardLinks && !isLink && link(target.c_str(), kept.c_str()) == 0)
         return true;
-    if (g_hardLinks && !LinkRefused(errno))
+    if (g_hardLinks && !isLink && !LinkRefused(errno))
         return false;
     return CopyOld(target, kept);
 }
@@ -135,6 +137,7 @@ public:
         : m_pending(pending), m_record(record)
     {
         m_kept.resize(pending.size());
+        m_isLink.resize(pending.size(), false);
         m_old.resize(pending.size());
         m_replaced.resize(pending.size(), false);
     }
@@ -194,6 +197,10 @@ public:
             }
             if (S_ISDIR(st.st_mode))
                 return EISDIR;
+            // A fifo, a device or a socket is nothing a save replaces.
+            if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+                return kNotRegularFile;
+            m_isLink[i] = S_ISLNK(st.st_mode);
             if (!FreeSiblingName(target, kKeptSuffix, &m_kept[i])) {
                 const int error = errno;
                 std::fill(m_kept.begin(), m_kept.end(), std::string());
@@ -214,7 +221,7 @@ public:
             *failed = i;
             if (m_kept[i].empty())
                 continue;
-            if (!MayTake(Step::Keep) || !KeepOld(m_pending[i].target, m_kept[i])) {
+            if (!MayTake(Step::Keep) || !KeepOld(m_pending[i].target, m_kept[i], m_isLink[i])) {
                 // Nothing was made under the name: whatever has it now is not the group's.
                 const int error = errno;
                 m_kept[i].clear();
@@ -373,6 +380,7 @@ private:
     const std::vector<Pending>& m_pending;
     SaveRecordFile& m_record;
     std::vector<std::string> m_kept;
+    std::vector<bool> m_isLink;
     std::vector<FileDigest> m_old;
     std::vector<bool> m_replaced;
     int m_counts[4] = {};

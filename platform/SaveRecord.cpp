@@ -3,6 +3,7 @@
 #include "platform/SaveRecord.h"
 
 #include "platform/AtomicFileNames.h"
+#include "platform/FileErrors.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -450,12 +451,15 @@ FileStamp StampOf(const std::string& path)
 bool DigestOf(const std::string& path, FileDigest* digest)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == ELOOP)
+            errno = kNotRegularFile;
         return false;
+    }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        errno = EINVAL;
+        errno = kNotRegularFile;
         return false;
     }
     uLong crc = crc32(0L, Z_NULL, 0);

@@ -219,6 +219,37 @@ TEST_P(AtomicFileGroupTest, AFailedWriteNeverJoinsTheGroup)
     EXPECT_EQ(TempDir::Names(dir.Path()), std::vector<std::string>{"a.txt"});
 }
 
+TEST_P(AtomicFileGroupTest, AFifoInATargetsPlaceIsNotReplacedAndALinkIsReplacedByTheFile)
+{
+    const fs::path a = dir.Write("a.txt", "old a");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    {
+        AtomicFileGroup group;
+        ASSERT_TRUE(Write(a, "new a"));
+        ASSERT_TRUE(Write(dir / "pipe", "new pipe"));
+        ClearFileError();
+        EXPECT_FALSE(group.Commit());
+        EXPECT_EQ(LastFileError().code, kNotRegularFile);
+        EXPECT_EQ(LastFileError().path, (dir / "pipe").string());
+    }
+    EXPECT_EQ(TempDir::Read(a), "old a");
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+    EXPECT_EQ(TempDir::Names(dir.Path()), (std::vector<std::string>{"a.txt", "pipe"}));
+
+    // A target that is a link becomes a file of its own; what it led to keeps its bytes.
+    fs::remove(dir / "pipe");
+    fs::create_symlink("a.txt", dir / "link.txt");
+    {
+        AtomicFileGroup group;
+        ASSERT_TRUE(Write(dir / "link.txt", "new link"));
+        ASSERT_TRUE(group.Commit());
+    }
+    EXPECT_FALSE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(TempDir::Read(dir / "link.txt"), "new link");
+    EXPECT_EQ(TempDir::Read(a), "old a");
+    EXPECT_EQ(TempDir::Names(dir.Path()), (std::vector<std::string>{"a.txt", "link.txt"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Keeping, AtomicFileGroupTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "HardLinks" : "Copies");
