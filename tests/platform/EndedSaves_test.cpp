@@ -493,13 +493,17 @@ TEST_P(EndedSaves, ASetWithALongNameSettlesEachKeptFileToItsOwnTarget)
                 paths.push_back((dir / name).string());
             return paths;
         };
-        {
-            TempDir dir;
+        // The old set, then a save of the new one that ends after its second rename.
+        const auto saveCut = [&](const TempDir& dir) {
             for (const std::string& name : names)
                 dir.Write(name, "old " + name);
             AtomicFileGroup::SetStepSeam(At(Step::Rename, 2, StepAction::Crash));
             EXPECT_FALSE(save(dir));
             AtomicFileGroup::SetStepSeam({});
+        };
+        {
+            TempDir dir;
+            saveCut(dir);
             const std::vector<EndedSave> settled = SettleEndedSaves(files(dir));
             ASSERT_EQ(settled.size(), 1u);
             EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Completed);
@@ -513,11 +517,7 @@ TEST_P(EndedSaves, ASetWithALongNameSettlesEachKeptFileToItsOwnTarget)
             // The materials, already new, went missing since: their kept file stays where it is
             // rather than going over another file of the set.
             TempDir dir;
-            for (const std::string& name : names)
-                dir.Write(name, "old " + name);
-            AtomicFileGroup::SetStepSeam(At(Step::Rename, 2, StepAction::Crash));
-            EXPECT_FALSE(save(dir));
-            AtomicFileGroup::SetStepSeam({});
+            saveCut(dir);
             fs::remove(dir / names[0]);
             const std::vector<std::string> before = TempDir::Names(dir.Path());
             const std::vector<EndedSave> settled = SettleEndedSaves(files(dir));

@@ -52,6 +52,20 @@ protected:
         m_materials.push_back(item);
         return item;
     }
+    // The set "crate" (one triangle in a painted material) saved in dir, the materials dropped
+    // again: a set on disk only.
+    void SaveCrateSet()
+    {
+        ts_material* paint = Material("paint")->GetMaterial();
+        ts_actor* root = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+        root->identifier = TsResStrDup(root, "crate");
+        root->model = Triangle("crate", paint);
+        {
+            CWorldObject object(root);
+            ASSERT_EQ(object.SaveObjectAs((dir / "crate.kdf").string().c_str()), 1);
+        }
+        DropMaterials();
+    }
     // A triangle model named name whose one face uses material (may be null).
     static ts_model* Triangle(const char* name, ts_material* material, float x = 0)
     {
@@ -185,15 +199,7 @@ TEST_F(FileSetTest, AnObjectSavesAndLoadsBackWhole)
 TEST_F(FileSetTest, EachFailingFileIsReportedAndTheOtherStepsStillRun)
 {
     // A set saved once, then files taken away.
-    ts_material* paint = Material("paint")->GetMaterial();
-    ts_actor* root = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
-    root->identifier = TsResStrDup(root, "crate");
-    root->model = Triangle("crate", paint);
-    {
-        CWorldObject object(root);
-        ASSERT_EQ(object.SaveObjectAs((dir / "crate.kdf").string().c_str()), 1);
-    }
-    DropMaterials();
+    ASSERT_NO_FATAL_FAILURE(SaveCrateSet());
     const std::string base = (dir / "crate").string();
     struct Case
     {
@@ -248,15 +254,7 @@ TEST_F(FileSetTest, EachFailingFileIsReportedAndTheOtherStepsStillRun)
 // the file; a fifo without a writer never holds the open.
 TEST_F(FileSetTest, AFileOfTheSetThatIsNoRegularFileIsRefusedAndNamed)
 {
-    ts_material* paint = Material("paint")->GetMaterial();
-    ts_actor* root = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
-    root->identifier = TsResStrDup(root, "crate");
-    root->model = Triangle("crate", paint);
-    {
-        CWorldObject object(root);
-        ASSERT_EQ(object.SaveObjectAs((dir / "crate.kdf").string().c_str()), 1);
-    }
-    DropMaterials();
+    ASSERT_NO_FATAL_FAILURE(SaveCrateSet());
     const std::string base = (dir / "crate").string();
     const auto refused = [&](const char* ext) {
         return "\n" + base + ext + " is not a regular file.";
