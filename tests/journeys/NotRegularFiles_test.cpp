@@ -28,10 +28,8 @@ protected:
     {
         fs::remove(file);
         std::string why;
-        if (fifo)
-            ASSERT_TRUE(MakeFifo(file, &why)) << why;
-        else
-            fs::create_directory(file);
+        ASSERT_TRUE(MakeNotRegular(file, fifo ? NotRegular::Fifo : NotRegular::Folder, &why))
+            << why;
     }
 
     // The boxes shown since the given count, as "caption|text".

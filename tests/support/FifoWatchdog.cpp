@@ -28,6 +28,17 @@ bool MakeFifo(const std::filesystem::path& path, std::string* why)
     return false;
 }
 
+bool MakeNotRegular(const std::filesystem::path& path, NotRegular kind, std::string* why)
+{
+    if (kind == NotRegular::Fifo)
+        return MakeFifo(path, why);
+    std::error_code error;
+    if (std::filesystem::create_directory(path, error))
+        return true;
+    *why = "mkdir " + path.string() + ": " + error.message();
+    return false;
+}
+
 struct FifoWatchdog::State
 {
     std::vector<std::filesystem::path> fifos;

@@ -16,6 +16,14 @@
 // Makes a fifo at path; false (with the reason in *why) when the system refuses.
 bool MakeFifo(const std::filesystem::path& path, std::string* why);
 
+// What a test puts where a file is expected.
+enum class NotRegular {
+    Fifo,
+    Folder,
+};
+// Makes a fifo or a folder at path; false (with the reason in *why) when the system refuses.
+bool MakeNotRegular(const std::filesystem::path& path, NotRegular kind, std::string* why);
+
 class FifoWatchdog
 {
 public:

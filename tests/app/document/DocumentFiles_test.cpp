@@ -88,6 +88,14 @@ protected:
         ASSERT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 3u);
         ASSERT_FALSE(doc->IsModified()) << "sets as they were read";
     }
+    // A new object "lid" (one triangle), the fourth top-level object, without a set of its own.
+    void AddLid()
+    {
+        ts_actor* lid = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
+        lid->identifier = TsResStrDup(lid, "lid");
+        lid->model = TriangleModel("lid", nullptr);
+        ASSERT_EQ(doc->AddActorObject(lid), 1);
+    }
     CWorldObject* Top(size_t index) const
     {
         return doc->GetRootWorldObject()->GetChildren().at(index);
@@ -412,10 +420,7 @@ TEST_F(DocumentFilesTest, FileSaveWritesTheFirstObjectAndEveryOtherChangedOne)
 TEST_F(DocumentFilesTest, AnObjectWithoutASetOfItsOwnIsAskedForAName)
 {
     OpenThreeSets();
-    ts_actor* lid = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
-    lid->identifier = TsResStrDup(lid, "lid");
-    lid->model = TriangleModel("lid", nullptr);
-    ASSERT_EQ(doc->AddActorObject(lid), 1);
+    ASSERT_NO_FATAL_FAILURE(AddLid());
     CWorldObject* object = Top(3);
     ASSERT_TRUE(doc->IsObjectChanged(object)) << "a new object";
     const std::string first = (dir / "one" / "one.kdf").string();
@@ -600,10 +605,7 @@ TEST_F(DocumentFilesTest, ASaveAsThatTheDiskRefusesKeepsTheObjectsOwnName)
 TEST_F(DocumentFilesTest, ADocumentSaveThatTheDiskRefusesTakesNoName)
 {
     OpenThreeSets();
-    ts_actor* lid = TsActorAllocate(TS_ACTOR_MODEL, nullptr);
-    lid->identifier = TsResStrDup(lid, "lid");
-    lid->model = TriangleModel("lid", nullptr);
-    ASSERT_EQ(doc->AddActorObject(lid), 1);
+    ASSERT_NO_FATAL_FAILURE(AddLid());
     CWorldObject* object = Top(3);
     ui.SetUnexpectedCallHandler([](const std::string&) {});
 

@@ -271,8 +271,8 @@ TEST_F(PixelmapObjectTest, AFileThatIsNoRegularFileIsRefusedByName)
     };
     static const Case kCases[] = {
         {"pixelmap file", kPixelmapFilePix, ".pix"}, {"TGA", kPixelmapFileTga, ".tga"},
-        {"GIF", kPixelmapFileGif, ".gif"},          {"BMP", kPixelmapFileBmp, ".bmp"},
-        {"IFF", kPixelmapFileIff, ".iff"},          {"shade tables", kPixelmapFileTable, ".tab"},
+        {"GIF", kPixelmapFileGif, ".gif"},           {"BMP", kPixelmapFileBmp, ".bmp"},
+        {"IFF", kPixelmapFileIff, ".iff"},           {"shade tables", kPixelmapFileTable, ".tab"},
         {"TIFF", kPixelmapFileTif, ".tif"},
     };
     for (const Case& c : kCases) {
@@ -281,10 +281,8 @@ TEST_F(PixelmapObjectTest, AFileThatIsNoRegularFileIsRefusedByName)
             const std::filesystem::path file =
                 dir / (std::string(fifo ? "fifo" : "folder") + c.extension);
             std::string why;
-            if (fifo)
-                ASSERT_TRUE(MakeFifo(file, &why)) << why;
-            else
-                std::filesystem::create_directory(file);
+            ASSERT_TRUE(MakeNotRegular(file, fifo ? NotRegular::Fifo : NotRegular::Folder, &why))
+                << why;
             FifoWatchdog watchdog({file});
             const std::string path = file.string();
             CPixelmapObject* item = Own(new CPixelmapObject(kPixelmapKindTexture));

@@ -278,10 +278,8 @@ TEST_F(FileSetTest, AFileOfTheSetThatIsNoRegularFileIsRefusedAndNamed)
             const fs::path aside = base + ".aside";
             fs::rename(file, aside);
             std::string why;
-            if (fifo)
-                ASSERT_TRUE(MakeFifo(file, &why)) << why;
-            else
-                fs::create_directory(file);
+            ASSERT_TRUE(MakeNotRegular(file, fifo ? NotRegular::Fifo : NotRegular::Folder, &why))
+                << why;
             {
                 FifoWatchdog watchdog({file});
                 const size_t before = ui.MessageBox().Calls().size();
@@ -323,10 +321,8 @@ TEST_F(FileSetTest, ImportersRefuseWhatIsNoRegularFileByName)
             SCOPED_TRACE(std::string(c.name) + (fifo ? " from a fifo" : " from a folder"));
             const fs::path file = dir / (std::string(fifo ? "fifo" : "folder") + c.extension);
             std::string why;
-            if (fifo)
-                ASSERT_TRUE(MakeFifo(file, &why)) << why;
-            else
-                fs::create_directory(file);
+            ASSERT_TRUE(MakeNotRegular(file, fifo ? NotRegular::Fifo : NotRegular::Folder, &why))
+                << why;
             FifoWatchdog watchdog({file});
             const size_t boxes = ui.MessageBox().Calls().size();
             const size_t warnings = Warnings().size();
