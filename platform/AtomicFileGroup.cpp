@@ -1,7 +1,7 @@
 // A kept old target is named as a temporary file is, with ".old", and the group's record with
-// ".saving" (AtomicFileNames.h, SaveRecord.h). Every hidden file of a group is on this process's
-// list of running saves from when it is made until the group is done with it, so that settling
-// (EndedSaves.h) leaves it alone; the record is locked while the group holds it as well.
+// ".saving" (AtomicFileNames.h, SaveRecord.h). Settling (EndedSaves.h) acts only through a
+// record, and leaves one alone while its group holds it: the record is on this process's list of
+// running saves and locked until the group is done with it.
 #include "platform/AtomicFileGroup.h"
 
 #include "platform/AtomicFileNames.h"
@@ -26,12 +26,10 @@ namespace {
 using atomic_detail::AbsolutePath;
 using atomic_detail::FileDigest;
 using atomic_detail::FolderPart;
-using atomic_detail::ForgetRunning;
 using atomic_detail::FreeSiblingName;
 using atomic_detail::kKeptSuffix;
 using atomic_detail::kTemporarySuffix;
 using atomic_detail::NamePart;
-using atomic_detail::NoteRunning;
 using atomic_detail::RecordKept;
 using atomic_detail::RecordPlaced;
 using atomic_detail::SaveRecordFile;
@@ -142,14 +140,9 @@ public:
         m_replaced.resize(pending.size(), false);
     }
 
+    // After a crash, what the group left is an ended save's: its record is let go.
     ~Placing()
     {
-        // The group is done with its files: what is left of them is an ended save's now.
-        for (const Pending& p : m_pending)
-            ForgetRunning(p.written);
-        for (const std::string& kept : m_kept)
-            if (!kept.empty())
-                ForgetRunning(kept);
         if (m_crashed)
             m_record.Close();
     }
@@ -227,7 +220,6 @@ public:
                 m_kept[i].clear();
                 return error;
             }
-            NoteRunning(m_kept[i]);
             if (AfterStep())
                 return 0;
             if (!atomic_detail::DigestOf(m_kept[i], &m_old[i]))
@@ -512,7 +504,6 @@ int AtomicFileGroup::MakeNewFile(const std::string& target, std::string* path)
         const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             home->m_named.insert(AbsolutePath(*path));
-            NoteRunning(*path);
             return fd;
         }
         if (errno != EEXIST)
@@ -552,12 +543,10 @@ void AtomicFileGroup::Adopt(const std::string& written, const std::string& targe
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
         if (it->key == pending.key) {
             unlink(it->written.c_str());
-            ForgetRunning(it->written);
             m_pending.erase(it);
             break;
         }
     }
-    NoteRunning(file);
     m_pending.push_back(std::move(pending));
 }
 
@@ -590,10 +579,8 @@ bool AtomicFileGroup::Commit()
 
 void AtomicFileGroup::RemovePending()
 {
-    for (const Pending& p : m_pending) {
+    for (const Pending& p : m_pending)
         unlink(p.written.c_str());
-        ForgetRunning(p.written);
-    }
     m_pending.clear();
 }
 

@@ -165,10 +165,4 @@ bool IsRegularFile(const std::string& path)
     return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-long long SizeOf(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-}
-
 } // namespace platform::atomic_detail

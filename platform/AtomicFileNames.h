@@ -64,7 +64,5 @@ bool IsSiblingOf(const std::string& path, const std::string& target, const char*
 
 bool Exists(const std::string& path);
 bool IsRegularFile(const std::string& path);
-// The size of the file at path; -1 when there is none.
-long long SizeOf(const std::string& path);
 
 } // namespace platform::atomic_detail

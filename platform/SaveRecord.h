@@ -186,7 +186,7 @@ private:
 };
 
 // [SECTION] The saves this process is running
-// The hidden files of the groups open in this process: their own pid, but not to be settled.
+// The records of the groups open in this process: their own pid, but not to be settled.
 void NoteRunning(const std::string& path);
 void ForgetRunning(const std::string& path);
 bool IsRunning(const std::string& path);
