@@ -1,7 +1,7 @@
 // Fuzz target of the save record's reader: the input is read as a record found at
 // "/set/.car.kdf.1-1.saving". A record read without fault names only paths below its folder, made
-// of plain names, each new and kept file the hidden sibling of its own target and no target a
-// hidden file of a save; and it reads the same again. Seeds: fuzz/corpus/save_record (records as
+// of plain names without a NUL, each new and kept file the hidden sibling of its own target and
+// no target a hidden file of a save; and it reads the same again. Seeds: fuzz/corpus/save_record (records as
 // a group writes them, whole, marked and cut).
 #include "fuzz_replay_main.h"
 
@@ -17,8 +17,9 @@ static const std::string kFolder = "/set";
 
 static void check_path(const std::string& path)
 {
+    // The system reads a path up to its first NUL: none may hold one.
     if (path.compare(0, kFolder.size() + 1, kFolder + "/") != 0 ||
-        path.size() == kFolder.size() + 1)
+        path.size() == kFolder.size() + 1 || path.find('\0') != std::string::npos)
         std::abort();
     for (size_t start = kFolder.size() + 1; start <= path.size();) {
         const size_t slash = std::min(path.find('/', start), path.size());
@@ -54,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!IsSiblingOf(k.file, k.target, kKeptSuffix))
             std::abort();
     }
-    for (const RecordPlaced& p : record.placed) {
+    for (const RecordFile& p : record.files) {
         check_target(p.target);
-        if (!IsSiblingOf(p.written, p.target, kTemporarySuffix) || p.fresh.size < 0)
+        if (!IsSiblingOf(p.file, p.target, kTemporarySuffix) || p.fresh.size < 0)
             std::abort();
     }
     SaveRecord again;

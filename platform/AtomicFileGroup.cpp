@@ -7,6 +7,7 @@
 #include "platform/AtomicFileNames.h"
 #include "platform/EndedSaves.h"
 #include "platform/FileErrors.h"
+#include "platform/RegularFile.h"
 #include "platform/SaveRecord.h"
 
 #include <algorithm>
@@ -31,8 +32,8 @@ using atomic_detail::kKeptSuffix;
 using atomic_detail::kTemporarySuffix;
 using atomic_detail::NamePart;
 using atomic_detail::RecordKept;
-using atomic_detail::RecordPlaced;
-using atomic_detail::SaveRecordFile;
+using atomic_detail::RecordFile;
+using atomic_detail::SaveRecordWriter;
 using atomic_detail::SaveState;
 
 constexpr int kNameTries = 10;
@@ -55,20 +56,17 @@ AtomicFileGroup::StepSeam& Seam()
     return seam;
 }
 
-// Copies the old target to kept, a new file, with its permissions and dates, and syncs the copy;
-// false with errno set (and no copy left) when it cannot.
-bool CopyOld(const std::string& target, const std::string& kept)
+// Copies the old target (what it leads to, when follow says so) to kept, a new file, with its
+// permissions and dates, and syncs the copy; false with errno set (and no copy left) when it
+// cannot.
+bool CopyOld(const std::string& target, const std::string& kept, bool follow)
 {
-    const int in = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int in = OpenRegularFile(target, follow ? O_RDONLY : O_RDONLY | O_NOFOLLOW);
     if (in < 0)
         return false;
     const int out = open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     struct stat st;
     bool ok = out >= 0 && fstat(in, &st) == 0;
-    if (ok && !S_ISREG(st.st_mode)) {
-        errno = kNotRegularFile;
-        ok = false;
-    }
     char buffer[kCopyChunk];
     while (ok) {
         const ssize_t got = read(in, buffer, sizeof buffer);
@@ -102,6 +100,12 @@ bool CopyOld(const std::string& target, const std::string& kept)
     return ok;
 }
 
+// Removes path; true when it is gone (or was never there).
+bool Unlink(const std::string& path)
+{
+    return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
 // Where the file system cannot link (or will not, for a file of another owner), a copy keeps
 // the old target just as well.
 bool LinkRefused(int error)
@@ -119,7 +123,7 @@ bool KeepOld(const std::string& target, const std::string& kept, bool isLink)
         return true;
     if (g_hardLinks && !isLink && !LinkRefused(errno))
         return false;
-    return CopyOld(target, kept);
+    return CopyOld(target, kept, isLink);
 }
 
 } // namespace
@@ -131,7 +135,7 @@ bool KeepOld(const std::string& target, const std::string& kept, bool isLink)
 class AtomicFileGroup::Placing
 {
 public:
-    Placing(const std::vector<Pending>& pending, SaveRecordFile& record)
+    Placing(const std::vector<Pending>& pending, SaveRecordWriter& record)
         : m_pending(pending), m_record(record)
     {
         m_kept.resize(pending.size());
@@ -228,24 +232,24 @@ public:
         return 0;
     }
 
-    // Step 3: what proves each new and kept file, and "end", synced with every folder the group
-    // made a file in; errno or 0.
-    int WriteProof(size_t* failed)
+    // Step 3: the file lines (what each new and kept file holds) and "end", synced with every
+    // folder the group made a file in; errno or 0.
+    int WriteFileLines(size_t* failed)
     {
-        std::vector<RecordPlaced> placed;
+        std::vector<RecordFile> files;
         std::set<std::string> folders;
         for (size_t i = 0; i < m_pending.size(); i++) {
             *failed = i;
-            RecordPlaced p;
-            p.target = AbsolutePath(m_pending[i].target);
-            p.written = AbsolutePath(m_pending[i].written);
-            if (!atomic_detail::DigestOf(m_pending[i].written, &p.fresh))
+            RecordFile f;
+            f.target = AbsolutePath(m_pending[i].target);
+            f.file = AbsolutePath(m_pending[i].written);
+            if (!atomic_detail::DigestOf(m_pending[i].written, &f.fresh))
                 return errno;
-            p.old = m_kept[i].empty() ? FileDigest() : m_old[i];
-            folders.insert(FolderPart(p.target));
-            placed.push_back(p);
+            f.old = m_kept[i].empty() ? FileDigest() : m_old[i];
+            folders.insert(FolderPart(f.target));
+            files.push_back(f);
         }
-        if (!MayTake(Step::Record) || !m_record.AddPlaced(placed))
+        if (!MayTake(Step::Record) || !m_record.AddFiles(files))
             return errno;
         folders.insert(FolderPart(m_record.Path()));
         for (const std::string& folder : folders)
@@ -277,32 +281,22 @@ public:
         return 0;
     }
 
-    // Removes a hidden file of the group (or a target it made); false when it stays.
+    // Removes a hidden file of the group (or a target it made); false when it stays, and when
+    // the group crashed (nothing more is done, the record's removal included).
     bool Remove(const std::string& path)
     {
-        if (!MayTake(Step::Remove) || (unlink(path.c_str()) != 0 && errno != ENOENT))
+        if (m_crashed || !MayTake(Step::Remove) || (unlink(path.c_str()) != 0 && errno != ENOENT))
             return false;
-        AfterStep();
-        return true;
+        return !AfterStep();
     }
 
-    // Step 5: every target was replaced; false when a kept file stays.
-    bool Finish()
+    // Step 5: every target was replaced; the kept files go, then the record (which stays when
+    // a kept file does, or the group crashed).
+    void Finish()
     {
         SyncTargetFolders();
         Mark(SaveState::Done);
-        bool removed = true;
-        for (const std::string& kept : m_kept) {
-            if (!kept.empty() && !m_crashed)
-                removed = Remove(kept) && removed;
-        }
-        if (m_crashed)
-            return removed;
-        if (removed)
-            m_record.Remove();
-        else
-            m_record.Close();
-        return removed;
+        m_record.RemoveAfter(KeptFiles(), [this](const std::string& kept) { return Remove(kept); });
     }
 
     // Undoes what was done after a failure; which targets keep their new files.
@@ -311,6 +305,7 @@ public:
         m_undoRecorded = Mark(SaveState::Undo);
         std::vector<size_t> stuck;
         bool leftovers = false;
+        std::vector<std::string> kept;
         for (size_t i = m_pending.size(); i-- > 0 && !m_crashed;) {
             const std::string& target = m_pending[i].target;
             if (m_replaced[i]) {
@@ -325,19 +320,17 @@ public:
                 if (!back)
                     stuck.push_back(i);
             } else {
-                if (unlink(m_pending[i].written.c_str()) != 0 && errno != ENOENT)
-                    leftovers = true;
-                if (!m_kept[i].empty() && !Remove(m_kept[i]))
-                    leftovers = true;
+                leftovers = !Unlink(m_pending[i].written) || leftovers;
+                if (!m_kept[i].empty())
+                    kept.push_back(m_kept[i]);
             }
         }
         if (m_crashed)
             return stuck;
         SyncTargetFolders();
-        if (stuck.empty() && !leftovers)
-            m_record.Remove();
-        else
-            m_record.Close();
+        m_record.RemoveAfter(
+            kept, [this](const std::string& file) { return Remove(file); },
+            !stuck.empty() || leftovers);
         return stuck;
     }
 
@@ -345,21 +338,24 @@ public:
     // stays (closed) when one of them does.
     void Abandon()
     {
-        bool removed = true;
+        std::vector<std::string> files = KeptFiles();
         for (const Pending& p : m_pending)
-            removed = (unlink(p.written.c_str()) == 0 || errno == ENOENT) && removed;
-        for (const std::string& kept : m_kept)
-            if (!kept.empty())
-                removed = (unlink(kept.c_str()) == 0 || errno == ENOENT) && removed;
-        if (removed)
-            m_record.Remove();
-        else
-            m_record.Close();
+            files.push_back(p.written);
+        m_record.RemoveAfter(files, Unlink);
     }
 
     bool UndoRecorded() const { return m_undoRecorded; }
 
 private:
+    std::vector<std::string> KeptFiles() const
+    {
+        std::vector<std::string> kept;
+        for (const std::string& file : m_kept)
+            if (!file.empty())
+                kept.push_back(file);
+        return kept;
+    }
+
     void SyncTargetFolders() const
     {
         std::set<std::string> folders;
@@ -370,7 +366,7 @@ private:
     }
 
     const std::vector<Pending>& m_pending;
-    SaveRecordFile& m_record;
+    SaveRecordWriter& m_record;
     std::vector<std::string> m_kept;
     std::vector<bool> m_isLink;
     std::vector<FileDigest> m_old;
@@ -402,7 +398,7 @@ bool AtomicFileGroup::PutInPlace()
     if (failure == 0)
         failure = placing.KeepOldTargets(&failed);
     if (failure == 0 && !placing.Crashed())
-        failure = placing.WriteProof(&failed);
+        failure = placing.WriteFileLines(&failed);
     if (placing.Crashed())
         return false;
     if (failure != 0) {
@@ -435,7 +431,7 @@ bool AtomicFileGroup::PutInPlace()
 // [SECTION] The group
 
 AtomicFileGroup::AtomicFileGroup()
-    : m_outer(t_current), m_record(std::make_unique<SaveRecordFile>())
+    : m_outer(t_current), m_record(std::make_unique<SaveRecordWriter>())
 {
     t_current = this;
 }
@@ -452,13 +448,7 @@ void AtomicFileGroup::DropRecord()
     if (!m_record->IsOpen())
         return;
     // The record goes once nothing it names is left.
-    bool removed = true;
-    for (const std::string& file : m_named)
-        removed = (unlink(file.c_str()) == 0 || errno == ENOENT) && removed;
-    if (removed)
-        m_record->Remove();
-    else
-        m_record->Close();
+    m_record->RemoveAfter(std::vector<std::string>(m_named.begin(), m_named.end()), Unlink);
 }
 
 AtomicFileGroup* AtomicFileGroup::Current()

@@ -16,8 +16,8 @@
 // 2. Each old target is kept beside it under a hidden name: a hard link, or, where the file
 //    system cannot link, a copy with the old file's permissions and dates, written and synced.
 //    A target is never moved away, so at every moment it holds its old bytes or its new ones.
-// 3. What proves each new and kept file (size and checksum) is added to the record, with "end",
-//    and synced with every folder of the group.
+// 3. The file lines, which tell what each new and kept file holds (size and checksum), are added
+//    to the record with "end", and synced with every folder of the group.
 // 4. The new files are renamed over their targets in the order they were handed over.
 // 5. The record is marked done, the kept files are removed, then the record. A kept file that
 //    cannot be removed stays named in the record, which stays, and the next open removes both.
@@ -41,7 +41,7 @@
 namespace platform {
 
 namespace atomic_detail {
-class SaveRecordFile;
+class SaveRecordWriter;
 }
 
 class AtomicFileGroup
@@ -105,7 +105,8 @@ public:
     // process's running saves, and Commit() returns false. An empty seam lets every step go.
     enum class Step {
         Keep,   // an old target linked or copied to its kept name
-        Record, // lines added to the record: the kept files, the proof and "end", done or undo
+        Record, // lines added to the record: the kept files, the file lines and "end", done or
+                // undo
         Rename, // a new file renamed over its target, or a kept file back over it
         Remove, // a kept file (or a target that was new) removed
     };
@@ -134,7 +135,7 @@ private:
     AtomicFileGroup* m_outer;
     // The outermost group's: its record, the new files named in it, and the errno of a file that
     // could not be adopted.
-    std::unique_ptr<atomic_detail::SaveRecordFile> m_record;
+    std::unique_ptr<atomic_detail::SaveRecordWriter> m_record;
     std::set<std::string> m_named;
     int m_adoptError = 0;
     std::string m_adoptFailed;

@@ -1,6 +1,8 @@
 // Every name of a hidden file beside a target is made and read back here (AtomicFileNames.h).
 #include "platform/AtomicFileNames.h"
 
+#include "platform/RegularFile.h"
+
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -85,6 +87,10 @@ std::string PathKey(const std::string& path)
 
 bool FreeSiblingName(const std::string& target, const char* suffix, std::string* path)
 {
+    if (!IsWholePath(target)) {
+        errno = EINVAL;
+        return false;
+    }
     for (int i = 0; i < kNameTries; i++) {
         *path = SiblingName(target, suffix);
         if (!Exists(*path) && errno == ENOENT)
@@ -96,6 +102,10 @@ bool FreeSiblingName(const std::string& target, const char* suffix, std::string*
 
 int MakeSibling(const std::string& target, const char* suffix, std::string* path)
 {
+    if (!IsWholePath(target)) {
+        errno = EINVAL;
+        return -1;
+    }
     for (int i = 0; i < kNameTries; i++) {
         *path = SiblingName(target, suffix);
         const int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -149,20 +159,6 @@ bool IsSiblingOf(const std::string& path, const std::string& target, const char*
     return path != target && FolderPart(path) == FolderPart(target) &&
            ParseSiblingName(NamePart(path), &parts) && parts.suffix == suffix &&
            parts.stem == NamePart(target).substr(0, kSiblingStemLength);
-}
-
-// [SECTION] What is at a path
-
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
-bool IsRegularFile(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace platform::atomic_detail

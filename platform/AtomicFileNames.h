@@ -1,6 +1,6 @@
 // The hidden files that atomic saves make beside their targets: how they are named, made and
-// found again, and the facts about a path that saving and settling ask. Not for other code than
-// AtomicFile, AtomicFileGroup, the save record and the settling of ended saves.
+// found again. Not for other code than AtomicFile, AtomicFileGroup, the save record and the
+// settling of ended saves; what stands at a path is asked of RegularFile.h.
 //
 // A file made beside target is named ".<target name>.<pid>-<n><suffix>" and made with O_EXCL, so
 // two writers never share one. Being in the target's own folder, it is on the target's file
@@ -37,7 +37,7 @@ std::string PathKey(const std::string& path);
 // [SECTION] Making them
 
 // A fresh name beside target (one of the suffixes above) that no file has now; false with errno
-// set when none was found.
+// set when none was found (EINVAL for a target that holds a NUL, RegularFile.h).
 bool FreeSiblingName(const std::string& target, const char* suffix, std::string* path);
 // Makes a new empty file beside target; its descriptor (-1 with errno set when it could not be
 // made) and its path.
@@ -59,10 +59,5 @@ bool ParseSiblingName(const std::string& name, SiblingParts* parts);
 // Whether path is named as a hidden file with suffix made beside target: in its folder, with its
 // stem. Never target itself.
 bool IsSiblingOf(const std::string& path, const std::string& target, const char* suffix);
-
-// [SECTION] What is at a path (never through a link at its end)
-
-bool Exists(const std::string& path);
-bool IsRegularFile(const std::string& path);
 
 } // namespace platform::atomic_detail

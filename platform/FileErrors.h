@@ -11,14 +11,11 @@
 // One thread: the note is the process's, and a reporter clears it before the work it reports on.
 #pragma once
 
+#include "platform/RegularFile.h"
+
 #include <string>
 
 namespace platform {
-
-// Why a read was refused: the name stands for something that is not a regular file (a fifo, a
-// device, a socket, a folder). The reads of RegularFile.h set it as errno; it lies above every
-// code the system gives (those end below 4096), so no system call ever means it.
-inline constexpr int kNotRegularFile = 4097;
 
 // "No such file or folder" (ENOENT, ENOTDIR), "Permission denied" (EACCES, EPERM), "Is a folder"
 // (EISDIR), "No space left on the device" (ENOSPC, EDQUOT), "Read-only file system" (EROFS),

@@ -26,12 +26,6 @@ bool EqualNoCase(const std::string& a, const std::string& b)
                                               [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
 // All entry names of a folder but "." and "..", sorted; empty when it cannot be read.
 std::vector<std::string> ReadFolder(const std::string& folder)
 {
@@ -152,6 +146,12 @@ std::vector<std::string> ListFolder(const std::string& folder, const std::string
     std::vector<std::string> names = ReadFolder(ResolvePath(folder));
     std::erase_if(names, [&](const std::string& name) { return !MatchPattern(pattern, name); });
     return names;
+}
+
+bool ResolvedPathExists(const std::string& path)
+{
+    struct stat st;
+    return stat(ResolvePath(path).c_str(), &st) == 0;
 }
 
 bool FileModificationTime(const std::string& path, int64_t* seconds)

@@ -22,8 +22,8 @@ namespace platform {
 std::string ResolvePath(const std::string& path);
 
 // fopen() of ResolvePath(path); null with errno set on failure. A mode that only reads ("rb")
-// opens a regular file only, never waiting on anything else (FopenRegular, RegularFile.h: errno
-// kNotRegularFile for a fifo, a device, a socket or a folder).
+// opens a regular file only, never opening nor waiting on anything else (FopenRegular,
+// RegularFile.h: errno kNotRegularFile for a fifo, a device, a socket or a folder).
 FILE* OpenResolved(const std::string& path, const char* mode);
 
 // "C:\tex\ROAD.TIF" -> "ROAD"; "a.b/c" -> "c"; "x.tar.gz" -> "x.tar"; ".cfg" -> "".
@@ -44,6 +44,9 @@ bool MatchPattern(const std::string& pattern, const std::string& name);
 // "..", that match pattern; sorted by byte order. The folder is resolved first. Empty when the
 // folder cannot be read.
 std::vector<std::string> ListFolder(const std::string& folder, const std::string& pattern);
+
+// Whether ResolvePath(path) names something there (a link is followed to what it leads to).
+bool ResolvedPathExists(const std::string& path);
 
 // The modification time of a file in seconds since 1970; false when it does not exist.
 bool FileModificationTime(const std::string& path, int64_t* seconds);

@@ -3,14 +3,14 @@
 #include "platform/SaveRecord.h"
 
 #include "platform/AtomicFileNames.h"
-#include "platform/FileErrors.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <fcntl.h>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -164,9 +164,44 @@ std::vector<std::string> Fields(const std::string& line)
     return fields;
 }
 
-// [SECTION] Paths of a record
+// [SECTION] Lines
 
 // path (absolute, below folder) as the record in folder names it; empty when it is not below.
+std::string RecordPath(const std::string& folder, const std::string& path);
+
+std::string Line(std::initializer_list<std::string> fields)
+{
+    std::string line;
+    for (const std::string& field : fields)
+        line += (line.empty() ? "" : std::string(1, kField)) + field;
+    return line + kLineEnd;
+}
+
+std::string WriterLine(const SaveWriter& writer)
+{
+    return Line({kWriterTag, std::to_string(writer.pid), writer.boot,
+                 std::to_string(writer.start)});
+}
+
+std::string NewLine(const std::string& folder, const RecordNew& n)
+{
+    return Line({kNewTag, RecordPath(folder, n.target), RecordPath(folder, n.file),
+                 StampText(n.before)});
+}
+
+std::string KeptLine(const std::string& folder, const RecordKept& k)
+{
+    return Line({kKeptTag, RecordPath(folder, k.target), RecordPath(folder, k.file)});
+}
+
+std::string FileLine(const std::string& folder, const RecordFile& f)
+{
+    return Line({kFileTag, RecordPath(folder, f.target), RecordPath(folder, f.file),
+                 DigestText(f.fresh), DigestText(f.old)});
+}
+
+// [SECTION] Paths of a record
+
 std::string RecordPath(const std::string& folder, const std::string& path)
 {
     const std::string prefix = folder == "/" ? "/" : folder + "/";
@@ -180,7 +215,7 @@ std::string RecordPath(const std::string& folder, const std::string& path)
 RecordFault UsedPath(const std::string& folder, const std::string& field, std::string* path)
 {
     std::string relative;
-    if (!Decode(field, &relative) || relative.empty())
+    if (!Decode(field, &relative) || relative.empty() || !IsWholePath(relative))
         return RecordFault::Damaged;
     if (relative[0] == '/')
         return RecordFault::Outside;
@@ -240,9 +275,9 @@ public:
             return New(f);
         if (tag == kKeptTag && f.size() == kKeptFields && m_phase == Phase::Naming)
             return Kept(f);
-        if (tag == kFileTag && f.size() == kFileFields && m_phase <= Phase::Proving)
-            return Placed(f);
-        if (tag == kEndTag && f.size() == 1 && m_phase <= Phase::Proving)
+        if (tag == kFileTag && f.size() == kFileFields && m_phase <= Phase::Files)
+            return File(f);
+        if (tag == kEndTag && f.size() == 1 && m_phase <= Phase::Files)
             return End();
         if ((tag == kDoneTag || tag == kUndoTag) && f.size() == 1 && m_phase == Phase::Ended) {
             m_record->state = tag == kDoneTag ? SaveState::Done : SaveState::Undo;
@@ -253,7 +288,7 @@ public:
     }
 
 private:
-    enum class Phase { Naming, Proving, Ended, Marked };
+    enum class Phase { Naming, Files, Ended, Marked };
 
     // A target is any file below the folder, but never a hidden file of a save itself.
     RecordFault Target(const std::string& field, std::string* target)
@@ -304,27 +339,27 @@ private:
         return fault;
     }
 
-    RecordFault Placed(const std::vector<std::string>& f)
+    RecordFault File(const std::vector<std::string>& f)
     {
-        m_phase = Phase::Proving;
-        RecordPlaced p;
+        m_phase = Phase::Files;
+        RecordFile p;
         RecordFault fault = Target(f[1], &p.target);
         if (fault == RecordFault::None)
-            fault = Sibling(f[2], p.target, kTemporarySuffix, &p.written);
+            fault = Sibling(f[2], p.target, kTemporarySuffix, &p.file);
         if (fault == RecordFault::None &&
             (!ParseDigest(f[3], &p.fresh, false) || !ParseDigest(f[4], &p.old, true)))
             fault = RecordFault::Damaged;
-        // The new file was named for its target; a kept file is proved exactly where there was
-        // one; a target is placed once.
+        // The new file was named for its target; a kept file's bytes are told exactly where
+        // there was one; a target has one file line.
         const bool named =
             std::any_of(m_record->news.begin(), m_record->news.end(), [&](const RecordNew& n) {
-                return n.target == p.target && n.file == p.written;
+                return n.target == p.target && n.file == p.file;
             });
         if (fault == RecordFault::None &&
             (!named || (p.old.size >= 0) != (m_keptOf.count(p.target) != 0) ||
-             !m_placedTargets.insert(p.target).second))
+             !m_filedTargets.insert(p.target).second))
             fault = RecordFault::Damaged;
-        m_record->placed.push_back(p);
+        m_record->files.push_back(p);
         return fault;
     }
 
@@ -332,11 +367,11 @@ private:
     {
         m_phase = Phase::Ended;
         m_record->complete = true;
-        if (m_record->placed.empty())
+        if (m_record->files.empty())
             return RecordFault::Damaged;
-        // Every kept file is proved.
+        // What every kept file holds is told.
         for (const auto& [target, file] : m_keptOf)
-            if (m_placedTargets.count(target) == 0)
+            if (m_filedTargets.count(target) == 0)
                 return RecordFault::Damaged;
         return RecordFault::None;
     }
@@ -352,7 +387,7 @@ private:
     Phase m_phase = Phase::Naming;
     std::set<std::string> m_files;
     std::map<std::string, std::string> m_keptOf;
-    std::set<std::string> m_placedTargets;
+    std::set<std::string> m_filedTargets;
 };
 
 bool ParseWriter(const std::vector<std::string>& f, SaveWriter* writer)
@@ -369,10 +404,23 @@ bool ParseWriter(const std::vector<std::string>& f, SaveWriter* writer)
 
 // [SECTION] Processes
 
+// What the system tells in a file of /proc; empty when it cannot be read.
 std::string ReadText(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        text.append(buffer, size_t(got));
+    }
+    close(fd);
+    return text;
 }
 
 std::string BootId()
@@ -450,37 +498,32 @@ FileStamp StampOf(const std::string& path)
 
 bool DigestOf(const std::string& path, FileDigest* digest)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ELOOP)
-            errno = kNotRegularFile;
+    const int fd = OpenRegularFile(path, O_RDONLY | O_NOFOLLOW);
+    if (fd < 0)
         return false;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = kNotRegularFile;
-        return false;
-    }
+    const bool read = DigestOfOpen(fd, digest);
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return read;
+}
+
+bool DigestOfOpen(int fd, FileDigest* digest)
+{
     uLong crc = crc32(0L, Z_NULL, 0);
     long long size = 0;
     std::vector<unsigned char> buffer(kReadChunk);
     for (;;) {
-        const ssize_t got = read(fd, buffer.data(), buffer.size());
+        const ssize_t got = pread(fd, buffer.data(), buffer.size(), off_t(size));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            const int error = errno;
-            close(fd);
-            errno = error;
+        if (got < 0)
             return false;
-        }
         if (got == 0)
             break;
         crc = crc32(crc, buffer.data(), uInt(got));
         size += got;
     }
-    close(fd);
     digest->size = size;
     digest->crc = static_cast<uint32_t>(crc);
     return true;
@@ -493,21 +536,25 @@ std::vector<std::string> SaveRecord::Targets() const
         targets.push_back(n.target);
     for (const RecordKept& k : kept)
         targets.push_back(k.target);
-    for (const RecordPlaced& p : placed)
-        targets.push_back(p.target);
+    for (const RecordFile& f : files)
+        targets.push_back(f.target);
     return targets;
 }
 
 RecordFault ParseSaveRecord(const std::string& path, const std::string& text, SaveRecord* record)
 {
     RecordReader reader(path, record);
-    // Only whole lines count: a line cut short by the end of the file was never finished.
+    // Only whole lines count: a line cut short by the end of the file was never finished. A
+    // whole line holds no NUL, which the system would read as the end of a path, and no CR but
+    // its end's: the writer escapes every CR and writes no NUL.
     std::vector<std::string> lines;
     for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
          start = end + 1) {
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (line.find_first_of(std::string("\r\0", 2)) != std::string::npos)
+            return RecordFault::Damaged;
         lines.push_back(line);
     }
     // Nothing whole yet, or a part of the header: a record made and cut before its first line.
@@ -595,37 +642,30 @@ bool HiddenFileWriterAlive(const std::string& path, long pid)
 
 // [SECTION] Writing one
 
-SaveRecordFile::~SaveRecordFile()
+SaveRecordWriter::~SaveRecordWriter()
 {
     Close();
 }
 
-std::string SaveRecordFile::Text(const std::string& folder) const
+std::string SaveRecordWriter::Text(const std::string& folder) const
 {
-    const SaveWriter writer = ThisWriter();
-    std::string text = std::string(kHeader) + kLineEnd + kWriterTag + kField +
-                       std::to_string(writer.pid) + kField + writer.boot + kField +
-                       std::to_string(writer.start) + kLineEnd;
+    std::string text = Line({kHeader}) + WriterLine(ThisWriter());
     for (const RecordNew& n : m_news)
-        text += std::string(kNewTag) + kField + RecordPath(folder, n.target) + kField +
-                RecordPath(folder, n.file) + kField + StampText(n.before) + kLineEnd;
+        text += NewLine(folder, n);
     for (const RecordKept& k : m_kept)
-        text += std::string(kKeptTag) + kField + RecordPath(folder, k.target) + kField +
-                RecordPath(folder, k.file) + kLineEnd;
-    for (const RecordPlaced& p : m_placed)
-        text += std::string(kFileTag) + kField + RecordPath(folder, p.target) + kField +
-                RecordPath(folder, p.written) + kField + DigestText(p.fresh) + kField +
-                DigestText(p.old) + kLineEnd;
+        text += KeptLine(folder, k);
+    for (const RecordFile& f : m_files)
+        text += FileLine(folder, f);
     if (m_ended)
-        text += std::string(kEndTag) + kLineEnd;
+        text += Line({kEndTag});
     for (const std::string& mark : m_marks)
-        text += mark + kLineEnd;
+        text += Line({mark});
     return text;
 }
 
 // Makes the record, with every line so far, beside nameTarget in folder; the old one (when the
 // record moves) goes once the new one is synced.
-bool SaveRecordFile::MakeIn(const std::string& folder, const std::string& nameTarget)
+bool SaveRecordWriter::MakeIn(const std::string& folder, const std::string& nameTarget)
 {
     std::string path;
     const int fd = MakeSibling(JoinPath(folder, NamePart(nameTarget)), kRecordSuffix, &path);
@@ -651,7 +691,7 @@ bool SaveRecordFile::MakeIn(const std::string& folder, const std::string& nameTa
     return true;
 }
 
-bool SaveRecordFile::Append(const std::string& lines)
+bool SaveRecordWriter::Append(const std::string& lines)
 {
     if (WriteAll(m_fd, lines) && fsync(m_fd) == 0)
         return true;
@@ -664,7 +704,7 @@ bool SaveRecordFile::Append(const std::string& lines)
     return false;
 }
 
-bool SaveRecordFile::AddNew(const std::string& target, const std::string& file)
+bool SaveRecordWriter::AddNew(const std::string& target, const std::string& file)
 {
     m_news.push_back({target, file, StampOf(target)});
     // The record's folder holds every target: the first one's (or the one asked for), and the
@@ -677,21 +717,18 @@ bool SaveRecordFile::AddNew(const std::string& target, const std::string& file)
     if (m_fd < 0 || folder != m_folder) {
         made = MakeIn(folder, FolderPart(beside) == folder ? beside : target);
     } else {
-        const RecordNew& n = m_news.back();
-        made = Append(std::string(kNewTag) + kField + RecordPath(m_folder, n.target) + kField +
-                      RecordPath(m_folder, n.file) + kField + StampText(n.before) + kLineEnd);
+        made = Append(NewLine(m_folder, m_news.back()));
     }
     if (!made)
         m_news.pop_back();
     return made;
 }
 
-bool SaveRecordFile::AddKept(const std::vector<RecordKept>& kept)
+bool SaveRecordWriter::AddKept(const std::vector<RecordKept>& kept)
 {
     std::string lines;
     for (const RecordKept& k : kept)
-        lines += std::string(kKeptTag) + kField + RecordPath(m_folder, k.target) + kField +
-                 RecordPath(m_folder, k.file) + kLineEnd;
+        lines += KeptLine(m_folder, k);
     m_kept.insert(m_kept.end(), kept.begin(), kept.end());
     if (Append(lines))
         return true;
@@ -699,34 +736,32 @@ bool SaveRecordFile::AddKept(const std::vector<RecordKept>& kept)
     return false;
 }
 
-bool SaveRecordFile::AddPlaced(const std::vector<RecordPlaced>& placed)
+bool SaveRecordWriter::AddFiles(const std::vector<RecordFile>& files)
 {
     std::string lines;
-    for (const RecordPlaced& p : placed)
-        lines += std::string(kFileTag) + kField + RecordPath(m_folder, p.target) + kField +
-                 RecordPath(m_folder, p.written) + kField + DigestText(p.fresh) + kField +
-                 DigestText(p.old) + kLineEnd;
-    lines += std::string(kEndTag) + kLineEnd;
-    m_placed.insert(m_placed.end(), placed.begin(), placed.end());
+    for (const RecordFile& f : files)
+        lines += FileLine(m_folder, f);
+    lines += Line({kEndTag});
+    m_files.insert(m_files.end(), files.begin(), files.end());
     m_ended = true;
     if (Append(lines))
         return true;
-    m_placed.resize(m_placed.size() - placed.size());
+    m_files.resize(m_files.size() - files.size());
     m_ended = false;
     return false;
 }
 
-bool SaveRecordFile::Mark(SaveState state)
+bool SaveRecordWriter::Mark(SaveState state)
 {
     const std::string mark = state == SaveState::Done ? kDoneTag : kUndoTag;
     m_marks.push_back(mark);
-    if (Append(mark + kLineEnd))
+    if (Append(Line({mark})))
         return true;
     m_marks.pop_back();
     return false;
 }
 
-void SaveRecordFile::Close()
+void SaveRecordWriter::Close()
 {
     if (m_fd < 0)
         return;
@@ -735,13 +770,25 @@ void SaveRecordFile::Close()
     m_fd = -1;
 }
 
-bool SaveRecordFile::Remove()
+bool SaveRecordWriter::Remove()
 {
     if (m_fd < 0)
         return true;
     const bool removed = unlink(m_path.c_str()) == 0 || errno == ENOENT;
     Close();
     return removed;
+}
+
+bool SaveRecordWriter::RemoveAfter(const std::vector<std::string>& files,
+                                   const std::function<bool(const std::string&)>& remove, bool keep)
+{
+    bool removed = true;
+    for (const std::string& file : files)
+        removed = remove(file) && removed;
+    if (removed && !keep)
+        return Remove();
+    Close();
+    return false;
 }
 
 // [SECTION] The saves this process is running

@@ -21,21 +21,23 @@
 //     done | undo
 //
 // "new" names a file before it is written, "kept" an old target before it is linked or copied
-// beside itself; the "file" lines, with what proves each new and kept file, and "end" are written
-// together once every file is whole, and the first target is replaced only after them. "done" is
-// added once the last target was replaced, "undo" when a replacement failed and the group began
-// to put the old files back.
+// beside itself. The file lines say what each new file and each kept old file holds; they are
+// written with "end" once every file is whole, and the first target is replaced only after them.
+// "done" is added once the last target was replaced, "undo" when a replacement failed and the
+// group began to put the old files back.
 //
 // Fields are separated by a tab; paths are relative to the record's folder, with "%", tab and
-// line ends written as "%25", "%09", "%0D" and "%0A". Lines end in CRLF. A checksum is the CRC-32
-// of the file's bytes, in eight hex digits.
+// line ends written as "%25", "%09", "%0D" and "%0A" (no path the system names holds a NUL).
+// Lines end in CRLF. A checksum is the CRC-32 of the file's bytes, in eight hex digits.
 //
 // A record found in a folder is data, not orders: reading one accepts only what a group writes
-// (the paths below the record's folder, each new and kept file the hidden sibling of its own
-// target, the lines in the order above), and refuses the rest as a whole.
+// (no byte the writer escapes standing raw in a field, no NUL; the paths below the record's
+// folder, each new and kept file the hidden sibling of its own target, the lines in the order
+// above), and refuses the rest as a whole.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,9 +68,11 @@ struct FileDigest
     uint32_t crc = 0;
     bool operator==(const FileDigest&) const = default;
 };
-// The digest of the regular file at path (no link is followed, nothing waits on a fifo); false
-// with errno set when there is none or it cannot be read.
+// The digest of the regular file at path, opened as RegularFile.h opens (no link followed, nothing
+// but a regular file opened); false with errno set when there is none or it cannot be read.
 bool DigestOf(const std::string& path, FileDigest* digest);
+// The digest of what the open descriptor fd reads from its start; false with errno set.
+bool DigestOfOpen(int fd, FileDigest* digest);
 
 // [SECTION] The lines of a record (paths absolute)
 
@@ -85,12 +89,13 @@ struct RecordKept
     std::string file;
 };
 
-struct RecordPlaced
+// A file line: what the new file of a target and its kept old file hold.
+struct RecordFile
 {
     std::string target;
-    std::string written; // the new file that replaces target
-    FileDigest fresh;    // what written holds
-    FileDigest old;      // what the kept old file holds; size -1 when the target had none
+    std::string file; // the new file that replaces target
+    FileDigest fresh; // what file holds
+    FileDigest old;   // what the kept old file holds; size -1 when the target had none
 };
 
 enum class SaveState {
@@ -106,7 +111,7 @@ struct SaveRecord
     bool hasWriter = false;
     std::vector<RecordNew> news;
     std::vector<RecordKept> kept;
-    std::vector<RecordPlaced> placed;
+    std::vector<RecordFile> files;
     bool complete = false; // the "end" line was written: targets may have been replaced
     SaveState state = SaveState::Placing;
 
@@ -117,7 +122,8 @@ struct SaveRecord
 // Why a record is no record to act on.
 enum class RecordFault {
     None,
-    Damaged, // not as a group writes one: another version, lines out of order, a bad field
+    Damaged, // not as a group writes one: another version, lines out of order, a bad field, a
+             // NUL or a raw line end
     Outside, // a path that leaves the record's folder (absolute, "..")
 };
 
@@ -139,13 +145,13 @@ bool HiddenFileWriterAlive(const std::string& path, long pid);
 // The record of one group, written as the group goes. The file is made with its first line and
 // locked (flock) while it is open, so that no other process settles it meanwhile; it stays on
 // this process's list of running saves until closed.
-class SaveRecordFile
+class SaveRecordWriter
 {
 public:
-    SaveRecordFile() = default;
-    ~SaveRecordFile();
-    SaveRecordFile(const SaveRecordFile&) = delete;
-    SaveRecordFile& operator=(const SaveRecordFile&) = delete;
+    SaveRecordWriter() = default;
+    ~SaveRecordWriter();
+    SaveRecordWriter(const SaveRecordWriter&) = delete;
+    SaveRecordWriter& operator=(const SaveRecordWriter&) = delete;
 
     bool IsOpen() const { return m_fd >= 0; }
     const std::string& Path() const { return m_path; }
@@ -159,8 +165,8 @@ public:
     // errno set; the record is then as it was.
     bool AddNew(const std::string& target, const std::string& file);
     bool AddKept(const std::vector<RecordKept>& kept);
-    // The "file" lines and "end".
-    bool AddPlaced(const std::vector<RecordPlaced>& placed);
+    // The file lines and "end".
+    bool AddFiles(const std::vector<RecordFile>& files);
     bool Mark(SaveState state);
 
     // Releases the record and leaves it where it is (a save cut short, or one that leaves files
@@ -168,6 +174,12 @@ public:
     void Close();
     // Removes the record and closes it; false (the record stays, closed) when it cannot be.
     bool Remove();
+    // The end of a group's files: removes each of files with remove (one already gone counts as
+    // removed), then, when every one went and keep is not set, the record; else closes the
+    // record, which stays for the next open to settle what it names. False when the record
+    // stays.
+    bool RemoveAfter(const std::vector<std::string>& files,
+                     const std::function<bool(const std::string&)>& remove, bool keep = false);
 
 private:
     bool Append(const std::string& lines);
@@ -180,7 +192,7 @@ private:
     int m_fd = -1;
     std::vector<RecordNew> m_news;
     std::vector<RecordKept> m_kept;
-    std::vector<RecordPlaced> m_placed;
+    std::vector<RecordFile> m_files;
     std::vector<std::string> m_marks;
     bool m_ended = false;
 };

@@ -9,7 +9,6 @@
 #include "platform/Paths.h"
 
 #include <cassert>
-#include <sys/stat.h>
 #include <unordered_set>
 
 namespace {
@@ -47,12 +46,6 @@ void GivePalette(ts_pixelmap* pixelmap)
 {
     if (pixelmap != nullptr && pixelmap->map == nullptr)
         pixelmap->map = QueryCurrentPalette();
-}
-
-bool FileExists(const std::string& path)
-{
-    struct stat st;
-    return stat(platform::ResolvePath(path).c_str(), &st) == 0;
 }
 
 // Whether an item loaded as the type came from an engine pixelmap file (which a save may write
@@ -262,7 +255,7 @@ int CPixelmapObject::LoadFile(int type, const char* path)
     } else {
         file = path;
     }
-    if (type != kPixelmapFileConverted && !FileExists(file))
+    if (type != kPixelmapFileConverted && !platform::ResolvedPathExists(file))
         return 0;
     // A fifo or a folder picked as a pixelmap is refused unread (every loader would refuse it too),
     // and named as such.

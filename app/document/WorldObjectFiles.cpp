@@ -33,7 +33,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -62,6 +61,10 @@ constexpr const char* kEarlierSavePutBack =
 constexpr const char* kEarlierSaveLeft =
     "An earlier save of %s did not finish, and the files it left could not be settled; they are "
     "still there and the set is opened as it is.";
+// Another process changed the files while they were being settled: what was done stays done.
+constexpr const char* kEarlierSaveChanged =
+    "An earlier save of %s did not finish, and its files changed while it was being settled; "
+    "the settling stopped there, and the set is opened as it is.";
 // The end is why the record was not acted on (platform::RecordRefusalText).
 constexpr const char* kEarlierSaveRefused =
     "An earlier save of %s did not finish, and the files it left are left as they are: the record "
@@ -159,12 +162,6 @@ bool ReadWholeFile(const std::string& path, std::string* text)
     return ok;
 }
 
-bool FileExists(const std::string& path)
-{
-    struct stat st;
-    return stat(platform::ResolvePath(path).c_str(), &st) == 0;
-}
-
 bool IsInternalModelName(const ts_model* model)
 {
     // A helper model's name starts "__INTERNAL" (a missing name is not one).
@@ -237,7 +234,7 @@ int CWorldObject::LoadObjectFiles(const char* path)
     SettleEndedSaves();
     const std::string mat = m_baseName + ".mat";
     bool ok = true;
-    if (!FileExists(mat)) {
+    if (!platform::ResolvedPathExists(mat)) {
         platform::Ui().messageBox->Show(kMissingMaterials, kWarningCaption,
                                         platform::kMbOkInformation);
         m_materialFolder = nullptr;
@@ -290,6 +287,10 @@ void CWorldObject::SettleEndedSaves() const
         case platform::EndedSaveOutcome::Refused:
             message = platform::FormatC(kEarlierSaveRefused, setName.c_str(),
                                         platform::RecordRefusalText(save.refusal));
+            style = platform::kMbOkExclamation;
+            break;
+        case platform::EndedSaveOutcome::Changed:
+            message = platform::FormatC(kEarlierSaveChanged, setName.c_str());
             style = platform::kMbOkExclamation;
             break;
         }

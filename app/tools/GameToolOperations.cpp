@@ -19,7 +19,6 @@
 #include "platform/Ui.h"
 
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -75,12 +74,6 @@ platform::FileDialogResult ChooseFiles(platform::FileDialogMode mode, const char
     if (result.paths.empty())
         result.accepted = false;
     return result;
-}
-
-bool FileExists(const std::string& path)
-{
-    struct stat st;
-    return stat(platform::ResolvePath(path).c_str(), &st) == 0;
 }
 
 // The distinct models of an actor tree, written by write(count, models).
@@ -154,7 +147,7 @@ void MungeAccessory(CTrellikDoc& document)
         TellPlain(kIncorrectlyNamedFile);
         return;
     }
-    if (!FileExists(names.boxPath)) {
+    if (!platform::ResolvedPathExists(names.boxPath)) {
         Tell(platform::FormatC(kMissingBoundingShape, names.boxPath.c_str()), kMissingFileCaption);
         return;
     }

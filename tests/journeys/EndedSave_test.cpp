@@ -263,3 +263,36 @@ TEST_F(EndedSave, ARecordThatLeavesTheFolderChangesNothingAndTheOpenSaysWhy)
     EXPECT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u) << "the car opened";
     fs::remove(victim);
 }
+
+TEST_F(EndedSave, ARecordWithANulChangesNothingAndTheOpenSaysItIsDamaged)
+{
+    // Beside a copy of the car, a user's own backup and notes, and a record of a save cut short
+    // whose one line names, through a NUL, a missing target and a new file that the system would
+    // read as the backup.
+    fs::remove_all(Sample("car"));
+    fs::copy(SamplesFolder() / "car", Sample("car"));
+    const std::string nul(1, '\0');
+    {
+        std::ofstream(Sample("car") / ".car.kdf.2024-12.old") << "the user's own backup";
+        std::ofstream(Sample("car") / ".notes") << "the user's notes";
+        std::ofstream(Sample("car") / ".car.kdf.999999999-1.saving")
+            << "Trellik save record 2\r\nwriter\t1\tanother-boot\t1\r\nnew\tcar.kdf.2024-12.old" +
+                   nul + "x\t.car.kdf.2024-12.old" + nul + "x.999999999-2.tmp\t-\r\n";
+    }
+    const std::map<std::string, std::string> before = SetBytes();
+    Start();
+    ui->MessageBox().QueueAnswer(platform::kIdOk);
+    OpenThroughMenu(Car());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{
+                           "Warning...|An earlier save of car.kdf did not finish, and the files it "
+                           "left are left as they are: the record of that save is damaged. The set "
+                           "is opened as it is."});
+    EXPECT_EQ(ReadFile(Sample("car") / ".car.kdf.2024-12.old"), "the user's own backup");
+    EXPECT_EQ(ReadFile(Sample("car") / ".notes"), "the user's notes");
+    EXPECT_EQ(SetBytes(), before);
+    std::vector<std::string> hidden = Hidden();
+    std::sort(hidden.begin(), hidden.end());
+    EXPECT_EQ(hidden, (std::vector<std::string>{".car.kdf.2024-12.old",
+                                                ".car.kdf.999999999-1.saving", ".notes"}));
+    EXPECT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u) << "the car opened";
+}

@@ -132,7 +132,7 @@ TEST_P(AtomicFileGroupTest, EveryTargetHoldsItsOldOrItsNewBytesAtEveryStep)
     EXPECT_TRUE(group.Commit());
     AtomicFileGroup::SetStepSeam({});
     EXPECT_EQ(steps, 3 + 3 + 3 + 3)
-        << "kept; recorded (the kept files, the proof, done); renamed; removed";
+        << "kept; recorded (the kept files, the file lines, done); renamed; removed";
     EXPECT_EQ(TempDir::Names(dir.Path()), names);
 }
 

@@ -8,16 +8,21 @@
 #include "platform/FileErrors.h"
 
 #include "support/ReadOnlyFolder.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,6 +38,15 @@ using StepAction = AtomicFileGroup::StepAction;
 namespace {
 
 const std::vector<std::string> kSetNames = {"car.mat", "car.dat", "car.act", "car.kdf"};
+
+// The paths of the set's files in dir, as an open asks about them.
+std::vector<std::string> SetFilesIn(const TempDir& dir)
+{
+    std::vector<std::string> files;
+    for (const std::string& name : kSetNames)
+        files.push_back((dir / name).string());
+    return files;
+}
 
 std::string OldBytes(const std::string& name)
 {
@@ -59,6 +73,8 @@ protected:
     {
         AtomicFileGroup::SetStepSeam({});
         AtomicFileGroup::SetHardLinksUsed(true);
+        SetSettleSeam({});
+        SetNameSwapsUsed(true);
     }
 
     // The set as it was before the save; without: a file the set did not have yet.
@@ -69,13 +85,7 @@ protected:
                 dir.Write(name, OldBytes(name));
     }
 
-    static std::vector<std::string> SetFiles(const TempDir& dir)
-    {
-        std::vector<std::string> files;
-        for (const std::string& name : kSetNames)
-            files.push_back((dir / name).string());
-        return files;
-    }
+    static std::vector<std::string> SetFiles(const TempDir& dir) { return SetFilesIn(dir); }
 
     // Saves the new set as one group; Commit()'s result.
     static bool SaveNewSet(const TempDir& dir)
@@ -184,7 +194,7 @@ std::vector<CutCase> EveryStep(int kept)
     cases.push_back({Step::Record, 1, Settled::PutBack}); // the kept files named
     for (int i = 1; i <= kept; i++)
         cases.push_back({Step::Keep, i, Settled::PutBack});
-    cases.push_back({Step::Record, 2, Settled::Completed}); // proved, and "end"
+    cases.push_back({Step::Record, 2, Settled::Completed}); // the file lines, and "end"
     for (int i = 1; i <= 4; i++)
         cases.push_back({Step::Rename, i, Settled::Completed});
     cases.push_back({Step::Record, 3, Settled::Quietly}); // marked done
@@ -574,6 +584,95 @@ TEST_P(EndedSaves, TwoProcessesOpeningOneLeftoverSettleItOnce)
     }
 }
 
+// [SECTION] Files changed while they are being settled
+
+namespace {
+
+std::map<std::string, std::string> Snapshot(const fs::path& folder);
+
+} // namespace
+
+TEST_P(EndedSaves, AFileReplacedBetweenItsCheckAndItsMoveStopsTheSettlingThere)
+{
+    // Another process renames a link into the name of a file the settling checked, just before
+    // the settling moves or removes it: at each step of a completion and of a put-back, with a
+    // target that had an old file and one that had none, swapping names in one step and not.
+    // The renames refused from the second on, and every removal: the first target stays new.
+    const AtomicFileGroup::StepSeam renamesRefused = [](Step s, int n) {
+        return (s == Step::Rename && n >= 2) || s == Step::Remove ? StepAction::Fail
+                                                                  : StepAction::Go;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string without; // a file the set did not have before the save
+        AtomicFileGroup::StepSeam cut;
+    };
+    const Case cases[] = {
+        {"a completion", "", At(Step::Rename, 2, StepAction::Crash)},
+        {"a completion of a new target", "car.mat", At(Step::Record, 2, StepAction::Crash)},
+        {"a put-back", "", renamesRefused},
+        {"a put-back of a new target", "car.mat", renamesRefused},
+    };
+    TempDir outside;
+    outside.Write("victim", "not the set's");
+    for (const bool swaps : {true, false}) {
+        SetNameSwapsUsed(swaps);
+        for (const Case& c : cases) {
+            const auto leave = [&](const TempDir& dir) {
+                WriteOldSet(dir, c.without);
+                EXPECT_FALSE(SaveNewSetCut(dir, c.cut));
+            };
+            int steps = 0;
+            {
+                TempDir dir;
+                leave(dir);
+                SetSettleSeam([&](const std::string&) { steps++; });
+                SettleEndedSaves(SetFiles(dir));
+                SetSettleSeam({});
+            }
+            ASSERT_GT(steps, 0) << c.name;
+            for (int at = 1; at <= steps; at++) {
+                SCOPED_TRACE(std::string(c.name) + ", a file replaced at step " +
+                             std::to_string(at) + (swaps ? "" : ", names not swapped"));
+                TempDir dir;
+                leave(dir);
+                std::string replaced;
+                std::map<std::string, std::string> afterwards;
+                int step = 0;
+                SetSettleSeam([&](const std::string& path) {
+                    if (++step != at)
+                        return;
+                    replaced = fs::path(path).filename().string();
+                    fs::rename(path, outside / "moved away");
+                    fs::create_symlink(outside / "victim", dir / "link");
+                    fs::rename(dir / "link", path);
+                    afterwards = Snapshot(dir.Path());
+                });
+                const std::vector<EndedSave> settled = SettleEndedSaves(SetFiles(dir));
+                SetSettleSeam({});
+                ASSERT_FALSE(replaced.empty());
+                ASSERT_EQ(settled.size(), 1u);
+                EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Changed);
+                EXPECT_EQ(Snapshot(dir.Path()), afterwards)
+                    << "nothing was moved or removed from there on";
+                EXPECT_FALSE(RecordIn(dir).empty()) << "the record stays for the next open";
+                for (const std::string& name : kSetNames) {
+                    const fs::path target = dir / name;
+                    if (name == replaced || (name == c.without && !fs::exists(target)))
+                        continue;
+                    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << name;
+                    const std::string bytes = TempDir::Read(target);
+                    EXPECT_TRUE(bytes == OldBytes(name) || bytes == NewBytes(name)) << name;
+                }
+                EXPECT_EQ(TempDir::Read(outside / "victim"), "not the set's");
+                fs::remove(outside / "moved away");
+            }
+        }
+    }
+    SetNameSwapsUsed(true);
+}
+
 INSTANTIATE_TEST_SUITE_P(Keeping, EndedSaves, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "HardLinks" : "Copies");
@@ -604,16 +703,21 @@ std::string DigestField(const std::string& bytes)
     return std::to_string(bytes.size()) + ":" + crc;
 }
 
-// Everything below folder, links and fifos as what they are (never read through).
+// Everything below folder, links, fifos, sockets and devices as what they are (never read
+// through).
 std::map<std::string, std::string> Snapshot(const fs::path& folder)
 {
     std::map<std::string, std::string> all;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(e.path(), folder).string();
+        const std::string name = e.path().lexically_relative(folder).string();
         if (e.is_symlink())
             all[name] = "link to " + fs::read_symlink(e.path()).string();
         else if (e.is_fifo())
             all[name] = "fifo";
+        else if (e.is_socket())
+            all[name] = "socket";
+        else if (e.is_character_file() || e.is_block_file())
+            all[name] = "device";
         else if (e.is_directory())
             all[name] = "folder";
         else
@@ -818,4 +922,148 @@ TEST(ForeignRecords, AnEmptyRecordGoesOnlyWhenItsWriterLeftNothingElse)
     ASSERT_EQ(settled.size(), 1u);
     EXPECT_EQ(settled[0].refusal, RecordRefusal::Damaged);
     EXPECT_EQ(TempDir::Names(dir.Path()), names);
+}
+
+TEST(ForeignRecords, ANulOrARawByteTheWriterEscapesInAnyFieldIsDamage)
+{
+    // A record that would complete a save of car.kdf, beside the set with a user's own hidden
+    // backup and another set's unfinished save; each field of it in turn holding a NUL or a byte
+    // the writer escapes (tab, CR, LF, "%"), raw, before a last letter. Cut at the NUL, a path
+    // would name the user's backup or the other set's files. (The boot id is written as the
+    // system gives it, unescaped: a "%" there is no fault.)
+    const std::string oldKdf = "old car.kdf";
+    const std::string newKdf = "the new car.kdf";
+    const std::string tmp = ".car.kdf.1-1.tmp";
+    const std::string kept = ".car.kdf.1-2.old";
+    const std::vector<std::vector<std::string>> lines = {
+        {"writer", "1", "another-boot", "1"},
+        {"new", "car.kdf", tmp, "-"},
+        {"kept", "car.kdf", kept},
+        {"file", "car.kdf", tmp, DigestField(newKdf), DigestField(oldKdf)},
+        {"end"},
+    };
+    const auto text = [&](size_t line, size_t field, const std::string& added) {
+        std::string record = "Trellik save record 2\r\n";
+        for (size_t l = 0; l < lines.size(); l++) {
+            for (size_t f = 0; f < lines[l].size(); f++)
+                record += (f == 0 ? "" : "\t") + lines[l][f] +
+                          (l == line && f == field ? added : std::string());
+            record += "\r\n";
+        }
+        return record;
+    };
+    const auto prepare = [&](const TempDir& dir) {
+        for (const std::string& name : kSetNames)
+            dir.Write(name, name == "car.kdf" ? oldKdf : "old " + name);
+        dir.Write(tmp, newKdf);
+        dir.Write(kept, oldKdf);
+        dir.Write(".car.kdf.2024-12.old", "the user's own backup");
+        dir.Write(".car.kdf", "the user's notes");
+        dir.Write(".other.dat.7-1.tmp", "another set's new file");
+        dir.Write(".other.dat.7-2.saving", "another set's record");
+    };
+    {
+        // As it stands, the record is acted on.
+        TempDir dir;
+        prepare(dir);
+        dir.Write(".car.kdf.999999999-900.saving", text(0, 0, ""));
+        const std::vector<EndedSave> settled = SettleEndedSaves({(dir / "car.kdf").string()});
+        ASSERT_EQ(settled.size(), 1u);
+        EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Completed);
+        EXPECT_EQ(TempDir::Read(dir / "car.kdf"), newKdf);
+    }
+    for (const char* raw : {"\0", "\t", "\r", "\n", "%"}) {
+        const std::string added = std::string(raw, raw[0] == '\0' ? 1 : std::strlen(raw)) + "x";
+        for (size_t line = 0; line < lines.size(); line++) {
+            for (size_t field = line == lines.size() - 1 ? 0 : 1; field < lines[line].size();
+                 field++) {
+                if (raw[0] == '%' && line == 0 && field == 2)
+                    continue;
+                SCOPED_TRACE("byte " + std::to_string(int(raw[0])) + " in field " +
+                             std::to_string(field) + " of the " + lines[line][0] + " line");
+                TempDir dir;
+                prepare(dir);
+                dir.Write(".car.kdf.999999999-900.saving", text(line, field, added));
+                const std::map<std::string, std::string> before = Snapshot(dir.Path());
+                const std::vector<EndedSave> settled = SettleEndedSaves(SetFilesIn(dir));
+                ASSERT_EQ(settled.size(), 1u);
+                EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Refused);
+                EXPECT_EQ(settled[0].refusal, RecordRefusal::Damaged);
+                EXPECT_EQ(Snapshot(dir.Path()), before) << "nothing changed";
+            }
+        }
+    }
+}
+
+TEST(ForeignRecords, TheUsersBackupIsNoFileOfASaveThroughANul)
+{
+    // A record of a save cut before "end" that names, through a NUL, a target that is missing
+    // and its own new file, which the system would read as the user's backup.
+    TempDir dir;
+    for (const std::string& name : kSetNames)
+        dir.Write(name, "old " + name);
+    dir.Write(".car.kdf.2024-12.old", "the user's own backup");
+    const std::string nul(1, '\0');
+    dir.Write(".car.kdf.999999999-900.saving",
+              "Trellik save record 2\r\nwriter\t1\tanother-boot\t1\r\nnew\tcar.kdf.2024-12.old" +
+                  nul + "x\t.car.kdf.2024-12.old" + nul + "x.999999999-2.tmp\t-\r\n");
+    const std::map<std::string, std::string> before = Snapshot(dir.Path());
+    const std::vector<EndedSave> settled = SettleEndedSaves(SetFilesIn(dir));
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Refused);
+    EXPECT_EQ(settled[0].refusal, RecordRefusal::Damaged);
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+TEST(ForeignRecords, ADeviceAFifoOrASocketIsRefusedWithoutBeingOpened)
+{
+    // Each named as the record, as a new file and as a kept file of a whole record.
+    const std::string tmp = ".car.kdf.1-1.tmp";
+    const std::string kept = ".car.kdf.1-2.old";
+    const std::string record = ".car.kdf.999999999-900.saving";
+    const std::string recordText =
+        ForeignRecord({"new\tcar.kdf\t" + tmp + "\t-", "kept\tcar.kdf\t" + kept,
+                       "file\tcar.kdf\t" + tmp + "\t" + DigestField("new") + "\t" +
+                           DigestField("old car.kdf"),
+                       "end"});
+    enum class Kind { Device, Fifo, Socket };
+    for (const Kind kind : {Kind::Device, Kind::Fifo, Kind::Socket}) {
+        for (const std::string& place : {record, tmp, kept}) {
+            const char* kindName = kind == Kind::Device ? "a device"
+                                   : kind == Kind::Fifo ? "a fifo"
+                                                        : "a socket";
+            SCOPED_TRACE(std::string(kindName) + " named " + place);
+            TempDir dir;
+            for (const std::string& name : kSetNames)
+                dir.Write(name, "old " + name);
+            for (const auto& [name, bytes] : {std::pair{tmp, std::string("new")},
+                                             std::pair{kept, std::string("old car.kdf")},
+                                             std::pair{record, recordText}})
+                if (name != place)
+                    dir.Write(name, bytes);
+            std::unique_ptr<BoundSocket> socket;
+            if (kind == Kind::Device && !MakeNullDevice(dir / place)) {
+                std::cout << "No device can be made here: devices are left out.\n";
+                break;
+            }
+            if (kind == Kind::Fifo) {
+                ASSERT_EQ(mkfifo((dir / place).c_str(), 0600), 0);
+            }
+            if (kind == Kind::Socket) {
+                socket = std::make_unique<BoundSocket>(dir / place);
+                ASSERT_TRUE(socket->Made());
+            }
+            const std::map<std::string, std::string> before = Snapshot(dir.Path());
+            OpenWatch watch(dir.Path());
+            const std::vector<EndedSave> settled = SettleEndedSaves(SetFilesIn(dir));
+            const std::vector<std::string> opened = watch.Opened();
+            ASSERT_EQ(settled.size(), 1u);
+            EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Refused);
+            EXPECT_EQ(settled[0].refusal, RecordRefusal::NotRegular);
+            EXPECT_EQ(Snapshot(dir.Path()), before);
+            if (OpenWatch::Telling()) {
+                EXPECT_EQ(std::count(opened.begin(), opened.end(), place), 0) << "never opened";
+            }
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "platform/FileErrors.h"
 #include "platform/Paths.h"
 #include "support/FifoWatchdog.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,50 @@ TEST_F(RegularFileTest, OnlyARegularFileOpensAndNothingWaits)
         EXPECT_EQ(platform::ReadError(path), c.code);
     }
     EXPECT_FALSE(watchdog.Released()) << "a read waited on the fifo";
+}
+
+TEST_F(RegularFileTest, NothingButARegularFileIsEverOpened)
+{
+    // Opening a device may act on it: one in the folder itself (where one can be made here) is
+    // refused as a fifo, a socket and a folder are, without being opened; with O_NOFOLLOW a link
+    // is refused too.
+    FifoWatchdog watchdog({m_dir / "fifo.kdf"});
+    std::vector<std::string> refused = {"fifo.kdf", "socket.kdf", "folder.kdf"};
+    if (MakeNullDevice(m_dir / "null.kdf"))
+        refused.push_back("null.kdf");
+    OpenWatch watch(m_dir.Path());
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name);
+        errno = 0;
+        EXPECT_EQ(platform::OpenRegularFile((m_dir / name).string()), -1);
+        EXPECT_EQ(errno, platform::kNotRegularFile);
+    }
+    errno = 0;
+    EXPECT_EQ(platform::OpenRegularFile((m_dir / "link.kdf").string(), O_RDONLY | O_NOFOLLOW), -1);
+    EXPECT_EQ(errno, platform::kNotRegularFile);
+    const int fd = platform::OpenRegularFile(m_file.string(), O_RDONLY | O_NOFOLLOW);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0)
+        close(fd);
+    if (OpenWatch::Telling()) {
+        EXPECT_EQ(watch.Opened(), std::vector<std::string>{"car.kdf"}) << "only the file opened";
+    }
+    EXPECT_FALSE(watchdog.Released()) << "a read waited on the fifo";
+}
+
+TEST_F(RegularFileTest, APathWithANulIsRefusedRatherThanCut)
+{
+    // Read up to its NUL, the path would name the file.
+    const std::string cut = m_file.string() + std::string(1, '\0') + ".old";
+    errno = 0;
+    EXPECT_EQ(platform::OpenRegularFile(cut), -1);
+    EXPECT_EQ(errno, EINVAL);
+    errno = 0;
+    EXPECT_EQ(platform::FopenRegular(cut, "rb"), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_FALSE(platform::Exists(cut));
+    EXPECT_FALSE(platform::IsRegularFile(cut));
+    EXPECT_TRUE(platform::IsRegularFile(m_file.string()));
 }
 
 TEST_F(RegularFileTest, NamesFoundWithoutRegardToCaseAreRefusedAlike)

@@ -25,7 +25,7 @@ RecordFault Parse(const std::string& lines, SaveRecord* record = nullptr)
     return ParseSaveRecord(kRecordPath, kHead + lines, record ? record : &scratch);
 }
 
-std::string RecordText(const SaveRecordFile& file)
+std::string RecordText(const SaveRecordWriter& file)
 {
     return TempDir::Read(file.Path());
 }
@@ -45,13 +45,13 @@ TEST(SaveRecord, EveryLineIsReadBackAsItWasWritten)
     const std::string belowNew = folder + "/tiffrgb/.car.tif.1-2.tmp";
     const std::string oddKept = folder + "/.100%\ttab\r\nline.kdf.1-3.old";
 
-    SaveRecordFile file;
+    SaveRecordWriter file;
     ASSERT_TRUE(file.AddNew(odd, oddNew));
     ASSERT_TRUE(file.AddNew(below, belowNew));
     ASSERT_TRUE(file.AddKept({{odd, oddKept}}));
     const FileDigest fresh{12, 0xdeadbeef};
     const FileDigest old{3, 0x0badf00d};
-    ASSERT_TRUE(file.AddPlaced({{odd, oddNew, fresh, old}, {below, belowNew, fresh, {}}}));
+    ASSERT_TRUE(file.AddFiles({{odd, oddNew, fresh, old}, {below, belowNew, fresh, {}}}));
     ASSERT_TRUE(file.Mark(SaveState::Done));
     EXPECT_EQ(FolderPart(file.Path()), folder) << "beside the first target";
     const std::string text = RecordText(file);
@@ -73,10 +73,10 @@ TEST(SaveRecord, EveryLineIsReadBackAsItWasWritten)
     EXPECT_FALSE(record.news[1].before.exists);
     ASSERT_EQ(record.kept.size(), 1u);
     EXPECT_EQ(record.kept[0].file, oddKept);
-    ASSERT_EQ(record.placed.size(), 2u);
-    EXPECT_EQ(record.placed[0].fresh, fresh);
-    EXPECT_EQ(record.placed[0].old, old);
-    EXPECT_EQ(record.placed[1].old.size, -1);
+    ASSERT_EQ(record.files.size(), 2u);
+    EXPECT_EQ(record.files[0].fresh, fresh);
+    EXPECT_EQ(record.files[0].old, old);
+    EXPECT_EQ(record.files[1].old.size, -1);
     EXPECT_TRUE(record.complete);
     EXPECT_EQ(record.state, SaveState::Done);
     EXPECT_TRUE(file.Remove());
@@ -89,7 +89,7 @@ TEST(SaveRecord, MovesToTheFolderThatHoldsEveryTarget)
     fs::create_directories(dir / "a/tiffrgb");
     fs::create_directories(dir / "b");
     const std::string root = dir.Path().string();
-    SaveRecordFile file;
+    SaveRecordWriter file;
     ASSERT_TRUE(file.AddNew(root + "/a/tiffrgb/x.tif", root + "/a/tiffrgb/.x.tif.1-1.tmp"));
     const std::string first = file.Path();
     EXPECT_EQ(FolderPart(first), root + "/a/tiffrgb");
@@ -104,7 +104,7 @@ TEST(SaveRecord, MovesToTheFolderThatHoldsEveryTarget)
     file.Remove();
 
     // Asked to go beside a set, the record is there from its first line.
-    SaveRecordFile beside;
+    SaveRecordWriter beside;
     beside.PlaceBeside(root + "/a/car.kdf");
     ASSERT_TRUE(beside.AddNew(root + "/a/tiffrgb/x.tif", root + "/a/tiffrgb/.x.tif.1-4.tmp"));
     EXPECT_EQ(FolderPart(beside.Path()), root + "/a");
@@ -117,7 +117,8 @@ TEST(SaveRecord, ReadsOnlyWhatAGroupWrites)
     const std::string tmp = ".car.kdf.1-1.tmp";
     const std::string newLine = "new\tcar.kdf\t" + tmp + "\t-\r\n";
     const std::string kept = "kept\tcar.kdf\t.car.kdf.1-2.old\r\n";
-    const std::string placed = "file\tcar.kdf\t" + tmp + "\t5:0000000a\t-\r\n";
+    const std::string nul(1, '\0');
+    const std::string fileLine = "file\tcar.kdf\t" + tmp + "\t5:0000000a\t-\r\n";
     struct Case
     {
         const char* name;
@@ -125,7 +126,7 @@ TEST(SaveRecord, ReadsOnlyWhatAGroupWrites)
         RecordFault fault;
     };
     const Case cases[] = {
-        {"a whole record", newLine + placed + "end\r\ndone\r\n", RecordFault::None},
+        {"a whole record", newLine + fileLine + "end\r\ndone\r\n", RecordFault::None},
         {"line ends without CR", "new\tcar.kdf\t" + tmp + "\t-\n", RecordFault::None},
         {"a last line cut short", newLine + "kept\tcar.kd", RecordFault::None},
         {"every escape", "new\t%25%09%0D%0A\t.%25%09%0D%0A.1-1.tmp\t-\r\n", RecordFault::None},
@@ -156,35 +157,44 @@ TEST(SaveRecord, ReadsOnlyWhatAGroupWrites)
         {"two kept files of a target", newLine + kept + "kept\tcar.kdf\t.car.kdf.1-3.old\r\n",
          RecordFault::Damaged},
         {"a kept file of a set file", newLine + "kept\tcar.kdf\tcar.dat\r\n", RecordFault::Damaged},
-        {"a placed file never named", "file\tcar.kdf\t" + tmp + "\t5:0000000a\t-\r\nend\r\n",
+        {"a file line of a file never named", "file\tcar.kdf\t" + tmp + "\t5:0000000a\t-\r\nend\r\n",
          RecordFault::Damaged},
-        {"a kept file without its proof", newLine + kept + placed + "end\r\n",
+        {"a kept file without its file line", newLine + kept + fileLine + "end\r\n",
          RecordFault::Damaged},
-        {"a proof without a kept file",
+        {"a file line telling of a kept file never named",
          newLine + "file\tcar.kdf\t" + tmp + "\t5:0000000a\t3:0000000b\r\nend\r\n",
          RecordFault::Damaged},
-        {"a kept file never placed",
+        {"a kept file whose target has no file line",
          newLine + kept +
              "new\tcar.dat\t.car.dat.1-3.tmp\t-\r\nfile\tcar.dat\t.car.dat.1-3.tmp\t"
              "5:0000000a\t-\r\nend\r\n",
          RecordFault::Damaged},
-        {"a target placed twice", newLine + placed + placed + "end\r\n", RecordFault::Damaged},
-        {"an end with nothing placed", newLine + "end\r\n", RecordFault::Damaged},
+        {"two file lines of one target", newLine + fileLine + fileLine + "end\r\n",
+         RecordFault::Damaged},
+        {"an end without file lines", newLine + "end\r\n", RecordFault::Damaged},
         {"a checksum too short", newLine + "file\tcar.kdf\t" + tmp + "\t5:000000a\t-\r\nend\r\n",
          RecordFault::Damaged},
         {"a checksum in capitals", newLine + "file\tcar.kdf\t" + tmp + "\t5:0000000A\t-\r\nend\r\n",
          RecordFault::Damaged},
         {"a size that is no number",
          newLine + "file\tcar.kdf\t" + tmp + "\t-5:0000000a\t-\r\nend\r\n", RecordFault::Damaged},
-        {"no new file's proof", newLine + "file\tcar.kdf\t" + tmp + "\t-\t-\r\nend\r\n",
+        {"a file line without the new file's size", newLine + "file\tcar.kdf\t" + tmp + "\t-\t-\r\nend\r\n",
          RecordFault::Damaged},
         {"a size past any file",
          newLine + "file\tcar.kdf\t" + tmp + "\t99999999999999999999:0000000a\t-\r\nend\r\n",
          RecordFault::Damaged},
         {"a stamp that is no number", "new\tcar.kdf\t" + tmp + "\t5:x\r\n", RecordFault::Damaged},
-        {"a mark before the end", newLine + placed + "done\r\nend\r\n", RecordFault::Damaged},
-        {"two marks", newLine + placed + "end\r\ndone\r\nundo\r\n", RecordFault::Damaged},
-        {"a line after the end", newLine + placed + "end\r\n" + newLine, RecordFault::Damaged},
+        {"a NUL in a path", "new\tcar.kdf" + nul + "x\t.car.kdf" + nul + "x.1-1.tmp\t-\r\n",
+         RecordFault::Damaged},
+        {"a NUL after a whole path", newLine.substr(0, newLine.size() - 2) + nul + "\r\n",
+         RecordFault::Damaged},
+        {"a raw CR in a path", "new\tcar.kdf\rx\t.car.kdf\rx.1-1.tmp\t-\r\n",
+         RecordFault::Damaged},
+        {"a raw CR before a line end", newLine.substr(0, newLine.size() - 2) + "\r\r\n",
+         RecordFault::Damaged},
+        {"a mark before the end", newLine + fileLine + "done\r\nend\r\n", RecordFault::Damaged},
+        {"two marks", newLine + fileLine + "end\r\ndone\r\nundo\r\n", RecordFault::Damaged},
+        {"a line after the end", newLine + fileLine + "end\r\n" + newLine, RecordFault::Damaged},
         {"a line it does not know", newLine + "remove\tcar.kdf\r\n", RecordFault::Damaged},
         {"a field too many", "new\tcar.kdf\t" + tmp + "\t-\tmore\r\n", RecordFault::Damaged},
         {"an empty line", newLine + "\r\n", RecordFault::Damaged},
@@ -215,6 +225,7 @@ TEST(SaveRecord, TheHeadAndTheWriterAreChecked)
                              "Trellik save record 2\r\nwriter\t0\tboot\t1\r\n",
                              "Trellik save record 2\r\nwriter\tone\tboot\t1\r\n",
                              "Trellik save record 2\r\nwriter\t1\t\t1\r\n",
+                             "Trellik save record 2\r\nwriter\t1\tbo\rot\t1\r\n",
                              "Trellik save record 2\r\nnew\tcar.kdf\t.car.kdf.1-1.tmp\t-\r\n"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(ParseSaveRecord(kRecordPath, text, &record), RecordFault::Damaged);
