@@ -665,7 +665,7 @@ public:
         const HeldFile* replaced = At(step.target);
         std::optional<EndedSave> stopped;
         if (!replaced->IsThere())
-            stopped = MoveToFreeName(step, moving);
+            stopped = MoveToFreeName(step, moving, replaced);
         else if (g_nameSwaps)
             stopped = SwapNames(step, moving, replaced);
         else
@@ -708,26 +708,17 @@ private:
         return error == EEXIST || error == ENOENT ? Changed(path) : LeftAsItIs(error, path);
     }
 
-    // Nothing stood at the target: nothing may be replaced there, and what went there must be
-    // the file held, else it goes back.
-    static std::optional<EndedSave> MoveToFreeName(const Step& step, const HeldFile* moving)
+    // Nothing stood at the target: nothing may be replaced there.
+    static std::optional<EndedSave> MoveToFreeName(const Step& step, const HeldFile* moving,
+                                                  const HeldFile* nothing)
     {
         const char* from = step.path.c_str();
         const char* to = step.target.c_str();
-        if (!g_nameSwaps || renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) {
-            if (g_nameSwaps && errno != EINVAL)
-                return Refusal(errno, step.target);
-            if (Exists(step.target))
-                return Changed(step.target);
-            if (rename(from, to) != 0)
-                return Refusal(errno, step.target);
-        }
-        if (!moving->IsAt(step.target)) {
-            if (!Exists(step.path))
-                rename(to, from);
-            return Changed(step.target);
-        }
-        return std::nullopt;
+        if (g_nameSwaps && renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+            return Arrived(step, moving);
+        if (g_nameSwaps && errno != EINVAL)
+            return Refusal(errno, step.target);
+        return RenameLooking(step, moving, nothing);
     }
 
     // The two names swap in one step; when either then stands for another file than the one
@@ -750,26 +741,31 @@ private:
         return std::nullopt;
     }
 
-    // Where names cannot swap: both are looked at before a plain rename, and the target after
-    // it; a file found there that is not the one held goes back.
+    // Where names cannot swap: both are looked at before a plain rename, and the target after.
     static std::optional<EndedSave> RenameLooking(const Step& step, const HeldFile* moving,
                                                  const HeldFile* replaced)
     {
-        const char* from = step.path.c_str();
-        const char* to = step.target.c_str();
         if (!moving->IsAt(step.path) || !replaced->IsAt(step.target))
             return Changed(step.target);
-        if (rename(from, to) != 0)
+        if (rename(step.path.c_str(), step.target.c_str()) != 0)
             return Refusal(errno, step.target);
-        if (!moving->IsAt(step.target)) {
-            if (!Exists(step.path))
-                rename(to, from);
-            return Changed(step.target);
-        }
+        if (std::optional<EndedSave> changed = Arrived(step, moving))
+            return changed;
         // Two names of one file: the rename did nothing, and the first name is to go.
-        if (moving->IsAt(step.path) && unlink(from) != 0)
+        if (moving->IsAt(step.path) && unlink(step.path.c_str()) != 0)
             return LeftAsItIs(errno, step.path);
         return std::nullopt;
+    }
+
+    // After a rename over the target: unless the file held stands there now, what does goes
+    // back where it came from.
+    static std::optional<EndedSave> Arrived(const Step& step, const HeldFile* moving)
+    {
+        if (moving->IsAt(step.target))
+            return std::nullopt;
+        if (!Exists(step.path))
+            rename(step.target.c_str(), step.path.c_str());
+        return Changed(step.target);
     }
 
     std::map<std::string, const HeldFile*> m_at;
