@@ -67,6 +67,24 @@ protected:
         EXPECT_EQ(ui->MessageBox().PendingAnswers(), 0u) << "a box about the ended save";
     }
 
+    // A fresh copy of the car, with files (by path, hidden ones and records among them) written
+    // beside it or around it.
+    void CopyCarWith(const std::map<fs::path, std::string>& files)
+    {
+        fs::remove_all(Sample("car"));
+        fs::copy(SamplesFolder() / "car", Sample("car"));
+        for (const auto& [path, bytes] : files)
+            std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    // The editor started and the car opened through File > Open, its box answered.
+    void StartAndOpen()
+    {
+        Start();
+        ui->MessageBox().QueueAnswer(platform::kIdOk);
+        OpenThroughMenu(Car());
+    }
+
     // The four files of the set by name, with their bytes.
     std::map<std::string, std::string> SetBytes() const
     {
@@ -240,19 +258,13 @@ TEST_F(EndedSave, ASaveThatFinishedButKeptAFileIsCleanedUpQuietly)
 
 TEST_F(EndedSave, ARecordThatLeavesTheFolderChangesNothingAndTheOpenSaysWhy)
 {
-    fs::remove_all(Sample("car"));
-    fs::copy(SamplesFolder() / "car", Sample("car"));
     const fs::path victim = Sample("car").parent_path() / "victim.txt";
-    {
-        std::ofstream(victim) << "not the set's";
-        std::ofstream(Sample("car") / ".car.kdf.999999999-1.saving")
-            << "Trellik save record 2\r\nwriter\t1\tanother-boot\t1\r\n"
-               "new\tcar.kdf\t../victim.txt\t-\r\n";
-    }
+    CopyCarWith({{victim, "not the set's"},
+                 {Sample("car") / ".car.kdf.999999999-1.saving",
+                  "Trellik save record 2\r\nwriter\t1\tanother-boot\t1\r\n"
+                  "new\tcar.kdf\t../victim.txt\t-\r\n"}});
     const std::map<std::string, std::string> before = SetBytes();
-    Start();
-    ui->MessageBox().QueueAnswer(platform::kIdOk);
-    OpenThroughMenu(Car());
+    StartAndOpen();
     EXPECT_EQ(Boxes(), std::vector<std::string>{
                            "Warning...|An earlier save of car.kdf did not finish, and the files it "
                            "left are left as they are: the record of that save names files "
@@ -269,20 +281,14 @@ TEST_F(EndedSave, ARecordWithANulChangesNothingAndTheOpenSaysItIsDamaged)
     // Beside a copy of the car, a user's own backup and notes, and a record of a save cut short
     // whose one line names, through a NUL, a missing target and a new file that the system would
     // read as the backup.
-    fs::remove_all(Sample("car"));
-    fs::copy(SamplesFolder() / "car", Sample("car"));
     const std::string nul(1, '\0');
-    {
-        std::ofstream(Sample("car") / ".car.kdf.2024-12.old") << "the user's own backup";
-        std::ofstream(Sample("car") / ".notes") << "the user's notes";
-        std::ofstream(Sample("car") / ".car.kdf.999999999-1.saving")
-            << "Trellik save record 2\r\nwriter\t1\tanother-boot\t1\r\nnew\tcar.kdf.2024-12.old" +
-                   nul + "x\t.car.kdf.2024-12.old" + nul + "x.999999999-2.tmp\t-\r\n";
-    }
+    CopyCarWith({{Sample("car") / ".car.kdf.2024-12.old", "the user's own backup"},
+                 {Sample("car") / ".notes", "the user's notes"},
+                 {Sample("car") / ".car.kdf.999999999-1.saving",
+                  "Trellik save record 2\r\nwriter\t1\tanother-boot\t1\r\nnew\tcar.kdf.2024-12.old" +
+                      nul + "x\t.car.kdf.2024-12.old" + nul + "x.999999999-2.tmp\t-\r\n"}});
     const std::map<std::string, std::string> before = SetBytes();
-    Start();
-    ui->MessageBox().QueueAnswer(platform::kIdOk);
-    OpenThroughMenu(Car());
+    StartAndOpen();
     EXPECT_EQ(Boxes(), std::vector<std::string>{
                            "Warning...|An earlier save of car.kdf did not finish, and the files it "
                            "left are left as they are: the record of that save is damaged. The set "
