@@ -61,9 +61,7 @@ protected:
     void Reopen()
     {
         Stop();
-        Start();
-        ui->MessageBox().QueueAnswer(platform::kIdOk);
-        OpenThroughMenu(Car());
+        StartAndOpen();
         EXPECT_EQ(ui->MessageBox().PendingAnswers(), 0u) << "a box about the ended save";
     }
 
