@@ -28,6 +28,7 @@
 #include <string>
 
 class FindHookTarget;
+class SceneDrawStandIn;
 class WindowSurface;
 struct SelectionSet;
 class CSelectionHint;
@@ -184,6 +185,10 @@ public:
     // is the one viewport) and presents the back buffer. Draws nothing without a world, while
     // suspended, after a quit request or without buffers. Returns 1.
     int RenderViews(uint32_t bits);
+    // The stand-in look each render of the scene goes through (null: the actors' own look). The
+    // caller keeps it and installs null before it goes.
+    void SetSceneDrawStandIn(SceneDrawStandIn* standIn) { m_standIn = standIn; }
+    SceneDrawStandIn* GetSceneDrawStandIn() const { return m_standIn; }
 
     // The palette: kept, made the current palette and loaded into the screen's colour table.
     void SetPalette(ts_pixelmap* palette);
@@ -341,4 +346,5 @@ private:
     bool m_lightsMade = false;
     // Whether LoadRenderSettings ran: only then are there settings to save.
     bool m_settingsLoaded = false;
+    SceneDrawStandIn* m_standIn = nullptr;
 };

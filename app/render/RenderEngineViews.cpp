@@ -12,6 +12,7 @@
 #include "app/glue/OverlayDrawing.h"
 #include "app/glue/SceneRender.h"
 #include "app/render/RenderEngineShared.h"
+#include "app/render/SceneDrawStandIn.h"
 
 namespace {
 
@@ -538,16 +539,23 @@ int RenderEngine::RenderViews(uint32_t bits)
         }
     }
 
-    // 2. Render.
+    // 2. Render, through the stand-in look when one is installed (it is in force for these
+    // renders only).
     const SelectionSet* objects = m_selections[0];
     SelectionSet* vertices = m_selections[2];
-    for (int i = 0; i < 4; i++) {
-        if ((requested & kViewportBits[i]) == 0 || m_viewportColour[i] == nullptr ||
-            m_viewportDepth[i] == nullptr || m_viewportCameras[i] == nullptr)
-            continue;
-        RenderScene(m_world, m_viewportCameras[i], m_viewportColour[i], m_viewportDepth[i], 0,
-                    objects, vertices, 0);
-    }
+    const auto renderViewports = [&] {
+        for (int i = 0; i < 4; i++) {
+            if ((requested & kViewportBits[i]) == 0 || m_viewportColour[i] == nullptr ||
+                m_viewportDepth[i] == nullptr || m_viewportCameras[i] == nullptr)
+                continue;
+            RenderScene(m_world, m_viewportCameras[i], m_viewportColour[i], m_viewportDepth[i], 0,
+                        objects, vertices, 0);
+        }
+    };
+    if (m_standIn != nullptr)
+        m_standIn->DrawScene(renderViewports);
+    else
+        renderViewports();
 
     // 3. Overlays.
     ts_pixelmap* information = nullptr;

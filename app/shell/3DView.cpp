@@ -89,6 +89,7 @@ void C3DView::PostNcDestroy()
             m_document->SetRenderEngine(nullptr);
         if (g_moduleEngine == m_engine.get())
             g_moduleEngine = nullptr;
+        m_engine->SetSceneDrawStandIn(nullptr);
         m_engine.reset();
     }
     ClearDragActor();
@@ -109,6 +110,8 @@ int C3DView::OnCreate()
     // The render engine; the device starts in this widget at its size.
     m_engine = std::make_unique<RenderEngine>();
     g_moduleEngine = m_engine.get();
+    // Fast drawing draws through the view: the engine's renders of the scene come here.
+    m_engine->SetSceneDrawStandIn(this);
     const int width = QWidget::width(), height = QWidget::height();
     m_engine->StartDevice(static_cast<WindowSurface*>(this), width, height, m_document);
 

@@ -25,12 +25,18 @@
 // settings), frees the render engine and takes it and the view away from the document. The
 // document must outlive the view. Drawing is synchronous: every render presents at once, and a
 // paint the window system asks for renders the viewports it covers.
+//
+// Fast drawing (a drag, a held key) is a way of drawing, never an edit: the view is its render
+// engine's scene stand-in (SceneDrawStandIn), and the edges or boxes are on the actors only
+// inside each render of the scene, whoever asks for it. Between renders every actor holds its own
+// style, so a save or a copy made while a key is held writes what the user made.
 #pragma once
 
 #include "app/document/DocumentView.h"
 #include "app/document/FastDraw.h"
 #include "app/render/ArcballState.h"
 #include "app/render/DragState.h"
+#include "app/render/SceneDrawStandIn.h"
 #include "app/render/ViewInput.h"
 #include "app/shell/SurfaceWidget.h"
 #include "app/tools/ViewMouse.h"
@@ -91,7 +97,7 @@ struct ViewMenuItem
     bool IsSeparator() const { return text.empty(); }
 };
 
-class C3DView : public SurfaceWidget, public DocumentView
+class C3DView : public SurfaceWidget, public DocumentView, public SceneDrawStandIn
 {
     Q_OBJECT
 
@@ -159,10 +165,14 @@ public:
     // translation, 0x40 rotation, 0x100 scaling), else null. An object that is locked, or holds a
     // locked object, is never dragged.
     ts_actor* GetDraggableActor(uint32_t mask);
-    // Fast drawing while dragging: the object tree drawn as edges or boxes. 1 when the style
-    // was switched (restored).
+    // Fast drawing while dragging or holding a key: the object tree drawn as edges or boxes
+    // (FastDraw). The actors keep their own styles throughout: the stand-in style is in force
+    // only inside each render of the scene (DrawScene). BeginFastDraw: 1 when it chose edges or
+    // boxes; EndFastDraw: 1 when it ended a fast drawing (the views are to be drawn again).
     int BeginFastDraw();
     int EndFastDraw();
+    // The render engine's scene renders: each one with the fast-drawing style in force around it.
+    void DrawScene(const std::function<void()>& render) override;
     // Whether a rectangle pick is being dragged out.
     bool IsRubberBanding() const { return m_rubberBanding; }
 

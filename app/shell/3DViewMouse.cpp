@@ -1,10 +1,11 @@
 // C3DView: the mouse. Picking (a point on release, or a dragged rectangle), the two pens, the
 // object drags (translation and rotation recorded on the undo stack, scaling applied directly; a
 // drag of the whole scene moves and records each of its objects instead of the root), vertex
-// drags, fast drawing while dragging, and the trackball. What each event does, which actor a
-// press drags, each drag step and the pens are app/tools/ViewMouse.h's (the maths of the points
-// and steps app/render/ViewDrag.h's); here the events become their arguments, the points of the
-// press and of the last move are kept, and the viewports are redrawn as those operations answer.
+// drags, fast drawing while dragging (a way of drawing only: the actors keep their own styles),
+// and the trackball. What each event does, which actor a press drags, each drag step and the pens
+// are app/tools/ViewMouse.h's (the maths of the points and steps app/render/ViewDrag.h's); here the
+// events become their arguments, the points of the press and of the last move are kept, and the
+// viewports are redrawn as those operations answer.
 #include "app/shell/3DView.h"
 
 #include "app/document/MaterialObject.h"
@@ -52,8 +53,12 @@ int C3DView::BeginFastDraw()
 
 int C3DView::EndFastDraw()
 {
-    return m_fastDraw.End(m_document != nullptr ? m_document->GetRootWorldObject() : nullptr,
-                          RenderEngine::GetStateFlags());
+    return m_fastDraw.End(RenderEngine::GetStateFlags());
+}
+
+void C3DView::DrawScene(const std::function<void()>& render)
+{
+    m_fastDraw.Draw(m_document != nullptr ? m_document->GetRootWorldObject() : nullptr, render);
 }
 
 // [SECTION] Button press

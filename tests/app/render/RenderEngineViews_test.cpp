@@ -1,9 +1,13 @@
 // Viewports of the render engine: the rectangles of every layout at an odd window size, which
 // viewport a window point falls in and where it lands inside it, the active viewport's mark, the
 // pixels RenderViews draws (outlines, camera labels, the "Information" viewport), partial
-// requests, refits of the cameras, and resizes down to nothing.
+// requests, the stand-in look the scene renders go through, refits of the cameras, and resizes
+// down to nothing.
 #include "RenderEngineFixture.h"
 
+#include "app/render/SceneDrawStandIn.h"
+
+#include <functional>
 #include <map>
 
 namespace {
@@ -261,6 +265,41 @@ TEST_F(RenderEngineViewsTest, SuspendedOrWorldlessRenderingDrawsNothing)
     RenderEngine other;
     EXPECT_EQ(other.RenderViews(0), 1);
     EXPECT_TRUE(g_rendered.empty());
+}
+
+TEST_F(RenderEngineViewsTest, TheSceneRendersGoThroughTheStandInInstalled)
+{
+    // A stand-in that notes how many scene renders ran inside each of its calls.
+    struct CountingStandIn final : SceneDrawStandIn
+    {
+        std::vector<size_t> rendersInside;
+        void DrawScene(const std::function<void()>& render) override
+        {
+            const size_t before = g_rendered.size();
+            render();
+            rendersInside.push_back(g_rendered.size() - before);
+        }
+    } standIn;
+    engine->SetSceneDrawStandIn(&standIn);
+    EXPECT_EQ(engine->GetSceneDrawStandIn(), &standIn);
+
+    // One call a request, around every viewport it renders; the overlays come after it.
+    engine->RenderViews(0);
+    engine->RenderViews(2);
+    EXPECT_EQ(standIn.rendersInside, (std::vector<size_t>{4, 1}));
+    EXPECT_EQ(g_rendered.size(), 5u);
+    EXPECT_EQ(Pixel(Back(), 1, 200), 255u) << "outlined as ever";
+    // No render, no call.
+    RenderEngine::SetRenderSuspended(1);
+    engine->RenderViews(0);
+    RenderEngine::SetRenderSuspended(0);
+    EXPECT_EQ(standIn.rendersInside.size(), 2u);
+
+    // Taken away: the scene is rendered as it is.
+    engine->SetSceneDrawStandIn(nullptr);
+    engine->RenderViews(0);
+    EXPECT_EQ(standIn.rendersInside.size(), 2u);
+    EXPECT_EQ(g_rendered.size(), 9u);
 }
 
 TEST_F(RenderEngineViewsTest, ActiveViewportMarkMoves)

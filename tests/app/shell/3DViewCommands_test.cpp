@@ -386,6 +386,7 @@ TEST_F(ViewTest, AHeldKeyDrawsFastFromItsFirstRepeat)
     SetState(kStateObjectLevel | kStateTranslate | kStateDragWireframe);
     engine->SetActiveViewport(kViewport8);
     const int style = object->GetRenderStyle();
+    WatchStyleDrawn(object);
     auto send = [&](QEvent::Type type, bool repeat) {
         QKeyEvent event(type, Qt::Key_Up, Qt::NoModifier, QString(), repeat);
         QApplication::sendEvent(view, &event);
@@ -393,18 +394,28 @@ TEST_F(ViewTest, AHeldKeyDrawsFastFromItsFirstRepeat)
     send(QEvent::KeyPress, false);
     EXPECT_EQ(view->GetKeyRepeatCount(), 1);
     EXPECT_FALSE(view->IsFastDrawActive());
-    // The first repeat (its release is part of the repeat and changes nothing).
+    EXPECT_EQ(StylesDrawn(), std::vector<int>{style});
+    // The first repeat (its release is part of the repeat and changes nothing) draws the box as
+    // edges; the box itself keeps its own style all the while.
     send(QEvent::KeyRelease, true);
     send(QEvent::KeyPress, true);
     EXPECT_EQ(view->GetKeyRepeatCount(), 2);
     EXPECT_TRUE(view->IsFastDrawActive());
-    EXPECT_EQ(object->GetRenderStyle(), TS_RSTYLE_EDGES);
+    EXPECT_EQ(StylesDrawn(), std::vector<int>{TS_RSTYLE_EDGES});
+    EXPECT_EQ(object->GetRenderStyle(), style);
     send(QEvent::KeyRelease, true);
     send(QEvent::KeyPress, true);
-    // Let go.
+    EXPECT_EQ(StylesDrawn(), std::vector<int>{TS_RSTYLE_EDGES});
+    // Any render while the key is held, whoever asks for it, draws fast too.
+    engine->RenderViews(kViewportsAll);
+    EXPECT_EQ(StylesDrawn(), std::vector<int>(4, TS_RSTYLE_EDGES));
+    EXPECT_EQ(object->GetRenderStyle(), style);
+    EXPECT_FALSE(doc->IsModified());
+    // Let go: drawn in its own style again.
     send(QEvent::KeyRelease, false);
     EXPECT_EQ(view->GetKeyRepeatCount(), 0);
     EXPECT_FALSE(view->IsFastDrawActive());
+    EXPECT_EQ(StylesDrawn(), std::vector<int>{style});
     EXPECT_EQ(object->GetRenderStyle(), style);
 }
 

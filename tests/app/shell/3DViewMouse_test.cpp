@@ -423,35 +423,46 @@ TEST_F(ViewTest, VertexDragMovesEverySelectedVertex)
     EXPECT_TRUE(doc->IsModified());
 }
 
-TEST_F(ViewTest, FastDrawShowsEdgesWhileDraggingAndRestoresTheStyle)
+TEST_F(ViewTest, FastDrawShowsEdgesWhileDraggingAndLeavesTheStylesAlone)
 {
     CWorldObject* object = AddObject("box", Box("box", 0.2f, 0.2f, 0.2f));
     CWorldObject* root = doc->GetRootWorldObject();
-    const int style = root->GetRenderStyle();
-    SetState(kObjectTranslate | kStateDragWireframe);
+    const int rootStyle = root->GetRenderStyle();
     const QPoint p = Centre(kViewport4);
-    Press(view, p);
-    Move(view, p + QPoint(5, 0));
-    EXPECT_TRUE(view->IsFastDrawActive());
-    EXPECT_EQ(object->GetRenderStyle(), TS_RSTYLE_EDGES);
-    Release(view, p + QPoint(5, 0));
-    EXPECT_FALSE(view->IsFastDrawActive());
-    EXPECT_EQ(root->GetRenderStyle(), style);
-    // Every object gets its own style back.
-    EXPECT_EQ(object->GetRenderStyle(), 0);
-
-    // Boxes while dragging.
-    SetState(kObjectTranslate | kStateDragBoxes);
-    Press(view, p);
-    Move(view, p + QPoint(5, 0));
-    EXPECT_EQ(object->GetRenderStyle(), 6);
-    Release(view, p + QPoint(5, 0));
-    // Drawing normally while dragging: no switch.
-    SetState(kObjectTranslate | kStateDragNormal | kStateDragWireframe);
-    Press(view, p);
-    Move(view, p + QPoint(5, 0));
-    EXPECT_FALSE(view->IsFastDrawActive());
-    Release(view, p + QPoint(5, 0));
+    WatchStyleDrawn(object);
+    struct Case
+    {
+        const char* name;
+        uint32_t drawFlags;
+        int drawn; // the box's style while it is dragged
+        bool fast;
+    };
+    const Case kCases[] = {
+        {"as wireframe", kStateDragWireframe, TS_RSTYLE_EDGES, true},
+        {"as boxes", kStateDragBoxes, TS_RSTYLE_BOUNDING_EDGES, true},
+        {"normally", kStateDragNormal | kStateDragWireframe, TS_RSTYLE_DEFAULT, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SetState(kObjectTranslate | c.drawFlags);
+        Press(view, p);
+        StylesDrawn();
+        Move(view, p + QPoint(5, 0));
+        EXPECT_EQ(view->IsFastDrawActive(), c.fast);
+        const std::vector<int> drawn = StylesDrawn();
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.back(), c.drawn);
+        // The objects keep their own styles all the while.
+        EXPECT_EQ(object->GetRenderStyle(), TS_RSTYLE_DEFAULT);
+        EXPECT_EQ(root->GetRenderStyle(), rootStyle);
+        Release(view, p + QPoint(5, 0));
+        EXPECT_FALSE(view->IsFastDrawActive());
+        const std::vector<int> after = StylesDrawn();
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after.back(), TS_RSTYLE_DEFAULT) << "drawn in its own style again";
+        EXPECT_EQ(object->GetRenderStyle(), TS_RSTYLE_DEFAULT);
+        EXPECT_EQ(root->GetRenderStyle(), rootStyle);
+    }
 }
 
 TEST_F(ViewTest, RemovingTheDraggedObjectForgetsIt)

@@ -9,6 +9,7 @@
 #include "app/document/TrellikDoc.h"
 #include "app/document/UndoStack.h"
 #include "app/document/WorldObject.h"
+#include "app/glue/SceneRender.h"
 #include "app/render/RenderConstants.h"
 #include "app/render/RenderEngine.h"
 #include "app/shell/3DView.h"
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The view with a count of its presents.
@@ -176,8 +178,31 @@ protected:
         return true;
     }
 
+    // [SECTION] What the renderer sees
+
+    // From now on every render of the scene notes the render style the object's actor has while
+    // it is drawn (StylesDrawn); the actor's own field is what a save reads. Once a test.
+    static void WatchStyleDrawn(const CWorldObject* object)
+    {
+        s_watched = object != nullptr ? object->GetActor() : nullptr;
+        s_stylesDrawn.clear();
+        AddRenderHook(&NoteStyleDrawn);
+    }
+    // The styles noted since the last call, and forgets them.
+    static std::vector<int> StylesDrawn() { return std::exchange(s_stylesDrawn, {}); }
+
     static void RecordQuit(int code) { s_quits.push_back(code); }
 
     CountingView* view = nullptr;
     inline static std::vector<int> s_quits;
+
+private:
+    // A render hook: it runs inside each render of the scene.
+    static void NoteStyleDrawn(ts_pixelmap*, ts_pixelmap*, ts_actor*, ts_actor*)
+    {
+        if (s_watched != nullptr)
+            s_stylesDrawn.push_back(s_watched->render_style);
+    }
+    inline static const ts_actor* s_watched = nullptr;
+    inline static std::vector<int> s_stylesDrawn;
 };
