@@ -68,15 +68,52 @@ FileState Load(const std::string& path, SettingsDocument* doc)
     return state;
 }
 
-// Holds an exclusive flock on the folder's lock file for its lifetime.
+// Why the settings file cannot be read: 0 when it opens or is missing, else the errno of the open
+// (kNotRegularFile for a fifo, a device, a socket or a folder). The probe opens only a regular
+// file, as every read does, so it never waits.
+int SettingsFileError(const std::string& path)
+{
+    const int fd = OpenRegularFile(path);
+    if (fd >= 0) {
+        close(fd);
+        return 0;
+    }
+    return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+}
+
+// kNotRegularFile when something that is not a regular file stands where the lock is, else 0.
+// Such a lock is never opened: a fifo's open may wait, and a device's may act on the device.
+int LockFileError(const std::string& lockPath)
+{
+    struct stat st;
+    return stat(lockPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? kNotRegularFile : 0;
+}
+
+// Holds an exclusive flock on the folder's lock file for its lifetime. Only a regular file (made
+// when missing) is taken as the lock: anything else in its place is left as it is and refused.
 class FolderLock
 {
 public:
-    explicit FolderLock(const std::string& folder)
+    explicit FolderLock(const std::string& folder) : m_path(folder + "/" + kLockName)
     {
-        m_fd = open((folder + "/" + kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        m_error = LockFileError(m_path);
+        if (m_error != 0)
+            return;
+        // The open does not wait, and what it opened is looked at again: a name given to a fifo
+        // or a device after the first look is refused all the same.
+        m_fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
         if (m_fd < 0) {
             m_error = errno;
+            return;
+        }
+        struct stat st;
+        if (fstat(m_fd, &st) != 0)
+            m_error = errno;
+        else if (!S_ISREG(st.st_mode))
+            m_error = kNotRegularFile;
+        if (m_error != 0) {
+            close(m_fd);
+            m_fd = -1;
             return;
         }
         int rc;
@@ -99,8 +136,10 @@ public:
     bool Held() const { return m_fd >= 0; }
     // Why the lock is not held (an errno; 0 while it is).
     int Error() const { return m_error; }
+    const std::string& Path() const { return m_path; }
 
 private:
+    std::string m_path;
     int m_fd = -1;
     int m_error = 0;
 };
@@ -112,11 +151,18 @@ bool Write(const std::string& key, const std::string& name, SettingKind kind,
     // (FileErrors.h): whoever tells the user of the failure names the reason.
     const std::string folder = SettingsStore::Folder();
     const std::string path = SettingsStore::FilePath();
+    // A file that will be refused under the lock is refused before anything is made: a settings
+    // file that is a fifo or a folder gains no lock file beside it.
+    if (const int error = SettingsFileError(path); error != 0) {
+        NoteFileError(error, path);
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     FolderLock lock(folder);
     if (!lock.Held()) {
-        NoteFileError(lock.Error(), path);
+        // A lock that is no regular file is named itself; any other failure is the settings'.
+        NoteFileError(lock.Error(), lock.Error() == kNotRegularFile ? lock.Path() : path);
         return false;
     }
     SettingsDocument doc;
@@ -145,6 +191,17 @@ const SettingsValue* Read(const std::string& key, const std::string& name, Setti
 }
 
 } // namespace
+
+FileError SettingsStore::Unusable()
+{
+    const std::string path = FilePath();
+    if (const int error = SettingsFileError(path); error != 0)
+        return {error, path};
+    const std::string lockPath = Folder() + "/" + kLockName;
+    if (const int error = LockFileError(lockPath); error != 0)
+        return {error, lockPath};
+    return {};
+}
 
 std::string SettingsStore::Folder()
 {

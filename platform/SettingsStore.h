@@ -12,6 +12,9 @@
 //   replaces the file atomically, so processes writing different values lose none of them.
 // - A corrupt file is moved aside to "settings.txt.corrupt" by the next write, not overwritten
 //   blindly.
+// - Only a regular file (or a link to one) is read, locked or replaced: a settings file or lock
+//   that is a fifo, a device, a socket or a folder is never opened, waited on, moved or written
+//   over. Writes are then refused, and Unusable() names it for the user.
 //
 // The file is text, one key per "[path]" line and one value per line below it:
 //   [SOFTWARE\KORVANE\QUORVEL\Camera]
@@ -20,6 +23,8 @@
 //   Flags=dword:00000010
 // Text escapes "%", control bytes and (in names and keys) "=[]#;" as %XX; bytes are written as hex.
 #pragma once
+
+#include "platform/FileErrors.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +59,14 @@ public:
 
     // The kind of a stored value; SettingKind::None when it is missing.
     static SettingKind ValueKind(const std::string& key, const std::string& name);
+
+    // Why the settings cannot be kept now, with the file it is about: the settings file or its
+    // lock beside it stands for something that is not a regular file (kNotRegularFile), or the
+    // settings file is there but cannot be opened for reading (the system's reason, such as
+    // EACCES). Every write is then refused until that changes (and where it is the settings file,
+    // reads find nothing). Code 0 when the file reads or is missing (the first write makes it).
+    // It opens nothing but a regular file, so it never waits, and it changes nothing.
+    static FileError Unusable();
 
     // The folder holding the settings files, and the settings file itself.
     static std::string Folder();

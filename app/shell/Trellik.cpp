@@ -13,10 +13,12 @@
 #include "app/shell/MainFrm.h"
 #include "app/shell/Splash.h"
 #include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
 #include "platform/Ui.h"
 
 #include <QIcon>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +27,25 @@
 namespace {
 
 constexpr const char* kResourceErrorCaption = platform::kCaptionErrorBang;
+constexpr const char* kUnkeptSettingsCaption = platform::kCaptionWarning;
+constexpr const char* kUnkeptSettingsLine = "Settings will not be kept this session.";
+
+// "The settings file <path> is not a regular file." (or "cannot be read: <reason>.") and that
+// the settings will not be kept.
+std::string UnkeptSettingsMessage(const platform::FileError& error)
+{
+    const std::string reason = platform::FileErrorText(error.code);
+    std::string text = "The settings file ";
+    text.append(error.path);
+    if (error.code == platform::kNotRegularFile)
+        text.append(" ").append(reason);
+    else if (reason.empty())
+        text.append(" cannot be read");
+    else
+        text.append(" cannot be read: ").append(reason);
+    text.append(".\n").append(kUnkeptSettingsLine);
+    return text;
+}
 
 // The folder the program runs in; empty when it cannot be read.
 std::string StartFolder()
@@ -82,6 +103,9 @@ bool CTrellikApp::InitInstance()
     if (!FindResources())
         return false;
     SetModelSelectionRunner(&CModelSelectionDialog::Run);
+    // Looked at as the settings are first read (the engine's module reads them as it starts): what
+    // is found now is what the run's one box names.
+    m_settingsError = platform::SettingsStore::Unusable();
     StartModules(m_modules);
     m_modulesStarted = true;
 
@@ -93,7 +117,20 @@ bool CTrellikApp::InitInstance()
     m_manager->ProcessCommandLine(info);
     m_frame->SetDocumentManager(m_manager.get(), &m_recent);
     m_frame->show();
+    if (m_settingsError.code != 0) {
+        // Told once the event loop runs: over the whole window, and nothing of the start waits.
+        QTimer::singleShot(0, this, [this] { WarnOfUnkeptSettings(); });
+    }
     return true;
+}
+
+void CTrellikApp::WarnOfUnkeptSettings()
+{
+    // The splash would stand over the box and take the first key meant for it.
+    if (CSplashWnd* splash = CSplashWnd::Instance())
+        splash->HideSplashScreen();
+    platform::Ui().messageBox->Show(UnkeptSettingsMessage(m_settingsError), kUnkeptSettingsCaption,
+                                    platform::kMbOkExclamation);
 }
 
 bool CTrellikApp::FindResources()

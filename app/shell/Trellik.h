@@ -4,6 +4,8 @@
 // files (ResourceFolder.h), makes the one document and the main frame for the run, opens the
 // command line's file, named from the folder the program was started in (one that does not open
 // leaves the editor up and empty), and gives the splash window the first look at every event.
+// A settings file that cannot be kept (a fifo or a folder in its place: SettingsStore::Unusable)
+// is named once, in a box shown when the event loop first runs; the run goes on without it.
 //
 // Its module table (ApplicationModules) is the editor's with the places the document's library
 // cannot fill: the character rig tools (which also make objects that go destroy a body hanging
@@ -15,6 +17,7 @@
 #include "app/shell/QtFileDialog.h"
 #include "app/shell/QtMessageBox.h"
 #include "app/shell/QtProgress.h"
+#include "platform/FileErrors.h"
 
 #include <QApplication>
 
@@ -64,9 +67,13 @@ protected:
 private:
     // Finds the resource folder and keeps it for the run; false when none holds the resources.
     bool FindResources();
+    // Names the settings file that cannot be kept this run (m_settingsError), in a box.
+    void WarnOfUnkeptSettings();
 
     std::vector<AppModule> m_modules;
     bool m_modulesStarted = false;
+    // Why the settings are not kept this run, as found at its start (code 0 when they are).
+    platform::FileError m_settingsError;
     QtMessageBox m_messageBox;
     QtFileDialog m_fileDialog;
     QtProgress m_progress;

@@ -225,6 +225,10 @@ protected:
         ASSERT_TRUE(started);
         ui = std::make_unique<platform::ScriptedUi>();
         ui->SetUnexpectedCallHandler([](const std::string& what) { ADD_FAILURE() << what; });
+        // A box the editor keeps for its event loop's first turn is shown from the events below.
+        for (int answer : m_startAnswers)
+            ui->MessageBox().QueueAnswer(answer);
+        m_startAnswers.clear();
         frame = app->GetMainFrame();
         ASSERT_NE(frame, nullptr);
         doc = app->GetDocument();
@@ -239,6 +243,10 @@ protected:
         ASSERT_NE(engine, nullptr);
         ASSERT_NE(engine->GetBackBuffer(), nullptr);
     }
+
+    // Queues the answer to a box the editor shows once its window is up, as its event loop first
+    // runs (the next Start puts it before the scripted box's other answers).
+    void AnswerAtStart(int answer) { m_startAnswers.push_back(answer); }
 
     // Ends the editor as its main() does after the event loop.
     void Stop()
@@ -487,6 +495,7 @@ protected:
 
 private:
     std::unique_ptr<Arguments> m_args;
+    std::vector<int> m_startAnswers;
     std::optional<ScratchFolders> m_folders;
     std::string m_oldCache;
     bool m_hadCache = false;

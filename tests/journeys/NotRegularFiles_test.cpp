@@ -1,8 +1,9 @@
 // Names that stand for something other than a regular file, met by a user going through the
 // editor: a copy of the sample car whose data file is a fifo or a folder, a texture of the car
-// that is a fifo, a project file that is a fifo or a folder, a settings file that is a fifo at
-// start-up. Nothing waits on a fifo (a watchdog releases one that something waits on, and the test
-// fails then); each refusal names the file, the editor runs on and no file on disk changes.
+// that is a fifo, a project file that is a fifo or a folder, a settings file or its lock that is a
+// fifo or a folder at start-up. Nothing waits on a fifo (a watchdog releases one that something
+// waits on, and the test fails then); each refusal names the file, the editor runs on and no file
+// on disk changes.
 #include "EditorFixture.h"
 
 #include "support/FifoWatchdog.h"
@@ -30,6 +31,19 @@ protected:
         std::string why;
         ASSERT_TRUE(MakeNotRegular(file, fifo ? NotRegular::Fifo : NotRegular::Folder, &why))
             << why;
+    }
+
+    // What is under folder, by relative path: a regular file's bytes, else the kind of thing.
+    static std::map<std::string, std::string> Listing(const fs::path& folder)
+    {
+        std::map<std::string, std::string> found;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+            const fs::file_type type = entry.symlink_status().type();
+            found[fs::relative(entry.path(), folder).generic_string()] =
+                type == fs::file_type::regular ? "file: " + ReadFile(entry.path())
+                                               : "kind " + std::to_string(int(type));
+        }
+        return found;
     }
 
     // The boxes shown since the given count, as "caption|text".
@@ -130,16 +144,53 @@ TEST_F(NotRegularFiles, ASetFileOrProjectThatIsNoRegularFileIsNamedAndNothingWai
     EXPECT_FALSE(watchdog.Released()) << "the editor waited on a fifo";
 }
 
-// A settings file that is a fifo does not hold the start: the editor comes up on the defaults.
-TEST_F(NotRegularFiles, ASettingsFileThatIsAFifoDoesNotHoldTheStart)
+// A settings file, or the lock beside it, that is a fifo or a folder does not hold the start: the
+// editor names it in one box once its window is up, opens the sample car, keeps no settings (no
+// write at close goes anywhere, nor says anything) and leaves the fifo or folder as it was.
+TEST_F(NotRegularFiles, ASettingsFileThatIsNoRegularFileIsNamedOnceAndLeftAsItWas)
 {
-    const fs::path settings = m_dir / "config" / "trellik" / "settings.txt";
-    fs::create_directories(settings.parent_path());
-    Replace(settings, true);
-    FifoWatchdog watchdog({settings});
-    Start({(Sample("car") / "car.kdf").string()});
-    EXPECT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u);
-    Stop();
-    EXPECT_EQ(fs::status(settings).type(), fs::file_type::fifo);
-    EXPECT_FALSE(watchdog.Released()) << "the editor waited on the settings fifo";
+    struct SettingsCase
+    {
+        const char* name;
+        const char* file;
+        bool fifo;
+    };
+    static const SettingsCase kCases[] = {
+        {"settings file as a fifo", "settings.txt", true},
+        {"settings file as a folder", "settings.txt", false},
+        {"lock as a fifo", "settings.lock", true},
+        {"lock as a folder", "settings.lock", false},
+    };
+    const fs::path config = m_dir / "config";
+    for (const SettingsCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(config / "trellik");
+        fs::create_directories(config / "trellik");
+        const fs::path odd = config / "trellik" / c.file;
+        Replace(odd, c.fifo);
+        if (!c.fifo)
+            WriteFile(odd / "notes.txt", "the user's own file");
+        const std::map<std::string, std::string> before = Listing(config);
+        FifoWatchdog watchdog(c.fifo ? std::vector<fs::path>{odd} : std::vector<fs::path>{});
+
+        AnswerAtStart(platform::kIdOk);
+        Start({(Sample("car") / "car.kdf").string()});
+        QApplication::processEvents();
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"Warning|The settings file " + odd.string() +
+                                                    " is not a regular file.\nSettings will not "
+                                                    "be kept this session."});
+        EXPECT_EQ(ui->MessageBox().Calls().front().type, platform::kMbOkExclamation);
+        ASSERT_EQ(doc->GetRootWorldObject()->GetChildren().size(), 1u);
+        EXPECT_STREQ(doc->GetRootWorldObject()->GetChildren().front()->GetActor()->identifier,
+                     "CAR.ACT");
+        EXPECT_TRUE(s_quits.empty());
+
+        // The editor ends with the scripted box still in force: a box at close is recorded (and,
+        // unanswered, fails the test) instead of waiting.
+        app->ExitInstance();
+        EXPECT_EQ(Boxes().size(), 1u) << testing::PrintToString(Boxes());
+        Stop();
+        EXPECT_EQ(Listing(config), before) << "nothing was made, moved or written";
+        EXPECT_FALSE(watchdog.Released()) << "the editor waited on the fifo";
+    }
 }

@@ -6,9 +6,18 @@
 #include "support/FifoWatchdog.h"
 #include "support/TempDir.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -287,31 +296,178 @@ TEST_F(SettingsStoreTest, WriteFailsCleanlyWhenTheFolderCannotBeMade)
     EXPECT_EQ(LastFileErrorLine(), "\nNo such file or folder: " + FilePath());
 }
 
-// A settings file that cannot be read is not written over, and the reason is noted.
-TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsKeptAndNamed)
+namespace {
+
+// What a test puts in place of the settings file or its lock.
+enum class OddKind { Fifo, Folder, Socket, Device, LinkToFifo, LinkToDevice };
+
+// Makes it at path (a link's target elsewhere in folder); false with the reason in *why when the
+// system refuses (a device is made only with a privilege a test may not have).
+bool MakeOdd(const fs::path& path, OddKind kind, const fs::path& folder, std::string* why)
 {
-    fs::create_directories(FilePath());
-    ClearFileError();
-    EXPECT_FALSE(SettingsStore::WriteString(kKey, "Name", "x"));
-    EXPECT_TRUE(fs::is_directory(FilePath()));
-    EXPECT_EQ(LastFileErrorLine(), "\n" + FilePath() + " is not a regular file.");
+    switch (kind) {
+    case OddKind::Fifo:
+        return MakeFifo(path, why);
+    case OddKind::Folder:
+        fs::create_directory(path);
+        std::ofstream(path / "notes.txt") << "the user's own file";
+        return true;
+    case OddKind::Socket: {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string name = path.string();
+        if (fd < 0 || name.size() >= sizeof address.sun_path) {
+            *why = "no socket for " + name;
+            if (fd >= 0)
+                close(fd);
+            return false;
+        }
+        std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+        // The socket's file stays when the socket is closed.
+        const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        *why = bound ? "" : "bind " + name + ": " + std::strerror(errno);
+        close(fd);
+        return bound;
+    }
+    case OddKind::Device:
+        // The null device's numbers: even an open of it would do nothing.
+        if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+            return true;
+        *why = "mknod " + path.string() + ": " + std::strerror(errno);
+        return false;
+    case OddKind::LinkToFifo:
+        if (!MakeFifo(folder / "elsewhere.fifo", why))
+            return false;
+        fs::create_symlink(folder / "elsewhere.fifo", path);
+        return true;
+    case OddKind::LinkToDevice:
+        fs::create_symlink("/dev/null", path);
+        return true;
+    }
+    return false;
 }
 
-// A settings file that is a fifo is never waited on: a read finds nothing, and a write leaves it
-// as it is and names it.
-TEST_F(SettingsStoreTest, AFifoForTheFileIsRefusedUnread)
+// What is under folder, by relative path: a regular file's bytes, a link's target, else the kind.
+std::map<std::string, std::string> Listing(const fs::path& folder)
 {
-    fs::create_directories(fs::path(FilePath()).parent_path());
-    std::string why;
-    ASSERT_TRUE(MakeFifo(FilePath(), &why)) << why;
-    FifoWatchdog watchdog({FilePath()});
-    std::string value;
-    EXPECT_FALSE(SettingsStore::ReadString(kKey, "Name", &value));
-    ClearFileError();
-    EXPECT_FALSE(SettingsStore::WriteString(kKey, "Name", "x"));
-    EXPECT_EQ(LastFileErrorLine(), "\n" + FilePath() + " is not a regular file.");
-    EXPECT_EQ(fs::status(FilePath()).type(), fs::file_type::fifo);
-    EXPECT_FALSE(watchdog.Released()) << "the settings waited on the fifo";
+    std::map<std::string, std::string> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const fs::file_type type = entry.symlink_status().type();
+        std::string& what = found[fs::relative(entry.path(), folder).generic_string()];
+        if (type == fs::file_type::regular)
+            what = "file: " + TempDir::Read(entry.path());
+        else if (type == fs::file_type::symlink)
+            what = "link: " + fs::read_symlink(entry.path()).string();
+        else
+            what = "kind " + std::to_string(int(type));
+    }
+    return found;
+}
+
+} // namespace
+
+// A settings file, or the lock beside it, that stands for something other than a regular file is
+// never opened, waited on, moved aside or written over: Unusable() names it, every write is
+// refused with it noted, reads of the settings file find nothing, and nothing in the folder
+// changes (no lock is made beside a settings file that is refused).
+TEST_F(SettingsStoreTest, ASettingsFileOrLockThatIsNoRegularFileIsRefusedAndLeftAsItWas)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        OddKind kind;
+    };
+    static const Case kCases[] = {
+        {"settings file as a fifo", "settings.txt", OddKind::Fifo},
+        {"settings file as a folder", "settings.txt", OddKind::Folder},
+        {"settings file as a socket", "settings.txt", OddKind::Socket},
+        {"settings file as a device", "settings.txt", OddKind::Device},
+        {"settings file as a link to a fifo", "settings.txt", OddKind::LinkToFifo},
+        {"settings file as a link to a device", "settings.txt", OddKind::LinkToDevice},
+        {"lock as a fifo", "settings.lock", OddKind::Fifo},
+        {"lock as a folder", "settings.lock", OddKind::Folder},
+        {"lock as a socket", "settings.lock", OddKind::Socket},
+        {"lock as a device", "settings.lock", OddKind::Device},
+        {"lock as a link to a fifo", "settings.lock", OddKind::LinkToFifo},
+    };
+    const fs::path folder = m_dir / "trellik";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const bool lock = std::string(c.file) == "settings.lock";
+        // Where the lock is odd the settings file holds a value; reads do not need the lock.
+        if (lock)
+            m_dir.Write("trellik/settings.txt", "[SOFTWARE\\KORVANE\\QUORVEL]\nName=string:kept\n");
+        const fs::path odd = folder / c.file;
+        std::string why;
+        if (!MakeOdd(odd, c.kind, folder, &why)) {
+            // Only a device may be out of reach (making one takes a privilege).
+            EXPECT_EQ(c.kind, OddKind::Device) << why;
+            continue;
+        }
+        const std::map<std::string, std::string> before = Listing(folder);
+        std::vector<fs::path> fifos;
+        if (c.kind == OddKind::Fifo)
+            fifos.push_back(odd);
+        if (c.kind == OddKind::LinkToFifo)
+            fifos.push_back(folder / "elsewhere.fifo");
+        FifoWatchdog watchdog(fifos);
+
+        const FileError unusable = SettingsStore::Unusable();
+        EXPECT_EQ(unusable.code, kNotRegularFile);
+        EXPECT_EQ(unusable.path, odd.string());
+
+        std::string text;
+        std::vector<uint8_t> bytes;
+        uint32_t word = 0;
+        EXPECT_EQ(SettingsStore::ReadString(kKey, "Name", &text), lock);
+        EXPECT_EQ(text, lock ? "kept" : "");
+        EXPECT_EQ(SettingsStore::ReadBinary(kKey, "Name", &bytes), lock);
+        EXPECT_FALSE(SettingsStore::ReadDword(kKey, "Name", &word));
+        EXPECT_EQ(SettingsStore::ValueKind(kKey, "Name"),
+                  lock ? SettingKind::String : SettingKind::None);
+
+        const std::function<bool()> kWrites[] = {
+            [] { return SettingsStore::WriteString(kKey, "Name", "new"); },
+            [] {
+                return SettingsStore::WriteBinary(kCameraKey, "Camera", {1, 2});
+            },
+            [] { return SettingsStore::WriteDword(kKey, "Flags", 7); },
+        };
+        for (const std::function<bool()>& write : kWrites) {
+            ClearFileError();
+            EXPECT_FALSE(write());
+            EXPECT_EQ(LastFileErrorLine(), "\n" + odd.string() + " is not a regular file.");
+        }
+        EXPECT_EQ(Listing(folder), before) << "nothing was made, moved or written";
+        EXPECT_FALSE(watchdog.Released()) << "the settings waited on a fifo";
+    }
+}
+
+// Nothing stands in the way of keeping the settings: no folder yet, a file written, a corrupt file
+// (the next write moves it aside), a link to a regular file.
+TEST_F(SettingsStoreTest, AStoreThatKeepsItsSettingsHasNothingToName)
+{
+    const auto expectUsable = [] {
+        const FileError unusable = SettingsStore::Unusable();
+        EXPECT_EQ(unusable.code, 0);
+        EXPECT_EQ(unusable.path, "");
+    };
+    expectUsable();
+    ASSERT_TRUE(SettingsStore::WriteString(kKey, "Name", "x"));
+    expectUsable();
+    m_dir.Write("trellik/settings.txt", "not settings\n");
+    expectUsable();
+    m_dir.Write("elsewhere.txt", "[Key]\nName=string:linked\n");
+    fs::remove(FilePath());
+    fs::create_symlink(m_dir / "elsewhere.txt", FilePath());
+    expectUsable();
+    std::string text;
+    EXPECT_TRUE(SettingsStore::ReadString("Key", "Name", &text));
+    EXPECT_EQ(text, "linked");
 }
 
 TEST_F(SettingsStoreTest, TwoProcessesWritingDifferentValuesLoseNeither)
