@@ -89,6 +89,17 @@ int LockFileError(const std::string& lockPath)
     return stat(lockPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? kNotRegularFile : 0;
 }
 
+// The lock file, for flock: made when nothing is there (a new file, never anything else), else
+// opened as every read is (RegularFile.h), so a fifo or a device in its place is never opened.
+// -1 with errno set (kNotRegularFile for anything but a regular file).
+int OpenLockFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST)
+        return fd;
+    return OpenRegularFile(path);
+}
+
 // Holds an exclusive flock on the folder's lock file for its lifetime. Only a regular file (made
 // when missing) is taken as the lock: anything else in its place is left as it is and refused.
 class FolderLock
@@ -96,24 +107,9 @@ class FolderLock
 public:
     explicit FolderLock(const std::string& folder) : m_path(folder + "/" + kLockName)
     {
-        m_error = LockFileError(m_path);
-        if (m_error != 0)
-            return;
-        // The open does not wait, and what it opened is looked at again: a name given to a fifo
-        // or a device after the first look is refused all the same.
-        m_fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+        m_fd = OpenLockFile(m_path);
         if (m_fd < 0) {
             m_error = errno;
-            return;
-        }
-        struct stat st;
-        if (fstat(m_fd, &st) != 0)
-            m_error = errno;
-        else if (!S_ISREG(st.st_mode))
-            m_error = kNotRegularFile;
-        if (m_error != 0) {
-            close(m_fd);
-            m_fd = -1;
             return;
         }
         int rc;
