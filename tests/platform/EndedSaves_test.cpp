@@ -7,6 +7,7 @@
 #include "platform/AtomicFileGroup.h"
 #include "platform/FileErrors.h"
 
+#include "support/FolderContents.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/SpecialFiles.h"
 #include "support/TempDir.h"
@@ -586,12 +587,6 @@ TEST_P(EndedSaves, TwoProcessesOpeningOneLeftoverSettleItOnce)
 
 // [SECTION] Files changed while they are being settled
 
-namespace {
-
-std::map<std::string, std::string> Snapshot(const fs::path& folder);
-
-} // namespace
-
 TEST_P(EndedSaves, AFileReplacedBetweenItsCheckAndItsMoveStopsTheSettlingThere)
 {
     // Another process renames a link into the name of a file the settling checked, just before
@@ -647,14 +642,14 @@ TEST_P(EndedSaves, AFileReplacedBetweenItsCheckAndItsMoveStopsTheSettlingThere)
                     fs::rename(path, outside / "moved away");
                     fs::create_symlink(outside / "victim", dir / "link");
                     fs::rename(dir / "link", path);
-                    afterwards = Snapshot(dir.Path());
+                    afterwards = FolderContents(dir.Path());
                 });
                 const std::vector<EndedSave> settled = SettleEndedSaves(SetFiles(dir));
                 SetSettleSeam({});
                 ASSERT_FALSE(replaced.empty());
                 ASSERT_EQ(settled.size(), 1u);
                 EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Changed);
-                EXPECT_EQ(Snapshot(dir.Path()), afterwards)
+                EXPECT_EQ(FolderContents(dir.Path()), afterwards)
                     << "nothing was moved or removed from there on";
                 EXPECT_FALSE(RecordIn(dir).empty()) << "the record stays for the next open";
                 for (const std::string& name : kSetNames) {
@@ -703,28 +698,6 @@ std::string DigestField(const std::string& bytes)
     return std::to_string(bytes.size()) + ":" + crc;
 }
 
-// Everything below folder, links, fifos, sockets and devices as what they are (never read
-// through).
-std::map<std::string, std::string> Snapshot(const fs::path& folder)
-{
-    std::map<std::string, std::string> all;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
-        const std::string name = e.path().lexically_relative(folder).string();
-        if (e.is_symlink())
-            all[name] = "link to " + fs::read_symlink(e.path()).string();
-        else if (e.is_fifo())
-            all[name] = "fifo";
-        else if (e.is_socket())
-            all[name] = "socket";
-        else if (e.is_character_file() || e.is_block_file())
-            all[name] = "device";
-        else if (e.is_directory())
-            all[name] = "folder";
-        else
-            all[name] = TempDir::Read(e.path());
-    }
-    return all;
-}
 
 } // namespace
 
@@ -867,7 +840,7 @@ TEST(ForeignRecords, ARecordChangesNothingItDoesNotProve)
             if (const size_t at = line.find('@'); at != std::string::npos)
                 line.replace(at, 1, root.Path().string());
         std::ofstream(set / ".car.kdf.999999999-900.saving") << ForeignRecord(lines, c.header);
-        const std::map<std::string, std::string> before = Snapshot(root.Path());
+        const std::map<std::string, std::string> before = FolderContents(root.Path());
 
         std::vector<std::string> files;
         for (const std::string& name : kSetNames)
@@ -876,7 +849,7 @@ TEST(ForeignRecords, ARecordChangesNothingItDoesNotProve)
         ASSERT_EQ(settled.size(), 1u);
         EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Refused);
         EXPECT_EQ(settled[0].refusal, c.refusal);
-        EXPECT_EQ(Snapshot(root.Path()), before) << "nothing changed";
+        EXPECT_EQ(FolderContents(root.Path()), before) << "nothing changed";
     }
 }
 
@@ -888,7 +861,7 @@ TEST(ForeignRecords, ALinkOrFifoAsTheRecordIsNeverFollowed)
     root.Write("other/record", ForeignRecord({"new\tcar.kdf\t.car.kdf.1-1.tmp\t-"}));
     fs::create_symlink("../other/record", root / "set/.car.kdf.999999999-900.saving");
     ASSERT_EQ(mkfifo((root / "set/.car.dat.999999999-901.saving").c_str(), 0600), 0);
-    const std::map<std::string, std::string> before = Snapshot(root.Path());
+    const std::map<std::string, std::string> before = FolderContents(root.Path());
     std::vector<std::string> files;
     for (const std::string& name : kSetNames)
         files.push_back((root / "set" / name).string());
@@ -898,7 +871,7 @@ TEST(ForeignRecords, ALinkOrFifoAsTheRecordIsNeverFollowed)
         EXPECT_EQ(save.outcome, EndedSaveOutcome::Refused);
         EXPECT_EQ(save.refusal, RecordRefusal::NotRegular);
     }
-    EXPECT_EQ(Snapshot(root.Path()), before);
+    EXPECT_EQ(FolderContents(root.Path()), before);
 }
 
 TEST(ForeignRecords, AnEmptyRecordGoesOnlyWhenItsWriterLeftNothingElse)
@@ -984,12 +957,12 @@ TEST(ForeignRecords, ANulOrARawByteTheWriterEscapesInAnyFieldIsDamage)
                 TempDir dir;
                 prepare(dir);
                 dir.Write(".car.kdf.999999999-900.saving", text(line, field, added));
-                const std::map<std::string, std::string> before = Snapshot(dir.Path());
+                const std::map<std::string, std::string> before = FolderContents(dir.Path());
                 const std::vector<EndedSave> settled = SettleEndedSaves(SetFilesIn(dir));
                 ASSERT_EQ(settled.size(), 1u);
                 EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Refused);
                 EXPECT_EQ(settled[0].refusal, RecordRefusal::Damaged);
-                EXPECT_EQ(Snapshot(dir.Path()), before) << "nothing changed";
+                EXPECT_EQ(FolderContents(dir.Path()), before) << "nothing changed";
             }
         }
     }
@@ -1007,12 +980,12 @@ TEST(ForeignRecords, TheUsersBackupIsNoFileOfASaveThroughANul)
     dir.Write(".car.kdf.999999999-900.saving",
               "Trellik save record 2\r\nwriter\t1\tanother-boot\t1\r\nnew\tcar.kdf.2024-12.old" +
                   nul + "x\t.car.kdf.2024-12.old" + nul + "x.999999999-2.tmp\t-\r\n");
-    const std::map<std::string, std::string> before = Snapshot(dir.Path());
+    const std::map<std::string, std::string> before = FolderContents(dir.Path());
     const std::vector<EndedSave> settled = SettleEndedSaves(SetFilesIn(dir));
     ASSERT_EQ(settled.size(), 1u);
     EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Refused);
     EXPECT_EQ(settled[0].refusal, RecordRefusal::Damaged);
-    EXPECT_EQ(Snapshot(dir.Path()), before);
+    EXPECT_EQ(FolderContents(dir.Path()), before);
 }
 
 TEST(ForeignRecords, ADeviceAFifoOrASocketIsRefusedWithoutBeingOpened)
@@ -1053,14 +1026,14 @@ TEST(ForeignRecords, ADeviceAFifoOrASocketIsRefusedWithoutBeingOpened)
                 socket = std::make_unique<BoundSocket>(dir / place);
                 ASSERT_TRUE(socket->Made());
             }
-            const std::map<std::string, std::string> before = Snapshot(dir.Path());
+            const std::map<std::string, std::string> before = FolderContents(dir.Path());
             OpenWatch watch(dir.Path());
             const std::vector<EndedSave> settled = SettleEndedSaves(SetFilesIn(dir));
             const std::vector<std::string> opened = watch.Opened();
             ASSERT_EQ(settled.size(), 1u);
             EXPECT_EQ(settled[0].outcome, EndedSaveOutcome::Refused);
             EXPECT_EQ(settled[0].refusal, RecordRefusal::NotRegular);
-            EXPECT_EQ(Snapshot(dir.Path()), before);
+            EXPECT_EQ(FolderContents(dir.Path()), before);
             if (OpenWatch::Telling()) {
                 EXPECT_EQ(std::count(opened.begin(), opened.end(), place), 0) << "never opened";
             }

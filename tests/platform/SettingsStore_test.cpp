@@ -4,20 +4,18 @@
 #include "platform/FileErrors.h"
 
 #include "support/FifoWatchdog.h"
+#include "support/FolderContents.h"
+#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -313,29 +311,14 @@ bool MakeOdd(const fs::path& path, OddKind kind, const fs::path& folder, std::st
         std::ofstream(path / "notes.txt") << "the user's own file";
         return true;
     case OddKind::Socket: {
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string name = path.string();
-        if (fd < 0 || name.size() >= sizeof address.sun_path) {
-            *why = "no socket for " + name;
-            if (fd >= 0)
-                close(fd);
-            return false;
-        }
-        std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
         // The socket's file stays when the socket is closed.
-        const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        *why = bound ? "" : "bind " + name + ": " + std::strerror(errno);
-        close(fd);
-        return bound;
+        const BoundSocket socket(path);
+        *why = socket.Made() ? "" : "no socket at " + path.string();
+        return socket.Made();
     }
     case OddKind::Device:
-        // The null device's numbers: even an open of it would do nothing.
-        if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
-            return true;
-        *why = "mknod " + path.string() + ": " + std::strerror(errno);
-        return false;
+        *why = "no device can be made at " + path.string();
+        return MakeNullDevice(path);
     case OddKind::LinkToFifo:
         if (!MakeFifo(folder / "elsewhere.fifo", why))
             return false;
@@ -348,22 +331,6 @@ bool MakeOdd(const fs::path& path, OddKind kind, const fs::path& folder, std::st
     return false;
 }
 
-// What is under folder, by relative path: a regular file's bytes, a link's target, else the kind.
-std::map<std::string, std::string> Listing(const fs::path& folder)
-{
-    std::map<std::string, std::string> found;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        const fs::file_type type = entry.symlink_status().type();
-        std::string& what = found[fs::relative(entry.path(), folder).generic_string()];
-        if (type == fs::file_type::regular)
-            what = "file: " + TempDir::Read(entry.path());
-        else if (type == fs::file_type::symlink)
-            what = "link: " + fs::read_symlink(entry.path()).string();
-        else
-            what = "kind " + std::to_string(int(type));
-    }
-    return found;
-}
 
 } // namespace
 
@@ -408,7 +375,7 @@ TEST_F(SettingsStoreTest, ASettingsFileOrLockThatIsNoRegularFileIsRefusedAndLeft
             EXPECT_EQ(c.kind, OddKind::Device) << why;
             continue;
         }
-        const std::map<std::string, std::string> before = Listing(folder);
+        const std::map<std::string, std::string> before = FolderContents(folder);
         std::vector<fs::path> fifos;
         if (c.kind == OddKind::Fifo)
             fifos.push_back(odd);
@@ -442,7 +409,7 @@ TEST_F(SettingsStoreTest, ASettingsFileOrLockThatIsNoRegularFileIsRefusedAndLeft
             EXPECT_FALSE(write());
             EXPECT_EQ(LastFileErrorLine(), "\n" + odd.string() + " is not a regular file.");
         }
-        EXPECT_EQ(Listing(folder), before) << "nothing was made, moved or written";
+        EXPECT_EQ(FolderContents(folder), before) << "nothing was made, moved or written";
         EXPECT_FALSE(watchdog.Released()) << "the settings waited on a fifo";
     }
 }
