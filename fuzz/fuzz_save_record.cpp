@@ -1,8 +1,8 @@
 // Fuzz target of the save record's reader: the input is read as a record found at
 // "/set/.car.kdf.1-1.saving". A record read without fault names only paths below its folder, made
 // of plain names without a NUL, each new and kept file the hidden sibling of its own target and
-// no target a hidden file of a save; and it reads the same again. Seeds: fuzz/corpus/save_record (records as
-// a group writes them, whole, marked and cut).
+// no target a hidden file of a save; and it reads the same again. Seeds: fuzz/corpus/save_record
+// (records as a group writes them, whole, marked and cut; a NUL and a raw CR in a path).
 #include "fuzz_replay_main.h"
 
 #include "platform/AtomicFileNames.h"

@@ -31,8 +31,8 @@ using atomic_detail::FreeSiblingName;
 using atomic_detail::kKeptSuffix;
 using atomic_detail::kTemporarySuffix;
 using atomic_detail::NamePart;
-using atomic_detail::RecordKept;
 using atomic_detail::RecordFile;
+using atomic_detail::RecordKept;
 using atomic_detail::SaveRecordWriter;
 using atomic_detail::SaveState;
 

@@ -14,6 +14,7 @@
 #include "platform/RegularFile.h"
 #include "platform/SaveRecord.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -176,9 +177,8 @@ public:
         if (!IsThere())
             return !Exists(path);
         struct stat st;
-        return StandsAt(m_identity, path) && fstat(m_fd, &st) == 0 &&
-               st.st_size == m_digest.size && st.st_mtim.tv_sec == m_mtime.tv_sec &&
-               st.st_mtim.tv_nsec == m_mtime.tv_nsec;
+        return StandsAt(m_identity, path) && fstat(m_fd, &st) == 0 && st.st_size == m_digest.size &&
+               st.st_mtim.tv_sec == m_mtime.tv_sec && st.st_mtim.tv_nsec == m_mtime.tv_nsec;
     }
 
 private:
@@ -380,8 +380,7 @@ RecordRefusal CheckText(const ReadRecord& read)
     if (read.tooLong)
         return RecordRefusal::Damaged;
     if (read.fault != RecordFault::None)
-        return read.fault == RecordFault::Outside ? RecordRefusal::Outside
-                                                  : RecordRefusal::Damaged;
+        return read.fault == RecordFault::Outside ? RecordRefusal::Outside : RecordRefusal::Damaged;
     if (!read.record.complete && WriterLeftUnnamedFiles(read.record))
         return RecordRefusal::Damaged;
     return RecordRefusal::None;
@@ -584,9 +583,8 @@ bool PlanPutBack(const std::vector<Target>& targets, Plan* plan)
 RecordRefusal PlanWhole(const SaveRecord& record, const HeldFiles& held, Plan* plan)
 {
     const std::vector<Target> targets = TargetsNow(record, held);
-    const bool planned =
-        (record.state == SaveState::Placing && PlanCompletion(targets, plan)) ||
-        PlanPutBack(targets, plan);
+    const bool planned = (record.state == SaveState::Placing && PlanCompletion(targets, plan)) ||
+                         PlanPutBack(targets, plan);
     if (!planned)
         return RecordRefusal::Mismatch;
     RemoveUnfiled(record, plan);
@@ -710,7 +708,7 @@ private:
 
     // Nothing stood at the target: nothing may be replaced there.
     static std::optional<EndedSave> MoveToFreeName(const Step& step, const HeldFile* moving,
-                                                  const HeldFile* nothing)
+                                                   const HeldFile* nothing)
     {
         const char* from = step.path.c_str();
         const char* to = step.target.c_str();
@@ -724,7 +722,7 @@ private:
     // The two names swap in one step; when either then stands for another file than the one
     // held, they swap back. What the target held goes.
     static std::optional<EndedSave> SwapNames(const Step& step, const HeldFile* moving,
-                                             const HeldFile* replaced)
+                                              const HeldFile* replaced)
     {
         const char* from = step.path.c_str();
         const char* to = step.target.c_str();
@@ -743,7 +741,7 @@ private:
 
     // Where names cannot swap: both are looked at before a plain rename, and the target after.
     static std::optional<EndedSave> RenameLooking(const Step& step, const HeldFile* moving,
-                                                 const HeldFile* replaced)
+                                                  const HeldFile* replaced)
     {
         if (!moving->IsAt(step.path) || !replaced->IsAt(step.target))
             return Changed(step.target);

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <fcntl.h>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -179,14 +179,14 @@ std::string Line(std::initializer_list<std::string> fields)
 
 std::string WriterLine(const SaveWriter& writer)
 {
-    return Line({kWriterTag, std::to_string(writer.pid), writer.boot,
-                 std::to_string(writer.start)});
+    return Line(
+        {kWriterTag, std::to_string(writer.pid), writer.boot, std::to_string(writer.start)});
 }
 
 std::string NewLine(const std::string& folder, const RecordNew& n)
 {
-    return Line({kNewTag, RecordPath(folder, n.target), RecordPath(folder, n.file),
-                 StampText(n.before)});
+    return Line(
+        {kNewTag, RecordPath(folder, n.target), RecordPath(folder, n.file), StampText(n.before)});
 }
 
 std::string KeptLine(const std::string& folder, const RecordKept& k)

@@ -283,7 +283,8 @@ TEST_F(EndedSave, ARecordWithANulChangesNothingAndTheOpenSaysItIsDamaged)
     CopyCarWith({{Sample("car") / ".car.kdf.2024-12.old", "the user's own backup"},
                  {Sample("car") / ".notes", "the user's notes"},
                  {Sample("car") / ".car.kdf.999999999-1.saving",
-                  "Trellik save record 2\r\nwriter\t1\tanother-boot\t1\r\nnew\tcar.kdf.2024-12.old" +
+                  "Trellik save record 2\r\nwriter\t1\tanother-boot\t1\r\n"
+                  "new\tcar.kdf.2024-12.old" +
                       nul + "x\t.car.kdf.2024-12.old" + nul + "x.999999999-2.tmp\t-\r\n"}});
     const std::map<std::string, std::string> before = SetBytes();
     StartAndOpen();

@@ -698,7 +698,6 @@ std::string DigestField(const std::string& bytes)
     return std::to_string(bytes.size()) + ":" + crc;
 }
 
-
 } // namespace
 
 TEST(ForeignRecords, ARecordChangesNothingItDoesNotProve)
@@ -994,11 +993,10 @@ TEST(ForeignRecords, ADeviceAFifoOrASocketIsRefusedWithoutBeingOpened)
     const std::string tmp = ".car.kdf.1-1.tmp";
     const std::string kept = ".car.kdf.1-2.old";
     const std::string record = ".car.kdf.999999999-900.saving";
-    const std::string recordText =
-        ForeignRecord({"new\tcar.kdf\t" + tmp + "\t-", "kept\tcar.kdf\t" + kept,
-                       "file\tcar.kdf\t" + tmp + "\t" + DigestField("new") + "\t" +
-                           DigestField("old car.kdf"),
-                       "end"});
+    const std::string recordText = ForeignRecord(
+        {"new\tcar.kdf\t" + tmp + "\t-", "kept\tcar.kdf\t" + kept,
+         "file\tcar.kdf\t" + tmp + "\t" + DigestField("new") + "\t" + DigestField("old car.kdf"),
+         "end"});
     enum class Kind { Device, Fifo, Socket };
     for (const Kind kind : {Kind::Device, Kind::Fifo, Kind::Socket}) {
         for (const std::string& place : {record, tmp, kept}) {
@@ -1009,9 +1007,9 @@ TEST(ForeignRecords, ADeviceAFifoOrASocketIsRefusedWithoutBeingOpened)
             TempDir dir;
             for (const std::string& name : kSetNames)
                 dir.Write(name, "old " + name);
-            for (const auto& [name, bytes] : {std::pair{tmp, std::string("new")},
-                                             std::pair{kept, std::string("old car.kdf")},
-                                             std::pair{record, recordText}})
+            for (const auto& [name, bytes] :
+                 {std::pair{tmp, std::string("new")}, std::pair{kept, std::string("old car.kdf")},
+                  std::pair{record, recordText}})
                 if (name != place)
                     dir.Write(name, bytes);
             std::unique_ptr<BoundSocket> socket;

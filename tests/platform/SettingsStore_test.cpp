@@ -331,7 +331,6 @@ bool MakeOdd(const fs::path& path, OddKind kind, const fs::path& folder, std::st
     return false;
 }
 
-
 } // namespace
 
 // A settings file, or the lock beside it, that stands for something other than a regular file is
