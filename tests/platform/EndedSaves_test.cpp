@@ -7,9 +7,9 @@
 #include "platform/AtomicFileGroup.h"
 #include "platform/FileErrors.h"
 
+#include "support/FileKinds.h"
 #include "support/FolderContents.h"
 #include "support/ReadOnlyFolder.h"
-#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 
 #include <algorithm>

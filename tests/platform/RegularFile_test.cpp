@@ -7,7 +7,7 @@
 #include "platform/FileErrors.h"
 #include "platform/Paths.h"
 #include "support/FifoWatchdog.h"
-#include "support/SpecialFiles.h"
+#include "support/FileKinds.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "platform/FileErrors.h"
 
 #include "support/FifoWatchdog.h"
+#include "support/FileKinds.h"
 #include "support/FolderContents.h"
-#include "support/SpecialFiles.h"
 #include "support/TempDir.h"
 
 #include <cerrno>
