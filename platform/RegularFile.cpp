@@ -29,13 +29,22 @@ int Reopen(int handle, const struct stat& looked, const std::string& path, int f
     int fd = open(self.c_str(), flags);
     if (fd >= 0 || errno != ENOENT)
         return fd;
-    // No /proc: the name is opened, and must still be the file looked at.
-    fd = open(path.c_str(), flags);
+    // No /proc: the name is opened without waiting (a fifo may have been given the name since),
+    // and must still be the file looked at; then it blocks again unless asked not to.
+    fd = open(path.c_str(), flags | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
     struct stat st;
-    if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_dev != looked.st_dev ||
-                    st.st_ino != looked.st_ino || !S_ISREG(st.st_mode))) {
+    if (fstat(fd, &st) != 0 || st.st_dev != looked.st_dev || st.st_ino != looked.st_ino ||
+        !S_ISREG(st.st_mode)) {
         close(fd);
         errno = kNotRegularFile;
+        return -1;
+    }
+    const int status = fcntl(fd, F_GETFL);
+    if ((flags & O_NONBLOCK) == 0 &&
+        (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)) {
+        CloseKeepingErrno(fd);
         return -1;
     }
     return fd;
